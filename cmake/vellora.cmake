@@ -1,0 +1,42 @@
+# Project-wide compile settings and helpers.
+
+add_compile_options(-Wall -Wextra)
+if(VL_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(VL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Folders under a parent that carry their own CMakeLists.txt.
+function(vl_add_children parent)
+  file(GLOB children LIST_DIRECTORIES true ${parent}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# A module DLL: an ELF shared object carrying its Windows file name (VARNJBGK.DLL).
+function(vl_add_dll target filename)
+  add_library(${target} SHARED ${ARGN})
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME "${filename}" SUFFIX ""
+                        C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+# One GoogleTest binary, one ctest entry, labelled by subsystem.
+#   vl_add_test(NAME n LABEL l SOURCES ... LIBS ... [DEPENDS targets...])
+function(vl_add_test)
+  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  if(T_DEPENDS)
+    add_dependencies(${T_NAME} ${T_DEPENDS})
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABEL}"
+    ENVIRONMENT "VL_BUILD_BIN=${CMAKE_BINARY_DIR}/bin;VL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

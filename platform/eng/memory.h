@@ -1,0 +1,48 @@
+// Engine memory services: pool-tagged blocks with per-tag accounting, a
+// failure switch for tests and a leak report.
+#pragma once
+
+#include <string>
+
+#include "platform/win/types.h"
+
+inline constexpr FLONG FL_ZERO_MEMORY = 0x1;
+inline constexpr FLONG FL_NONPAGED_MEMORY = 0x2;
+
+// A pool tag from its four characters in memory order: PoolTag("Dada").
+constexpr ULONG PoolTag(const char (&s)[5]) {
+  return ULONG(BYTE(s[0])) | ULONG(BYTE(s[1])) << 8 | ULONG(BYTE(s[2])) << 16 |
+         ULONG(BYTE(s[3])) << 24;
+}
+
+extern "C" {
+PVOID EngAllocMem(FLONG fl, ULONG cj, ULONG tag);
+void EngFreeMem(PVOID pv);
+// User-mode memory: always zero-filled.
+PVOID EngAllocUserMem(SIZE_T cj, ULONG tag);
+void EngFreeUserMem(PVOID pv);
+void EngSetLastError(ULONG code);
+ULONG EngGetLastError();
+}
+
+// Test controls of the memory accounting.
+namespace eng {
+
+struct TagUsage {
+  SIZE_T blocks = 0;
+  SIZE_T bytes = 0;
+};
+
+// Blocks and bytes live now under a tag (both kinds of memory).
+TagUsage MemUsage(ULONG tag);
+// Blocks live now under every tag.
+SIZE_T MemBlocksLive();
+// Make the Nth allocation from now fail (1 = the next one); 0 switches it off.
+void MemFailAt(SIZE_T n);
+// Allocations attempted since the counter was last reset (failed ones included).
+SIZE_T MemAllocCount();
+void MemResetAllocCount();
+// One line per live block ("tag size kind"), empty when nothing leaked.
+std::string MemLeakReport();
+
+}  // namespace eng
