@@ -1,0 +1,113 @@
+// The public settings record of a printer (DEVMODEW, 220 bytes as stored),
+// its field bits and the conversion modes of the driver's convert export.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/win/types.h"
+
+inline constexpr int CCHDEVICENAME = 32;
+inline constexpr int CCHFORMNAME = 32;
+
+struct DEVMODEW {
+  WCHAR dmDeviceName[CCHDEVICENAME];
+  WORD dmSpecVersion;
+  WORD dmDriverVersion;
+  WORD dmSize;
+  WORD dmDriverExtra;
+  DWORD dmFields;
+  SHORT dmOrientation;
+  SHORT dmPaperSize;
+  SHORT dmPaperLength;
+  SHORT dmPaperWidth;
+  SHORT dmScale;
+  SHORT dmCopies;
+  SHORT dmDefaultSource;
+  SHORT dmPrintQuality;
+  SHORT dmColor;
+  SHORT dmDuplex;
+  SHORT dmYResolution;
+  SHORT dmTTOption;
+  SHORT dmCollate;
+  WCHAR dmFormName[CCHFORMNAME];
+  WORD dmLogPixels;
+  DWORD dmBitsPerPel;
+  DWORD dmPelsWidth;
+  DWORD dmPelsHeight;
+  DWORD dmDisplayFlags;
+  DWORD dmDisplayFrequency;
+  DWORD dmICMMethod;
+  DWORD dmICMIntent;
+  DWORD dmMediaType;
+  DWORD dmDitherType;
+  DWORD dmReserved1;
+  DWORD dmReserved2;
+  DWORD dmPanningWidth;
+  DWORD dmPanningHeight;
+};
+static_assert(sizeof(DEVMODEW) == 220);
+static_assert(offsetof(DEVMODEW, dmSpecVersion) == 64);
+static_assert(offsetof(DEVMODEW, dmFields) == 72);
+static_assert(offsetof(DEVMODEW, dmOrientation) == 76);
+static_assert(offsetof(DEVMODEW, dmCollate) == 100);
+static_assert(offsetof(DEVMODEW, dmFormName) == 102);
+static_assert(offsetof(DEVMODEW, dmLogPixels) == 166);
+static_assert(offsetof(DEVMODEW, dmBitsPerPel) == 168);
+static_assert(offsetof(DEVMODEW, dmDisplayFlags) == 180);
+static_assert(offsetof(DEVMODEW, dmICMMethod) == 188);
+static_assert(offsetof(DEVMODEW, dmPanningWidth) == 212);
+static_assert(offsetof(DEVMODEW, dmPanningHeight) == 216);
+
+using PDEVMODEW = DEVMODEW*;
+using LPDEVMODEW = DEVMODEW*;
+
+// dmFields bits.
+inline constexpr DWORD DM_ORIENTATION = 0x00000001;
+inline constexpr DWORD DM_PAPERSIZE = 0x00000002;
+inline constexpr DWORD DM_PAPERLENGTH = 0x00000004;
+inline constexpr DWORD DM_PAPERWIDTH = 0x00000008;
+inline constexpr DWORD DM_SCALE = 0x00000010;
+inline constexpr DWORD DM_POSITION = 0x00000020;
+inline constexpr DWORD DM_NUP = 0x00000040;
+inline constexpr DWORD DM_COPIES = 0x00000100;
+inline constexpr DWORD DM_DEFAULTSOURCE = 0x00000200;
+inline constexpr DWORD DM_PRINTQUALITY = 0x00000400;
+inline constexpr DWORD DM_COLOR = 0x00000800;
+inline constexpr DWORD DM_DUPLEX = 0x00001000;
+inline constexpr DWORD DM_YRESOLUTION = 0x00002000;
+inline constexpr DWORD DM_TTOPTION = 0x00004000;
+inline constexpr DWORD DM_COLLATE = 0x00008000;
+inline constexpr DWORD DM_FORMNAME = 0x00010000;
+inline constexpr DWORD DM_LOGPIXELS = 0x00020000;
+inline constexpr DWORD DM_BITSPERPEL = 0x00040000;
+inline constexpr DWORD DM_PELSWIDTH = 0x00080000;
+inline constexpr DWORD DM_PELSHEIGHT = 0x00100000;
+inline constexpr DWORD DM_DISPLAYFLAGS = 0x00200000;
+inline constexpr DWORD DM_DISPLAYFREQUENCY = 0x00400000;
+inline constexpr DWORD DM_ICMMETHOD = 0x00800000;
+inline constexpr DWORD DM_ICMINTENT = 0x01000000;
+inline constexpr DWORD DM_MEDIATYPE = 0x02000000;
+inline constexpr DWORD DM_DITHERTYPE = 0x04000000;
+inline constexpr DWORD DM_PANNINGWIDTH = 0x08000000;
+inline constexpr DWORD DM_PANNINGHEIGHT = 0x10000000;
+
+// Field values.
+inline constexpr SHORT DMORIENT_PORTRAIT = 1;
+inline constexpr SHORT DMORIENT_LANDSCAPE = 2;
+inline constexpr SHORT DMCOLOR_MONOCHROME = 1;
+inline constexpr SHORT DMCOLOR_COLOR = 2;
+inline constexpr SHORT DMDUP_SIMPLEX = 1;
+inline constexpr SHORT DMDUP_VERTICAL = 2;
+inline constexpr SHORT DMDUP_HORIZONTAL = 3;
+inline constexpr SHORT DMTT_BITMAP = 1;
+inline constexpr SHORT DMTT_DOWNLOAD = 2;
+inline constexpr SHORT DMTT_SUBDEV = 3;
+inline constexpr SHORT DMTT_DOWNLOAD_OUTLINE = 4;
+inline constexpr SHORT DMCOLLATE_FALSE = 0;
+inline constexpr SHORT DMCOLLATE_TRUE = 1;
+inline constexpr SHORT DMPAPER_USER = 256;
+
+// Modes of a driver's DEVMODE conversion export.
+inline constexpr DWORD CDM_CONVERT = 0x01;
+inline constexpr DWORD CDM_CONVERT351 = 0x02;
+inline constexpr DWORD CDM_DRIVER_DEFAULT = 0x04;
