@@ -45,10 +45,14 @@ void SetNupGrid(VLDEVMODEEX& ex) {
 
 LONG PosterTilesFromEnlarge(LONG enlarge) {
   switch (enlarge) {
-    case 1: return 4;
-    case 2: return 9;
-    case 3: return -1;
-    default: return 2;
+    case 1:
+      return 4;
+    case 2:
+      return 9;
+    case 3:
+      return -1;
+    default:
+      return 2;
   }
 }
 

@@ -7,11 +7,11 @@
 
 // What the repairs need to know of the target model.
 struct VLEXREPAIRCONTEXT {
-  BOOL rozModel;         // PRINTERINFO ROZ
-  BOOL fontSubstitution; // PRINTERINFO FontSubstitution
-  BOOL reversePortrait;  // PRINTERINFO ReversePortrait
-  BOOL paper264Listed;   // paper 264 is in the model's paper list
-  SHORT minWidth;        // user-size limits, 0.1 mm
+  BOOL rozModel;          // PRINTERINFO ROZ
+  BOOL fontSubstitution;  // PRINTERINFO FontSubstitution
+  BOOL reversePortrait;   // PRINTERINFO ReversePortrait
+  BOOL paper264Listed;    // paper 264 is in the model's paper list
+  SHORT minWidth;         // user-size limits, 0.1 mm
   SHORT maxWidth;
   SHORT minLength;
   SHORT maxLength;

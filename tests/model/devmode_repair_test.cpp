@@ -50,16 +50,19 @@ TEST(DevmodeRepair, OptionWords) {
   // fDriverOption: a bit of 0x7704 rebuilds the word as 0x8018.
   struct {
     WORD in, out;
-  } opt[] = {{0x0040, 0x0040}, {0x0004, 0x8018}, {0x0800, 0x0800}, {0x80BB, 0x80BB},
-             {0x0100, 0x8018}, {0x4000, 0x8018}};
+  } opt[] = {{0x0040, 0x0040}, {0x0004, 0x8018}, {0x0800, 0x0800},
+             {0x80BB, 0x80BB}, {0x0100, 0x8018}, {0x4000, 0x8018}};
   for (auto c : opt) EXPECT_EQ(c.out, RepairDriverOption(c.in)) << std::hex << c.in;
   // fDriverOption2: a bit of 0xFEC8 gives 1 on ROZ models, else 0.
   struct {
     WORD in;
     BOOL roz;
     WORD out;
-  } opt2[] = {{0x0108, TRUE, 0x0001}, {0x0108, FALSE, 0x0000}, {0x0137, TRUE, 0x0137},
-              {0x0040, TRUE, 0x0001}, {0x0004, FALSE, 0x0004}};
+  } opt2[] = {{0x0108, TRUE, 0x0001},
+              {0x0108, FALSE, 0x0000},
+              {0x0137, TRUE, 0x0137},
+              {0x0040, TRUE, 0x0001},
+              {0x0004, FALSE, 0x0004}};
   for (auto c : opt2) EXPECT_EQ(c.out, RepairDriverOption2(c.in, c.roz)) << std::hex << c.in;
 }
 
@@ -78,12 +81,14 @@ TEST(DevmodeRepair, FieldCases) {
     void (*set)(VLDEVMODEEX&);
     bool (*ok)(const VLDEVMODEEX&);
   } cases[] = {
-      {"watermark flags kept", [](VLDEVMODEEX& e) {
+      {"watermark flags kept",
+       [](VLDEVMODEEX& e) {
          e.watermarkFlags = 0x103;
          e.watermarkId[0] = u'W';
        },
        [](const VLDEVMODEEX& e) { return e.watermarkFlags == 0x103 && e.watermarkId[0] == u'W'; }},
-      {"watermark flags invalid", [](VLDEVMODEEX& e) {
+      {"watermark flags invalid",
+       [](VLDEVMODEEX& e) {
          e.watermarkFlags = 0x4;
          e.watermarkId[0] = u'W';
          e.watermarkId[19] = u'x';
@@ -99,15 +104,14 @@ TEST(DevmodeRepair, FieldCases) {
        [](const VLDEVMODEEX& e) { return e.bindingMargin == 300; }},
       {"binding margin 301", [](VLDEVMODEEX& e) { e.bindingMargin = 301; },
        [](const VLDEVMODEEX& e) { return e.bindingMargin == 0; }},
-      {"page border after a wide frame", [](VLDEVMODEEX& e) {
+      {"page border after a wide frame",
+       [](VLDEVMODEEX& e) {
          e.dwPageBorder = 3;
          e.nupFrame = 6;
        },
        [](const VLDEVMODEEX& e) { return e.dwPageBorder == 1; }},
       {"multipage grid", [](VLDEVMODEEX& e) { e.multipage = 3; },
-       [](const VLDEVMODEEX& e) {
-         return e.nupPages == 6 && e.nupColumns == 2 && e.nupRows == 3;
-       }},
+       [](const VLDEVMODEEX& e) { return e.nupPages == 6 && e.nupColumns == 2 && e.nupRows == 3; }},
       {"multipage invalid", [](VLDEVMODEEX& e) { e.multipage = 7; },
        [](const VLDEVMODEEX& e) { return e.multipage == 0 && e.nupPages == 1; }},
       {"poster tiles follow Enlarge", [](VLDEVMODEEX& e) { e.Enlarge = 3; },
@@ -138,8 +142,7 @@ TEST(DevmodeRepair, FieldCases) {
        [](const VLDEVMODEEX& e) { return e.finishingMarks == 0; }},
       {"finishing marks valid", [](VLDEVMODEEX& e) { e.finishingMarks = 0x01110001; },
        [](const VLDEVMODEEX& e) { return e.finishingMarks == 0x01110001u; }},
-      {"font substitution follows the model",
-       [](VLDEVMODEEX& e) { e.useFontSubst = 5; },
+      {"font substitution follows the model", [](VLDEVMODEEX& e) { e.useFontSubst = 5; },
        [](const VLDEVMODEEX& e) { return e.useFontSubst == 1; }},
       {"colour mode choice", [](VLDEVMODEEX& e) { e.colorModeChoice = 4; },
        [](const VLDEVMODEEX& e) { return e.colorModeChoice == 3; }},
