@@ -1,0 +1,192 @@
+#include "platform/profile/profile.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "machine_root.h"
+#include "platform/win/wstr.h"
+
+namespace {
+
+class Profile : public MachineRootTest {
+ protected:
+  static constexpr const WCHAR* kIni = u"VLTEST.INI";  // in the Windows directory
+  std::string host() { return root_ + "/C/WINDOWS/VLTEST.INI"; }
+
+  std::u16string get(const WCHAR* sec, const WCHAR* key, const WCHAR* def = u"dflt",
+                     DWORD size = 64, DWORD* ret = nullptr) {
+    std::vector<WCHAR> buf(size + 1, u'#');
+    DWORD n = GetPrivateProfileStringW(sec, key, def, buf.data(), size, kIni);
+    if (ret) *ret = n;
+    return std::u16string(buf.data(), n);
+  }
+  // A NUL-separated list as text with '|' for each NUL up to the double NUL.
+  std::u16string list(const WCHAR* sec, DWORD size, DWORD* ret) {
+    std::vector<WCHAR> buf(size, u'#');
+    *ret = GetPrivateProfileStringW(sec, nullptr, u"dflt", buf.data(), size, kIni);
+    std::u16string s;
+    for (DWORD i = 0; i < size; ++i) {
+      s += buf[i] ? buf[i] : u'|';
+      if (!buf[i] && i > 0 && !buf[i - 1]) break;
+    }
+    return s;
+  }
+};
+
+TEST_F(Profile, ReadRules) {
+  put("C/WINDOWS/vltest.ini",
+      "; comment\r\n"
+      "[ Paper ]\r\n"
+      "  Width = 2100  \r\n"
+      "Name=\"  quoted  \"\r\n"
+      "Single='x'\r\n"
+      "Half=\"open\r\n"
+      "Empty=\r\n"
+      "noequals\r\n"
+      "width=second\r\n"
+      "[other]\r\n"
+      "Width=9\r\n");
+  struct Case {
+    const WCHAR* sec;
+    const WCHAR* key;
+    std::u16string want;
+  } cases[] = {
+      {u"paper", u"WIDTH", u"2100"},       // names without regard to case, value trimmed
+      {u"PAPER", u" width ", u"2100"},     // the first of two equal keys
+      {u"Paper", u"Name", u"  quoted  "},  // one pair of quotes removed, inside kept
+      {u"Paper", u"Single", u"x"},        {u"Paper", u"Half", u"\"open"},  // no closing quote: kept
+      {u"Paper", u"Empty", u""},  // present and empty: not the default
+      {u"Paper", u"Missing", u"dflt"},    {u"Paper", u"noequals", u"dflt"},
+      {u"Nope", u"Width", u"dflt"},       {u"other", u"width", u"9"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(get(c.sec, c.key), c.want) << wstr::ToUtf8(c.sec) << "/" << wstr::ToUtf8(c.key);
+
+  // Defaults lose trailing blanks; NULL is empty.
+  EXPECT_EQ(get(u"Paper", u"Missing", u" d  "), u" d");
+  EXPECT_EQ(get(u"Paper", u"Missing", nullptr), u"");
+  EXPECT_EQ(GetPrivateProfileIntW(u"paper", u"width", 5, kIni), 2100u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"paper", u"missing", 5, kIni), 5u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"paper", u"empty", 5, kIni), 5u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"paper", u"name", 5, kIni), 0u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"nope", u"x", -3, kIni), UINT(-3));
+}
+
+TEST_F(Profile, IntegerForms) {
+  put("C/WINDOWS/VLTEST.INI", "[n]\na=12abc\nb=-7\nc=0x1F\nd=+3\n");
+  EXPECT_EQ(GetPrivateProfileIntW(u"n", u"a", 0, kIni), 12u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"n", u"b", 0, kIni), UINT(-7));
+  EXPECT_EQ(GetPrivateProfileIntW(u"n", u"c", 0, kIni), 31u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"n", u"d", 0, kIni), 3u);
+}
+
+TEST_F(Profile, TruncationAndLists) {
+  put("C/WINDOWS/VLTEST.INI", "[Sec]\nalpha=abcdef\nBeta=1\ngamma=2\n[Two]\n");
+  DWORD n;
+  EXPECT_EQ(get(u"Sec", u"alpha", u"", 4, &n), u"abc");
+  EXPECT_EQ(n, 3u);
+  EXPECT_EQ(get(u"Sec", u"none", u"default", 4, &n), u"def");
+  EXPECT_EQ(n, 3u);
+  EXPECT_EQ(get(u"Sec", u"alpha", u"", 0, &n), u"");
+
+  EXPECT_EQ(list(u"sec", 64, &n), u"alpha|Beta|gamma||");
+  EXPECT_EQ(n, 17u);
+  EXPECT_EQ(list(u"sec", 8, &n), u"alpha||");  // cut: size - 2, double NUL
+  EXPECT_EQ(n, 6u);
+  EXPECT_EQ(list(u"none", 8, &n), u"||");
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(list(nullptr, 64, &n), u"Sec|Two||");
+  WCHAR names[64];
+  EXPECT_EQ(GetPrivateProfileSectionNamesW(names, 64, kIni), 8u);
+  WCHAR lines[64];
+  EXPECT_EQ(GetPrivateProfileSectionW(u"SEC", lines, 64, kIni), 28u);
+  EXPECT_EQ(std::u16string(lines), u"alpha=abcdef");
+}
+
+TEST_F(Profile, WritesKeepOrderAppendAndDelete) {
+  ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"one", u"1", kIni));  // new file
+  ASSERT_TRUE(WritePrivateProfileStringW(u"B", u"x", u"y", kIni));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"a", u"two", u"2", kIni));    // end of its section
+  ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"ONE", u"uno", kIni));  // replaced in place
+  EXPECT_EQ(slurp(host()), "[A]\r\nONE=uno\r\ntwo=2\r\n[B]\r\nx=y\r\n");
+  DWORD n;
+  EXPECT_EQ(list(u"A", 64, &n), u"ONE|two||");
+
+  ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"one", nullptr, kIni));  // NULL value: delete key
+  ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"absent", nullptr, kIni));
+  EXPECT_EQ(get(u"A", u"one"), u"dflt");
+  ASSERT_TRUE(
+      WritePrivateProfileStringW(u"b", nullptr, nullptr, kIni));  // NULL key: delete section
+  EXPECT_EQ(slurp(host()), "[A]\r\ntwo=2\r\n");
+
+  // A line break would add lines of its own: refused, file unchanged.
+  EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"k", u"v\r\n[Evil]", kIni));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"k=x", u"v", kIni));
+  EXPECT_EQ(slurp(host()), "[A]\r\ntwo=2\r\n");
+  EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"k", u"v", u"C:\\no\\such\\dir\\x.ini"));
+}
+
+TEST_F(Profile, KeepsEncodingLineEndsAndBlankLines) {
+  // UTF-16LE with byte-order mark, LF line ends.
+  std::u16string text = u"[S]\nk=\u00e9\u20ac\n\n[T]\n";
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : text) bytes += {char(c & 0xFF), char(c >> 8)};
+  put("C/WINDOWS/VLTEST.INI", bytes);
+  EXPECT_EQ(get(u"s", u"k"), u"\u00e9\u20ac");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"new", u"\u4e00", kIni));
+  std::u16string want = u"[S]\nk=\u00e9\u20ac\nnew=\u4e00\n\n[T]\n";
+  std::string wantBytes = "\xFF\xFE";
+  for (char16_t c : want) wantBytes += {char(c & 0xFF), char(c >> 8)};
+  EXPECT_EQ(slurp(host()), wantBytes);
+
+  // Windows-1252 text stays 1252.
+  put("C/WINDOWS/VLTEST.INI", "[S]\r\nk=caf\xE9\r\n");
+  EXPECT_EQ(get(u"S", u"k"), u"caf\u00e9");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"m", u"\u20ac", kIni));
+  EXPECT_EQ(slurp(host()), "[S]\r\nk=caf\xE9\r\nm=\x80\r\n");
+
+  // UTF-8 stays UTF-8.
+  put("C/WINDOWS/VLTEST.INI", "[S]\nk=caf\xC3\xA9\n");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"\u00e9", kIni));
+  EXPECT_EQ(slurp(host()), "[S]\nk=\xC3\xA9\n");
+}
+
+TEST_F(Profile, TwoWriterProcessesLoseNothing) {
+  constexpr int kKeys = 150;
+  pid_t kids[2];
+  for (int w = 0; w < 2; ++w) {
+    kids[w] = fork();
+    ASSERT_GE(kids[w], 0);
+    if (kids[w] == 0) {
+      bool ok = true;
+      for (int i = 0; i < kKeys; ++i) {
+        std::u16string key = wstr::FromUtf8("w" + std::to_string(w) + "k" + std::to_string(i));
+        std::u16string sec = (i % 2) ? u"Odd" : u"Even";
+        ok &= WritePrivateProfileStringW(sec.c_str(), key.c_str(), u"v", kIni) == TRUE;
+      }
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t k : kids) {
+    int status = 0;
+    ASSERT_EQ(waitpid(k, &status, 0), k);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int w = 0; w < 2; ++w)
+    for (int i = 0; i < kKeys; ++i) {
+      std::u16string key = wstr::FromUtf8("w" + std::to_string(w) + "k" + std::to_string(i));
+      EXPECT_EQ(get((i % 2) ? u"odd" : u"even", key.c_str()), u"v") << wstr::ToUtf8(key);
+    }
+  // No temporary file is left behind.
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(root_ + "/C/WINDOWS"))
+    entries += e.path().filename().string().rfind("VLTEST.INI", 0) == 0;
+  EXPECT_EQ(entries, 1);
+}
+
+}  // namespace
