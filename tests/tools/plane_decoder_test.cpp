@@ -1,0 +1,139 @@
+// Pages read back from hand-built jobs decode to exactly the bits drawn.
+#include "tools/jobfile/plane_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/tools/job_builder.h"
+
+namespace vl::test {
+namespace {
+
+using jobfile::PageEnd;
+using jobfile::StripeOrder;
+
+Bytes job(const std::vector<PageSpec>& pages) {
+  Bytes b;
+  text(b, jobHeaderPjl(std::to_string(256 * (pages[0].width / 8) + 20)));
+  for (const PageSpec& p : pages) append(b, pageBlocks(p));
+  text(b, endOfJobPjl("report"));
+  return b;
+}
+
+PageSpec colourPage(uint32_t mode, bool coded, Order order, uint32_t lines, uint32_t height) {
+  PageSpec p;
+  p.mode = mode;
+  p.coded = coded;
+  p.order = order;
+  p.lines = lines;
+  p.height = height;
+  p.width = 72;
+  for (uint32_t i = 0; i < 4; ++i) p.planes.push_back({i, patternPlane(p.width, lines, i + 1)});
+  return p;
+}
+
+void expectDecodes(const PageSpec& spec, StripeOrder order) {
+  const auto parsed = jobfile::parseJob(job({spec}));
+  ASSERT_TRUE(parsed.ok) << parsed.error.message();
+  ASSERT_EQ(parsed.job.pages.size(), 1u);
+  const jobfile::Page& page = parsed.job.pages[0];
+  EXPECT_EQ(page.order, order);
+  const auto decoded = jobfile::decodePage(parsed.job, page);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  ASSERT_EQ(decoded.planes.size(), spec.planes.size());
+  for (size_t i = 0; i < spec.planes.size(); ++i) {
+    const jobfile::PlaneBits& plane = decoded.planes[i];
+    EXPECT_EQ(plane.index, spec.planes[i].index);
+    ASSERT_EQ(plane.height, spec.height);
+    ASSERT_EQ(plane.bits.size(), size_t(spec.height) * spec.width / 8);
+    const Bytes& drawn = spec.planes[i].bits;
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), plane.bits.begin())) << "plane " << i;
+    EXPECT_TRUE(std::all_of(plane.bits.begin() + std::ptrdiff_t(drawn.size()), plane.bits.end(),
+                            [](uint8_t v) { return v == 0; }))
+        << "lines past the drawn ones are white, plane " << i;
+  }
+}
+
+// Every AT offset of the resolution table, both stripe orders, raw and coded,
+// and the doubled-line mode that sends one stripe less than the header height.
+TEST(PlaneDecoder, ColourPagesDecodeToTheDrawnBits) {
+  struct Case {
+    const char* name;
+    uint32_t mode;
+    bool coded;
+    Order order;
+    uint32_t lines, height;
+    StripeOrder expected;
+  } cases[] = {
+      {"coded 600, plane after plane", 0x11, true, Order::PlaneByPlane, 600, 768,
+       StripeOrder::PlaneByPlane},
+      {"coded 300, banded order", 0x00, true, Order::Interleaved, 520, 768,
+       StripeOrder::Interleaved},
+      {"coded 600x1200, one stripe short", 0x21, true, Order::PlaneByPlane, 600, 1024,
+       StripeOrder::PlaneByPlane},
+      {"raw 600", 0x11, false, Order::Interleaved, 300, 512, StripeOrder::Interleaved},
+      {"raw 600x1200", 0x21, false, Order::Interleaved, 700, 1024, StripeOrder::Interleaved},
+      {"coded, one stripe", 0x11, true, Order::PlaneByPlane, 256, 256, StripeOrder::Indeterminate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectDecodes(colourPage(c.mode, c.coded, c.order, c.lines, c.height), c.expected);
+  }
+}
+
+TEST(PlaneDecoder, MonochromePageDecodes) {
+  PageSpec p;
+  p.planes.push_back({3, patternPlane(p.width, p.lines, 9)});
+  expectDecodes(p, StripeOrder::Indeterminate);
+  p.mode = 0x21;
+  p.height = 1024;
+  p.lines = 520;
+  p.planes[0].bits = patternPlane(p.width, p.lines, 10);
+  expectDecodes(p, StripeOrder::Indeterminate);
+}
+
+// The AT pixel shapes every context, so a stream wrapped without the ATMOVE
+// segment (or with MX below the offset) does not give back the drawn bits.
+TEST(PlaneDecoder, WrapCarriesTheAtOffset) {
+  PageSpec p = colourPage(0x11, true, Order::PlaneByPlane, 300, 512);
+  const auto parsed = jobfile::parseJob(job({p}));
+  ASSERT_TRUE(parsed.ok) << parsed.error.message();
+  const jobfile::Page& page = parsed.job.pages[0];
+  const Bytes wrapped = jobfile::wrapPlane(parsed.job, page, 3);  // K, AT 20
+  ASSERT_GE(wrapped.size(), 28u);
+  EXPECT_EQ(wrapped[16], 20) << "MX raised to the AT offset";
+  EXPECT_EQ(Bytes(wrapped.begin() + 8, wrapped.begin() + 12), (Bytes{0, 0, 2, 0}))
+      << "YD covers the two stripes sent";
+  EXPECT_EQ(Bytes(wrapped.begin() + 20, wrapped.begin() + 28), (Bytes{0xFF, 6, 0, 0, 0, 0, 20, 0}));
+
+  jobfile::Page noAt = page;
+  for (auto& h : noAt.planes) h.at = 0;
+  const auto decoded = jobfile::decodePage(parsed.job, noAt);
+  bool allMatch = decoded.ok;
+  for (size_t i = 0; decoded.ok && i < 4; ++i) {
+    allMatch = allMatch && std::equal(p.planes[i].bits.begin(), p.planes[i].bits.end(),
+                                      decoded.planes[i].bits.begin());
+  }
+  EXPECT_FALSE(allMatch);
+}
+
+TEST(PlaneDecoder, CorruptCodedDataIsReportedNotDecoded) {
+  PageSpec p = colourPage(0x11, true, Order::PlaneByPlane, 300, 512);
+  auto parsed = jobfile::parseJob(job({p}));
+  ASSERT_TRUE(parsed.ok) << parsed.error.message();
+  jobfile::Page page = parsed.job.pages[0];
+  // Drop the last stripe of C: its stream now ends before the image does.
+  page.stripes.erase(page.stripes.begin() + 1);
+  const auto decoded = jobfile::decodePage(parsed.job, page);
+  EXPECT_TRUE(decoded.ok) << "a plane with fewer stripes decodes to fewer lines";
+  page.stripes[0].length = 2;  // the C stream stops after two bytes
+  const auto broken = jobfile::decodePage(parsed.job, page);
+  EXPECT_FALSE(broken.ok);
+  EXPECT_NE(broken.error.find("plane C"), std::string::npos) << broken.error;
+
+  jobfile::Page cancelled = parsed.job.pages[0];
+  cancelled.end = PageEnd::Cancelled;
+  EXPECT_FALSE(jobfile::decodePage(parsed.job, cancelled).ok);
+}
+
+}  // namespace
+}  // namespace vl::test
