@@ -35,6 +35,13 @@ Sample sample(ULONG X, float ratio, ULONG size) {
   return {i, f};
 }
 
+constexpr ULONG kColumnChunk = 256;
+constexpr ULONG kSpan = 2 * kColumnChunk + 2;
+
+// Columns are taken in chunks whose samples are worked out once. The weights
+// factor exactly, ((100 - fy) ((100 - fx) a + fx b) + fy ((100 - fx) c + fx d))
+// = (100 - fx) ((100 - fy) a + fy c) + fx ((100 - fy) b + fy d), so when a
+// chunk's source columns fit, each row is first mixed vertically once.
 template <typename Pixel, typename Value>
 void scale_pixels(const Pixel* src, ULONG w, ULONG h, Pixel* dst, ULONG W, ULONG H) {
   if (w == W && h == H) {
@@ -42,26 +49,63 @@ void scale_pixels(const Pixel* src, ULONG w, ULONG h, Pixel* dst, ULONG W, ULONG
     return;
   }
   const float rx = DIV(float(W), float(w)), ry = DIV(float(H), float(h));
-  for (ULONG Y = 0; Y < H; ++Y) {
-    const Sample sy = sample(Y, ry, h);
-    const Pixel* row0 = src + std::uint64_t(sy.index) * w;
-    const Pixel* row1 = row0 + w;
-    const int fy = sy.frac;
-    Pixel* out = dst + std::uint64_t(Y) * W;
-    for (ULONG X = 0; X < W; ++X) {
-      const Sample sx = sample(X, rx, w);
-      const ULONG i = sx.index;
-      const int fx = sx.frac;
-      if (i + 1 < w && sy.index + 1 < h) {
-        auto mix = [&](Value Pixel::*c) {
-          const int v = ((100 - fy) * ((100 - fx) * int(row0[i].*c) + fx * int(row0[i + 1].*c)) +
-                         fy * ((100 - fx) * int(row1[i].*c) + fx * int(row1[i + 1].*c))) /
-                        10000;
-          return Value(v);
-        };
-        out[X] = {mix(&Pixel::b), mix(&Pixel::g), mix(&Pixel::r)};
-      } else {
-        out[X] = row0[i];
+  Sample columns[kColumnChunk];
+  int mixed[3][kSpan];
+  for (ULONG X0 = 0; X0 < W; X0 += kColumnChunk) {
+    const ULONG n = W - X0 < kColumnChunk ? W - X0 : kColumnChunk;
+    for (ULONG k = 0; k < n; ++k) columns[k] = sample(X0 + k, rx, w);
+    const ULONG lo = columns[0].index;
+    const ULONG hi = columns[n - 1].index + 1 < w ? columns[n - 1].index + 1 : w - 1;
+    const bool byRow = hi - lo < kSpan;
+    Sample last{~ULONG(0), -1};
+    for (ULONG Y = 0; Y < H; ++Y) {
+      const Sample sy = sample(Y, ry, h);
+      const Pixel* row0 = src + std::uint64_t(sy.index) * w;
+      const bool below = sy.index + 1 < h;
+      const Pixel* row1 = below ? row0 + w : row0;
+      const int fy = sy.frac;
+      Pixel* out = dst + std::uint64_t(Y) * W + X0;
+      if (!below) {
+        for (ULONG k = 0; k < n; ++k) out[k] = row0[columns[k].index];
+        continue;
+      }
+      if (byRow) {
+        if (sy.index != last.index || sy.frac != last.frac) {
+          for (ULONG c = lo; c <= hi; ++c) {
+            mixed[0][c - lo] = (100 - fy) * int(row0[c].b) + fy * int(row1[c].b);
+            mixed[1][c - lo] = (100 - fy) * int(row0[c].g) + fy * int(row1[c].g);
+            mixed[2][c - lo] = (100 - fy) * int(row0[c].r) + fy * int(row1[c].r);
+          }
+          last = sy;
+        }
+        for (ULONG k = 0; k < n; ++k) {
+          const ULONG i = columns[k].index;
+          if (i + 1 >= w) {
+            out[k] = row0[i];
+            continue;
+          }
+          const int fx = columns[k].frac;
+          const ULONG m = i - lo;
+          out[k] = {Value(((100 - fx) * mixed[0][m] + fx * mixed[0][m + 1]) / 10000),
+                    Value(((100 - fx) * mixed[1][m] + fx * mixed[1][m + 1]) / 10000),
+                    Value(((100 - fx) * mixed[2][m] + fx * mixed[2][m + 1]) / 10000)};
+        }
+        continue;
+      }
+      for (ULONG k = 0; k < n; ++k) {
+        const ULONG i = columns[k].index;
+        const int fx = columns[k].frac;
+        if (i + 1 < w) {
+          auto mix = [&](Value Pixel::*c) {
+            const int v = ((100 - fy) * ((100 - fx) * int(row0[i].*c) + fx * int(row0[i + 1].*c)) +
+                           fy * ((100 - fx) * int(row1[i].*c) + fx * int(row1[i + 1].*c))) /
+                          10000;
+            return Value(v);
+          };
+          out[k] = {mix(&Pixel::b), mix(&Pixel::g), mix(&Pixel::r)};
+        } else {
+          out[k] = row0[i];
+        }
       }
     }
   }

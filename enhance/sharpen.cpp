@@ -47,25 +47,39 @@ constexpr const KernelData* kSharpKernels[2][2][4] = {
     {{&filter_1_0_NONE, &filter_1_0_SOFT, &filter_1_0_MEDIUM, &filter_1_0_HARD},
      {&filter_1_1_NONE, &filter_1_1_SOFT, &filter_1_1_MEDIUM, &filter_1_1_HARD}}};
 
-// The non-zero weights of a kernel as offsets into a level plane.
-struct Tap {
-  std::ptrdiff_t offset;
+// The non-zero weights of a kernel as offsets into a level plane, grouped by
+// weight: the kernels are symmetric, so each group's levels are added first
+// and multiplied once.
+struct TapGroup {
   INT weight;
+  int first;
+  int count;
 };
 struct TapList {
-  int count = 0;
-  Tap tap[49];
+  int groups = 0;
+  TapGroup group[49];
+  std::ptrdiff_t offset[49];
 };
 
 TapList make_taps(const _GaussFilter* f, ULONG planeWidth) {
   TapList t;
-  for (int dy = -3; dy <= 3; ++dy) {
-    for (int dx = -3; dx <= 3; ++dx) {
-      const ULONG ay = ULONG(dy < 0 ? -dy : dy), ax = ULONG(dx < 0 ? -dx : dx);
-      if (ay >= f->rows || ax >= f->columns) continue;
+  int used = 0;
+  bool done[4][4] = {};
+  for (ULONG ay = 0; ay < f->rows; ++ay) {
+    for (ULONG ax = 0; ax < f->columns; ++ax) {
       const INT w = INT(f->row[ay][ax]);
-      if (w == 0) continue;
-      t.tap[t.count++] = {std::ptrdiff_t(dy) * std::ptrdiff_t(planeWidth) + dx, w};
+      if (w == 0 || done[ay][ax]) continue;
+      TapGroup& g = t.group[t.groups++];
+      g = {w, used, 0};
+      for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+          const ULONG by = ULONG(dy < 0 ? -dy : dy), bx = ULONG(dx < 0 ? -dx : dx);
+          if (by >= f->rows || bx >= f->columns || INT(f->row[by][bx]) != w) continue;
+          done[by][bx] = true;
+          t.offset[used++] = std::ptrdiff_t(dy) * std::ptrdiff_t(planeWidth) + dx;
+          ++g.count;
+        }
+      }
     }
   }
   return t;
@@ -83,11 +97,17 @@ constexpr ULONG kChunk = 256;
 
 // acc[i] = sum of the taps around level[i], for n consecutive pixels.
 void filter_run(const INT* level, const TapList& taps, ULONG n, INT* acc) {
+  INT sum[kChunk];
   for (ULONG i = 0; i < n; ++i) acc[i] = 0;
-  for (int t = 0; t < taps.count; ++t) {
-    const INT* p = level + taps.tap[t].offset;
-    const INT w = taps.tap[t].weight;
-    for (ULONG i = 0; i < n; ++i) acc[i] += w * p[i];
+  for (int k = 0; k < taps.groups; ++k) {
+    const TapGroup& g = taps.group[k];
+    const INT* p = level + taps.offset[g.first];
+    for (ULONG i = 0; i < n; ++i) sum[i] = p[i];
+    for (int t = 1; t < g.count; ++t) {
+      p = level + taps.offset[g.first + t];
+      for (ULONG i = 0; i < n; ++i) sum[i] += p[i];
+    }
+    for (ULONG i = 0; i < n; ++i) acc[i] += g.weight * sum[i];
   }
 }
 

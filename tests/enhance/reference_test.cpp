@@ -140,6 +140,7 @@ TEST(EnhanceReference, MatchesThePlainStatement) {
       {"noise, bottom-up 32-bit", kFieldsXrgb, 8, 6, false},
       {"gradients, reduced", kBgr24, 1100, 7, true},
       {"noise, reduced", kRgb32, 9, -1210, false},
+      {"noise, reduced to 40 percent", kRgb24, 2500, -8, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
