@@ -1,16 +1,18 @@
 #include "enhance/enhance.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "enhance/lightness.h"
 #include "enhance/scale.h"
 #include "enhance/sharpen.h"
+#include "platform/eng/eng.h"
 #include "tests/enhance/test_image.h"
+#include "tests/platform/machine_root.h"
 
 namespace {
 
@@ -301,37 +303,49 @@ TEST(EnhanceRect, CutsOutTheRectangleInMemoryRows) {
   EXPECT_EQ(live().blocks, 0u);
 }
 
-TEST(EnhanceModule, ExportsAreFoundByNameInTheDll) {
-  // The module lies beside the test binaries.
-  std::string dir;
-  if (const char* bin = std::getenv("VL_BUILD_BIN")) {
-    dir = bin;
+// The module as the driver set loads it: by name from the system directory
+// through the engine, its exports bound by name.
+class EnhanceModule : public MachineRootTest {};
+
+TEST_F(EnhanceModule, ExportsAreFoundByNameThroughTheEngine) {
+  std::string bin;
+  if (const char* env = std::getenv("VL_BUILD_BIN")) {
+    bin = env;
   } else {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(n, 0);
-    dir.assign(self, size_t(n));
-    dir.erase(dir.rfind('/'));
+    bin.assign(self, size_t(n));
+    bin.erase(bin.rfind('/'));
   }
-  const std::string path = dir + "/" + kEnhanceModuleName;
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(module, nullptr) << dlerror();
-  auto ex = reinterpret_cast<PFN_QTR_img_proc_ex>(dlsym(module, kEnhanceProcExName));
-  auto plain = reinterpret_cast<PFN_QTR_img_proc>(dlsym(module, "QTR_img_proc"));
-  auto rect = reinterpret_cast<PFN_QTR_img_proc_ex_2>(dlsym(module, "QTR_img_proc_ex_2"));
-  auto release = reinterpret_cast<PFN_QTR_release_mem_proc>(dlsym(module, "QTR_release_mem_proc"));
+  std::filesystem::create_directories(root_ + "/C/WINDOWS/system32");
+  std::filesystem::copy_file(bin + "/" + kEnhanceModuleName,
+                             root_ + "/C/WINDOWS/system32/" + kEnhanceModuleName);
+  WCHAR name[] = u"VARNENHK.DLL";
+  HANDLE module = EngLoadImage(name);
+  ASSERT_NE(module, nullptr) << eng::LastImageError();
+  auto find = [&](const char* proc) {
+    return EngFindImageProcAddress(module, const_cast<LPSTR>(proc));
+  };
+  auto ex = reinterpret_cast<PFN_QTR_img_proc_ex>(find(kEnhanceProcExName));
+  auto plain = reinterpret_cast<PFN_QTR_img_proc>(find("QTR_img_proc"));
+  auto rect = reinterpret_cast<PFN_QTR_img_proc_ex_2>(find("QTR_img_proc_ex_2"));
+  auto release = reinterpret_cast<PFN_QTR_release_mem_proc>(find("QTR_release_mem_proc"));
   ASSERT_TRUE(ex && plain && rect && release);
-  EXPECT_EQ(dlsym(module, "QTR_proc_main"), nullptr);
+  EXPECT_NE(find("DllMain"), nullptr);
+  EXPECT_EQ(find("QTR_proc_main"), nullptr);  // internals stay hidden
 
   Image im = make_filled(kRgb24, 6, 5, {128, 128, 128});
   Image out = blank_like(im);
   EXPECT_EQ(ex(im.hdr(), im.bits.data(), nullptr, out.bits.data()), 1);
   EXPECT_EQ(out.get(5, 4), (RGB{135, 135, 135}));
+  const RECTL r{1, 1, 4, 4};
+  EXPECT_EQ(rect(im.hdr(), im.bits.data(), &r, nullptr, out.bits.data()), 1);
   void* block = plain(im.hdr(), im.bits.data());
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(release(block), 0);
   EXPECT_EQ(live().blocks, 0u);
-  dlclose(module);
+  EngUnloadImage(module);
 }
 
 }  // namespace
