@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "enhance/memory.h"
+
 namespace enh {
 
 namespace {
@@ -193,6 +195,13 @@ void GetBGRValue(const BITMAPINFOHEADER* hdr, const void* bits, _bgr* dst) {
       CopySrcBitsCount32_BGR888(row, out, g.width);
     }
   }
+}
+
+_bgr* lpbi_to_BGR_buf(const BITMAPINFOHEADER* hdr, const void* bits) {
+  const ImageGeometry g = image_geometry(hdr);
+  _bgr* buf = static_cast<_bgr*>(enh_alloc(std::uint64_t(g.width) * g.height * sizeof(_bgr)));
+  if (buf) GetBGRValue(hdr, bits, buf);
+  return buf;
 }
 
 void GetOrgFormat(const BITMAPINFOHEADER* hdr, const _bgr* src, void* outBits) {

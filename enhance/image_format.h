@@ -67,6 +67,9 @@ void CopyDstBitsCount32_RGB888(const _bgr* src, BYTE* row, ULONG width);
 
 // The whole image into the buffer, top row first.
 void GetBGRValue(const BITMAPINFOHEADER* hdr, const void* bits, _bgr* dst);
+// A new buffer (|biWidth| x |biHeight| pixels) holding the image; NULL when
+// memory ran out.
+_bgr* lpbi_to_BGR_buf(const BITMAPINFOHEADER* hdr, const void* bits);
 // The buffer into bits laid out as hdr describes (its stride and row order).
 void GetOrgFormat(const BITMAPINFOHEADER* hdr, const _bgr* src, void* outBits);
 // Header copy into outHdr (when not NULL), then GetOrgFormat into outBits.

@@ -46,11 +46,10 @@ int QTR_proc_main(const BITMAPINFOHEADER* hdr, const void* bits, BITMAPINFOHEADE
                   void* outBits) {
   const ImageGeometry g = image_geometry(hdr);
   const std::uint64_t pixels = std::uint64_t(g.width) * g.height;
-  _bgr* source = static_cast<_bgr*>(enh_alloc(pixels * sizeof(_bgr)));
+  _bgr* source = lpbi_to_BGR_buf(hdr, bits);
   _bgr* result = static_cast<_bgr*>(enh_alloc(pixels * sizeof(_bgr)));
   int rc = 1;
   if (source && result) {
-    GetBGRValue(hdr, bits, source);
     const ReducedSize r = reduced_size(g.width, g.height);
     if (r.width == 0 || r.height == 0)
       rc = 1;
