@@ -611,3 +611,37 @@ HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG fl
                           FLONG flBlue);
 BOOL EngDeletePalette(HPALETTE hpal);
 }
+
+// ---------------------------------------------------------------------------
+// Engine objects and the engine's own drawing
+
+inline constexpr ULONG DDI_ERROR = 0xFFFFFFFF;
+
+extern "C" {
+CLIPOBJ* EngCreateClip();
+void EngDeleteClip(CLIPOBJ* pco);
+// Starts an enumeration; answers the rectangle count when bAll is set and
+// the count is within cLimit (0 = no limit), else 0xFFFFFFFF.
+ULONG CLIPOBJ_cEnumStart(CLIPOBJ* pco, BOOL bAll, ULONG iType, ULONG iDirection, ULONG cLimit);
+// Fills the ENUMRECTS at pul (cj bytes) with the next batch; TRUE while
+// more rectangles follow.
+BOOL CLIPOBJ_bEnum(CLIPOBJ* pco, ULONG cj, ULONG* pul);
+
+PVOID BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj);
+// The driver's realisation of the brush, realised through DrvRealizeBrush
+// on first use; NULL when the driver cannot realise it.
+PVOID BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo);
+ULONG BRUSHOBJ_ulGetBrushColor(BRUSHOBJ* pbo);
+
+ULONG XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor);
+ULONG XLATEOBJ_cGetPalette(XLATEOBJ* pxlo, ULONG iPal, ULONG cPal, ULONG* pPal);
+
+BOOL EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+               RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+               ROP4 rop4);
+BOOL EngCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDst,
+                 POINTL* pptlSrc);
+BOOL EngStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                   COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDst, RECTL* prclSrc,
+                   POINTL* pptlMask, ULONG iMode);
+}

@@ -30,6 +30,7 @@ struct DeviceRecord {
   ULONG magic;
   PFN functions[INDEX_DrvLAST + 1];
   DHPDEV dhpdev;
+  DEVINFO devinfo;  // as the driver returned it from DrvEnablePDEV
 };
 
 // The surface behind a live handle, or NULL.
@@ -42,9 +43,15 @@ Palette* LookupPalette(HPALETTE hpal);
 // PDEV before enabling it and sets its dhpdev once the driver returned it.
 HDEV CreateDevice(const DRVENABLEDATA& ded);
 void SetDevicePdev(HDEV hdev, DHPDEV dhpdev);
+void SetDeviceInfo(HDEV hdev, const DEVINFO& devinfo);
 void DeleteDevice(HDEV hdev);
 DeviceRecord* LookupDevice(HDEV hdev);
 // A driver function of the device that owns a surface, or NULL.
 PFN DeviceFunction(HDEV hdev, ULONG index);
+// The driver function a surface's device offers, or NULL (no device, or
+// the surface does not hook it when hook is non-zero).
+PFN HookedFunction(const SURFOBJ* pso, FLONG hook, ULONG index);
+// The palette of a surface: its device's default palette, or NULL.
+HPALETTE SurfacePalette(const SURFOBJ* pso);
 
 }  // namespace eng

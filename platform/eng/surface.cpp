@@ -121,6 +121,22 @@ void SetDevicePdev(HDEV hdev, DHPDEV dhpdev) {
   if (DeviceRecord* d = LookupDevice(hdev)) d->dhpdev = dhpdev;
 }
 
+void SetDeviceInfo(HDEV hdev, const DEVINFO& devinfo) {
+  if (DeviceRecord* d = LookupDevice(hdev)) d->devinfo = devinfo;
+}
+
+PFN HookedFunction(const SURFOBJ* pso, FLONG hook, ULONG index) {
+  Surface* s = SurfaceOf(pso);
+  if (!s || !pso->hdev) return nullptr;
+  if (hook && !(s->hooks & hook)) return nullptr;
+  return DeviceFunction(pso->hdev, index);
+}
+
+HPALETTE SurfacePalette(const SURFOBJ* pso) {
+  DeviceRecord* d = pso ? LookupDevice(pso->hdev) : nullptr;
+  return d ? d->devinfo.hpalDefault : nullptr;
+}
+
 void DeleteDevice(HDEV hdev) {
   if (DeviceRecord* d = devices().Remove(ULONG_PTR(hdev))) {
     d->magic = 0;

@@ -1,0 +1,339 @@
+// EngBitBlt, EngCopyBits and EngStretchBlt on engine bitmaps of 1 to 32
+// bits per pixel: full ROP4s over source, pattern, destination and mask,
+// clipping, brush origin and colour translation. A device surface is read
+// and written through its driver's DrvCopyBits.
+#include "platform/eng/blt.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/eng/memory.h"
+#include "platform/eng/objects.h"
+#include "platform/eng/pixels.h"
+
+namespace eng {
+namespace {
+
+// Nesting of device reads and writes, so a driver that hands a device
+// surface straight back to the engine does not loop.
+thread_local int tPuntDepth = 0;
+
+LONG floorMod(LONG a, LONG m) {
+  LONG r = a % m;
+  return r < 0 ? r + m : r;
+}
+
+struct PatternFetch {
+  BrushView view;
+  POINTL org{0, 0};
+  ULONG at(LONG x, LONG y) const {
+    if (view.solid) return view.color;
+    const SURFOBJ* p = view.pattern;
+    LONG px = floorMod(x - org.x, p->sizlBitmap.cx), py = floorMod(y - org.y, p->sizlBitmap.cy);
+    return XLATEOBJ_iXlate(view.xlo, GetPixel(p, px, py));
+  }
+};
+
+// A locked engine bitmap for a scratch copy; unlocked and deleted at scope end.
+struct TempBitmap {
+  HSURF h = nullptr;
+  SURFOBJ* so = nullptr;
+  bool make(SIZEL size, ULONG format) {
+    HBITMAP hbm = EngCreateBitmap(size, 0, format, BMF_TOPDOWN, nullptr);
+    if (!hbm) return false;
+    h = reinterpret_cast<HSURF>(hbm);
+    so = EngLockSurface(h);
+    return so != nullptr;
+  }
+  ~TempBitmap() {
+    if (so) EngUnlockSurface(so);
+    if (h) EngDeleteSurface(h);
+  }
+};
+
+bool isDevice(const SURFOBJ* so) {
+  return so && (so->iType != STYPE_BITMAP || !so->pvScan0);
+}
+
+PFN_DrvCopyBits deviceCopyBits(const SURFOBJ* so) {
+  return FromPfn<PFN_DrvCopyBits>(DeviceFunction(so->hdev, INDEX_DrvCopyBits));
+}
+
+// Reads rect of a device surface into a scratch bitmap through DrvCopyBits.
+bool readDevice(SURFOBJ* dev, const RECTL& rect, TempBitmap* tmp) {
+  auto copy = deviceCopyBits(dev);
+  if (!copy || tPuntDepth > 0) return false;
+  ULONG format = BitsPerPixel(dev->iBitmapFormat) ? dev->iBitmapFormat : BMF_24BPP;
+  if (!tmp->make(SIZEL{rect.right - rect.left, rect.bottom - rect.top}, format)) return false;
+  RECTL all{0, 0, rect.right - rect.left, rect.bottom - rect.top};
+  POINTL at{rect.left, rect.top};
+  ++tPuntDepth;
+  BOOL ok = copy(tmp->so, dev, nullptr, nullptr, &all, &at);
+  --tPuntDepth;
+  return ok;
+}
+
+bool writeDevice(SURFOBJ* dev, CLIPOBJ* pco, const RECTL& rect, TempBitmap* tmp) {
+  auto copy = deviceCopyBits(dev);
+  if (!copy) return false;
+  RECTL r = rect;
+  POINTL zero{0, 0};
+  ++tPuntDepth;
+  BOOL ok = copy(dev, tmp->so, pco, nullptr, &r, &zero);
+  --tPuntDepth;
+  return ok;
+}
+
+RECTL surfaceRect(const SURFOBJ* so) {
+  return RECTL{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy};
+}
+
+struct Blt {
+  SURFOBJ* dst;
+  LONG ox = 0, oy = 0;  // destination coordinates minus these address dst
+  SURFOBJ* src = nullptr;
+  POINTL srcAt{0, 0};  // source pixel of the target's top-left
+  XLATEOBJ* xlo = nullptr;
+  SURFOBJ* mask = nullptr;
+  POINTL maskAt{0, 0};  // mask pixel of the target's top-left, or the brush origin
+  bool maskTiled = false;
+  PatternFetch pat;
+  ULONG fg = 0xCC, bg = 0xCC;
+  RECTL trg{};
+};
+
+void runBlt(const Blt& b, const std::vector<RECTL>& rects) {
+  bool masked = b.fg != b.bg;
+  bool needS = RopUsesSource(b.fg) || RopUsesSource(b.bg);
+  bool needP = RopUsesPattern(b.fg) || RopUsesPattern(b.bg);
+  bool needD = RopUsesDest(b.fg) || RopUsesDest(b.bg);
+  for (const RECTL& r : rects) {
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      for (LONG x = r.left; x < r.right; ++x) {
+        ULONG rop = b.fg;
+        if (masked) {
+          LONG mx, my;
+          if (b.maskTiled) {
+            mx = floorMod(x - b.maskAt.x, b.mask->sizlBitmap.cx);
+            my = floorMod(y - b.maskAt.y, b.mask->sizlBitmap.cy);
+          } else {
+            mx = b.maskAt.x + (x - b.trg.left);
+            my = b.maskAt.y + (y - b.trg.top);
+          }
+          rop = GetPixel(b.mask, mx, my) ? b.fg : b.bg;
+        }
+        ULONG s = 0, p = 0, d = 0;
+        if (needS)
+          s = XLATEOBJ_iXlate(
+              b.xlo, GetPixel(b.src, b.srcAt.x + (x - b.trg.left), b.srcAt.y + (y - b.trg.top)));
+        if (needP) p = b.pat.at(x, y);
+        if (needD) d = GetPixel(b.dst, x - b.ox, y - b.oy);
+        PutPixel(b.dst, x - b.ox, y - b.oy, Rop3(rop, p, s, d));
+      }
+    }
+  }
+}
+
+// The part of the target whose source (or mask) pixels lie inside it.
+RECTL withinSource(const RECTL& trg, const SURFOBJ* so, POINTL at) {
+  return RECTL{trg.left - at.x, trg.top - at.y, trg.left - at.x + so->sizlBitmap.cx,
+               trg.top - at.y + so->sizlBitmap.cy};
+}
+
+std::vector<RECTL> clipTo(const std::vector<RECTL>& rects, const RECTL& limit) {
+  std::vector<RECTL> out;
+  for (const RECTL& r : rects) {
+    RECTL x = Intersect(r, limit);
+    if (!RectEmpty(x)) out.push_back(x);
+  }
+  return out;
+}
+
+BOOL bitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+            const RECTL* prclTrg, const POINTL* pptlSrc, const POINTL* pptlMask, BRUSHOBJ* pbo,
+            const POINTL* pptlBrush, ROP4 rop4) {
+  if (!psoTrg || !prclTrg) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Blt b;
+  b.fg = rop4 & 0xFF;
+  b.bg = (rop4 >> 8) & 0xFF;
+  b.trg = Ordered(*prclTrg);
+  bool needS = RopUsesSource(b.fg) || RopUsesSource(b.bg);
+  bool needP = RopUsesPattern(b.fg) || RopUsesPattern(b.bg);
+  if (needS && (!psoSrc || !pptlSrc)) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (needP) {
+    if (!ViewBrush(pbo, &b.pat.view)) {
+      EngSetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    if (pptlBrush) b.pat.org = *pptlBrush;
+  }
+  if (b.fg != b.bg) {
+    if (psoMask) {
+      b.mask = psoMask;
+      b.maskAt = pptlMask ? *pptlMask : POINTL{0, 0};
+    } else {
+      // Without a mask of its own the blit takes the brush's, laid like its pattern.
+      BrushView v;
+      if (ViewBrush(pbo, &v)) b.mask = v.mask;
+      b.maskTiled = true;
+      if (pptlBrush) b.maskAt = *pptlBrush;
+    }
+    if (!b.mask || b.mask->iBitmapFormat != BMF_1BPP || !b.mask->pvScan0) {
+      EngSetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+  }
+  RECTL limit = b.trg;
+  std::vector<RECTL> rects;
+  TempBitmap srcCopy, dstCopy;
+  if (needS) {
+    b.src = psoSrc;
+    b.srcAt = *pptlSrc;
+    b.xlo = pxlo;
+    RECTL need = Intersect(withinSource(b.trg, psoSrc, b.srcAt), b.trg);
+    if (RectEmpty(need)) return TRUE;
+    RECTL srcRect{b.srcAt.x + need.left - b.trg.left, b.srcAt.y + need.top - b.trg.top, 0, 0};
+    srcRect.right = srcRect.left + (need.right - need.left);
+    srcRect.bottom = srcRect.top + (need.bottom - need.top);
+    if (isDevice(psoSrc)) {
+      if (!readDevice(psoSrc, srcRect, &srcCopy)) return FALSE;
+    } else if (psoSrc == psoTrg) {
+      // Overlapping source and target on one bitmap: read from a copy.
+      if (!srcCopy.make(SIZEL{srcRect.right - srcRect.left, srcRect.bottom - srcRect.top},
+                        psoSrc->iBitmapFormat))
+        return FALSE;
+      for (LONG y = srcRect.top; y < srcRect.bottom; ++y)
+        for (LONG x = srcRect.left; x < srcRect.right; ++x)
+          PutPixel(srcCopy.so, x - srcRect.left, y - srcRect.top, GetPixel(psoSrc, x, y));
+    }
+    if (srcCopy.so) {
+      b.src = srcCopy.so;
+      b.srcAt = POINTL{b.srcAt.x - srcRect.left, b.srcAt.y - srcRect.top};
+    }
+    limit = need;
+  }
+  if (b.mask && !b.maskTiled) limit = Intersect(limit, withinSource(b.trg, b.mask, b.maskAt));
+  if (isDevice(psoTrg)) {
+    RECTL area = Intersect(limit, surfaceRect(psoTrg));
+    if (RectEmpty(area)) return TRUE;
+    if (!readDevice(psoTrg, area, &dstCopy)) return FALSE;
+    b.dst = dstCopy.so;
+    b.ox = area.left;
+    b.oy = area.top;
+    runBlt(b, clipTo(ClipRectangles(pco, b.trg), area));
+    return writeDevice(psoTrg, pco, area, &dstCopy);
+  }
+  if (BitsPerPixel(psoTrg->iBitmapFormat) == 0) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  b.dst = psoTrg;
+  limit = Intersect(limit, surfaceRect(psoTrg));
+  runBlt(b, clipTo(ClipRectangles(pco, b.trg), limit));
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL FillRect(SURFOBJ* pso, CLIPOBJ* pco, const RECTL& rcl, BRUSHOBJ* pbo, POINTL org, ROP4 rop4) {
+  RECTL r = rcl;
+  return bitBlt(pso, nullptr, nullptr, pco, nullptr, &r, nullptr, nullptr, pbo, &org, rop4);
+}
+
+}  // namespace eng
+
+extern "C" {
+
+BOOL EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+               RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+               ROP4 rop4) {
+  return eng::bitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,
+                     rop4);
+}
+
+BOOL EngCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDst,
+                 POINTL* pptlSrc) {
+  return eng::bitBlt(psoDst, psoSrc, nullptr, pco, pxlo, prclDst, pptlSrc, nullptr, nullptr,
+                     nullptr, 0xCCCC);
+}
+
+BOOL EngStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                   COLORADJUSTMENT*, POINTL*, RECTL* prclDst, RECTL* prclSrc, POINTL* pptlMask,
+                   ULONG) {
+  if (!psoDst || !psoSrc || !prclDst || !prclSrc) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (psoMask && (psoMask->iBitmapFormat != BMF_1BPP || !psoMask->pvScan0)) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  RECTL d = eng::Ordered(*prclDst), s = eng::Ordered(*prclSrc);
+  LONG dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
+  if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return TRUE;
+  // A rectangle given right to left (or bottom to top) mirrors the image.
+  bool flipX = (prclDst->right < prclDst->left) != (prclSrc->right < prclSrc->left);
+  bool flipY = (prclDst->bottom < prclDst->top) != (prclSrc->bottom < prclSrc->top);
+  eng::TempBitmap srcCopy, dstCopy;
+  SURFOBJ* src = psoSrc;
+  POINTL srcOrg{0, 0};  // source coordinates minus these address src
+  if (eng::isDevice(psoSrc) || psoSrc == psoDst) {
+    RECTL need = eng::Intersect(s, eng::surfaceRect(psoSrc));
+    if (eng::RectEmpty(need)) return TRUE;
+    if (eng::isDevice(psoSrc)) {
+      if (!eng::readDevice(psoSrc, need, &srcCopy)) return FALSE;
+    } else {
+      if (!srcCopy.make(SIZEL{need.right - need.left, need.bottom - need.top},
+                        psoSrc->iBitmapFormat))
+        return FALSE;
+      for (LONG y = need.top; y < need.bottom; ++y)
+        for (LONG x = need.left; x < need.right; ++x)
+          eng::PutPixel(srcCopy.so, x - need.left, y - need.top, eng::GetPixel(psoSrc, x, y));
+    }
+    src = srcCopy.so;
+    srcOrg = POINTL{need.left, need.top};
+  }
+  SURFOBJ* dst = psoDst;
+  RECTL area = eng::Intersect(d, eng::surfaceRect(psoDst));
+  if (eng::RectEmpty(area)) return TRUE;
+  if (eng::isDevice(psoDst)) {
+    if (!eng::readDevice(psoDst, area, &dstCopy)) return FALSE;
+    dst = dstCopy.so;
+  }
+  LONG ox = dst == psoDst ? 0 : area.left, oy = dst == psoDst ? 0 : area.top;
+  POINTL maskAt = pptlMask ? *pptlMask : POINTL{0, 0};
+  for (const RECTL& r : eng::ClipRectangles(pco, area)) {
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      // Nearest source pixel of each target pixel's centre.
+      LONG iy = LONG((LONGLONG(2 * (y - d.top) + 1) * sh) / (2LL * dh));
+      if (flipY) iy = sh - 1 - iy;
+      LONG sy = s.top + iy;
+      if (sy < 0 || sy >= psoSrc->sizlBitmap.cy) continue;
+      for (LONG x = r.left; x < r.right; ++x) {
+        LONG ix = LONG((LONGLONG(2 * (x - d.left) + 1) * sw) / (2LL * dw));
+        if (flipX) ix = sw - 1 - ix;
+        LONG sx = s.left + ix;
+        if (sx < 0 || sx >= psoSrc->sizlBitmap.cx) continue;
+        if (psoMask) {
+          LONG mx = maskAt.x + ix, my = maskAt.y + iy;
+          if (mx < 0 || my < 0 || mx >= psoMask->sizlBitmap.cx || my >= psoMask->sizlBitmap.cy ||
+              !eng::GetPixel(psoMask, mx, my))
+            continue;
+        }
+        ULONG v = eng::GetPixel(src, sx - srcOrg.x, sy - srcOrg.y);
+        eng::PutPixel(dst, x - ox, y - oy, XLATEOBJ_iXlate(pxlo, v));
+      }
+    }
+  }
+  if (dst != psoDst) return eng::writeDevice(psoDst, pco, area, &dstCopy);
+  return TRUE;
+}
+
+}  // extern "C"
