@@ -349,3 +349,59 @@ TEST(JobParser, TruncatedAndCorruptedJobs) {
 
 }  // namespace
 }  // namespace vl::test
+
+namespace vl::test {
+namespace {
+
+// Job header lines around the mandatory ones: each case is read, or refused at its line.
+TEST(JobParser, JobHeaderVariants) {
+  struct Case {
+    std::string lines;  // between the UEL line and "@PJL JOB NAME"/"@PJL RDYMSG" as marked
+    bool ok;
+  } cases[] = {
+      {"@PJL VYRPROOF PASSWORD=0042 PERMANENT=ONCE\n@JOB@RDY", true},
+      {"@PJL VYRSECURE PASSWORD=1234 PERMANENT=ON\n@JOB@RDY", true},
+      {"@PJL VYRSPOOL MODE=ALL\n@JOB@RDY", true},
+      {"@JOB@RDY@PJL VYRJOBACCOUNTJOB JOBACCOUNTID=77 USERID=\"ann\" JOBNAME=\"j\"\n", true},
+      {"@JOB@RDY@PJL VYRJOBACCOUNTJOB JOBACCOUNTID=77\n", true},
+      {"@JOB@RDY@PJL VYRJOBACCOUNTJOB USERID=\"ann\"\n", true},
+      {"@JOB@RDY@PJL VYRJOBACCOUNTJOB USERID=\"ann\" JOBNAME=\"\"\n", true},
+      {"@JOB@RDY@PJL VYRAUXJOBINFO DATA=\"DocumentName=a b\"\n"
+       "@PJL VYRAUXJOBINFO DATA=\"PortName=LPT1:\"\n",
+       true},
+      {"@PJL VYRPROOF PASSWORD=42 PERMANENT=ONCE\n@JOB@RDY", false},
+      {"@PJL VYRSECURE PASSWORD=1234 PERMANENT=MAYBE\n@JOB@RDY", false},
+      {"@PJL JOB NAME = \"a\"b\"\n@RDY", false},
+      {"@JOB@RDY@PJL VYRJOBACCOUNTJOB JOBNAME=\"j\"\n", false},
+      {"@JOB@RDY@PJL VYRJOBACCOUNTJOB USERID=\"a\"\" JOBNAME=\"j\"\n", false},
+      {"@JOB@RDY@PJL VYRAUXJOBINFO DATA=\"UserName=x\" \"\n", false},
+      {"@JOB@RDY@PJL VYRAUXJOBINFO DATA=\"UserName=\x1b%-12345X\"\n", false},
+      {"@RDY@JOB", false},
+  };
+  for (const Case& c : cases) {
+    std::string header = c.lines;
+    const auto put = [&](const std::string& mark, const std::string& line) {
+      const size_t at = header.find(mark);
+      if (at != std::string::npos) header.replace(at, mark.size(), line);
+    };
+    put("@JOB", "@PJL JOB NAME = \"WindowsNT\"\n");
+    put("@RDY", "@PJL RDYMSG DISPLAY = \"\"\n");
+    SCOPED_TRACE(header);
+    Bytes b;
+    text(b, kUelPjl + header + "@PJL SET PAPER=A4\n@PJL ENTER LANGUAGE=PLEXAC\n");
+    PageSpec p;
+    p.planes.push_back({3, patternPlane(p.width, p.lines, 1)});
+    append(b, pageBlocks(p));
+    text(b, endOfJobPjl("x"));
+    const auto r = jobfile::parseJob(b);
+    EXPECT_EQ(r.ok, c.ok) << r.error.message();
+    if (!c.ok) {
+      // The error points into the header at the start of a line.
+      ASSERT_LT(r.error.offset, kUelPjl.size() + header.size());
+      EXPECT_TRUE(b[r.error.offset - 1] == '\n' || b[r.error.offset] < 0x20) << r.error.message();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vl::test

@@ -21,6 +21,40 @@ constexpr uint32_t kMaxMedia = 23;
 constexpr uint32_t kMaxWidth = 1u << 16;
 constexpr uint32_t kMaxHeight = 1u << 17;
 
+// A line made of the prefix, a value without quotes and the closing quote.
+bool quotedValue(std::string_view line, std::string_view prefix) {
+  return line.size() > prefix.size() && line.starts_with(prefix) && line.ends_with('"') &&
+         line.substr(prefix.size(), line.size() - prefix.size() - 1).find('"') ==
+             std::string_view::npos;
+}
+
+// Takes key"value" off the front of rest.
+bool takeQuoted(std::string_view& rest, std::string_view key) {
+  if (!rest.starts_with(key)) return false;
+  const size_t close = rest.find('"', key.size());
+  if (close == std::string_view::npos) return false;
+  rest.remove_prefix(close + 1);
+  return true;
+}
+
+// JOBACCOUNTID=id [ USERID="user"] [ JOBNAME="name"], or USERID="user" [ JOBNAME="name"].
+bool accountingFields(std::string_view rest) {
+  bool started = false;
+  if (rest.starts_with("JOBACCOUNTID=")) {
+    rest.remove_prefix(13);
+    const size_t end = std::min(rest.find(" USERID=\""), rest.find(" JOBNAME=\""));
+    const std::string_view id = rest.substr(0, std::min(end, rest.size()));
+    if (id.find('"') != std::string_view::npos) return false;
+    rest.remove_prefix(id.size());
+    started = true;
+    takeQuoted(rest, " USERID=\"");
+  } else {
+    started = takeQuoted(rest, "USERID=\"");
+  }
+  if (started) takeQuoted(rest, " JOBNAME=\"");
+  return started && rest.empty();
+}
+
 struct Failure {
   ParseError error;
 };
@@ -178,7 +212,7 @@ class Parser {
       const std::string_view l = line;
       if (phase < 0) {
         if (l.starts_with("@PJL EOJ")) {
-          if (!l.starts_with("@PJL EOJ NAME = \"End ") || !l.ends_with("\"")) {
+          if (!quotedValue(l, "@PJL EOJ NAME = \"End ")) {
             fail(lineStart, "\"@PJL EOJ NAME = \\\"End <document>\\\"\"");
           }
           if (!isUel(p)) fail(p, "closing UEL");
@@ -211,7 +245,7 @@ class Parser {
         if (l == "@PJL VYRSPOOL MODE=ALL") continue;
       }
       if (phase == 1) {
-        if (!l.starts_with("@PJL JOB NAME = \"") || !l.ends_with("\"") || l.size() < 18) {
+        if (!quotedValue(l, "@PJL JOB NAME = \"")) {
           fail(lineStart, "\"@PJL JOB NAME = \\\"...\\\"\"");
         }
         phase = 2;
@@ -225,11 +259,18 @@ class Parser {
       }
       if (phase == 3) {
         phase = 4;
-        if (l.starts_with("@PJL VYRJOBACCOUNTJOB ")) continue;
+        if (l.starts_with("@PJL VYRJOBACCOUNTJOB ")) {
+          if (!accountingFields(l.substr(22))) {
+            fail(lineStart, "JOBACCOUNTID=, USERID=\"...\" and JOBNAME=\"...\" fields");
+          }
+          continue;
+        }
       }
       if (phase == 4) {
         if (l.starts_with("@PJL VYRAUXJOBINFO DATA=\"")) {
-          if (!l.ends_with("\"") || l.size() < 26) fail(lineStart, "aux job information in quotes");
+          if (!quotedValue(l, "@PJL VYRAUXJOBINFO DATA=\"")) {
+            fail(lineStart, "aux job information in one pair of quotes");
+          }
           continue;
         }
         phase = 5;

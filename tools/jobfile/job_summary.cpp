@@ -31,14 +31,12 @@ const char* sideName(uint32_t side) {
   return side == kSideFront ? ", front side" : side == kSideBack ? ", back side" : "";
 }
 
-const char* orderName(StripeOrder order) {
-  switch (order) {
-    case StripeOrder::Interleaved:
-      return "interleaved per 256-line step";
-    case StripeOrder::PlaneByPlane:
-      return "plane after plane";
-    default:
-      return "one step";
+const char* orderName(const Page& page) {
+  if (page.planes.size() == 1) return "in line order";
+  switch (page.order) {
+    case StripeOrder::Interleaved: return "interleaved C, M, Y, K per 256-line step";
+    case StripeOrder::PlaneByPlane: return "plane after plane";
+    default: return "one per plane";
   }
 }
 
@@ -92,10 +90,10 @@ std::string summarize(const Job& job) {
       for (const Stripe& s : page.stripes) {
         if (s.plane == h.index) ++stripes, bytes += s.length;
       }
-      add(out, "  plane %c: ID 0x%08X at %zu, AT %u, %zu stripes, %zu bytes\n", "CMYK"[h.index & 3],
+      add(out, "  plane %c: ID 0x%08X at %zu, AT %u, stripes %zu, %zu bytes\n", "CMYK"[h.index & 3],
           h.id, h.offset, h.atOffset(), stripes, bytes);
     }
-    add(out, "  stripes %s, %u per plane\n", orderName(page.order), page.stripesPerPlane);
+    add(out, "  stripes %s, %u per plane\n", orderName(page), page.stripesPerPlane);
     const char* end = page.end == PageEnd::Normal  ? "footer 0xFF"
                       : page.end == PageEnd::Blank ? "footer 0x7F (blank, may be dropped)"
                                                    : "cancel block (page incomplete)";
