@@ -17,14 +17,15 @@ BYTE Polarised(LONG k, LONG mode) {
 }
 
 void TurnPlane(const DitherPlane& t, DitherPlane& d, LONG rotation, LONG a, LONG b) {
-  const LONG w = t.width, h = t.height;
-  const BYTE* T = t.pMatrix;
-  BYTE* D = d.pMatrix;
+  const LONG w = LONG(t.width), h = LONG(t.height);
+  const BYTE* T = t.matrix;
+  BYTE* D = d.matrix;
   const LONG am = PosMod(a, w);
   const LONG x0 = w - 1 - am;
   const LONG y0 = h - 1 - PosMod(b, h);
-  for (LONG k = 0; k < d.height; ++k) {
-    for (LONG l = 0; l < d.width; ++l) {
+  const LONG dh = LONG(d.height), dw = LONG(d.width);
+  for (LONG k = 0; k < dh; ++k) {
+    for (LONG l = 0; l < dw; ++l) {
       LONG row, col;
       switch (rotation) {
         case 1:
@@ -44,7 +45,7 @@ void TurnPlane(const DitherPlane& t, DitherPlane& d, LONG rotation, LONG a, LONG
           col = l;
           break;
       }
-      D[k * d.stride + l] = T[row * t.stride + col];
+      D[k * LONG(d.stride) + l] = T[row * LONG(t.stride) + col];
     }
   }
 }
@@ -52,7 +53,7 @@ void TurnPlane(const DitherPlane& t, DitherPlane& d, LONG rotation, LONG a, LONG
 }  // namespace
 
 void GammaAdjust(DitherPlane* plane, const BYTE* curve, LONG mode) {
-  if (!plane || !plane->pMatrix || !curve) return;
+  if (!plane || !plane->matrix || !curve) return;
   // Level reaching each threshold value, once per value.
   BYTE mapped[256];
   for (int t = 0; t < 256; ++t) {
@@ -60,21 +61,21 @@ void GammaAdjust(DitherPlane* plane, const BYTE* curve, LONG mode) {
     while (k < 256 && curve[k] < t) ++k;
     mapped[t] = Polarised(k, mode);
   }
-  const LONG n = plane->stride * plane->height;
-  for (LONG i = 0; i < n; ++i) plane->pMatrix[i] = mapped[plane->pMatrix[i]];
+  const ULONG n = plane->stride * plane->height;
+  for (ULONG i = 0; i < n; ++i) plane->matrix[i] = mapped[plane->matrix[i]];
 }
 
 void NoGammaAdjust(DitherPlane* plane, LONG mode) {
-  if (!plane || !plane->pMatrix) return;
-  const LONG n = plane->stride * plane->height;
-  for (LONG i = 0; i < n; ++i) plane->pMatrix[i] = Polarised(plane->pMatrix[i], mode);
+  if (!plane || !plane->matrix) return;
+  const ULONG n = plane->stride * plane->height;
+  for (ULONG i = 0; i < n; ++i) plane->matrix[i] = Polarised(plane->matrix[i], mode);
 }
 
 void DeleteColorDither(ColorDither* set) {
   if (!set) return;
   for (DitherPlane& p : set->plane) {
-    if (p.pMatrix) EngFreeMem(p.pMatrix);
-    p.pMatrix = nullptr;
+    if (p.matrix) EngFreeMem(p.matrix);
+    p.matrix = nullptr;
   }
 }
 
@@ -82,8 +83,8 @@ bool ColorDitherReady(const ColorDither* set) {
   if (!set) return false;
   bool any = false;
   for (const DitherPlane& p : set->plane) {
-    if (p.width > 0 && p.height > 0) {
-      if (!p.pMatrix) return false;
+    if (p.width != 0 && p.height != 0) {
+      if (!p.matrix) return false;
       any = true;
     }
   }
@@ -99,16 +100,16 @@ BOOL MakeColorDither(ColorDither* set, const ColorDither* tmpl, const BYTE* curv
     const DitherPlane& t = tmpl->plane[p];
     DitherPlane& d = set->plane[p];
     d = DitherPlane{};
-    if (t.width <= 0 || t.height <= 0 || !t.pMatrix) continue;
+    if (t.width == 0 || t.height == 0 || !t.matrix) continue;
     d.width = quarter ? t.height : t.width;
     d.height = quarter ? t.width : t.height;
     d.xPhase = t.xPhase;
     d.yPhase = t.yPhase;
     d.reserved = t.reserved;
     d.stride = d.width;
-    d.pMatrix = static_cast<BYTE*>(
-        EngAllocMem(FL_ZERO_MEMORY, ULONG(d.width) * ULONG(d.height), RENDER_POOL_TAG));
-    if (!d.pMatrix) {
+    d.matrix = static_cast<BYTE*>(
+        EngAllocMem(FL_ZERO_MEMORY, d.width * d.height, RENDER_POOL_TAG));
+    if (!d.matrix) {
       // Leave no half-built set behind: nothing with a size and no matrix.
       DeleteColorDither(set);
       for (DitherPlane& q : set->plane) q = DitherPlane{};
@@ -127,7 +128,7 @@ void SetColorDitherOffset(ColorDither* set, LONG x, LONG y) {
   if (!set) return;
   for (DitherPlane& p : set->plane) {
     if (p.width == 0 || p.height == 0) continue;
-    p.xPhase = PosMod(x, p.width);
-    p.yPhase = PosMod(y, p.height);
+    p.xPhase = ULONG(PosMod(x, LONG(p.width)));
+    p.yPhase = ULONG(PosMod(y, LONG(p.height)));
   }
 }

@@ -26,7 +26,7 @@ struct PlaneShape {
   const char* name;
   const ColorDither* tmpl;
   int plane;
-  LONG width, height;
+  ULONG width, height;
   int cells;  // halftone cells the screen holds
 };
 
@@ -53,14 +53,14 @@ TEST_F(DitherTest, TemplatesHaveTheirSizesPhasesAndPolarity) {
     EXPECT_EQ(p.width, s.width);
     EXPECT_EQ(p.height, s.height);
     EXPECT_EQ(p.stride, s.width);
-    EXPECT_EQ(p.xPhase, 0);
-    EXPECT_EQ(p.yPhase, 0);
-    ASSERT_NE(p.pMatrix, nullptr);
+    EXPECT_EQ(p.xPhase, 0u);
+    EXPECT_EQ(p.yPhase, 0u);
+    ASSERT_NE(p.matrix, nullptr);
   }
   for (const ColorDither* t : {&DITHER_BEST600_MONO, &DITHER_BEST1200_MONO})
     for (int p = 0; p < 3; ++p) {
-      EXPECT_EQ(t->plane[p].width, 0);
-      EXPECT_EQ(t->plane[p].pMatrix, nullptr);
+      EXPECT_EQ(t->plane[p].width, 0u);
+      EXPECT_EQ(t->plane[p].matrix, nullptr);
     }
   // Every pattern row of a brush is a whole number of bytes.
   const struct {
@@ -71,7 +71,7 @@ TEST_F(DitherTest, TemplatesHaveTheirSizesPhasesAndPolarity) {
               {&DITHER_BEST600_MONO, DITHER_TIMES_BEST600_MONO},
               {&DITHER_BEST1200_MONO, DITHER_TIMES_BEST1200_MONO}};
   for (const auto& r : rows)
-    for (int p = 0; p < 4; ++p) EXPECT_EQ(r.t->plane[p].width * r.times[p] % 8, 0);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(LONG(r.t->plane[p].width) * r.times[p] % 8, 0);
   EXPECT_EQ(DITHER_TIMES_BEST600[0], 2);
   EXPECT_EQ(DITHER_TIMES_BEST1200[1], 4);
 }
@@ -81,9 +81,9 @@ TEST_F(DitherTest, EveryScreenHasALinearMonotonicToneScale) {
   for (const PlaneShape& s : kPlanes) {
     SCOPED_TRACE(s.name);
     const DitherPlane& p = s.tmpl->plane[s.plane];
-    const int n = p.width * p.height;
+    const int n = int(p.width * p.height);
     std::array<int, 256> histogram{};
-    for (int i = 0; i < n; ++i) ++histogram[p.pMatrix[i]];
+    for (int i = 0; i < n; ++i) ++histogram[p.matrix[i]];
     EXPECT_EQ(histogram[0], 0) << "threshold 0 would ink white";
     int inked = 0;
     double previous = 0;
@@ -102,11 +102,11 @@ TEST_F(DitherTest, EveryScreenHasALinearMonotonicToneScale) {
 // Clustered-dot screens: at light and mid-light tones every halftone cell holds
 // one compact dot, so the dots form exactly one cluster per cell on the torus.
 int ClustersAt(const DitherPlane& p, int level) {
-  const int w = p.width, h = p.height;
+  const int w = int(p.width), h = int(p.height);
   std::vector<int> seen(w * h, 0);
   int clusters = 0;
   for (int start = 0; start < w * h; ++start) {
-    if (seen[start] || p.pMatrix[start] > level) continue;
+    if (seen[start] || p.matrix[start] > level) continue;
     ++clusters;
     std::vector<int> stack{start};
     seen[start] = 1;
@@ -117,7 +117,7 @@ int ClustersAt(const DitherPlane& p, int level) {
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
           int q = ((y + dy + h) % h) * w + (x + dx + w) % w;
-          if (!seen[q] && p.pMatrix[q] <= level) {
+          if (!seen[q] && p.matrix[q] <= level) {
             seen[q] = 1;
             stack.push_back(q);
           }
@@ -141,8 +141,9 @@ TEST_F(DitherTest, InksUseDifferentScreens) {
     const DitherPlane& c = t->plane[0];
     const DitherPlane& m = t->plane[1];
     int same = 0;
-    for (int i = 0; i < c.width * c.height; ++i) same += c.pMatrix[i] == m.pMatrix[i];
-    EXPECT_LT(same, c.width * c.height / 10);
+    const int n = int(c.width * c.height);
+    for (int i = 0; i < n; ++i) same += c.matrix[i] == m.matrix[i];
+    EXPECT_LT(same, n / 10);
   }
 }
 
@@ -156,12 +157,13 @@ ColorDither SmallTemplate() {
 }
 
 std::vector<int> Matrix(const DitherPlane& p) {
-  return std::vector<int>(p.pMatrix, p.pMatrix + p.width * p.height);
+  return std::vector<int>(p.matrix, p.matrix + p.width * p.height);
 }
 
 TEST_F(DitherTest, RotationsTurnTheTemplateAndHonourTheOffsets) {
   const struct {
-    LONG rotation, a, b, width, height;
+    LONG rotation, a, b;
+    ULONG width, height;
     std::vector<int> expect;
   } cases[] = {
       {0, 0, 0, 3, 2, {1, 2, 3, 4, 5, 6}},
@@ -186,7 +188,7 @@ TEST_F(DitherTest, RotationsTurnTheTemplateAndHonourTheOffsets) {
     EXPECT_EQ(d.height, c.height);
     EXPECT_EQ(d.stride, c.width);
     EXPECT_EQ(Matrix(d), c.expect);
-    EXPECT_EQ(set.plane[0].pMatrix, nullptr);
+    EXPECT_EQ(set.plane[0].matrix, nullptr);
     DeleteColorDither(&set);
   }
 }
@@ -196,17 +198,17 @@ TEST_F(DitherTest, QuarterTurnOfTheTallScreenReadsItsColumns) {
   ASSERT_TRUE(MakeColorDither(&set, &DITHER_BEST1200, nullptr, 1, 0, 0));
   const DitherPlane& t = DITHER_BEST1200.plane[0];
   const DitherPlane& d = set.plane[0];
-  ASSERT_EQ(d.width, 68);
-  ASSERT_EQ(d.height, 34);
+  ASSERT_EQ(d.width, 68u);
+  ASSERT_EQ(d.height, 34u);
   // Row k of the turned matrix is template column -k (mod 34), top to bottom:
   // each row walks all 68 template rows.
   for (int k = 0; k < 34; ++k)
     for (int l = 0; l < 68; ++l)
-      ASSERT_EQ(d.pMatrix[k * 68 + l], t.pMatrix[l * 34 + (34 - k) % 34]) << k << "," << l;
+      ASSERT_EQ(d.matrix[k * 68 + l], t.matrix[l * 34 + (34 - k) % 34]) << k << "," << l;
   // Y and K turn too.
-  EXPECT_EQ(set.plane[2].width, 20);
-  EXPECT_EQ(set.plane[2].height, 16);
-  EXPECT_EQ(set.plane[3].width, 24);
+  EXPECT_EQ(set.plane[2].width, 20u);
+  EXPECT_EQ(set.plane[2].height, 16u);
+  EXPECT_EQ(set.plane[3].width, 24u);
   DeleteColorDither(&set);
 }
 
@@ -259,16 +261,16 @@ TEST_F(DitherTest, MakeColorDitherAppliesEachPlanesCurve) {
   ColorDither set{};
   ASSERT_TRUE(MakeColorDither(&set, &DITHER_BEST600, curves.data(), 0, 0, 0));
   for (int i = 0; i < 52 * 52; ++i) {
-    ASSERT_EQ(set.plane[0].pMatrix[i], DITHER_BEST600.plane[0].pMatrix[i] - 1);
-    ASSERT_EQ(set.plane[1].pMatrix[i], 255);
+    ASSERT_EQ(set.plane[0].matrix[i], DITHER_BEST600.plane[0].matrix[i] - 1);
+    ASSERT_EQ(set.plane[1].matrix[i], 255);
   }
-  for (int i = 0; i < 16 * 16; ++i) ASSERT_EQ(set.plane[2].pMatrix[i], 0);
+  for (int i = 0; i < 16 * 16; ++i) ASSERT_EQ(set.plane[2].matrix[i], 0);
   DeleteColorDither(&set);
 
   // The no-curve marker stores t - 1 under polarity 1.
   ASSERT_TRUE(MakeColorDither(&set, &DITHER_BEST600_MONO, DITHER_NO_GAMMA, 0, 0, 0));
   for (int i = 0; i < 16 * 16; ++i)
-    ASSERT_EQ(set.plane[3].pMatrix[i], DITHER_BEST600_MONO.plane[3].pMatrix[i] - 1);
+    ASSERT_EQ(set.plane[3].matrix[i], DITHER_BEST600_MONO.plane[3].matrix[i] - 1);
   DeleteColorDither(&set);
 }
 
@@ -277,7 +279,7 @@ TEST_F(DitherTest, OffsetsWrapIntoEachPlane) {
   ASSERT_TRUE(MakeColorDither(&set, &DITHER_BEST600, nullptr, 0, 0, 0));
   const struct {
     LONG x, y;
-    std::array<LONG, 4> xPhase, yPhase;  // C 52, M 52, Y 16, K 40
+    std::array<ULONG, 4> xPhase, yPhase;  // C 52, M 52, Y 16, K 40
   } cases[] = {
       {-5, 0, {47, 47, 11, 35}, {0, 0, 0, 0}},
       {-16, -52, {36, 36, 0, 24}, {0, 0, 12, 28}},
@@ -296,9 +298,9 @@ TEST_F(DitherTest, OffsetsWrapIntoEachPlane) {
   // Planes without a matrix keep phase 0.
   ASSERT_TRUE(MakeColorDither(&set, &DITHER_BEST600_MONO, nullptr, 0, 0, 0));
   SetColorDitherOffset(&set, -5, -5);
-  EXPECT_EQ(set.plane[0].xPhase, 0);
-  EXPECT_EQ(set.plane[3].xPhase, 11);
-  EXPECT_EQ(set.plane[3].yPhase, 11);
+  EXPECT_EQ(set.plane[0].xPhase, 0u);
+  EXPECT_EQ(set.plane[3].xPhase, 11u);
+  EXPECT_EQ(set.plane[3].yPhase, 11u);
   DeleteColorDither(&set);
 }
 
@@ -309,7 +311,7 @@ TEST_F(DitherTest, MonochromeSetOwnsOnlyItsBlackMatrix) {
   EXPECT_EQ(eng::MemUsage(RENDER_POOL_TAG).blocks, 1u);
   EXPECT_EQ(eng::MemUsage(RENDER_POOL_TAG).bytes, 32u * 32u);
   DeleteColorDither(&set);
-  EXPECT_EQ(set.plane[3].pMatrix, nullptr);
+  EXPECT_EQ(set.plane[3].matrix, nullptr);
   EXPECT_FALSE(ColorDitherReady(&set));
 }
 
@@ -323,8 +325,8 @@ TEST_F(DitherTest, AllocationFailureLeavesAnEmptySet) {
     EXPECT_EQ(eng::MemUsage(RENDER_POOL_TAG).blocks, 0u);
     EXPECT_FALSE(ColorDitherReady(&set));
     for (const DitherPlane& p : set.plane) {
-      EXPECT_EQ(p.width, 0);
-      EXPECT_EQ(p.pMatrix, nullptr);
+      EXPECT_EQ(p.width, 0u);
+      EXPECT_EQ(p.matrix, nullptr);
     }
     DeleteColorDither(&set);
   }

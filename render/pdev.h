@@ -1,0 +1,225 @@
+// The rendering driver's per-device record. One PDEV lives from DrvEnablePDEV
+// to DrvDisablePDEV; every entry point validates it first (bValidatePDEV).
+#pragma once
+
+#include "jbig/jbig.h"
+#include "model/devmode.h"
+#include "platform/eng/ddi.h"
+#include "platform/win/types.h"
+#include "render/dither/dither_types.h"
+
+struct PRINFO;
+
+// Marks a valid PDEV in both signature fields.
+inline constexpr ULONG PDEV_SIGNATURE = 0x56524E44;  // "DNRV"
+
+// fState bits.
+inline constexpr ULONG PDEV_DOC_STARTED = 0x1;
+inline constexpr ULONG PDEV_WRITE_FAILED = 0x2;  // write failed or job aborted
+inline constexpr ULONG PDEV_PAGE_STARTED = 0x4;  // job header written; end of job due
+inline constexpr ULONG PDEV_RESET_JOB = 0x8;     // continues the job of an earlier PDEV
+inline constexpr ULONG PDEV_BANDING = 0x10;
+inline constexpr ULONG PDEV_FIRST_PAGE = 0x20;   // first page of the document still to write
+inline constexpr ULONG PDEV_OVERPRINT = 0x80;
+inline constexpr ULONG PDEV_HANDED_OVER = 0x100; // planes and band memory belong to another PDEV
+inline constexpr ULONG PDEV_PJL_SETTINGS = 0x1000;  // PJL settings due before the next page
+
+// Planes-touched bits.
+inline constexpr ULONG PLANE_C = 0x2;
+inline constexpr ULONG PLANE_M = 0x4;
+inline constexpr ULONG PLANE_Y = 0x8;
+inline constexpr ULONG PLANE_K = 0x10;
+
+// PRINTERINFO flag of models with a fast monochrome print speed.
+inline constexpr ULONG PRINTERINFO_FASTMONOPRINT = 0x10000000;
+
+// Duplex side flags of the plane headers' AT value.
+inline constexpr ULONG SIDE_FRONT = 0x10000;
+inline constexpr ULONG SIDE_BACK = 0x20000;
+
+inline constexpr ULONG OUTPUT_BUFFER_SIZE = 4096;
+inline constexpr ULONG STRIPE_LINES = 256;
+
+// A stripe buffer of (stripeLines + 1) x planeBytes bytes.
+struct StripeRecord {
+  BYTE* base;
+  BYTE* pos;    // write position
+  ULONG count;  // bytes held
+};
+
+// A job-information string of an escape, NUL-terminated, with its byte length.
+struct JobInfoString {
+  char* text;
+  ULONG cb;
+};
+
+// Indexes into PDEV::jobInfo.
+enum JobInfoIndex {
+  JOBINFO_USERID = 0,        // 11021
+  JOBINFO_ACCOUNTID = 1,     // 11020
+  JOBINFO_JOBNAME = 2,       // 11024
+  JOBINFO_USERNAME = 3,      // 11025
+  JOBINFO_AUXDOCUMENT = 4,   // 11030
+  JOBINFO_AUXUSER = 5,       // 11031
+  JOBINFO_AUXCOMPUTER = 6,   // 11032
+  JOBINFO_AUXRECEPTION = 7,  // 11033
+  JOBINFO_AUXPORT = 8,       // 11034
+  JOBINFO_COUNT = 9,
+};
+
+// The page's form and the sheet's printable-area offsets, in 300-dpi dots
+// unless said otherwise.
+struct FormInfo {
+  LONG paperId;
+  ULONG paperFlags;
+  LONG width, length;              // paper
+  LONG printWidth, printLength;    // printable area, portrait
+  LONG leftMargin, topMargin;
+  LONG turnedWidth, turnedLength;  // the same for the turned page
+  LONG turnedTopMargin, turnedLeftMargin;
+  LONG imageArea[4];  // [1], [2]: printable width and length in 0.01 mm
+};
+
+struct PDEV {
+  HDEV hdev;
+  HSURF hsurf;
+  ULONG signature;
+  HANDLE hPrinter;
+  VLDEVMODE dm;
+  const PRINFO* pPrinterInfo;  // in the model table, not owned
+  ULONG printerFlags;          // the model's PRINTERINFO flag mask
+  SHORT dpi;                   // 300, 600 or 1200
+  SHORT resOption;             // bit 0 with dpi 600: 600 x 1200 mode
+  HPALETTE hpalDefault;
+  FormInfo formInfo;
+  ULONG signature2;
+  SURFOBJ* pso;  // locked banding bitmap (banded pipeline)
+  LONG pageCount;
+  WCHAR* pDocName;
+  char* pJobName;
+  ULONG cbJobName;
+  LONG sheetTurned;
+  BYTE* pBandBits;
+  SIZEL sizlBmp;
+  SIZEL sheetArea;
+  SIZEL gridSize;
+  SIZEL bandSize;
+  LONG bandCount;
+  LONG bandByte;
+  POINTL bandPos;
+  LONG lineByte;
+  POINTL multiOffset;
+  SIZEL pageSize;
+  SIZEL cellSize;
+  LONG nupIndex;
+  ULONG nupMode;
+  LONG sheetBindingSide;
+  LONG nupOrientation;
+  BYTE* pOutBuf;
+  BYTE* pOutPos;
+  ULONG cbOut;
+  BYTE* pScanline;
+  BYTE* pScanline2;
+  LONG sheetHeight;
+  LONG sheetWidth;
+  ULONG fState;
+  const BYTE* pDitherTable;  // model's dither table entry, not owned
+  LONG ditherCx;
+  LONG ditherCy;
+  BYTE* DitherPar;
+  WCHAR defaultFont[33];
+  ULONG cbDefaultFont;
+  PVOID pBrushCache;
+  LONG brushCacheKey;  // -1 = none
+  ULONG jobId;
+  ULONG copies;
+  SHORT scale;  // tenths of a percent
+  POINTL bandArea;
+  LONG bindingSide;
+  SHORT bindingPixels;
+  LONG centerShift;
+
+  HANDLE hColorModule;
+  // Colour-module exports, bound by name at document start.
+  HANDLE (*CopyColorTransformMToH)(const void* image);
+  BOOL (*FreeColorTransform)(HANDLE xform);
+  PFN TranslateColors;
+  PFN TranslateRGBBitmapBits;
+  PFN TranslateRGBBitmapToBinary;
+  PFN TranslateStretchRGBBitmapToBinary;
+  PFN TranslateStretchRGBBitmapToGrayBinary;
+  HANDLE hXformImage;
+  HANDLE hXformGraphics;
+  BYTE gammaKept[1024];
+  BOOL gammaKeptSet;  // gammaKept holds curves of the gamma escape
+  ULONG firstPageColorSet;
+  PVOID xformImage[4];
+  ULONG cbXformImage[4];
+  HANDLE hEnhanceModule;
+  PFN TranslateRGBBitmapBitsSC;
+  PFN TranslateRGBBitmapToBinarySC;
+  PFN TranslateStretchRGBBitmapToBinarySC;
+
+  BYTE* pWideBuffer;
+  ULONG cbWideBuffer;
+  LONG bookletOffset[2];
+  ULONG planeWidth;   // page width rounded up to a multiple of 8
+  ULONG planeBytes;   // planeWidth / 8
+  ULONG stripeLines;  // 256
+  ULONG stripeFill;
+  ULONG planeHeight;  // rounded up to 256 lines, doubled in 600 x 1200 mode
+  ULONG sideCode;     // 0, SIDE_FRONT or SIDE_BACK
+  ULONG DrvComp;      // 1: JBIG-coded stripes, 0: raw stripes
+  StripeRecord OutPrint_C;
+  StripeRecord OutPrint_M;
+  StripeRecord OutPrint_Y;
+  StripeRecord OutPrint_K;
+  WCHAR ColorModule2[32];
+  WCHAR CompressModule2[32];
+  BYTE* plane[4];  // C, M, Y, K
+  ColorDither ditherColor;
+  ColorDither ditherColorPage;
+  ColorDither ditherMono;
+  ColorDither ditherMonoPage;
+
+  HANDLE hJbigModule;
+  PFN_JBIGlibInitEncode JBIGlibInitEncode;
+  PFN_JBIGlibDoEncode JBIGlibDoEncode;
+  PFN_JBIGlibEndEncode JBIGlibEndEncode;
+  ULONG jbigPlane;
+  JBG_ENCODE_INFO* jbigInfo[4];
+
+  LONG pageWidth;
+  LONG pageHeight;
+  LONG nupDirection;
+  LONG nupLayout[2];
+  LONG bookletShift;
+  LONG blackTextSeen;
+  PVOID pTempBuf;
+  ULONG cbTempBuf;
+  ULONG planesTouched;
+  const LONG* pDitherTimesColor;
+  const LONG* pDitherTimesMono;
+  JobInfoString jobInfo[JOBINFO_COUNT];
+  WCHAR SuperColor2[32];
+  LONG pageBlank;  // 1 while every stripe of the page coded as blank
+
+  // Printer-data values kept without further use.
+  ULONG fallDownType;
+  ULONG speed;
+};
+using PPDEV = PDEV*;
+
+// The PDEV's stripe record of plane index 0-3 (C, M, Y, K).
+inline StripeRecord* StripeOf(PDEV* pdev, ULONG index) {
+  StripeRecord* r[4] = {&pdev->OutPrint_C, &pdev->OutPrint_M, &pdev->OutPrint_Y,
+                        &pdev->OutPrint_K};
+  return index < 4 ? r[index] : nullptr;
+}
+
+// 600 x 1200 mode: 600 dpi with bit 0 of the resolution option.
+inline bool Is600x1200(const PDEV* pdev) { return pdev->dpi == 600 && (pdev->resOption & 1); }
+inline bool IsColorPage(const PDEV* pdev) { return pdev->dm.ex.colorOutput == 1; }
+
+// True when the pointer is a PDEV with both signatures intact.
+BOOL bValidatePDEV(const PDEV* pdev);

@@ -1,0 +1,79 @@
+// A PDEV for tests: zero-filled like the driver's, valid, with an output
+// buffer, at 600 dpi colour simplex on A4 (4960 x 7016 pixels).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/eng/eng.h"
+#include "platform/eng/memory.h"
+#include "render/dither/dither_sets.h"
+#include "render/pdev.h"
+#include "render/pool.h"
+#include "render/trace.h"
+#include "tests/render/spool_capture.h"
+
+class PdevTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    spool_capture::Clear();
+    spool_capture::ClearValues();
+    eng::ClearDebugSink();
+    Debug = DEBUG_DEFAULT;
+    pdev_ = std::make_unique<PDEV>();
+    PDEV& p = *pdev_;
+    p.signature = p.signature2 = PDEV_SIGNATURE;
+    p.hPrinter = reinterpret_cast<HANDLE>(std::uintptr_t{0x10});
+    p.dpi = 600;
+    p.dm.dm.dmDuplex = 1;
+    p.dm.dm.dmOrientation = 1;
+    p.dm.dm.dmPaperSize = 9;
+    p.dm.ex.colorOutput = 1;
+    p.copies = 1;
+    p.stripeLines = STRIPE_LINES;
+    p.pageWidth = 4960;
+    p.pageHeight = 7016;
+    p.planeWidth = 4960;
+    p.planeBytes = 620;
+    p.planeHeight = 7168;
+    p.DrvComp = 1;
+    p.pOutBuf = static_cast<BYTE*>(EngAllocMem(0, OUTPUT_BUFFER_SIZE, RENDER_POOL_TAG));
+    p.pOutPos = p.pOutBuf;
+  }
+  void TearDown() override {
+    DeleteDitherSets(pdev_.get());
+    for (JobInfoString& s : pdev_->jobInfo) EngFreeMem(s.text);
+    EngFreeMem(pdev_->pJobName);
+    EngFreeMem(pdev_->pDocName);
+    EngFreeMem(pdev_->pOutBuf);
+    pdev_.reset();
+    eng::MemFailAt(0);
+    spool_capture::Clear();
+    EXPECT_EQ(eng::MemUsage(RENDER_POOL_TAG).blocks, 0u) << eng::MemLeakReport();
+  }
+
+  // A NUL-terminated copy in driver memory, as the escapes keep their strings.
+  static char* Keep(const std::string& s, ULONG* cb = nullptr) {
+    char* p = static_cast<char*>(EngAllocMem(FL_ZERO_MEMORY, ULONG(s.size() + 2), RENDER_POOL_TAG));
+    s.copy(p, s.size());
+    if (cb) *cb = ULONG(s.size());
+    return p;
+  }
+  void SetJobInfo(JobInfoIndex i, const std::string& s) {
+    EngFreeMem(pdev_->jobInfo[i].text);
+    pdev_->jobInfo[i].text = Keep(s, &pdev_->jobInfo[i].cb);
+  }
+  void SetDocName(const std::u16string& name) {
+    auto* p = static_cast<WCHAR*>(
+        EngAllocMem(FL_ZERO_MEMORY, ULONG(2 * name.size() + 2), RENDER_POOL_TAG));
+    name.copy(p, name.size());
+    EngFreeMem(pdev_->pDocName);
+    pdev_->pDocName = p;
+  }
+
+  PDEV* pdev() { return pdev_.get(); }
+
+  std::unique_ptr<PDEV> pdev_;
+};
