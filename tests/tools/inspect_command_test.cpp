@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/tools/job_builder.h"
+#include "tools/jobfile/plane_decoder.h"
 
 namespace vl::test {
 namespace {
@@ -121,6 +122,26 @@ TEST_F(InspectCommand, MalformedJobFailsWithOffsetAndExpectation) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.output.find("cannot be opened"), std::string::npos) << missing.output;
   EXPECT_EQ(inspect("").status, 2);
+}
+
+// Three-byte coded stripes pass for white in the stream, but these decode to ink.
+TEST_F(InspectCommand, InkOnAPageMarkedBlankIsReported) {
+  Bytes job;
+  text(job, jobHeaderPjl("2068"));
+  append(job, pageHeader("Plain"));
+  append(job, planeHeader(0x01038011, 64, 256, 16));
+  append(job, stripeBlock(3, {0x9C, 0xFF, 0x02}));
+  append(job, footer(0x7F));
+  text(job, endOfJobPjl("x"));
+  const auto parsed = jobfile::parseJob(job);
+  ASSERT_TRUE(parsed.ok) << parsed.error.message();
+  const auto decoded = jobfile::decodePage(parsed.job, parsed.job.pages[0]);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  ASSERT_TRUE(decoded.hasInk()) << "the fixture must decode to ink";
+
+  const CommandRun run = inspect(write("inked.prn", job));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("page 1 has ink but its footer"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -405,3 +405,59 @@ TEST(JobParser, JobHeaderVariants) {
 
 }  // namespace
 }  // namespace vl::test
+
+namespace vl::test {
+namespace {
+
+// Footer 0x7F lets the printer drop the page, so it must only end pages without ink.
+TEST(JobParser, BlankFooterOnlyOnPagesWithoutInk) {
+  auto jobWith = [](const PageSpec& p, uint32_t footerValue) {
+    Bytes b;
+    text(b, jobHeaderPjl("2068"));
+    append(b, pageBlocks(p, footerValue));
+    text(b, endOfJobPjl("x"));
+    return b;
+  };
+  PageSpec raw = monoRaw();
+  PageSpec coded = colourCoded();
+  for (const PageSpec* p : {&raw, &coded}) {
+    SCOPED_TRACE(p->coded ? "coded" : "raw");
+    const Bytes b = jobWith(*p, 0x7F);
+    const auto r = jobfile::parseJob(b);
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.error.offset, b.size() - endOfJobPjl("x").size() - 8);
+    EXPECT_NE(r.error.expected.find("footer 0xFF"), std::string::npos) << r.error.message();
+    EXPECT_TRUE(jobfile::parseJob(jobWith(*p, 0xFF)).ok);
+  }
+
+  // A white coded stripe is the three bytes 00 FF 02; such a page reads as blank
+  // and decodes to white.
+  Bytes b;
+  text(b, jobHeaderPjl("2068"));
+  append(b, pageHeader("Plain"));
+  for (uint32_t i = 0; i < 4; ++i)
+    append(b, planeHeader(0x04008011 | i << 16, 64, 512, atFor(coded, i)));
+  for (uint32_t i = 0; i < 8; ++i) append(b, stripeBlock(i / 2, {0x00, 0xFF, 0x02}));
+  append(b, footer(0x7F));
+  text(b, endOfJobPjl("x"));
+  const auto r = jobfile::parseJob(b);
+  ASSERT_TRUE(r.ok) << r.error.message();
+  EXPECT_EQ(r.job.pages[0].end, PageEnd::Blank);
+  const auto decoded = jobfile::decodePage(r.job, r.job.pages[0]);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_FALSE(decoded.hasInk());
+  ASSERT_NE(decoded.plane(2), nullptr);
+  EXPECT_EQ(decoded.plane(2)->bits.size(), 512u * 8);
+}
+
+TEST(JobParser, SettingsInForceForEachPage) {
+  const SampleJob s = sampleJob();
+  const auto r = jobfile::parseJob(s.bytes);
+  ASSERT_TRUE(r.ok) << r.error.message();
+  EXPECT_EQ(jobfile::settingsFor(r.job, r.job.pages[0]), &r.job.pjl[0]);
+  EXPECT_EQ(jobfile::settingsFor(r.job, r.job.pages[1]), &r.job.pjl[1]);
+  EXPECT_EQ(jobfile::settingsFor(r.job, r.job.pages[2]), &r.job.pjl[1]);
+}
+
+}  // namespace
+}  // namespace vl::test

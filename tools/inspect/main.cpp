@@ -44,14 +44,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fputs(vl::jobfile::summarize(parsed.job).c_str(), stdout);
-  if (pngDir.empty()) return 0;
-
-  std::error_code ec;
-  std::filesystem::create_directories(pngDir, ec);
+  if (!pngDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(pngDir, ec);
+  }
   int status = 0;
   for (size_t i = 0; i < parsed.job.pages.size(); ++i) {
     const vl::jobfile::Page& page = parsed.job.pages[i];
     if (page.end == vl::jobfile::PageEnd::Cancelled) continue;
+    // Pages marked droppable are decoded even without --png: ink on one would be lost.
+    const bool blank = page.end == vl::jobfile::PageEnd::Blank;
+    if (pngDir.empty() && !blank) continue;
     const vl::jobfile::DecodeResult decoded = vl::jobfile::decodePage(parsed.job, page);
     if (!decoded.ok) {
       std::fprintf(stderr, "vl-inspect: %s: page %zu does not decode: %s\n", path.c_str(), i + 1,
@@ -59,6 +62,14 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
+    if (blank && decoded.hasInk()) {
+      std::fprintf(stderr,
+                   "vl-inspect: %s: page %zu has ink but its footer (offset %zu) marks it blank, "
+                   "so the printer may drop it\n",
+                   path.c_str(), i + 1, page.endOffset);
+      status = 1;
+    }
+    if (pngDir.empty()) continue;
     char name[32];
     std::snprintf(name, sizeof name, "page-%03zu.png", i + 1);
     const std::string file = (std::filesystem::path(pngDir) / name).string();

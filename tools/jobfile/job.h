@@ -134,6 +134,9 @@ struct ParseResult {
   ParseError error;
 };
 
+// The settings block in force for a page: the last job-start or settings block before it.
+const PjlBlock* settingsFor(const Job& job, const Page& page);
+
 ParseResult parseJob(std::vector<uint8_t> bytes, const ParseOptions& options = {});
 ParseResult parseJobFile(const std::string& path, const ParseOptions& options = {});
 

@@ -1,6 +1,7 @@
 // Reads a job file block by block and checks it against the grammar the
 // rendering driver writes: PJL job header and settings, Plexa-C page, plane,
 // stripe and footer blocks in the pipeline's stripe order, and the end of job.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,8 +19,9 @@ constexpr std::string_view kEnter = "@PJL ENTER LANGUAGE=PLEXAC";
 constexpr uint32_t kPlaneHeaderSize = 52;
 constexpr uint32_t kBihSize = 20;
 constexpr uint32_t kMaxMedia = 23;
-constexpr uint32_t kMaxWidth = 1u << 16;
-constexpr uint32_t kMaxHeight = 1u << 17;
+// Beyond any sheet the printer takes at 1200 dpi; keeps a decoded plane within 256 MB.
+constexpr uint32_t kMaxWidth = 1u << 15;
+constexpr uint32_t kMaxHeight = 1u << 16;
 
 // A line made of the prefix, a value without quotes and the closing quote.
 bool quotedValue(std::string_view line, std::string_view prefix) {
@@ -512,6 +514,7 @@ class Parser {
         if (!complete && !blank) fail(pos, expected);
         page.end = !complete ? PageEnd::Cancelled : blank ? PageEnd::Blank : PageEnd::Normal;
         page.endOffset = pos;
+        if (page.end == PageEnd::Blank) checkBlank(page);
         page.stripesPerPlane = planes == 1                               ? k
                                : page.order == StripeOrder::PlaneByPlane ? perPlane
                                                                          : k / planes;
@@ -536,6 +539,21 @@ class Parser {
     }
   }
 
+  // A page may be marked droppable only when nothing in it has ink: coded
+  // stripes of a white stripe's three bytes, raw stripes all zero.
+  void checkBlank(const Page& page) const {
+    for (const Stripe& s : page.stripes) {
+      const auto first = b_.begin() + static_cast<std::ptrdiff_t>(s.dataOffset);
+      const bool white =
+          page.coded() ? s.length == 3
+                       : std::all_of(first, first + s.length, [](uint8_t v) { return v == 0; });
+      if (!white) {
+        fail(page.endOffset, std::string("footer 0xFF: stripe at ") + std::to_string(s.offset) +
+                                 " of plane " + planeName(s.plane) + " has ink");
+      }
+    }
+  }
+
   // A coded stripe is one stripe data entity: escaped 0xFF bytes and the SDNORM end marker.
   void checkCodedStripe(size_t data, uint32_t n) const {
     if (n < 2 || b_[data + n - 2] != 0xFF || b_[data + n - 1] != 0x02) {
@@ -555,6 +573,15 @@ class Parser {
 };
 
 }  // namespace
+
+const PjlBlock* settingsFor(const Job& job, const Page& page) {
+  const PjlBlock* found = nullptr;
+  for (const PjlBlock& b : job.pjl) {
+    if (b.offset > page.offset) break;
+    if (b.kind != PjlKind::EndOfJob) found = &b;
+  }
+  return found;
+}
 
 std::string ParseError::message() const {
   char where[64];

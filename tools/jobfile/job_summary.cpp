@@ -34,9 +34,12 @@ const char* sideName(uint32_t side) {
 const char* orderName(const Page& page) {
   if (page.planes.size() == 1) return "in line order";
   switch (page.order) {
-    case StripeOrder::Interleaved: return "interleaved C, M, Y, K per 256-line step";
-    case StripeOrder::PlaneByPlane: return "plane after plane";
-    default: return "one per plane";
+    case StripeOrder::Interleaved:
+      return "interleaved C, M, Y, K per 256-line step";
+    case StripeOrder::PlaneByPlane:
+      return "plane after plane";
+    default:
+      return "one per plane";
   }
 }
 

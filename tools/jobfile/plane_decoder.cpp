@@ -45,6 +45,13 @@ std::vector<uint8_t> wrapPlane(const Job& job, const Page& page, size_t plane) {
   return out;
 }
 
+bool DecodeResult::hasInk() const {
+  for (const PlaneBits& p : planes) {
+    if (std::any_of(p.bits.begin(), p.bits.end(), [](uint8_t v) { return v != 0; })) return true;
+  }
+  return false;
+}
+
 DecodeResult decodePage(const Job& job, const Page& page) {
   DecodeResult result;
   if (page.end == PageEnd::Cancelled) {

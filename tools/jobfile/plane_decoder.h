@@ -27,6 +27,15 @@ struct DecodeResult {
   bool ok = false;
   std::vector<PlaneBits> planes;  // in the page's plane order
   std::string error;
+
+  // The plane with index 0 C .. 3 K, or nullptr when the page has none.
+  const PlaneBits* plane(uint32_t index) const {
+    for (const PlaneBits& p : planes) {
+      if (p.index == index) return &p;
+    }
+    return nullptr;
+  }
+  bool hasInk() const;
 };
 
 // The T.82 stream of one coded plane (position in the page's plane list): an
