@@ -1,0 +1,190 @@
+#include "colour/pipeline.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr std::array<WORD, 256> kReciprocal = [] {
+  std::array<WORD, 256> r{};
+  r[0] = r[1] = 65535;
+  for (ULONG n = 2; n < 256; ++n) r[n] = WORD((65536 + n / 2) / n);
+  return r;
+}();
+
+constexpr ULONG kStepCurves = 1, kStepChain = 2, kStepInvert = 4, kStepBlack = 8;
+
+ULONG StepsFor(ULONG in, ULONG out, ULONG chainIn, ULONG chainOut, ULONG blackMode) {
+  if (in != chainIn) return 0;
+  if (out == chainOut) return out == SIG_CMYK ? kStepCurves | kStepChain | kStepBlack
+                                              : kStepCurves | kStepChain;
+  if ((out == SIG_RGB && chainOut == SIG_CMY) || (out == SIG_CMY && chainOut == SIG_RGB))
+    return kStepCurves | kStepChain | kStepInvert;
+  if (out == SIG_CMYK && blackMode == 3) {
+    if (chainOut == SIG_RGB) return kStepCurves | kStepChain | kStepInvert | kStepBlack;
+    if (chainOut == SIG_CMY) return kStepCurves | kStepChain | kStepBlack;
+  }
+  return 0;
+}
+
+inline void ApplyCurve(const BYTE* curve, BYTE* p) {
+  const bool allZero = (p[0] | p[1] | p[2]) == 0;
+  const bool allFull = (p[0] & p[1] & p[2]) == 255;
+  if (allZero || allFull) return;
+  p[0] = curve[p[0]];
+  p[1] = curve[p[1]];
+  p[2] = curve[p[2]];
+}
+
+// One pixel of black generation; `full` adds black from the table and
+// under-colour removal as the options ask.
+inline void BlackPixel(const ColorTransformObject* x, DWORD opt, bool full, BYTE* p) {
+  bool forced;
+  const bool cmyFull = p[0] == 255 && p[1] == 255 && p[2] == 255;
+  if (opt & BLACK_FORCE_PURE_STRICT)
+    forced = cmyFull && p[3] == 0;
+  else
+    forced = (opt & BLACK_FORCE_PURE) && (cmyFull || p[3] == 255);
+  if (forced) {
+    p[0] = p[1] = p[2] = 0;
+    p[3] = 255;
+  } else {
+    if (full) {
+      if (opt & BLACK_FROM_TABLE) p[3] = ComputeBlack(x->blackTable, p[0], p[1], p[2]);
+      if (opt & BLACK_UCR) RemoveUnderColour(p);
+    }
+    LimitInk(x->inkTable, p);
+  }
+  p[0] = x->outCurve[0][p[0]];
+  p[1] = x->outCurve[1][p[1]];
+  p[2] = x->outCurve[2][p[2]];
+  p[3] = x->outCurve[3][p[3]];
+}
+
+}  // namespace
+
+WORD Reciprocal(ULONG n) { return kReciprocal[n & 0xFF]; }
+
+BYTE ComputeBlack(const WORD* table, BYTE c, BYTE m, BYTE y) {
+  const ULONG mn = c < m ? (c < y ? c : y) : (m < y ? m : y);
+  const ULONG mx = c > m ? (c > y ? c : y) : (m > y ? m : y);
+  if (mn == 255) return BYTE(table[255] >> 8);
+  const ULONG lo = table[mn] & 0xFF, hi = table[mn] >> 8;
+  const ULONG n = 255 - mn, s = 255 - mx;
+  if (n == 1) return BYTE(mx == 255 ? lo : hi);
+  // Linear from lo (most saturated) to hi (neutral) by s / n; a falling
+  // table entry steps down instead of wrapping around.
+  const ULONG d = hi >= lo ? hi - lo : lo - hi;
+  const ULONG q = (d * s * kReciprocal[n]) >> 16;
+  return BYTE(hi >= lo ? lo + q : lo - q);
+}
+
+void RemoveUnderColour(BYTE* p) {
+  // Order the channels; equal values give the same result whichever is taken.
+  BYTE *mx = &p[0], *md = &p[1], *mn = &p[2];
+  if (*mx < *md) std::swap(mx, md);
+  if (*md < *mn) std::swap(md, mn);
+  if (*mx < *md) std::swap(mx, md);
+  const ULONG max = *mx, mid = *md, min = *mn;
+  ULONG mid2;
+  if (max == min) {
+    mid2 = min;
+  } else {
+    const ULONG n = max - min;
+    if (n >= 2)
+      mid2 = (min + ((((mid - min) * (255 - min)) * kReciprocal[n] + 32768) >> 16)) & 0xFF;
+    else
+      mid2 = mid > min ? 255 : min;
+  }
+  if (min == 255) {
+    p[0] = p[1] = p[2] = 0;
+    return;
+  }
+  const ULONG d = max - min, b = 255 - min;
+  if (b >= 2) {
+    const ULONG r = kReciprocal[b];
+    *mx = BYTE(((d * 255) * r + 32768) >> 16);
+    *md = BYTE(((mid2 * d) * r + 32768) >> 16);
+    *mn = BYTE(((d * min) * r + 32768) >> 16);
+  } else if (d != 0) {
+    *mx = 255;
+    *md = BYTE(mid2);
+  } else {
+    p[0] = p[1] = p[2] = 0;
+  }
+}
+
+void LimitInk(const WORD* table, BYTE* p) {
+  const ULONG k = p[3];
+  const ULONG d = (ULONG(table[k]) - k) & 0xFFFF;
+  const ULONG s = ULONG(p[0]) + p[1] + p[2];
+  if (s <= d) return;
+  const ULONG x = s - d;
+  const ULONG r = ((x >> 4) + (x >> 2)) & 0xFF;
+  for (int c = 0; c < 3; ++c) p[c] = p[c] < r ? 0 : BYTE(p[c] - r);
+}
+
+void ApplyInputCurves(const ColorTransformObject* x, BYTE* px, ULONG count) {
+  const ColorTransformImage* img = x->image;
+  const bool c2 = img->curve2On != 0, c1 = img->curve1On != 0;
+  if (!c1 && !c2) return;
+  for (ULONG i = 0; i < count; ++i, px += 4) {
+    if (c2) ApplyCurve(img->curve2, px);
+    if (c1) ApplyCurve(img->curve1, px);
+  }
+}
+
+void GrayFromRgb(BYTE* px, ULONG count) {
+  for (ULONG i = 0; i < count; ++i, px += 4) {
+    const ULONG k = 255 - ((77 * ULONG(px[0]) + 151 * ULONG(px[1]) + 28 * ULONG(px[2])) >> 8);
+    px[0] = px[1] = px[2] = 0;
+    px[3] = BYTE(k);
+  }
+}
+
+void GenerateBlack(const ColorTransformObject* x, BYTE* px, ULONG count) {
+  const ColorTransformImage* img = x->image;
+  if (img->blackMode == 3)
+    for (ULONG i = 0; i < count; ++i) px[4 * i + 3] = 0;
+  const DWORD opt = img->blackOptions;
+  const bool full = (opt & (BLACK_UCR | BLACK_FROM_TABLE)) != 0;
+  BYTE prevIn[4], prevOut[4];
+  for (ULONG i = 0; i < count; ++i, px += 4) {
+    if (i > 0 && std::memcmp(px, prevIn, 4) == 0) {
+      std::memcpy(px, prevOut, 4);
+      continue;
+    }
+    std::memcpy(prevIn, px, 4);
+    BlackPixel(x, opt, full, px);
+    std::memcpy(prevOut, px, 4);
+  }
+}
+
+BOOL ConvertPixels(ColorTransformObject* x, ULONG inSpace, BYTE* px, ULONG count, ULONG outSpace,
+                   ULONG flags) {
+  const ColorTransformImage* img = x->image;
+  if (flags & COLOR_FLAG_GRAY) {
+    if (!(flags & COLOR_FLAG_BYPASS)) ApplyInputCurves(x, px, count);
+    GrayFromRgb(px, count);
+    return TRUE;
+  }
+  ULONG chainIn = SIG_RGB, chainOut = SIG_RGB;
+  if (flags == 0) {
+    if (x->stageCount == 0 || !x->stages) return FALSE;
+    chainIn = x->stages[0].rec->inSpace;
+    chainOut = x->stages[x->stageCount - 1].rec->outSpace;
+  }
+  ULONG steps = StepsFor(inSpace, outSpace, chainIn, chainOut, img->blackMode);
+  if (inSpace != SIG_RGB) steps &= ~kStepCurves;
+  if (flags != 0) steps &= ~(kStepCurves | kStepChain);
+  if (steps == 0) return FALSE;
+  if (steps & kStepCurves) ApplyInputCurves(x, px, count);
+  if ((steps & kStepChain) && img->cmmOn == 1) {
+    if (!x->evaluator || count > 0x7FFFFFFFu) return FALSE;
+    if (x->evaluator(x->stages, x->stageCount, px, LONG(count)) == -1) return FALSE;
+  }
+  if (steps & kStepInvert)
+    for (ULONG i = 0; i < 4 * count; ++i) px[i] = BYTE(255 - px[i]);
+  if ((steps & kStepBlack) && img->blackMode != 0) GenerateBlack(x, px, count);
+  return TRUE;
+}

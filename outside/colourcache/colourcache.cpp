@@ -1,0 +1,58 @@
+// The colour-cache DLL: builds colour transforms for the interface DLL,
+// hands them out serialised, and computes the gamma curves.
+#include "outside/colourcache/colourcache.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "outside/colourcache/printer_model.h"
+
+#define COLOURCACHE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+struct Transform {
+  std::vector<uint8_t> image;
+};
+
+}  // namespace
+
+COLOURCACHE_EXPORT HANDLE CreateColorTransformCCMCache(const ColorCacheParams* params,
+                                                       const ColorCacheAdjust* adjust, DWORD,
+                                                       DWORD, const char*) {
+  if (!params || !adjust) return nullptr;
+  auto* t = new (std::nothrow) Transform;
+  if (!t) return nullptr;
+  t->image = colourcache::Serialise(colourcache::BuildPrinterTransform(*params, *adjust));
+  return t;
+}
+
+COLOURCACHE_EXPORT DWORD CopyColorTransformHToM(HANDLE transform, void* buffer, DWORD* size) {
+  if (!transform) return 0;
+  const auto& image = static_cast<Transform*>(transform)->image;
+  const DWORD need = DWORD(image.size());
+  if (!buffer) {
+    if (size) *size = need;
+    return need;
+  }
+  if (!size || *size < need) {
+    if (size) *size = need;
+    return 0;
+  }
+  std::memcpy(buffer, image.data(), need);
+  *size = need;
+  return need;
+}
+
+COLOURCACHE_EXPORT BOOL DeleteColorTransform(HANDLE transform) {
+  delete static_cast<Transform*>(transform);
+  return TRUE;
+}
+
+COLOURCACHE_EXPORT BOOL TDX_GetGammaResource2(const GammaParams* params, const BYTE* sensor,
+                                              BYTE* curves) {
+  if (!params || !curves) return FALSE;
+  colourcache::BuildGammaCurves(*params, sensor, curves);
+  return TRUE;
+}
