@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "platform/win/types.h"
+#include "render/dither/dither_types.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the serialised records are read in place as little-endian");
@@ -65,10 +66,10 @@ static_assert(sizeof(ColorStage) == 104);
 static_assert(offsetof(ColorStage, cornerOffset) == 32);
 static_assert(offsetof(ColorStage, cache) == 92);
 
-inline constexpr ULONG COLOR_ROW_PIXELS = 4800;          // pixels of a work row
-inline constexpr ULONG COLOR_ROW_BYTES = 19200;          // one work row
-inline constexpr ULONG COLOR_SCRATCH_BYTES = 38400;      // 16-bit intermediate pixels
-inline constexpr ULONG COLOR_WORK_BYTES = 76800;         // both rows and the scratch
+inline constexpr ULONG COLOR_ROW_PIXELS = 4800;      // pixels of a work row
+inline constexpr ULONG COLOR_ROW_BYTES = 19200;      // one work row
+inline constexpr ULONG COLOR_SCRATCH_BYTES = 38400;  // 16-bit intermediate pixels
+inline constexpr ULONG COLOR_WORK_BYTES = 76800;     // both rows and the scratch
 inline constexpr ULONG COLOR_ENHANCE_CACHE_BYTES = 2144;
 
 // The fixed part of the serialised colour transform; the stage records, the
@@ -115,26 +116,11 @@ static_assert(offsetof(ColorTransformImage, inkLimit) == 4268);
 // blackOptions bits.
 inline constexpr DWORD BLACK_UCR = 0x1;
 inline constexpr DWORD BLACK_FROM_TABLE = 0x2;
-inline constexpr DWORD BLACK_FORCE_PURE = 0x4;        // C=M=Y=255 or K=255
+inline constexpr DWORD BLACK_FORCE_PURE = 0x4;         // C=M=Y=255 or K=255
 inline constexpr DWORD BLACK_FORCE_PURE_STRICT = 0x8;  // C=M=Y=255 and K=0
 
-// Threshold matrix of one plane of a dither set.
-struct DitherPlane {
-  ULONG width;
-  ULONG height;
-  ULONG xPhase;
-  ULONG yPhase;
-  ULONG stride;
-  ULONG reserved;
-  BYTE* matrix;  // width x height thresholds, row by row
-};
-
-// A dither set: the threshold polarity and the C, M, Y, K planes.
-struct ColorDither {
-  ULONG mode;  // 1 in every set the driver builds
-  DitherPlane plane[4];
-};
-
+// The dither set (ColorDither, DitherPlane) is the rendering driver's record;
+// the module reads it as the driver builds it.
 // Destination of the stretched exports: four 1-bit planes.
 struct CMYKPlaneDesc {
   LONG width;
@@ -181,8 +167,8 @@ using PFN_CopyColorTransformMToHSized = HCOLORXFORM (*)(const void* image, ULONG
 using PFN_FreeColorTransform = BOOL (*)(HCOLORXFORM xform);
 using PFN_TranslateColors = BOOL (*)(HCOLORXFORM xform, const COLOR* colorsIn, ULONG count,
                                      COLORTYPE typeIn, COLOR* colorsOut, COLORTYPE typeOut);
-using PFN_TranslateRGBBitmapBits = BOOL (*)(HCOLORXFORM xform, BYTE* bits, ULONG layout,
-                                            LONG width, LONG lines, LONG stride, BYTE* dest);
+using PFN_TranslateRGBBitmapBits = BOOL (*)(HCOLORXFORM xform, BYTE* bits, ULONG layout, LONG width,
+                                            LONG lines, LONG stride, BYTE* dest);
 using PFN_TranslateRGBBitmapBitsSC = BOOL (*)(HCOLORXFORM xform, BYTE* bits, ULONG layout,
                                               LONG width, LONG lines, LONG stride, BYTE* dest,
                                               HANDLE enhanceModule);
@@ -191,21 +177,23 @@ using PFN_TranslateRGBBitmapToBinary = ULONG (*)(HCOLORXFORM xform, BYTE* bits, 
                                                  ULONG outputKind, const ColorDither* dither,
                                                  ULONG flags);
 using PFN_TranslateRGBBitmapToBinarySC = ULONG (*)(HCOLORXFORM xform, BYTE* bits, ULONG layout,
-                                                   LONG width, LONG lines, LONG stride,
-                                                   BYTE* dest, ULONG outputKind,
-                                                   const ColorDither* dither, ULONG flags,
-                                                   HANDLE enhanceModule);
-using PFN_TranslateStretchRGBBitmapToBinary = ULONG (*)(
-    HCOLORXFORM xform, const BYTE* bits, const BITMAPINFOHEADER* header, const RECTL* src,
-    const RECTL* dst, const CMYKPlaneDesc* planes, const RECTL* clip, const ColorDither* dither,
-    ULONG flags);
-using PFN_TranslateStretchRGBBitmapToBinarySC = ULONG (*)(
-    HCOLORXFORM xform, const BYTE* bits, const BITMAPINFOHEADER* header, const RECTL* src,
-    const RECTL* dst, const CMYKPlaneDesc* planes, const RECTL* clip, const ColorDither* dither,
-    ULONG flags, HANDLE enhanceModule);
+                                                   LONG width, LONG lines, LONG stride, BYTE* dest,
+                                                   ULONG outputKind, const ColorDither* dither,
+                                                   ULONG flags, HANDLE enhanceModule);
+using PFN_TranslateStretchRGBBitmapToBinary = ULONG (*)(HCOLORXFORM xform, const BYTE* bits,
+                                                        const BITMAPINFOHEADER* header,
+                                                        const RECTL* src, const RECTL* dst,
+                                                        const CMYKPlaneDesc* planes,
+                                                        const RECTL* clip,
+                                                        const ColorDither* dither, ULONG flags);
+using PFN_TranslateStretchRGBBitmapToBinarySC =
+    ULONG (*)(HCOLORXFORM xform, const BYTE* bits, const BITMAPINFOHEADER* header, const RECTL* src,
+              const RECTL* dst, const CMYKPlaneDesc* planes, const RECTL* clip,
+              const ColorDither* dither, ULONG flags, HANDLE enhanceModule);
 using PFN_TranslateStretchRGBBitmapToGrayBinary = PFN_TranslateStretchRGBBitmapToBinary;
-using PFN_TranslateRGBBitmapToBinaryWithScaling = BOOL (*)(
-    HCOLORXFORM xform, const BYTE* bits, ULONG layout, LONG width, LONG lines, LONG stride,
-    BYTE* dest, ULONG reserved, const ColorDither* dither, ULONG flags, ULONG dstWidth,
-    ULONG dstLines);
+using PFN_TranslateRGBBitmapToBinaryWithScaling = BOOL (*)(HCOLORXFORM xform, const BYTE* bits,
+                                                           ULONG layout, LONG width, LONG lines,
+                                                           LONG stride, BYTE* dest, ULONG reserved,
+                                                           const ColorDither* dither, ULONG flags,
+                                                           ULONG dstWidth, ULONG dstLines);
 }

@@ -128,7 +128,7 @@ inline void KernelBytes(const BYTE* tab, const Cell<In>& c, int s, BYTE* out) {
 // The lane kernel needs 8-bit entries, output and input (weights up to 16).
 template <typename InT, typename E, typename OutT>
 constexpr bool kLanes =
-    std::is_same_v<InT, BYTE> && std::is_same_v<E, BYTE> && std::is_same_v<OutT, BYTE>;
+    std::is_same_v<InT, BYTE>&& std::is_same_v<E, BYTE>&& std::is_same_v<OutT, BYTE>;
 
 template <typename T>
 inline int Shift(const StageRt& st) {
@@ -273,19 +273,27 @@ LONG EvaluateStagesCached(StageRt* stages, ULONG n, BYTE* px, LONG count) {
   return Chain<true>(stages, n, px, count);
 }
 
-LONG EvalSingleStage(StageRt* st, BYTE* px, LONG n) { return Single<false>(st, px, n); }
+LONG EvalSingleStage(StageRt* st, BYTE* px, LONG n) {
+  return Single<false>(st, px, n);
+}
 LONG EvalFirstStage(StageRt* st, const BYTE* in, WORD* out, LONG n) {
   return First<false>(st, in, out, n);
 }
-LONG EvalMiddleStage(StageRt* st, WORD* px, LONG n) { return Middle<false>(st, px, n); }
+LONG EvalMiddleStage(StageRt* st, WORD* px, LONG n) {
+  return Middle<false>(st, px, n);
+}
 LONG EvalLastStage(StageRt* st, const WORD* in, BYTE* out, LONG n) {
   return Last<false>(st, in, out, n);
 }
-LONG EvalSingleStageCached(StageRt* st, BYTE* px, LONG n) { return Single<true>(st, px, n); }
+LONG EvalSingleStageCached(StageRt* st, BYTE* px, LONG n) {
+  return Single<true>(st, px, n);
+}
 LONG EvalFirstStageCached(StageRt* st, const BYTE* in, WORD* out, LONG n) {
   return First<true>(st, in, out, n);
 }
-LONG EvalMiddleStageCached(StageRt* st, WORD* px, LONG n) { return Middle<true>(st, px, n); }
+LONG EvalMiddleStageCached(StageRt* st, WORD* px, LONG n) {
+  return Middle<true>(st, px, n);
+}
 LONG EvalLastStageCached(StageRt* st, const WORD* in, BYTE* out, LONG n) {
   return Last<true>(st, in, out, n);
 }

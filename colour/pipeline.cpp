@@ -16,8 +16,8 @@ constexpr ULONG kStepCurves = 1, kStepChain = 2, kStepInvert = 4, kStepBlack = 8
 
 ULONG StepsFor(ULONG in, ULONG out, ULONG chainIn, ULONG chainOut, ULONG blackMode) {
   if (in != chainIn) return 0;
-  if (out == chainOut) return out == SIG_CMYK ? kStepCurves | kStepChain | kStepBlack
-                                              : kStepCurves | kStepChain;
+  if (out == chainOut)
+    return out == SIG_CMYK ? kStepCurves | kStepChain | kStepBlack : kStepCurves | kStepChain;
   if ((out == SIG_RGB && chainOut == SIG_CMY) || (out == SIG_CMY && chainOut == SIG_RGB))
     return kStepCurves | kStepChain | kStepInvert;
   if (out == SIG_CMYK && blackMode == 3) {
@@ -63,7 +63,9 @@ inline void BlackPixel(const ColorTransformObject* x, DWORD opt, bool full, BYTE
 
 }  // namespace
 
-WORD Reciprocal(ULONG n) { return kReciprocal[n & 0xFF]; }
+WORD Reciprocal(ULONG n) {
+  return kReciprocal[n & 0xFF];
+}
 
 BYTE ComputeBlack(const WORD* table, BYTE c, BYTE m, BYTE y) {
   const ULONG mn = c < m ? (c < y ? c : y) : (m < y ? m : y);

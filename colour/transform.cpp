@@ -10,7 +10,9 @@ namespace {
 constexpr ULONG kStageBytes = sizeof(ColorStage);
 constexpr ULONG kFixedBytes = sizeof(ColorTransformImage);
 
-constexpr SIZE_T AlignUp(SIZE_T v) { return (v + 15) & ~SIZE_T(15); }
+constexpr SIZE_T AlignUp(SIZE_T v) {
+  return (v + 15) & ~SIZE_T(15);
+}
 
 ULONG Power(ULONG base, ULONG exp) {
   ULONG r = 1;
@@ -243,5 +245,7 @@ BOOL FreeColorTransform(HCOLORXFORM xform) {
   return FALSE;
 }
 
-BOOL DllMain(HANDLE, ULONG, PVOID) { return TRUE; }
+BOOL DllMain(HANDLE, ULONG, PVOID) {
+  return TRUE;
+}
 }

@@ -6,8 +6,12 @@
 
 namespace {
 
-inline BYTE Narrow(WORD w) { return BYTE((ULONG(w) + 129) / 257); }
-inline WORD Widen(BYTE v) { return WORD(v * 257); }
+inline BYTE Narrow(WORD w) {
+  return BYTE((ULONG(w) + 129) / 257);
+}
+inline WORD Widen(BYTE v) {
+  return WORD(v * 257);
+}
 
 }  // namespace
 
@@ -44,8 +48,8 @@ BOOL TranslateColors(HCOLORXFORM x, const COLOR* in, ULONG count, COLORTYPE type
   if (ok && typeOut != COLOR_RGB && typeOut != COLOR_CMYK) ok = FALSE;
   if (ok) {
     SelectEvaluator(x);
-    ok = ConvertPixels(x, ColorTypeToSignature(typeIn), row, count,
-                       ColorTypeToSignature(typeOut), 0);
+    ok = ConvertPixels(x, ColorTypeToSignature(typeIn), row, count, ColorTypeToSignature(typeOut),
+                       0);
   }
   if (ok) {
     for (ULONG i = 0; i < count; ++i) {

@@ -19,8 +19,8 @@ struct Transform {
 }  // namespace
 
 COLOURCACHE_EXPORT HANDLE CreateColorTransformCCMCache(const ColorCacheParams* params,
-                                                       const ColorCacheAdjust* adjust, DWORD,
-                                                       DWORD, const char*) {
+                                                       const ColorCacheAdjust* adjust, DWORD, DWORD,
+                                                       const char*) {
   if (!params || !adjust) return nullptr;
   auto* t = new (std::nothrow) Transform;
   if (!t) return nullptr;

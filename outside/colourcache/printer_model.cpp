@@ -7,8 +7,12 @@ namespace colourcache {
 
 namespace {
 
-double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-uint32_t ToByte(double v) { return uint32_t(std::lround(Clamp01(v) * 255.0)); }
+double Clamp01(double v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+uint32_t ToByte(double v) {
+  return uint32_t(std::lround(Clamp01(v) * 255.0));
+}
 
 // Toner amounts for one RGB colour (0..1), before black generation.
 void RgbToCmy(double r, double g, double b, bool matching, bool graphics, double* cmy) {
@@ -94,19 +98,21 @@ ImageSpec BuildPrinterTransform(const ColorCacheParams& p, const ColorCacheAdjus
   const uint32_t limit = InkLimitFor(p);
   for (uint32_t k = 0; k < 256; ++k) spec.inkTable[k] = uint16_t(InkEntryFor(limit, k));
 
-  StageSpec stage = MakeStage(1, 3, 3, 17, SIG_RGB, SIG_CMY, [&](const uint32_t* idx, uint32_t* out) {
-    double cmy[3];
-    RgbToCmy(NodeValue8(idx[0], 17) / 255.0, NodeValue8(idx[1], 17) / 255.0,
-             NodeValue8(idx[2], 17) / 255.0, matching, graphics, cmy);
-    for (int c = 0; c < 3; ++c) out[c] = ToByte(cmy[c]);
-  });
+  StageSpec stage =
+      MakeStage(1, 3, 3, 17, SIG_RGB, SIG_CMY, [&](const uint32_t* idx, uint32_t* out) {
+        double cmy[3];
+        RgbToCmy(NodeValue8(idx[0], 17) / 255.0, NodeValue8(idx[1], 17) / 255.0,
+                 NodeValue8(idx[2], 17) / 255.0, matching, graphics, cmy);
+        for (int c = 0; c < 3; ++c) out[c] = ToByte(cmy[c]);
+      });
 
   if (graphics) {
     // Graphics use the cached evaluator; its five entries start with the
     // colours graphics use most (white, black and the primaries), whose
     // outputs are the corner nodes of the table.
     spec.evaluatorKind = 1;
-    const uint8_t colours[5][3] = {{255, 255, 255}, {0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    const uint8_t colours[5][3] = {
+        {255, 255, 255}, {0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     stage.cache.assign(5 * 8, 0);
     for (int e = 0; e < 5; ++e) {
       uint32_t node = 0;

@@ -1,9 +1,10 @@
+#include "outside/colourcache/colourcache.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "outside/colourcache/colourcache.h"
 #include "outside/colourcache/printer_model.h"
 #include "tests/colour/fixtures.h"
 
@@ -109,7 +110,7 @@ TEST(ColourCacheTest, GammaCurvesAreMonotoneAndFollowTheSensor) {
     for (int k = 1; k < 256; ++k) ASSERT_GE(plain[256 * ch + k], plain[256 * ch + k - 1]);
     EXPECT_LT(plain[256 * ch + 128], 128);  // dot gain: the curve lies below the diagonal
   }
-  EXPECT_LT(measured[128], plain[128]);        // denser cyan, more correction
+  EXPECT_LT(measured[128], plain[128]);              // denser cyan, more correction
   EXPECT_EQ(measured[256 + 128], plain[256 + 128]);  // nominal
   EXPECT_GT(measured[512 + 128], plain[512 + 128]);
   EXPECT_FALSE(gamma(nullptr, nullptr, plain));

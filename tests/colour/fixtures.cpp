@@ -31,8 +31,12 @@ StageSpec Stage8(uint32_t inSpace, uint32_t outSpace, uint32_t outputs,
                                 });
 }
 
-uint32_t Same(uint32_t c, const uint32_t* v) { return c < 3 ? v[c] : 0; }
-uint32_t Inverse(uint32_t c, const uint32_t* v) { return c < 3 ? 255 - v[c] : 0; }
+uint32_t Same(uint32_t c, const uint32_t* v) {
+  return c < 3 ? v[c] : 0;
+}
+uint32_t Inverse(uint32_t c, const uint32_t* v) {
+  return c < 3 ? 255 - v[c] : 0;
+}
 
 StageSpec RandomStage(uint32_t precision, uint32_t inputs, uint32_t outputs, uint32_t grid,
                       uint32_t seed) {

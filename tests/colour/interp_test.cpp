@@ -103,9 +103,10 @@ TEST(InterpTest, GridPointsAndFullScaleAreExact) {
 TEST(InterpTest, TheTetrahedronFollowsTheLargestFraction) {
   // Only node (1, 0, 0) is non-zero, so the result shows which cell was used:
   // fx >= fy >= fz walks through corner 1 and weighs it by fx - fy.
-  StageSpec s = colourcache::MakeStage(1, 3, 3, 17, SIG_RGB, SIG_CMY, [](const uint32_t* i, uint32_t* o) {
-    o[0] = (i[0] == 1 && i[1] == 0 && i[2] == 0) ? 160 : 0;
-  });
+  StageSpec s =
+      colourcache::MakeStage(1, 3, 3, 17, SIG_RGB, SIG_CMY, [](const uint32_t* i, uint32_t* o) {
+        o[0] = (i[0] == 1 && i[1] == 0 && i[2] == 0) ? 160 : 0;
+      });
   Xform x = Make(Plain(s));
   std::vector<BYTE> px = {12, 4, 2, 0, 4, 12, 2, 0, 8, 8, 8, 0};
   ASSERT_EQ(Eval(x.get(), px), 3);
@@ -134,7 +135,8 @@ TEST(InterpTest, MultiStageChainsCarrySixteenBits) {
       EXPECT_EQ(v[3], 0u);
       if (withMiddle) v = Reference(middle, v.data(), true);
       const auto want = Reference(last, v.data(), true);
-      for (int c = 0; c < 4; ++c) ASSERT_EQ(px[4 * i + c], want[c]) << "pixel " << i << " middle " << withMiddle;
+      for (int c = 0; c < 4; ++c)
+        ASSERT_EQ(px[4 * i + c], want[c]) << "pixel " << i << " middle " << withMiddle;
     }
   }
 }
@@ -150,8 +152,8 @@ TEST(InterpTest, CachedEvaluatorUsesAndRefreshesItsEntries) {
   spec.evaluatorKind = 1;
   Xform x = Make(spec);
   ASSERT_NE(x, nullptr);
-  std::vector<BYTE> px = {0, 0, 0, 0, 1, 2, 3, 0, 50, 60, 70, 0, 80, 90, 100, 0,
-                          110, 120, 130, 0, 140, 150, 160, 0};
+  std::vector<BYTE> px = {0,  0,  0,   0, 1,   2,   3,   0, 50,  60,  70,  0,
+                          80, 90, 100, 0, 110, 120, 130, 0, 140, 150, 160, 0};
   ASSERT_EQ(EvaluateStagesCached(x->stages, 1, px.data(), 6), 6);
   EXPECT_EQ(std::vector<BYTE>(px.begin(), px.begin() + 8),
             (std::vector<BYTE>{7, 7, 7, 7, 9, 9, 9, 9}));

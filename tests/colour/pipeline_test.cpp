@@ -10,7 +10,9 @@ using namespace fixture;
 using Px = std::array<BYTE, 4>;
 
 // Channel shuffle (out = G, B, R) on node values: exact for inputs on nodes.
-uint32_t Shuffle(uint32_t c, const uint32_t* v) { return c < 3 ? v[(c + 1) % 3] : 99; }
+uint32_t Shuffle(uint32_t c, const uint32_t* v) {
+  return c < 3 ? v[(c + 1) % 3] : 99;
+}
 
 // A transform whose every step leaves its own mark: curve 1 halves, the
 // stage shuffles, inversion complements, black generation adds 1 to C and
@@ -37,23 +39,79 @@ TEST(PipelineTest, StepSetFollowsSpacesBlackModeAndFlags) {
     Px out;
   };
   const Case cases[] = {
-      {"RGB to CMYK chain, CMYK out", SIG_RGB, SIG_CMYK, 4, 1, SIG_RGB, SIG_CMYK, 0, TRUE,
+      {"RGB to CMYK chain, CMYK out",
+       SIG_RGB,
+       SIG_CMYK,
+       4,
+       1,
+       SIG_RGB,
+       SIG_CMYK,
+       0,
+       TRUE,
        {49, 64, 32, 106}},
       {"same, black mode 0", SIG_RGB, SIG_CMYK, 4, 0, SIG_RGB, SIG_CMYK, 0, TRUE, {48, 64, 32, 99}},
       {"CMY chain to CMY", SIG_RGB, SIG_CMY, 3, 0, SIG_RGB, SIG_CMY, 0, TRUE, {48, 64, 32, 0}},
-      {"CMY chain, RGB out inverts", SIG_RGB, SIG_CMY, 3, 0, SIG_RGB, SIG_RGB, 0, TRUE,
+      {"CMY chain, RGB out inverts",
+       SIG_RGB,
+       SIG_CMY,
+       3,
+       0,
+       SIG_RGB,
+       SIG_RGB,
+       0,
+       TRUE,
        {207, 191, 223, 255}},
-      {"RGB chain, CMY out inverts", SIG_RGB, SIG_RGB, 3, 0, SIG_RGB, SIG_CMY, 0, TRUE,
+      {"RGB chain, CMY out inverts",
+       SIG_RGB,
+       SIG_RGB,
+       3,
+       0,
+       SIG_RGB,
+       SIG_CMY,
+       0,
+       TRUE,
        {207, 191, 223, 255}},
-      {"RGB chain, CMYK out, mode 3", SIG_RGB, SIG_RGB, 3, 3, SIG_RGB, SIG_CMYK, 0, TRUE,
+      {"RGB chain, CMYK out, mode 3",
+       SIG_RGB,
+       SIG_RGB,
+       3,
+       3,
+       SIG_RGB,
+       SIG_CMYK,
+       0,
+       TRUE,
        {208, 191, 223, 7}},
-      {"CMY chain, CMYK out, mode 3", SIG_RGB, SIG_CMY, 3, 3, SIG_RGB, SIG_CMYK, 0, TRUE,
+      {"CMY chain, CMYK out, mode 3",
+       SIG_RGB,
+       SIG_CMY,
+       3,
+       3,
+       SIG_RGB,
+       SIG_CMYK,
+       0,
+       TRUE,
        {49, 64, 32, 7}},
       {"CMY chain, CMYK out, mode 1", SIG_RGB, SIG_CMY, 3, 1, SIG_RGB, SIG_CMYK, 0, FALSE, in},
       {"input space differs", SIG_RGB, SIG_CMYK, 4, 1, SIG_CMYK, SIG_CMYK, 0, FALSE, in},
-      {"CMYK chain input: no curves", SIG_CMYK, SIG_CMYK, 4, 0, SIG_CMYK, SIG_CMYK, 0, TRUE,
+      {"CMYK chain input: no curves",
+       SIG_CMYK,
+       SIG_CMYK,
+       4,
+       0,
+       SIG_CMYK,
+       SIG_CMYK,
+       0,
+       TRUE,
        {96, 128, 64, 99}},
-      {"bypass, mode 3: invert and black", SIG_RGB, SIG_CMY, 3, 3, SIG_RGB, SIG_CMYK, 1, TRUE,
+      {"bypass, mode 3: invert and black",
+       SIG_RGB,
+       SIG_CMY,
+       3,
+       3,
+       SIG_RGB,
+       SIG_CMYK,
+       1,
+       TRUE,
        {192, 159, 127, 7}},
       {"bypass, mode 0: nothing", SIG_RGB, SIG_CMY, 3, 0, SIG_RGB, SIG_CMYK, 1, FALSE, in},
       {"bypass RGB to RGB", SIG_RGB, SIG_CMY, 3, 3, SIG_RGB, SIG_RGB, 1, FALSE, in},
@@ -136,14 +194,14 @@ TEST(PipelineTest, ComputeBlackValues) {
     BYTE c, m, y, k;
   };
   const Case cases[] = {
-      {t, 255, 255, 255, 240},  // all full: the high byte of entry 255
-      {t, 100, 100, 100, 200},  // neutral: 100 x 155 x 423 >> 16 = 100 added
-      {t, 252, 252, 252, 249},  // neutral, n = 3: 3 x R(3) < 65536 truncates one short
-      {t, 255, 100, 50, 60},    // one channel full: the low byte
-      {t, 150, 100, 50, 121},   // 60 + (120 x 105 x 320 >> 16)
+      {t, 255, 255, 255, 240},       // all full: the high byte of entry 255
+      {t, 100, 100, 100, 200},       // neutral: 100 x 155 x 423 >> 16 = 100 added
+      {t, 252, 252, 252, 249},       // neutral, n = 3: 3 x R(3) < 65536 truncates one short
+      {t, 255, 100, 50, 60},         // one channel full: the low byte
+      {t, 150, 100, 50, 121},        // 60 + (120 x 105 x 320 >> 16)
       {falling, 150, 100, 50, 119},  // falls from 180 by 61, no wrap-around
-      {t, 254, 255, 254, 111},  // n = 1, max full: low
-      {t, 254, 254, 254, 222},  // n = 1: high
+      {t, 254, 255, 254, 111},       // n = 1, max full: low
+      {t, 254, 254, 254, 222},       // n = 1: high
   };
   for (const Case& c : cases)
     EXPECT_EQ(ComputeBlack(c.table.data(), c.c, c.m, c.y), c.k)
@@ -179,9 +237,9 @@ TEST(PipelineTest, LimitInkValues) {
     Px in, out;
   };
   const Case cases[] = {
-      {{255, 255, 255, 0}, {204, 204, 204, 0}},    // d = 600, x = 165, r = 10 + 41
-      {{255, 255, 10, 100}, {155, 155, 0, 100}},   // d = 200, x = 320, r = 20 + 80
-      {{100, 100, 100, 100}, {69, 69, 69, 100}},   // x = 100, r = 6 + 25
+      {{255, 255, 255, 0}, {204, 204, 204, 0}},      // d = 600, x = 165, r = 10 + 41
+      {{255, 255, 10, 100}, {155, 155, 0, 100}},     // d = 200, x = 320, r = 20 + 80
+      {{100, 100, 100, 100}, {69, 69, 69, 100}},     // x = 100, r = 6 + 25
       {{255, 255, 255, 200}, {255, 255, 255, 200}},  // entry below K: no limit
   };
   for (const Case& c : cases) {

@@ -12,7 +12,9 @@ namespace {
 
 using namespace fixture;
 
-BYTE* Base(ColorTransformObject* x) { return reinterpret_cast<BYTE*>(x->image); }
+BYTE* Base(ColorTransformObject* x) {
+  return reinterpret_cast<BYTE*>(x->image);
+}
 
 class TransformTest : public ::testing::Test {
  protected:
@@ -72,7 +74,8 @@ TEST_F(TransformTest, RelocationPlacesTablesCachesAndWorkAreas) {
 TEST_F(TransformTest, NoStagesPutsTheWorkRowsAfterTheFixedPart) {
   std::vector<BYTE> raw(4780 + COLOR_WORK_BYTES, 0);
   reinterpret_cast<ColorTransformImage*>(raw.data())->size = ULONG(raw.size());
-  ColorTransformObject* x = CreateTransformObject(reinterpret_cast<ColorTransformImage*>(raw.data()));
+  ColorTransformObject* x =
+      CreateTransformObject(reinterpret_cast<ColorTransformImage*>(raw.data()));
   ASSERT_NE(x, nullptr);
   EXPECT_EQ(x->stages, nullptr);
   EXPECT_EQ(x->image->stages, 0u);
@@ -165,9 +168,9 @@ TEST_F(TransformTest, FreeDropsTheEnhancementBuffers) {
 TEST_F(TransformTest, ModuleExportsByName) {
   void* dll = dlopen(fixture::BinPath("VARNCOLK.DLL").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(dll, nullptr) << dlerror();
-  for (const char* name : {"CopyColorTransformMToH", "CopyColorTransformMToHSized",
-                           "FreeColorTransform", "TranslateColors", "TranslateRGBBitmapBits",
-                           "DllMain"})
+  for (const char* name :
+       {"CopyColorTransformMToH", "CopyColorTransformMToHSized", "FreeColorTransform",
+        "TranslateColors", "TranslateRGBBitmapBits", "DllMain"})
     EXPECT_NE(dlsym(dll, name), nullptr) << name;
   EXPECT_EQ(dlsym(dll, "ConvertPixels"), nullptr);
   auto copy = reinterpret_cast<PFN_CopyColorTransformMToH>(dlsym(dll, "CopyColorTransformMToH"));

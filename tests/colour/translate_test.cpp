@@ -7,13 +7,15 @@ namespace {
 using namespace fixture;
 
 // RGB to CMYK with C = 255 - R, M = 255 - G, Y = 255 - B, K = 255 - R / 2 on the nodes.
-uint32_t Cmyk(uint32_t c, const uint32_t* v) { return c < 3 ? 255 - v[c] : 255 - v[0] / 2; }
+uint32_t Cmyk(uint32_t c, const uint32_t* v) {
+  return c < 3 ? 255 - v[c] : 255 - v[0] / 2;
+}
 
 TEST(TranslateColorsTest, SixteenBitColoursNarrowAndWiden) {
   Xform x = Make(Plain(Stage8(SIG_RGB, SIG_CMYK, 4, Cmyk)));
   COLOR in[3] = {}, out[3] = {};
-  in[0].rgb = {65535, 0, 0, 0};  // 255, 0, 0 -> 0, 255, 255, 128
-  in[1].rgb = {128, 127, 65535, 0};  // 1, 0, 255
+  in[0].rgb = {65535, 0, 0, 0};                        // 255, 0, 0 -> 0, 255, 255, 128
+  in[1].rgb = {128, 127, 65535, 0};                    // 1, 0, 255
   in[2].rgb = {257 * 16 + 128, 257 * 32 + 127, 0, 0};  // 17 and 32
   ASSERT_TRUE(TranslateColors(x.get(), in, 3, COLOR_RGB, out, COLOR_CMYK));
   EXPECT_EQ(out[0].cmyk.cyan, 0);
