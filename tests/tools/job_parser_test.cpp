@@ -309,6 +309,11 @@ TEST(JobParser, MalformedJobsGiveOffsetAndExpectation) {
     put32(b, s.page1 + 12, 24);
   });
 
+  with({"24-byte media name on a later page", s.page3, "page header, plane header"}, [&](Bytes& b) {
+    const Bytes header = pageHeader(std::string(24, 'x'));
+    b.insert(b.begin() + std::ptrdiff_t(s.page3), header.begin(), header.end());
+  });
+
   for (const auto& [m, bytes] : cases) {
     SCOPED_TRACE(m.name);
     const auto r = jobfile::parseJob(bytes);

@@ -183,12 +183,23 @@ class Parser {
     return has(offset, 20) && be32(offset + 4) == 1 && be32(offset + 8) == 4;
   }
 
+  // The type words of one of our blocks, whatever its length word says: a
+  // damaged block, never application bytes.
+  bool looksLikeBlock(size_t offset) const {
+    if (!has(offset, 12)) return false;
+    const uint32_t a = be32(offset + 4), b = be32(offset + 8);
+    return (a == 2 && b == 1) || (a == 0 && b == 16) || (a == 1 && b == 4) || be32(offset) == 8 ||
+           matches(offset, "\x1b%-");
+  }
+
   // Bytes the driver's flow cannot explain are taken as application bytes up
-  // to the next place where the expected grammar resumes.
-  // The region ends at the first thing that looks like our own output; when
-  // that is not what may come next, the job is malformed where the region began.
+  // to the next place where the expected grammar resumes. The region ends at
+  // the first thing that looks like our own output; when that is not what may
+  // come next, or the region itself starts like one of our blocks, the job is
+  // malformed where the region began.
   template <typename Looks, typename Fits>
   size_t skipPassthrough(size_t pos, const std::string& expected, Looks looks, Fits fits) {
+    if (looksLikeBlock(pos)) fail(pos, expected);
     for (size_t q = pos + 1; q < b_.size(); ++q) {
       if (!looks(q)) continue;
       if (!fits(q)) break;
@@ -379,8 +390,7 @@ class Parser {
     }
     if (!isPlaneHeader(pos)) fail(pos, "plane header block (52, 0, 16)");
     page.planes.push_back(readPlaneHeader(pos));
-    const PlaneHeader& first = page.planes[0];
-    const uint32_t count = first.count;
+    const uint32_t count = page.planes[0].count;
     for (uint32_t i = 0; i < count; ++i) {
       const uint32_t index = count == 1 ? 3 : i;
       if (i > 0) {
