@@ -3,13 +3,13 @@
 // A screen is a lattice of halftone cells laid over the device pixels. Each
 // lattice vector is an integer number of pixels, and the matrix size is a
 // whole number of lattice periods in both directions, so the matrix tiles the
-// page seamlessly. Inside a cell the pixels are ranked by their distance from
-// the cell centre in cell coordinates (dots grow from the middle and the last
-// white holes sit at the cell corners); the cells themselves are ranked in a
-// spread-out order, and the pixel with in-cell rank r in the cell of rank c
-// gets the global order r * cells + c. Thresholds are that order mapped evenly
-// onto 1..255, so each level adds about the same number of dots and the tone
-// scale is linear.
+// page seamlessly. Each cell is a Euclidean dot: round dots grow from the cell
+// centres up to a checkerboard at 50%, then round white holes shrink towards
+// the cell corners. The cells themselves are ranked in a spread-out order, and
+// the pixel with rank r in its dot (or hole) of rank c gets the global order
+// r * cells + c (the holes after all dots). Thresholds are that order mapped
+// evenly onto 1..255, so each level adds about the same number of dots and the
+// tone scale is linear.
 //
 // Pixels of the 600 x 1200 mode are half as tall as they are wide: yScale 2
 // makes the distances between cells physical when the cells are ordered.
@@ -57,74 +57,96 @@ constexpr std::array<std::uint8_t, W * H> Generate(const Lattice& L) {
   const int area = int(D);
   const int cells = N / area;
 
-  // Per pixel: its cell (canonical key of the doubled centre modulo the matrix)
-  // and its doubled lattice fractions, both exact.
-  std::array<int, N> cellOf{};
+  // Per pixel: its cell (canonical key of the doubled centre modulo the matrix),
+  // the cell of which its nearest cell corner is the lower corner, and its
+  // offsets from the cell centre in lattice coordinates (times 2D), all exact.
+  std::array<int, N> cellOf{}, cornerOf{};
   std::array<std::int64_t, N> fracS{}, fracT{};
-  std::array<std::int64_t, N> cellKey{};  // key of each distinct cell, in first-seen order
+  std::array<int, 4 * N> cellOfKey{};  // cell index + 1 of each doubled centre, 0 = none
   std::array<std::int64_t, N> cellCx{}, cellCy{};
   int nCells = 0;
+  auto cellIndex = [&](std::int64_t i, std::int64_t j, bool add) {
+    // Doubled cell centre: 2 i u + 2 j v + u + v, reduced onto the matrix.
+    std::int64_t cx = Mod(2 * i * L.u1 + 2 * j * L.v1 + L.u1 + L.v1, 2 * W);
+    std::int64_t cy = Mod(2 * i * L.u2 + 2 * j * L.v2 + L.u2 + L.v2, 2 * H);
+    const std::int64_t key = cy * 2 * W + cx;
+    if (cellOfKey[key]) return cellOfKey[key] - 1;
+    if (!add) throw "corner outside the cells";
+    cellCx[nCells] = cx;
+    cellCy[nCells] = cy;
+    cellOfKey[key] = ++nCells;
+    return nCells - 1;
+  };
+  std::array<std::int64_t, N> cellI{}, cellJ{};
   for (int y = 0; y < H; ++y) {
     for (int x = 0; x < W; ++x) {
-      // Doubled pixel centre.
+      const int p = y * W + x;
+      // Doubled pixel centre; s, t scaled by 2D with P = s u + t v.
       std::int64_t px = 2 * x + 1, py = 2 * y + 1;
-      // s, t scaled by 2D: P = s u + t v.
       std::int64_t s2 = sign * (px * L.v2 - py * L.v1);
       std::int64_t t2 = sign * (L.u1 * py - L.u2 * px);
-      std::int64_t i = FloorDiv(s2, 2 * D), j = FloorDiv(t2, 2 * D);
-      // Doubled cell centre: 2 i u + 2 j v + u + v, reduced onto the matrix.
-      std::int64_t cx = Mod(2 * i * L.u1 + 2 * j * L.v1 + L.u1 + L.v1, 2 * W);
-      std::int64_t cy = Mod(2 * i * L.u2 + 2 * j * L.v2 + L.u2 + L.v2, 2 * H);
-      std::int64_t key = cy * 2 * W + cx;
-      int c = 0;
-      while (c < nCells && cellKey[c] != key) ++c;
-      if (c == nCells) {
-        cellKey[c] = key;
-        cellCx[c] = cx;
-        cellCy[c] = cy;
-        ++nCells;
-      }
-      cellOf[y * W + x] = c;
-      fracS[y * W + x] = Mod(s2, 2 * D) - D;  // offset from the cell centre, times 2D
-      fracT[y * W + x] = Mod(t2, 2 * D) - D;
+      cellI[p] = FloorDiv(s2, 2 * D);
+      cellJ[p] = FloorDiv(t2, 2 * D);
+      cellOf[p] = cellIndex(cellI[p], cellJ[p], true);
+      fracS[p] = Mod(s2, 2 * D) - D;
+      fracT[p] = Mod(t2, 2 * D) - D;
     }
   }
   if (nCells != cells) throw "cells do not tile the matrix";
-
-  // Squared distance from the cell centre in cell coordinates (times (2D)^2).
-  // On square cells this is the physical distance; on other cells the dot
-  // takes the cell's shape, so neighbouring dots meet at 50% on every side.
-  auto dist = [&](int p) { return fracS[p] * fracS[p] + fracT[p] * fracT[p]; };
-
-  // In-cell rank: the offsets of a cell are the same in every cell, so rank the
-  // pixels of cell 0 and look the others up by their exact offset.
-  std::array<int, N> rankOf{};
-  std::array<int, N> members{};
-  int m = 0;
   for (int p = 0; p < N; ++p)
-    if (cellOf[p] == 0) members[m++] = p;
-  if (m != area) throw "cell has the wrong size";
-  // Order: nearer the centre first; pixels at equal distance by offset.
-  auto before = [&](int a, int b) {
-    std::int64_t da = dist(a), db = dist(b);
-    if (da != db) return da < db;
-    if (fracT[a] != fracT[b]) return fracT[a] < fracT[b];
-    return fracS[a] < fracS[b];
-  };
-  for (int k = 1; k < m; ++k) {
-    int v = members[k];
-    int q = k;
-    while (q > 0 && before(v, members[q - 1])) {
-      members[q] = members[q - 1];
-      --q;
-    }
-    members[q] = v;
-  }
+    cornerOf[p] = cellIndex(cellI[p] + (fracS[p] >= 0 ? 1 : 0),
+                            cellJ[p] + (fracT[p] >= 0 ? 1 : 0), false);
+
+  // Euclidean dot: the diamond |s| + |t| <= 1/2 of a cell (half its area) is
+  // its dot, which grows round from the centre over the light half of the
+  // scale; the rest belongs to the white hole round the nearest cell corner,
+  // which shrinks round towards that corner over the dark half. Distances are
+  // in cell coordinates, so dots and holes take the cell's shape and meet
+  // their neighbours at 50% on every side.
+  std::array<bool, N> dot{};
+  std::array<std::int64_t, N> offS{}, offT{}, dist{};  // from the centre or the corner
   for (int p = 0; p < N; ++p) {
-    int r = 0;
-    while (fracS[members[r]] != fracS[p] || fracT[members[r]] != fracT[p]) ++r;
-    rankOf[p] = r;
+    const std::int64_t as = fracS[p] < 0 ? -fracS[p] : fracS[p];
+    const std::int64_t at = fracT[p] < 0 ? -fracT[p] : fracT[p];
+    dot[p] = as + at <= D;
+    offS[p] = dot[p] ? fracS[p] : fracS[p] - (fracS[p] >= 0 ? D : -D);
+    offT[p] = dot[p] ? fracT[p] : fracT[p] - (fracT[p] >= 0 ? D : -D);
+    dist[p] = offS[p] * offS[p] + offT[p] * offT[p];
   }
+  // Fill order inside a cell: dot pixels nearest the centre first, then hole
+  // pixels farthest from the corner first; equal distances by offset. Pixels
+  // at the same offset of different cells compare equal.
+  auto before = [&](int a, int b) {
+    if (dot[a] != dot[b]) return dot[a];
+    if (dist[a] != dist[b]) return dot[a] ? dist[a] < dist[b] : dist[a] > dist[b];
+    if (offT[a] != offT[b]) return offT[a] < offT[b];
+    return offS[a] < offS[b];
+  };
+  // Stable bottom-up merge sort of all pixels in that order.
+  std::array<int, N> order{}, scratch{};
+  for (int p = 0; p < N; ++p) order[p] = p;
+  for (int width = 1; width < N; width *= 2) {
+    for (int lo = 0; lo < N; lo += 2 * width) {
+      const int mid = lo + width < N ? lo + width : N;
+      const int hi = lo + 2 * width < N ? lo + 2 * width : N;
+      int a = lo, b = mid, k = lo;
+      while (a < mid && b < hi) scratch[k++] = before(order[b], order[a]) ? order[b++] : order[a++];
+      while (a < mid) scratch[k++] = order[a++];
+      while (b < hi) scratch[k++] = order[b++];
+    }
+    order = scratch;
+  }
+  // Rank of each pixel inside its dot or hole: the number of distinct offsets
+  // of its kind before it. Every cell and corner holds the same offsets.
+  std::array<int, N> rankOf{};
+  int nDot = 0, nHole = 0;
+  for (int k = 0; k < N; ++k) {
+    const int p = order[k];
+    const bool fresh = k == 0 || before(order[k - 1], p);
+    if (fresh) ++(dot[p] ? nDot : nHole);
+    rankOf[p] = (dot[p] ? nDot : nHole) - 1;
+  }
+  if ((nDot + nHole) != area) throw "cell has the wrong size";
 
   // Cell order: farthest point first on the torus, so the cells that receive
   // their next dot at a given level are spread over the matrix.
@@ -156,8 +178,9 @@ constexpr std::array<std::uint8_t, W * H> Generate(const Lattice& L) {
 
   std::array<std::uint8_t, N> out{};
   for (int p = 0; p < N; ++p) {
-    std::int64_t order = std::int64_t(rankOf[p]) * cells + cellRank[cellOf[p]];
-    out[p] = std::uint8_t(1 + order * 255 / N);
+    std::int64_t rank = dot[p] ? std::int64_t(rankOf[p]) * cells + cellRank[cellOf[p]]
+                               : std::int64_t(nDot + rankOf[p]) * cells + cellRank[cornerOf[p]];
+    out[p] = std::uint8_t(1 + rank * 255 / N);
   }
   return out;
 }

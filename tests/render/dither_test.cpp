@@ -101,12 +101,15 @@ TEST_F(DitherTest, EveryScreenHasALinearMonotonicToneScale) {
 
 // Clustered-dot screens: at light and mid-light tones every halftone cell holds
 // one compact dot, so the dots form exactly one cluster per cell on the torus.
-int ClustersAt(const DitherPlane& p, int level) {
+// ink: count clusters of dots (threshold <= level, 8-connected), else of white
+// pixels (4-connected, the dual of the dots' connectivity).
+int ClustersAt(const DitherPlane& p, int level, bool ink = true) {
   const int w = int(p.width), h = int(p.height);
   std::vector<int> seen(w * h, 0);
   int clusters = 0;
   for (int start = 0; start < w * h; ++start) {
-    if (seen[start] || p.matrix[start] > level) continue;
+    auto member = [&](int q) { return (p.matrix[q] <= level) == ink; };
+    if (seen[start] || !member(start)) continue;
     ++clusters;
     std::vector<int> stack{start};
     seen[start] = 1;
@@ -116,8 +119,9 @@ int ClustersAt(const DitherPlane& p, int level) {
       int x = at % w, y = at / w;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
+          if (!ink && dx && dy) continue;
           int q = ((y + dy + h) % h) * w + (x + dx + w) % w;
-          if (!seen[q] && p.matrix[q] <= level) {
+          if (!seen[q] && member(q)) {
             seen[q] = 1;
             stack.push_back(q);
           }
@@ -127,12 +131,15 @@ int ClustersAt(const DitherPlane& p, int level) {
   return clusters;
 }
 
-TEST_F(DitherTest, LightTonesFormOneDotPerCell) {
+TEST_F(DitherTest, LightTonesFormOneDotAndDarkTonesOneHolePerCell) {
   for (const PlaneShape& s : kPlanes) {
     SCOPED_TRACE(s.name);
     const DitherPlane& p = s.tmpl->plane[s.plane];
     for (int level : {26, 51, 77})  // about 10, 20 and 30 percent
       EXPECT_EQ(ClustersAt(p, level), s.cells) << "level " << level;
+    // Dark tones: one white hole per cell.
+    for (int level : {178, 204, 229})
+      EXPECT_EQ(ClustersAt(p, level, false), s.cells) << "level " << level;
   }
 }
 
