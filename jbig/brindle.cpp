@@ -106,6 +106,7 @@ struct Coder {
   LONG buffer;
   brindle_buffer* chain;
   brindle_buffer* out;
+  ULONG bytesOut = 0;  // bytes that left C, a measure of how noisy the data is
 
   explicit Coder(brindle_qm_state* q)
       : st(q->st),
@@ -130,6 +131,7 @@ struct Coder {
   // One byte of C leaves the register; 0xFF bytes wait in SC until a carry
   // decides them, and every 0xFF written is followed by 0x00.
   void byteout() {
+    ++bytesOut;
     ULONG temp = c >> 19;
     if (temp > 0xFF) {
       if (buffer >= 0) {
@@ -153,10 +155,9 @@ struct Coder {
     ct = 8;
   }
 
-  // Shifts A back to at least 0x8000, taking as many bits at once as the
-  // byte counter allows.
-  void renorm() {
-    LONG n = __builtin_clz(a) - 16;
+  // Shifts A back to at least 0x8000 (n bits), a byte leaving C at every
+  // eighth shift.
+  void renormSlow(LONG n) {
     while (n >= ct) {
       a <<= ct;
       c <<= ct;
@@ -168,9 +169,11 @@ struct Coder {
     ct -= n;
   }
 
+  // One pixel in context cx. Skewed data mostly takes the early return of
+  // an MPS that needs no renormalisation.
   __attribute__((always_inline)) void encode(ULONG cx, ULONG pix) {
     const ULONG s = st[cx];
-    const Prob& p = kProb[s];
+    const Prob p = kProb[s];
     const ULONG q = p.lsz;
     a -= q;
     if (pix != (s & 1)) {
@@ -187,7 +190,42 @@ struct Coder {
       }
       st[cx] = p.nmps;
     }
-    renorm();
+    renormSlow(__builtin_clz(a) - 16);
+  }
+
+  // The same without data-dependent branches: the interval exchange, the
+  // state change and the renormalisation are selected, so noisy data costs
+  // no mispredictions.
+  __attribute__((always_inline)) void encodeFlat(ULONG cx, ULONG pix) {
+    const ULONG s = st[cx];
+    const Prob p = kProb[s];
+    const ULONG q = p.lsz;
+    a -= q;
+    const ULONG lps = (pix ^ s) & 1;
+    const ULONG low = a < 0x8000;  // an MPS renormalises and moves on only here
+    const ULONG swap = ULONG(a < q) ^ lps;
+    const ULONG m = 0u - swap;
+    c += a & m;
+    a ^= (a ^ q) & m;
+    ULONG next = low ? p.nmps : s;
+    next = lps ? p.nlps : next;
+    st[cx] = BYTE(next);
+    const LONG n = __builtin_clz(a) - 16;  // 0 when A is already >= 0x8000
+    if (__builtin_expect(n >= ct, 0)) {
+      renormSlow(n);
+    } else {
+      a <<= n;
+      c <<= n;
+      ct -= n;
+    }
+  }
+
+  template <bool kNoisy>
+  __attribute__((always_inline)) void code(ULONG cx, ULONG pix) {
+    if (kNoisy)
+      encodeFlat(cx, pix);
+    else
+      encode(cx, pix);
   }
 
   // Eight pixels in one context whose MPS they all are, when A stays at or
@@ -299,7 +337,7 @@ inline ULONG contextOf(ULONG upw, ULONG curw, ULONG atw, int i) {
   return (above & 0x3E) << 4 | ((atw >> (7 - i)) & 1) << 4 | left;
 }
 
-template <bool kAt, bool kFast>
+template <bool kAt, bool kFast, bool kNoisy>
 void codeLine(Coder& q, const BYTE* up, const BYTE* cur, const LineShape& g) {
   if (g.bpl == 0) return;
   const ULONG last = g.bpl - 1;
@@ -326,7 +364,7 @@ void codeLine(Coder& q, const BYTE* up, const BYTE* cur, const LineShape& g) {
     if (!done) {
 #pragma GCC unroll 8
       for (int i = 0; i < 8; ++i)
-        q.encode(contextOf<kAt>(upw, curw, atw, i), (curw >> (7 - i)) & 1);
+        q.code<kNoisy>(contextOf<kAt>(upw, curw, atw, i), (curw >> (7 - i)) & 1);
     }
     u0 = u1;
     u1 = u2;
@@ -337,7 +375,8 @@ void codeLine(Coder& q, const BYTE* up, const BYTE* cur, const LineShape& g) {
   const ULONG curw = c0 << 8 | cur[last];
   const ULONG atw = kAt ? atWindow(cur, last, g.tx) : 0;
   const int n = int(g.xd - 8 * last);
-  for (int i = 0; i < n; ++i) q.encode(contextOf<kAt>(upw, curw, atw, i), (curw >> (7 - i)) & 1);
+  for (int i = 0; i < n; ++i)
+    q.code<kNoisy>(contextOf<kAt>(upw, curw, atw, i), (curw >> (7 - i)) & 1);
 }
 
 // Codes the l0 lines of the stripe at state->p. The first stripe has white
@@ -350,6 +389,7 @@ void codeStripe(brindle_state* state, bool first) {
   const bool tp = (state->options & 0x08) != 0;
   Coder q(state->s);
   bool ltp = first ? false : sameLine(p[-2], p[-1], g);
+  bool noisy = false;
   for (ULONG y = 0; y < state->l0; ++y) {
     const BYTE* up = (first && y == 0) ? nullptr : p[LONG(y) - 1];
     const BYTE* cur = p[y];
@@ -359,10 +399,16 @@ void codeStripe(brindle_state* state, bool first) {
       ltp = typical;
       if (typical) continue;
     }
+    // A line that coded to more than half a bit per pixel is taken as noise:
+    // the next line goes through the branch-free coder.
+    const ULONG before = q.bytesOut;
     if (state->slow)
-      codeLine<kAt, false>(q, up, cur, g);
+      codeLine<kAt, false, false>(q, up, cur, g);
+    else if (noisy)
+      codeLine<kAt, true, true>(q, up, cur, g);
     else
-      codeLine<kAt, true>(q, up, cur, g);
+      codeLine<kAt, true, false>(q, up, cur, g);
+    noisy = (q.bytesOut - before) * 2 > g.bpl;
   }
   q.store(state->s);
 }
