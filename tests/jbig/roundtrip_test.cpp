@@ -23,16 +23,16 @@ TEST(JbigRoundTrip, EveryShapeTemplateAndFeed) {
       {1, 21, 4},        // one pixel wide, partial last stripe
       {203, 37, 8},      // width not a multiple of 8, five stripes
       {64, 16, 16},      // one stripe, first and last at once
+      {30, 10, 16},      // fewer lines than one stripe
       {1000, 300, 256},  // the printer's stripe height, padded last stripe
   };
   for (const Shape& s : shapes) {
     const Plane plane = MakeMixed(s.xd, s.yd, s.xd * 31 + s.yd);
     for (ULONG tx : {0u, 12u, 13u, 16u, 20u})
-      for (ULONG feed : {1u, s.l0 - 1, s.l0 + 1, 0u}) {
-        if (feed == 0 && s.l0 == 1) continue;
+      for (ULONG feed : {1u, s.l0 - 1, s.l0 + 1, 0u}) {  // 0: all lines at once
         SCOPED_TRACE(::testing::Message() << "xd " << s.xd << " yd " << s.yd << " l0 " << s.l0
                                           << " tx " << tx << " feed " << feed);
-        ExpectRoundTrip(plane, s.l0, tx, feed ? feed : 0);
+        ExpectRoundTrip(plane, s.l0, tx, feed);
       }
   }
 }
