@@ -192,8 +192,8 @@ TEST(JobParser, PassthroughBytesWhereTheBufferHoldsThem) {
     }
     if (where == 2) at = b.size(), text(b, junk);  // between pages
     Bytes p2 = pageBlocks(raw);
-    if (where == 3) {  // between the raw page's two steps
-      const size_t split = p2.size() - 8 - (20 + 2048);
+    if (where == 3 || where == 5) {  // between the raw page's two steps, before the first
+      const size_t split = p2.size() - 8 - (where == 3 ? 1 : 2) * (20 + 2048);
       append(b, Bytes(p2.begin(), p2.begin() + std::ptrdiff_t(split)));
       at = b.size(), text(b, junk);
       append(b, Bytes(p2.begin() + std::ptrdiff_t(split), p2.end()));
@@ -204,7 +204,7 @@ TEST(JobParser, PassthroughBytesWhereTheBufferHoldsThem) {
     text(b, endOfJobPjl("x"));
     return std::make_pair(b, at);
   };
-  for (int where = 0; where < 5; ++where) {
+  for (int where = 0; where < 6; ++where) {
     SCOPED_TRACE(where);
     const auto [bytes, at] = build(where);
     const auto r = jobfile::parseJob(bytes);
@@ -217,16 +217,35 @@ TEST(JobParser, PassthroughBytesWhereTheBufferHoldsThem) {
     ASSERT_FALSE(strict.ok);
     EXPECT_EQ(strict.error.offset, at);
   }
-  // Never between plane headers or after the language switch.
-  Bytes b;
-  text(b, jobHeaderPjl("2068"));
-  const size_t afterEnter = b.size();
-  text(b, junk);
-  append(b, pageBlocks(coded));
-  text(b, endOfJobPjl("x"));
-  auto r = jobfile::parseJob(b);
-  ASSERT_FALSE(r.ok);
-  EXPECT_EQ(r.error.offset, afterEnter);
+  // Never after the language switch, between plane headers, inside a step, or
+  // between the coded stripes of a page sent plane after plane.
+  const Bytes page = pageBlocks(coded);
+  PageSpec banded = coded;
+  banded.order = Order::Interleaved;
+  const Bytes bandedPage = pageBlocks(banded);
+  const size_t firstStripe = 21 + 4 * 52;
+  const size_t stripeSize = 20 + (size_t(page[firstStripe + 18]) << 8 | page[firstStripe + 19]);
+  const size_t bandedStripe =
+      20 + (size_t(bandedPage[firstStripe + 18]) << 8 | bandedPage[firstStripe + 19]);
+  const std::pair<const Bytes*, size_t> wrong[] = {
+      {&page, 0},
+      {&page, 21 + 52},
+      {&page, firstStripe + stripeSize},
+      {&bandedPage, firstStripe + bandedStripe},
+  };
+  for (const auto& [blocks, split] : wrong) {
+    SCOPED_TRACE(split);
+    Bytes b;
+    text(b, jobHeaderPjl("2068"));
+    append(b, Bytes(blocks->begin(), blocks->begin() + std::ptrdiff_t(split)));
+    const size_t at = b.size();
+    text(b, junk);
+    append(b, Bytes(blocks->begin() + std::ptrdiff_t(split), blocks->end()));
+    text(b, endOfJobPjl("x"));
+    const auto r = jobfile::parseJob(b);
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.error.offset, at) << r.error.message();
+  }
 }
 
 struct Malformed {

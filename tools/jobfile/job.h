@@ -123,8 +123,9 @@ struct ParseError {
 
 struct ParseOptions {
   // Accept application bytes where the driver's output buffer can hold them:
-  // before a page or the end of job, between raw 256-line steps and before a
-  // page footer. Off, any such bytes are a malformed job.
+  // before a page or the end of job, before a page footer, and between the
+  // 256-line steps of interleaved stripes (pages written band by band). Off,
+  // any such bytes are a malformed job.
   bool allowPassthrough = true;
 };
 

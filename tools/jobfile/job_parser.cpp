@@ -532,9 +532,9 @@ class Parser {
         pos += 8;
         break;
       }
-      // Application bytes reach the stream before a footer, or between raw steps.
-      const bool between =
-          !coded && k > 0 && k % planes == 0 && page.order != StripeOrder::PlaneByPlane;
+      // Application bytes reach the stream before a footer, or (a banded page
+      // is written band by band) between 256-line steps of interleaved stripes.
+      const bool between = k % planes == 0 && page.order != StripeOrder::PlaneByPlane;
       if (!options_.allowPassthrough || !(complete || between)) fail(pos, expected);
       pos = skipPassthrough(
           pos, expected, [&](size_t q) { return isFooter(q) || isStripeHeader(q); },
