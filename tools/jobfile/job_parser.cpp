@@ -134,8 +134,20 @@ class Parser {
     throw Failure{ParseError{offset, std::move(expected), describe(offset)}};
   }
 
+  // What stands at offset: text in quotes when it reads as text, else hex bytes.
   std::string describe(size_t offset) const {
     if (offset >= b_.size()) return "end of file";
+    size_t printable = 0;
+    while (offset + printable < b_.size() && printable < 32 && b_[offset + printable] >= 0x20 &&
+           b_[offset + printable] < 0x7F) {
+      ++printable;
+    }
+    if (printable >= 4) {
+      std::string s = "\"";
+      s.append(b_.begin() + static_cast<std::ptrdiff_t>(offset),
+               b_.begin() + static_cast<std::ptrdiff_t>(offset + printable));
+      return s + (printable == 32 ? "...\"" : "\"");
+    }
     std::string s;
     const size_t n = std::min<size_t>(8, b_.size() - offset);
     for (size_t i = 0; i < n; ++i) {
