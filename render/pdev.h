@@ -19,9 +19,9 @@ inline constexpr ULONG PDEV_WRITE_FAILED = 0x2;  // write failed or job aborted
 inline constexpr ULONG PDEV_PAGE_STARTED = 0x4;  // job header written; end of job due
 inline constexpr ULONG PDEV_RESET_JOB = 0x8;     // continues the job of an earlier PDEV
 inline constexpr ULONG PDEV_BANDING = 0x10;
-inline constexpr ULONG PDEV_FIRST_PAGE = 0x20;   // first page of the document still to write
+inline constexpr ULONG PDEV_FIRST_PAGE = 0x20;  // first page of the document still to write
 inline constexpr ULONG PDEV_OVERPRINT = 0x80;
-inline constexpr ULONG PDEV_HANDED_OVER = 0x100; // planes and band memory belong to another PDEV
+inline constexpr ULONG PDEV_HANDED_OVER = 0x100;    // planes and band memory belong to another PDEV
 inline constexpr ULONG PDEV_PJL_SETTINGS = 0x1000;  // PJL settings due before the next page
 
 // Planes-touched bits.
@@ -72,8 +72,8 @@ enum JobInfoIndex {
 struct FormInfo {
   LONG paperId;
   ULONG paperFlags;
-  LONG width, length;              // paper
-  LONG printWidth, printLength;    // printable area, portrait
+  LONG width, length;            // paper
+  LONG printWidth, printLength;  // printable area, portrait
   LONG leftMargin, topMargin;
   LONG turnedWidth, turnedLength;  // the same for the turned page
   LONG turnedTopMargin, turnedLeftMargin;
@@ -212,14 +212,17 @@ using PPDEV = PDEV*;
 
 // The PDEV's stripe record of plane index 0-3 (C, M, Y, K).
 inline StripeRecord* StripeOf(PDEV* pdev, ULONG index) {
-  StripeRecord* r[4] = {&pdev->OutPrint_C, &pdev->OutPrint_M, &pdev->OutPrint_Y,
-                        &pdev->OutPrint_K};
+  StripeRecord* r[4] = {&pdev->OutPrint_C, &pdev->OutPrint_M, &pdev->OutPrint_Y, &pdev->OutPrint_K};
   return index < 4 ? r[index] : nullptr;
 }
 
 // 600 x 1200 mode: 600 dpi with bit 0 of the resolution option.
-inline bool Is600x1200(const PDEV* pdev) { return pdev->dpi == 600 && (pdev->resOption & 1); }
-inline bool IsColorPage(const PDEV* pdev) { return pdev->dm.ex.colorOutput == 1; }
+inline bool Is600x1200(const PDEV* pdev) {
+  return pdev->dpi == 600 && (pdev->resOption & 1);
+}
+inline bool IsColorPage(const PDEV* pdev) {
+  return pdev->dm.ex.colorOutput == 1;
+}
 
 // True when the pointer is a PDEV with both signatures intact.
 BOOL bValidatePDEV(const PDEV* pdev);

@@ -17,9 +17,13 @@ void Print(const char* format, va_list args) {
 }
 
 // Addresses are shown in the 32-bit hexadecimal field of the trace lines.
-unsigned Addr(const void* p) { return unsigned(std::uintptr_t(p)); }
+unsigned Addr(const void* p) {
+  return unsigned(std::uintptr_t(p));
+}
 
-bool Shown(ULONG mask) { return (mask & Debug) != 0; }
+bool Shown(ULONG mask) {
+  return (mask & Debug) != 0;
+}
 
 // Prints the NULL line for an absent object; true when there is nothing more to print.
 bool Null(const void* object, const char* name) {
@@ -45,9 +49,13 @@ void DbgPrintMask(ULONG mask, const char* format, ...) {
   va_end(args);
 }
 
-void TraceEntry(const char* name) { DbgPrint("Entering %s...\n", name); }
+void TraceEntry(const char* name) {
+  DbgPrint("Entering %s...\n", name);
+}
 
-void TraceFailed(const char* step) { DbgPrint("   %s failed.\n", step); }
+void TraceFailed(const char* step) {
+  DbgPrint("   %s failed.\n", step);
+}
 
 void GetRegDbg(HANDLE hPrinter) {
   DbgPrintMask(DEBUG_FLOW, "GetRegDbg hPrinter = %x\n", Addr(hPrinter));

@@ -10,11 +10,11 @@ struct XLATEOBJ;
 struct COLORADJUSTMENT;
 
 // Trace mask bits.
-inline constexpr ULONG DEBUG_ERROR = 0x1;    // failures of document start, bad parameters
-inline constexpr ULONG DEBUG_FLOW = 0x2;     // entry details, geometry, bands, encoders
-inline constexpr ULONG DEBUG_BLT = 0x4;      // bit-block and brush detail
-inline constexpr ULONG DEBUG_ROUTINE = 0x8;  // internal routine names, "HIT!!"
-inline constexpr ULONG DEBUG_OBJECTS = 0x10; // graphics-object dumps
+inline constexpr ULONG DEBUG_ERROR = 0x1;     // failures of document start, bad parameters
+inline constexpr ULONG DEBUG_FLOW = 0x2;      // entry details, geometry, bands, encoders
+inline constexpr ULONG DEBUG_BLT = 0x4;       // bit-block and brush detail
+inline constexpr ULONG DEBUG_ROUTINE = 0x8;   // internal routine names, "HIT!!"
+inline constexpr ULONG DEBUG_OBJECTS = 0x10;  // graphics-object dumps
 // Mask used when "DebugLevel" cannot be read.
 inline constexpr ULONG DEBUG_DEFAULT = DEBUG_FLOW;
 

@@ -107,8 +107,7 @@ BOOL MakeColorDither(ColorDither* set, const ColorDither* tmpl, const BYTE* curv
     d.yPhase = t.yPhase;
     d.reserved = t.reserved;
     d.stride = d.width;
-    d.matrix = static_cast<BYTE*>(
-        EngAllocMem(FL_ZERO_MEMORY, d.width * d.height, RENDER_POOL_TAG));
+    d.matrix = static_cast<BYTE*>(EngAllocMem(FL_ZERO_MEMORY, d.width * d.height, RENDER_POOL_TAG));
     if (!d.matrix) {
       // Leave no half-built set behind: nothing with a size and no matrix.
       DeleteColorDither(set);

@@ -16,6 +16,6 @@ struct DitherPlane {
 };
 
 struct ColorDither {
-  ULONG mode;  // threshold polarity: 1 = a dot where value > threshold
+  ULONG mode;            // threshold polarity: 1 = a dot where value > threshold
   DitherPlane plane[4];  // C, M, Y, K
 };

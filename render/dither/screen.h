@@ -30,7 +30,9 @@ constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
-constexpr std::int64_t Mod(std::int64_t a, std::int64_t b) { return a - FloorDiv(a, b) * b; }
+constexpr std::int64_t Mod(std::int64_t a, std::int64_t b) {
+  return a - FloorDiv(a, b) * b;
+}
 
 // Area of one cell in device pixels.
 constexpr int CellArea(const Lattice& L) {
@@ -94,8 +96,8 @@ constexpr std::array<std::uint8_t, W * H> Generate(const Lattice& L) {
   }
   if (nCells != cells) throw "cells do not tile the matrix";
   for (int p = 0; p < N; ++p)
-    cornerOf[p] = cellIndex(cellI[p] + (fracS[p] >= 0 ? 1 : 0),
-                            cellJ[p] + (fracT[p] >= 0 ? 1 : 0), false);
+    cornerOf[p] =
+        cellIndex(cellI[p] + (fracS[p] >= 0 ? 1 : 0), cellJ[p] + (fracT[p] >= 0 ? 1 : 0), false);
 
   // Euclidean dot: the diamond |s| + |t| <= 1/2 of a cell (half its area) is
   // its dot, which grows round from the centre over the light half of the

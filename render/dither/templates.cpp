@@ -68,10 +68,8 @@ const ColorDither DITHER_BEST1200 = {1,
                                       {34, 68, 0, 0, 34, 0, Bytes(BEST1200M)},
                                       {16, 20, 0, 0, 16, 0, Bytes(BEST1200Y)},
                                       {16, 24, 0, 0, 16, 0, Bytes(BEST1200K)}}};
-const ColorDither DITHER_BEST600_MONO = {
-    1, {{}, {}, {}, {16, 16, 0, 0, 16, 0, Bytes(MONO600K)}}};
-const ColorDither DITHER_BEST1200_MONO = {
-    1, {{}, {}, {}, {32, 32, 0, 0, 32, 0, Bytes(MONO1200K)}}};
+const ColorDither DITHER_BEST600_MONO = {1, {{}, {}, {}, {16, 16, 0, 0, 16, 0, Bytes(MONO600K)}}};
+const ColorDither DITHER_BEST1200_MONO = {1, {{}, {}, {}, {32, 32, 0, 0, 32, 0, Bytes(MONO1200K)}}};
 
 const LONG DITHER_TIMES_BEST600[4] = {2, 2, 1, 1};
 const LONG DITHER_TIMES_BEST1200[4] = {4, 4, 1, 1};

@@ -1,17 +1,39 @@
 #include "render/pjl/media.h"
 
 const PaperIdRow PaperIDTbl[PAPER_ID_ROWS] = {
-    {9, "A4\n"},          {11, "A5\n"},        {70, "A6\n"},
-    {13, "B5\n"},         {263, "CUSTOM\n"},   {1, "LETTER\n"},
-    {5, "LEGAL\n"},       {14, "LEGAL13\n"},   {7, "EXECUTIVE\n"},
-    {43, "JPOST\n"},      {82, "JPOSTD\n"},    {73, "ENVELOPE1\n"},
-    {74, "ENVELOPE2\n"},  {91, "ENVELOPE3\n"}, {264, "ENVELOPECUSTOM\n"},
-    {27, "DL\n"},         {28, "C5\n"},        {20, "COM10\n"},
-    {37, "MONARCH\n"},    {256, "CUSTOM\n"},   {19, "COM9\n"},
-    {30, "C4\n"},         {266, "A3NOBI\n"},   {8, "A3\n"},
-    {12, "B4\n"},         {267, "A3WIDE\n"},   {268, "LEGAL135\n"},
-    {3, "TABLOID\n"},     {269, "TABLOIDEXTRA\n"}, {271, "ENVELOPE4\n"},
-    {272, "CUSTOM\n"},    {273, "CUSTOM\n"},   {274, "CUSTOM\n"},
+    {9, "A4\n"},
+    {11, "A5\n"},
+    {70, "A6\n"},
+    {13, "B5\n"},
+    {263, "CUSTOM\n"},
+    {1, "LETTER\n"},
+    {5, "LEGAL\n"},
+    {14, "LEGAL13\n"},
+    {7, "EXECUTIVE\n"},
+    {43, "JPOST\n"},
+    {82, "JPOSTD\n"},
+    {73, "ENVELOPE1\n"},
+    {74, "ENVELOPE2\n"},
+    {91, "ENVELOPE3\n"},
+    {264, "ENVELOPECUSTOM\n"},
+    {27, "DL\n"},
+    {28, "C5\n"},
+    {20, "COM10\n"},
+    {37, "MONARCH\n"},
+    {256, "CUSTOM\n"},
+    {19, "COM9\n"},
+    {30, "C4\n"},
+    {266, "A3NOBI\n"},
+    {8, "A3\n"},
+    {12, "B4\n"},
+    {267, "A3WIDE\n"},
+    {268, "LEGAL135\n"},
+    {3, "TABLOID\n"},
+    {269, "TABLOIDEXTRA\n"},
+    {271, "ENVELOPE4\n"},
+    {272, "CUSTOM\n"},
+    {273, "CUSTOM\n"},
+    {274, "CUSTOM\n"},
 };
 
 LONG FindPaperRow(LONG paperId) {
@@ -25,9 +47,9 @@ BOOL IsUserSizePaper(LONG paperId) {
 }
 
 void GetMediaSourceAndType(LONG source, LONG kind, BOOL manualFeed, MediaInfo* media) {
-  static const char* const kMediaSourceNames[] = {
-      "Plain", "Letterhead", "Transparency", "Labels", "Bond",
-      "Recycled", "Card Stock", "Rough", "Glossy"};
+  static const char* const kMediaSourceNames[] = {"Plain",      "Letterhead", "Transparency",
+                                                  "Labels",     "Bond",       "Recycled",
+                                                  "Card Stock", "Rough",      "Glossy"};
   media->source = source;
   media->kind = kind;
   media->manualFeed = manualFeed;
@@ -44,12 +66,24 @@ void GetMediaSourceAndType(LONG source, LONG kind, BOOL manualFeed, MediaInfo* m
     media->source = 7;
   }
   switch (kind) {
-    case 1: media->weight = "LIGHT\n"; break;
-    case 2: media->weight = "MEDIUMLIGHT\n"; break;
-    case 3: media->weight = "MEDIUM\n"; break;
-    case 4: media->weight = "MEDIUMHEAVY\n"; break;
-    case 5: media->weight = "HEAVY\n"; break;
-    case 9: media->weight = "ULTRAHEAVY\n"; break;
+    case 1:
+      media->weight = "LIGHT\n";
+      break;
+    case 2:
+      media->weight = "MEDIUMLIGHT\n";
+      break;
+    case 3:
+      media->weight = "MEDIUM\n";
+      break;
+    case 4:
+      media->weight = "MEDIUMHEAVY\n";
+      break;
+    case 5:
+      media->weight = "HEAVY\n";
+      break;
+    case 9:
+      media->weight = "ULTRAHEAVY\n";
+      break;
     case 7:
       media->mediaType = "TRANSPARENCY\n";
       media->mediaName = "Transparency";

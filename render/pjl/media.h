@@ -18,8 +18,8 @@ BOOL IsUserSizePaper(LONG paperId);
 
 // The media of one page.
 struct MediaInfo {
-  LONG source;            // paper source; the media sources 512-520 become 7
-  LONG kind;              // media kind 0-15
+  LONG source;  // paper source; the media sources 512-520 become 7
+  LONG kind;    // media kind 0-15
   BOOL manualFeed;
   const char* mediaType;  // PJL media type with "\n", or NULL
   const char* weight;     // PJL media weight with "\n", or NULL

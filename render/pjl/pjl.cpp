@@ -47,15 +47,23 @@ struct Clean {
 // Tray number of a source in the per-tray media settings; 0 for none.
 int TrayOfSource(LONG source) {
   switch (source) {
-    case 1: return 2;
+    case 1:
+      return 2;
     case 4:
-    case 257: return 1;
-    case 258: return 4;
-    case 259: return 3;
-    case 260: return 5;
-    case 261: return 6;
-    case 262: return 7;
-    default: return 0;
+    case 257:
+      return 1;
+    case 258:
+      return 4;
+    case 259:
+      return 3;
+    case 260:
+      return 5;
+    case 261:
+      return 6;
+    case 262:
+      return 7;
+    default:
+      return 0;
   }
 }
 
@@ -101,7 +109,9 @@ BOOL bRasDocHeader(PDEV* pdev) {
                  jobName);
   } else {
     if ((ex.installedOptions & VLOPT_HDD) && (ex.fDriverOption & VLDRVOPT_SPOOLALL))
-      out << "@PJL VYRSPOOL MODE=" << "ALL" << "\n";
+      out << "@PJL VYRSPOOL MODE="
+          << "ALL"
+          << "\n";
     std::strcpy(jobName, "WindowsNT");
   }
   out << "@PJL JOB NAME = \"" << jobName << "\"\n";
@@ -163,22 +173,29 @@ BOOL PJL_Begin(PDEV* pdev, const MediaInfo* media, BOOL firstPage) {
   out << "@PJL SET COPIES=";
   out.Number(copies) << "\n";
 
-  if (dm.dm.dmFields & DM_DUPLEX) out << "@PJL SET DUPLEX=" << (dm.dm.dmDuplex == 1 ? "OFF\n" : "ON\n");
+  if (dm.dm.dmFields & DM_DUPLEX)
+    out << "@PJL SET DUPLEX=" << (dm.dm.dmDuplex == 1 ? "OFF\n" : "ON\n");
   out << "@PJL SET VYRDRUMCLEANINGMODE="
       << ((ex.fDriverOption & VLDRVOPT_MAINTENANCECYCLE) ? "ON\n" : "OFF\n");
-  out << "@PJL SET RESOLUTION=" << "600\n";
+  out << "@PJL SET RESOLUTION="
+      << "600\n";
   out << "@PJL SET LPARM:PCL VYRPRINTMARGIN=INCH1D6\n";
 
   const LONG source = media->source;
   const char* sequence = "@PJL SET VYRTRAYSEQUENCE=";
   if (source == 1) {
-    out << sequence << "PAPERFEEDTRAY\n" << "@PJL SET VYRPAPERFEED=" << "TRAY1\n";
+    out << sequence << "PAPERFEEDTRAY\n"
+        << "@PJL SET VYRPAPERFEED="
+        << "TRAY1\n";
   } else if (source == 4 || source == 257) {
     out << (ex.MPFisManual ? "@PJL SET MANUALFEED=ON\n" : "@PJL SET MANUALFEED=OFF\n");
-    out << sequence << "PAPERFEEDTRAY\n" << "@PJL SET VYRPAPERFEED=" << "FRONTTRAY\n";
+    out << sequence << "PAPERFEEDTRAY\n"
+        << "@PJL SET VYRPAPERFEED="
+        << "FRONTTRAY\n";
   } else if (source >= 259 && source <= 262) {
     static const char* const kTrays[] = {"TRAY2\n", "TRAY3\n", "TRAY4\n", "TRAY5\n"};
-    out << sequence << "PAPERFEEDTRAY\n" << "@PJL SET VYRPAPERFEED=" << kTrays[source - 259];
+    out << sequence << "PAPERFEEDTRAY\n"
+        << "@PJL SET VYRPAPERFEED=" << kTrays[source - 259];
   }
 
   const int tray = TrayOfSource(source);
@@ -209,7 +226,8 @@ BOOL PJL_Begin(PDEV* pdev, const MediaInfo* media, BOOL firstPage) {
   const LONG row = media->paperRow >= 0 && media->paperRow < PAPER_ID_ROWS ? media->paperRow : 0;
   out << "@PJL SET PAPER=" << PaperIDTbl[row].name;
   if (!IsColorPage(pdev) && (pdev->printerFlags & PRINTERINFO_FASTMONOPRINT))
-    out << "@PJL SET VYRMONOPRINTSPEED=" << "FASTMONO\n";
+    out << "@PJL SET VYRMONOPRINTSPEED="
+        << "FASTMONO\n";
   out << "@PJL SET PLEXACEFFECTIVEBLOCKSIZE=";
   out.Number(LONG(pdev->stripeLines * pdev->planeBytes + PLEXA_STRIPE_HEADER_SIZE)) << "\n";
   out << "@PJL ENTER LANGUAGE=PLEXAC\n";

@@ -186,8 +186,8 @@ TEST_F(DitherTest, RotationsTurnTheTemplateAndHonourTheOffsets) {
   };
   const ColorDither t = SmallTemplate();
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << " offsets " << c.a << ","
-                                    << c.b);
+    SCOPED_TRACE(testing::Message()
+                 << "rotation " << c.rotation << " offsets " << c.a << "," << c.b);
     ColorDither set{};
     ASSERT_TRUE(MakeColorDither(&set, &t, nullptr, c.rotation, c.a, c.b));
     const DitherPlane& d = set.plane[3];
@@ -260,8 +260,8 @@ TEST_F(DitherTest, NoGammaAdjustStoresThePolarity) {
 TEST_F(DitherTest, MakeColorDitherAppliesEachPlanesCurve) {
   std::array<BYTE, 1024> curves{};
   for (int k = 0; k < 256; ++k) {
-    curves[k] = BYTE(k);  // C linear
-    curves[256 + k] = 0;  // M never reaches a threshold
+    curves[k] = BYTE(k);    // C linear
+    curves[256 + k] = 0;    // M never reaches a threshold
     curves[512 + k] = 255;  // Y reaches every threshold at level 0
     curves[768 + k] = BYTE(k);
   }

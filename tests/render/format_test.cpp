@@ -1,10 +1,11 @@
 // The PJL text formatter.
+#include "render/pjl/format.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/eng/eng.h"
-#include "render/pjl/format.h"
 #include "render/trace.h"
 
 namespace {
@@ -46,8 +47,8 @@ TEST(FormatTest, FixedPointTakesUpToThreeRoundedDecimals) {
     LONG value;
     const char* text;
   } cases[] = {
-      {0x100, "1"},     {0x180, "1.5"},   {0x40, "0.25"},    {1, "0.004"},
-      {0xFF, "0.996"},  {-0x180, "-1.5"}, {0x7FFF00, "32767"}, {0xC0 + (3 << 8), "3.75"},
+      {0x100, "1"},    {0x180, "1.5"},   {0x40, "0.25"},      {1, "0.004"},
+      {0xFF, "0.996"}, {-0x180, "-1.5"}, {0x7FFF00, "32767"}, {0xC0 + (3 << 8), "3.75"},
   };
   for (const auto& c : cases) EXPECT_EQ(Fmt("%f", c.value), c.text) << c.value;
 }
@@ -66,8 +67,7 @@ TEST(FormatTest, TrailingPercentEndsTheOutputWithAnError) {
   Debug = DEBUG_ERROR;
   EXPECT_EQ(Fmt("abc%", 1), "abc");
   EXPECT_EQ(Fmt("ab%12"), "ab");
-  EXPECT_EQ(eng::DebugSink(),
-            "Invalid format specification\nInvalid format specification\n");
+  EXPECT_EQ(eng::DebugSink(), "Invalid format specification\nInvalid format specification\n");
   Debug = 0;
   eng::ClearDebugSink();
   EXPECT_EQ(Fmt("abc%"), "abc");

@@ -1,13 +1,15 @@
 // Paper rows and media strings of the PJL settings and the page header.
+#include "render/pjl/media.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "render/pjl/media.h"
-
 namespace {
 
-std::string Str(const char* s) { return s ? s : "(none)"; }
+std::string Str(const char* s) {
+  return s ? s : "(none)";
+}
 
 TEST(MediaTest, PaperRowsAndUserSizes) {
   EXPECT_EQ(FindPaperRow(9), 0);

@@ -1,7 +1,8 @@
 // The output buffer: fill and flush rule, failures and the trace watch.
+#include "render/stream/output.h"
+
 #include <string>
 
-#include "render/stream/output.h"
 #include "tests/render/pdev_fixture.h"
 
 namespace {

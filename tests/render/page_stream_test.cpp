@@ -52,8 +52,8 @@ class PageStreamTest : public PdevTest {
     if (p->DrvComp) {
       p->stripeFill = kHeight;
       for (ULONG i = colour ? 0 : 3; i < 4; ++i)
-        EXPECT_TRUE(PLEXA_StripeBlock(p, i << 24, nullptr, planes_[i].data(),
-                                      ULONG(planes_[i].size())));
+        EXPECT_TRUE(
+            PLEXA_StripeBlock(p, i << 24, nullptr, planes_[i].data(), ULONG(planes_[i].size())));
     } else {
       for (LONG y = 0; y < kHeight; y += 256) {
         for (ULONG i = colour ? 0 : 3; i < 4; ++i) {

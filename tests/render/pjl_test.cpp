@@ -1,9 +1,10 @@
 // PJL job header, settings block and end of job, as text.
+#include "render/pjl/pjl.h"
+
 #include <string>
 #include <vector>
 
 #include "render/pjl/media.h"
-#include "render/pjl/pjl.h"
 #include "render/stream/output.h"
 #include "tests/render/pdev_fixture.h"
 
@@ -71,7 +72,8 @@ TEST_F(PjlTest, JobAccountingLine) {
   const struct {
     const char *account, *userId, *userName, *jobName, *line;
   } cases[] = {
-      {"A7", "u1", "", "Job", "@PJL VYRJOBACCOUNTJOB JOBACCOUNTID=A7 USERID=\"u1\" JOBNAME=\"Job\"\n"},
+      {"A7", "u1", "", "Job",
+       "@PJL VYRJOBACCOUNTJOB JOBACCOUNTID=A7 USERID=\"u1\" JOBNAME=\"Job\"\n"},
       {"A7", "", "", "", "@PJL VYRJOBACCOUNTJOB JOBACCOUNTID=A7\n"},
       {"A7", "u1", "", "", "@PJL VYRJOBACCOUNTJOB JOBACCOUNTID=A7 USERID=\"u1\"\n"},
       {"A7", "", "Ann", "", "@PJL VYRJOBACCOUNTJOB JOBACCOUNTID=A7 USERID=\"Ann\" JOBNAME=\"\"\n"},
@@ -116,8 +118,7 @@ TEST_F(PjlTest, ApplicationTextIsNeutralised) {
   EXPECT_EQ(out.find("\n@PJL SET"), std::string::npos) << out;
   EXPECT_EQ(out.rfind('\x1b'), 0u) << "only the header's own UEL";
   EXPECT_NE(out.find("USERID=\"x   @PJL SET COPIES=99  %-12345X \"\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("@PJL JOB NAME = \"x   @PJL SET COPIES=99  %-12345X \"\n"),
-            std::string::npos);
+  EXPECT_NE(out.find("@PJL JOB NAME = \"x   @PJL SET COPIES=99  %-12345X \"\n"), std::string::npos);
 
   // Lengths are bounded.
   SetJobInfo(JOBINFO_AUXDOCUMENT, std::string(1000, 'd'));
@@ -163,50 +164,113 @@ TEST_F(PjlTest, SettingsBlockVariants) {
     std::vector<std::string> present, absent;
   };
   const Case cases[] = {
-      {"collated copies", [](PDEV* p) { p->copies = 2, p->dm.ex.fCollate = 1; }, 7, 0, TRUE,
-       {"@PJL SET QTY=2\n@PJL SET COPIES=1\n"}, {}},
-      {"proof of three", [](PDEV* p) { p->copies = 3, p->dm.ex.wJobType = 1; }, 7, 0, TRUE,
-       {"@PJL SET QTY=2\n@PJL SET COPIES=1\n"}, {}},
-      {"proof of one", [](PDEV* p) { p->copies = 1, p->dm.ex.wJobType = 1; }, 7, 0, TRUE,
-       {"@PJL SET QTY=1\n@PJL SET COPIES=1\n"}, {}},
-      {"later page", [](PDEV*) {}, 7, 0, FALSE,
-       {"\x1b%-12345X@PJL\r\n@PJL RESET\n@PJL SET VYRPAPERSIZECHECK"}, {}},
+      {"collated copies",
+       [](PDEV* p) { p->copies = 2, p->dm.ex.fCollate = 1; },
+       7,
+       0,
+       TRUE,
+       {"@PJL SET QTY=2\n@PJL SET COPIES=1\n"},
+       {}},
+      {"proof of three",
+       [](PDEV* p) { p->copies = 3, p->dm.ex.wJobType = 1; },
+       7,
+       0,
+       TRUE,
+       {"@PJL SET QTY=2\n@PJL SET COPIES=1\n"},
+       {}},
+      {"proof of one",
+       [](PDEV* p) { p->copies = 1, p->dm.ex.wJobType = 1; },
+       7,
+       0,
+       TRUE,
+       {"@PJL SET QTY=1\n@PJL SET COPIES=1\n"},
+       {}},
+      {"later page",
+       [](PDEV*) {},
+       7,
+       0,
+       FALSE,
+       {"\x1b%-12345X@PJL\r\n@PJL RESET\n@PJL SET VYRPAPERSIZECHECK"},
+       {}},
       {"checks and switches",
        [](PDEV* p) {
          p->dm.ex.paperFeedFlags = VLFEED_SIZECHECK;
          p->dm.ex.autotray = 1;
          p->dm.ex.fDriverOption = VLDRVOPT_MAINTENANCECYCLE;
        },
-       7, 0, TRUE,
+       7,
+       0,
+       TRUE,
        {"VYRPAPERSIZECHECK=ENABLE\n@PJL SET VYRAUTOTRAYSWITCH=ON\n", "VYRDRUMCLEANINGMODE=ON\n"},
        {"RESET"}},
-      {"simplex", [](PDEV* p) { p->dm.dm.dmFields = DM_DUPLEX; }, 7, 0, TRUE,
-       {"@PJL SET COPIES=1\n@PJL SET DUPLEX=OFF\n@PJL SET VYRDRUMCLEANINGMODE"}, {}},
-      {"duplex", [](PDEV* p) { p->dm.dm.dmFields = DM_DUPLEX, p->dm.dm.dmDuplex = 2; }, 7, 0,
-       TRUE, {"@PJL SET DUPLEX=ON\n"}, {}},
+      {"simplex",
+       [](PDEV* p) { p->dm.dm.dmFields = DM_DUPLEX; },
+       7,
+       0,
+       TRUE,
+       {"@PJL SET COPIES=1\n@PJL SET DUPLEX=OFF\n@PJL SET VYRDRUMCLEANINGMODE"},
+       {}},
+      {"duplex",
+       [](PDEV* p) { p->dm.dm.dmFields = DM_DUPLEX, p->dm.dm.dmDuplex = 2; },
+       7,
+       0,
+       TRUE,
+       {"@PJL SET DUPLEX=ON\n"},
+       {}},
       {"duplex unset", [](PDEV* p) { p->dm.dm.dmDuplex = 2; }, 7, 0, TRUE, {}, {"DUPLEX"}},
-      {"tray 1 medium", [](PDEV*) {}, 1, 3, TRUE,
+      {"tray 1 medium",
+       [](PDEV*) {},
+       1,
+       3,
+       TRUE,
        {"INCH1D6\n@PJL SET VYRTRAYSEQUENCE=PAPERFEEDTRAY\n@PJL SET VYRPAPERFEED=TRAY1\n"
         "@PJL SET VYRMEDIAINTRAY2=MEDIUM\n@PJL SET VYRMEDIATYPEINTRAY2=PLAIN\n"
-        "@PJL SET PAPER=A4\n"}, {}},
-      {"front tray manual", [](PDEV* p) { p->dm.ex.MPFisManual = 1; }, 4, 1, TRUE,
+        "@PJL SET PAPER=A4\n"},
+       {}},
+      {"front tray manual",
+       [](PDEV* p) { p->dm.ex.MPFisManual = 1; },
+       4,
+       1,
+       TRUE,
        {"@PJL SET MANUALFEED=ON\n@PJL SET VYRTRAYSEQUENCE=PAPERFEEDTRAY\n"
         "@PJL SET VYRPAPERFEED=FRONTTRAY\n@PJL SET VYRMEDIAINTRAY1=LIGHT\n"
-        "@PJL SET VYRMEDIATYPEINTRAY1=PLAIN\n"}, {}},
-      {"front tray automatic", [](PDEV*) {}, 257, 0, TRUE,
-       {"@PJL SET MANUALFEED=OFF\n"}, {"VYRMEDIAINTRAY", "MEDIATYPE"}},
-      {"tray 5 glossy", [](PDEV*) {}, 262, 13, TRUE,
-       {"@PJL SET VYRPAPERFEED=TRAY5\n@PJL SET VYRMEDIATYPEINTRAY7=GLOSSY\n"}, {"MEDIAINTRAY"}},
-      {"tray 258 writes no feed", [](PDEV*) {}, 258, 5, TRUE,
+        "@PJL SET VYRMEDIATYPEINTRAY1=PLAIN\n"},
+       {}},
+      {"front tray automatic",
+       [](PDEV*) {},
+       257,
+       0,
+       TRUE,
+       {"@PJL SET MANUALFEED=OFF\n"},
+       {"VYRMEDIAINTRAY", "MEDIATYPE"}},
+      {"tray 5 glossy",
+       [](PDEV*) {},
+       262,
+       13,
+       TRUE,
+       {"@PJL SET VYRPAPERFEED=TRAY5\n@PJL SET VYRMEDIATYPEINTRAY7=GLOSSY\n"},
+       {"MEDIAINTRAY"}},
+      {"tray 258 writes no feed",
+       [](PDEV*) {},
+       258,
+       5,
+       TRUE,
        {"INCH1D6\n@PJL SET VYRMEDIAINTRAY4=HEAVY\n@PJL SET VYRMEDIATYPEINTRAY4=PLAIN\n"},
        {"PAPERFEED"}},
-      {"weight for every installed tray", [](PDEV* p) { p->dm.ex.SouceOption = 0x102; }, 7, 5,
+      {"weight for every installed tray",
+       [](PDEV* p) { p->dm.ex.SouceOption = 0x102; },
+       7,
+       5,
        TRUE,
        {"INCH1D6\n@PJL SET VYRMEDIAINTRAY1=HEAVY\n@PJL SET VYRMEDIAINTRAY2=HEAVY\n"
         "@PJL SET VYRMEDIAINTRAY3=HEAVY\n@PJL SET VYRMEDIAINTRAY4=HEAVY\n"
         "@PJL SET VYRMEDIAINTRAY5=HEAVY\n@PJL SET PAPER"},
        {"INTRAY6", "MEDIATYPE"}},
-      {"weight with four optional trays", [](PDEV* p) { p->dm.ex.SouceOption = 4; }, 7, 1, TRUE,
+      {"weight with four optional trays",
+       [](PDEV* p) { p->dm.ex.SouceOption = 4; },
+       7,
+       1,
+       TRUE,
        {"INTRAY3=LIGHT\n@PJL SET VYRMEDIAINTRAY5=LIGHT\n@PJL SET VYRMEDIAINTRAY6=LIGHT\n"
         "@PJL SET VYRMEDIAINTRAY7=LIGHT\n"},
        {"INTRAY4"}},
@@ -214,26 +278,51 @@ TEST_F(PjlTest, SettingsBlockVariants) {
        [](PDEV* p) {
          p->dm.dm.dmPaperSize = 256, p->dm.dm.dmPaperWidth = 2100, p->dm.dm.dmPaperLength = 2975;
        },
-       7, 0, TRUE,
+       7,
+       0,
+       TRUE,
        {"@PJL SET VYRXDIMENSIONMILLIMETER=210\n@PJL SET VYRYDIMENSIONMILLIMETER=297\n"
-        "@PJL SET PAPER=CUSTOM\n"}, {}},
+        "@PJL SET PAPER=CUSTOM\n"},
+       {}},
       {"custom landscape",
        [](PDEV* p) {
          p->dm.dm.dmPaperSize = 264, p->dm.dm.dmPaperWidth = 1100, p->dm.dm.dmPaperLength = 2200;
          p->dm.dm.dmOrientation = 2;
        },
-       7, 0, TRUE,
-       {"X" "DIMENSIONMILLIMETER=220\n@PJL SET VYRYDIMENSIONMILLIMETER=110\n"
-        "@PJL SET PAPER=ENVELOPECUSTOM\n"}, {}},
-      {"unknown paper is A4", [](PDEV* p) { p->dm.dm.dmPaperSize = 280; }, 7, 0, TRUE,
-       {"@PJL SET PAPER=A4\n"}, {"DIMENSION"}},
+       7,
+       0,
+       TRUE,
+       {"X"
+        "DIMENSIONMILLIMETER=220\n@PJL SET VYRYDIMENSIONMILLIMETER=110\n"
+        "@PJL SET PAPER=ENVELOPECUSTOM\n"},
+       {}},
+      {"unknown paper is A4",
+       [](PDEV* p) { p->dm.dm.dmPaperSize = 280; },
+       7,
+       0,
+       TRUE,
+       {"@PJL SET PAPER=A4\n"},
+       {"DIMENSION"}},
       {"fast mono",
        [](PDEV* p) { p->dm.ex.colorOutput = 8, p->printerFlags = PRINTERINFO_FASTMONOPRINT; },
-       7, 0, TRUE,
-       {"@PJL SET PAPER=A4\n@PJL SET VYRMONOPRINTSPEED=FASTMONO\n@PJL SET PLEXAC"}, {}},
-      {"colour is never fast mono", [](PDEV* p) { p->printerFlags = PRINTERINFO_FASTMONOPRINT; },
-       7, 0, TRUE, {}, {"FASTMONO"}},
-      {"mono without the model flag", [](PDEV* p) { p->dm.ex.colorOutput = 8; }, 7, 0, TRUE, {},
+       7,
+       0,
+       TRUE,
+       {"@PJL SET PAPER=A4\n@PJL SET VYRMONOPRINTSPEED=FASTMONO\n@PJL SET PLEXAC"},
+       {}},
+      {"colour is never fast mono",
+       [](PDEV* p) { p->printerFlags = PRINTERINFO_FASTMONOPRINT; },
+       7,
+       0,
+       TRUE,
+       {},
+       {"FASTMONO"}},
+      {"mono without the model flag",
+       [](PDEV* p) { p->dm.ex.colorOutput = 8; },
+       7,
+       0,
+       TRUE,
+       {},
        {"FASTMONO"}},
   };
   for (const Case& c : cases) {
@@ -242,8 +331,10 @@ TEST_F(PjlTest, SettingsBlockVariants) {
     SetUp();
     c.setup(pdev());
     const std::string out = Begin(c.source, c.kind, c.firstPage);
-    for (const std::string& s : c.present) EXPECT_NE(out.find(s), std::string::npos) << s << "\nin\n" << out;
-    for (const std::string& s : c.absent) EXPECT_EQ(out.find(s), std::string::npos) << s << "\nin\n" << out;
+    for (const std::string& s : c.present)
+      EXPECT_NE(out.find(s), std::string::npos) << s << "\nin\n" << out;
+    for (const std::string& s : c.absent)
+      EXPECT_EQ(out.find(s), std::string::npos) << s << "\nin\n" << out;
     EXPECT_EQ(out.substr(out.size() - 27), "@PJL ENTER LANGUAGE=PLEXAC\n");
   }
 }

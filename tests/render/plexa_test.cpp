@@ -1,12 +1,13 @@
 // Plexa-C blocks: bytes of every block against hand-computed values, stream
 // order of buffered and coded output, blank detection and failures.
+#include "render/stream/plexa.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "render/dither/templates.h"
 #include "render/stream/output.h"
-#include "render/stream/plexa.h"
 #include "tests/render/pdev_fixture.h"
 
 namespace {
@@ -31,10 +32,9 @@ struct FakeEncoder {
   void* file = nullptr;
 } gEnc;
 
-JBG_ENCODE_INFO* FakeInit(const JBIG_BIH* bih, ULONG tx, PFN_JBIG_DATA_OUT out, void* file,
-                          ULONG) {
-  gEnc.starts.push_back({std::string(reinterpret_cast<const char*>(bih), sizeof *bih), tx,
-                         static_cast<PDEV*>(file)});
+JBG_ENCODE_INFO* FakeInit(const JBIG_BIH* bih, ULONG tx, PFN_JBIG_DATA_OUT out, void* file, ULONG) {
+  gEnc.starts.push_back(
+      {std::string(reinterpret_cast<const char*>(bih), sizeof *bih), tx, static_cast<PDEV*>(file)});
   gEnc.out = out;
   gEnc.file = file;
   static int token[4];
@@ -98,10 +98,10 @@ TEST_F(PlexaTest, PlaneHeaderBytes) {
   EXPECT_EQ(id, 0x01038011u);
   EXPECT_EQ(at, 16u);
   ASSERT_TRUE(PLEXA_PlaneHeaderBlock(pdev(), "Plain", id, at));
-  const std::string bih = std::string("\0\0\1\0", 4) + Be(4960) + Be(7168) + Be(256) +
-                          std::string("\x10\0\0\x48", 4);
-  EXPECT_EQ(spool_capture::Bytes(), Be(52) + Be(0) + Be(16) + Be(0x01038011) + Be(4960) +
-                                        Be(0) + std::string("\x10\0\0\0", 4) + Be(20) + bih);
+  const std::string bih =
+      std::string("\0\0\1\0", 4) + Be(4960) + Be(7168) + Be(256) + std::string("\x10\0\0\x48", 4);
+  EXPECT_EQ(spool_capture::Bytes(), Be(52) + Be(0) + Be(16) + Be(0x01038011) + Be(4960) + Be(0) +
+                                        std::string("\x10\0\0\0", 4) + Be(20) + bih);
   // Coding on: the encoder gets the page's own height and the AT offset.
   ASSERT_EQ(gEnc.starts.size(), 1u);
   EXPECT_EQ(gEnc.starts[0].tx, 16u);
@@ -129,16 +129,24 @@ TEST_F(PlexaTest, PlaneIdsAndAtValuesByResolution) {
       {600, 1, 1, true, 0, {0x01038021}, {12}},
       {300, 0, 0, false, 0, {0x04000000, 0x04010000, 0x04020000, 0x04030000}, {13, 13, 16, 20}},
       {300, 0, 0, true, 0, {0x01030000}, {16}},
-      {1200, 0, 1, false, SIDE_FRONT,
+      {1200,
+       0,
+       1,
+       false,
+       SIDE_FRONT,
        {0x04008011, 0x04018011, 0x04028011, 0x04038011},
        {0x1000D, 0x1000D, 0x10010, 0x10014}},
-      {1200, 1, 0, false, SIDE_BACK,  // bit 0 means 600 x 1200 only at 600 dpi
+      {1200,
+       1,
+       0,
+       false,
+       SIDE_BACK,  // bit 0 means 600 x 1200 only at 600 dpi
        {0x04000011, 0x04010011, 0x04020011, 0x04030011},
        {0x2000D, 0x2000D, 0x20010, 0x20014}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.dpi << " dpi option " << c.resOption << " comp "
-                                    << c.comp << (c.mono ? " mono" : " colour"));
+    SCOPED_TRACE(testing::Message() << c.dpi << " dpi option " << c.resOption << " comp " << c.comp
+                                    << (c.mono ? " mono" : " colour"));
     pdev()->dpi = c.dpi;
     pdev()->resOption = c.resOption;
     pdev()->DrvComp = c.comp;
@@ -307,8 +315,9 @@ TEST_F(PlexaTest, CancelBlock) {
 std::vector<std::string> gXformCalls;
 int gImage0, gImage1, gOld;
 HANDLE FakeCopy(const void* image) {
-  gXformCalls.push_back(image == &gImage0 ? "copy image" : image == &gImage1 ? "copy graphics"
-                                                                              : "copy ?");
+  gXformCalls.push_back(image == &gImage0   ? "copy image"
+                        : image == &gImage1 ? "copy graphics"
+                                            : "copy ?");
   return const_cast<void*>(image);
 }
 BOOL FakeFree(HANDLE h) {

@@ -12,7 +12,9 @@ std::map<std::u16string, std::string> gValues;
 
 namespace spool_capture {
 
-const std::vector<std::string>& Writes() { return gWrites; }
+const std::vector<std::string>& Writes() {
+  return gWrites;
+}
 std::string Bytes() {
   std::string all;
   for (const std::string& w : gWrites) all += w;
@@ -22,12 +24,18 @@ void Clear() {
   gWrites.clear();
   gFailAt = 0;
 }
-void FailWriteAt(int n) { gFailAt = n; }
-void SetValue(const std::u16string& name, const std::string& bytes) { gValues[name] = bytes; }
+void FailWriteAt(int n) {
+  gFailAt = n;
+}
+void SetValue(const std::u16string& name, const std::string& bytes) {
+  gValues[name] = bytes;
+}
 void SetDword(const std::u16string& name, DWORD value) {
   SetValue(name, std::string(reinterpret_cast<const char*>(&value), sizeof value));
 }
-void ClearValues() { gValues.clear(); }
+void ClearValues() {
+  gValues.clear();
+}
 
 }  // namespace spool_capture
 
