@@ -1,0 +1,356 @@
+// GetUDPInfo queries (low byte of mode), per record that passes the size filter:
+//   1 the record count (no filter); 2 ID; 3 display text (64 characters);
+//   4 ID and text; 5 width, length; 6 ID, width, length; 7 the record;
+//   8 ID and record; 9 kind; 10 ID, kind; 11 nothing (result: highest ID);
+//   12 width, length as 32-bit numbers; 13 ID, width, length as 32-bit;
+//   14 the name in 16 characters; 15 the count of passing records.
+#ifndef VL_MODEL_KERNEL
+
+#include "model/userpaper.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "model/datfile.h"
+#include "model/iniparse.h"
+#include "model/kmstring.h"
+#include "model/modeltable.h"
+#include "model/textnum.h"
+#include "platform/files/files.h"
+#include "platform/profile/profile.h"
+
+namespace {
+
+constexpr const WCHAR* kUserDefPaper = u"UserDefPaper";
+constexpr const WCHAR* kWatermark = u"Watermark";
+// Which entries of the settings INI came from the shipped lists, so that a
+// later merge updates those and never a user's own entry of the same key.
+constexpr const WCHAR* kShipped = u"ShippedData";
+
+std::mutex g_udpLock;
+std::vector<UDPINFO> g_udp;
+WORD g_udpHighest = VL_PAPER_FIRSTUSER;
+bool g_udpBuilt = false;
+
+std::u16string ReadString(const WCHAR* section, const WCHAR* key, const WCHAR* file,
+                          DWORD size = 512) {
+  std::u16string buf(size, u'\0');
+  DWORD n = GetPrivateProfileStringW(section, key, u"", buf.data(), size, file);
+  buf.resize(n);
+  return buf;
+}
+
+// Decimal IDs of an entry list, each followed by ','; the walk ends at the
+// first element without one. At most max elements.
+std::vector<int> EntryList(const std::u16string& text, int max) {
+  std::vector<int> ids;
+  const WCHAR* p = text.c_str();
+  while (int(ids.size()) < max) {
+    int v = 0;
+    int digits = GetDecimalNumber(p, &v);
+    p += digits;
+    if (*p != u',') break;
+    ++p;
+    ids.push_back(v);
+  }
+  return ids;
+}
+
+std::u16string Decimal(long v) {
+  WCHAR buf[16];
+  IntToStringW(int(v), buf);
+  return buf;
+}
+
+std::u16string PaperKey(int id) { return u"Paper" + Decimal(id); }
+
+std::u16string WatermarkKey(unsigned long k) {
+  std::u16string digits = Decimal(long(k % 10000000));
+  return u"W" + std::u16string(7 - std::min<size_t>(7, digits.size()), u'0') + digits;
+}
+
+bool Contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+// The settings INI is changed on a private copy that replaces it in one
+// rename, so no reader ever sees a half-merged file.
+class SettingsCopy {
+ public:
+  SettingsCopy() {
+    WCHAR name[MAX_PATH];
+    GetSettingsIniName(name, MAX_PATH);
+    WCHAR dir[MAX_PATH];
+    UINT n = GetWindowsDirectoryW(dir, MAX_PATH);
+    target_ = std::u16string(dir, n) + u"\\" + name;
+    temp_ = target_ + u"." + Decimal(long(::getpid())) + u".tmp";
+    if (GetFileAttributesW(target_.c_str()) != INVALID_FILE_ATTRIBUTES)
+      ok_ = CopyFileW(target_.c_str(), temp_.c_str(), FALSE);
+  }
+  ~SettingsCopy() {
+    if (!committed_) DeleteFileW(temp_.c_str());
+  }
+  const WCHAR* file() const { return temp_.c_str(); }
+  void Commit() {
+    if (ok_ && MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING))
+      committed_ = true;
+  }
+
+ private:
+  std::u16string target_, temp_;
+  bool ok_ = true;
+  bool committed_ = false;
+};
+
+bool Outside(const UDPINFO& r, const FREESIZEINFO* lim) {
+  if (!lim) return false;
+  return r.width < WORD(lim->minWidth) || r.width > WORD(lim->maxWidth) ||
+         r.length < WORD(lim->minLength) || r.length > WORD(lim->maxLength);
+}
+
+void DisplayText(const UDPINFO& r, WCHAR* out) {
+  WCHAR name[26];
+  CopyStringW(name, r.name, 26);
+  WCHAR w[16], l[16];
+  if (r.inch == 1) {
+    FixedToStringW(w, int((long(r.width) * 1000 + 1270) / 2540), 2);
+    FixedToStringW(l, int((long(r.length) * 1000 + 1270) / 2540), 2);
+  } else {
+    FixedToStringW(w, r.width, 1);
+    FixedToStringW(l, r.length, 1);
+  }
+  std::u16string text = std::u16string(name) + u" " + w + u" x " + l + (r.inch == 1 ? u"in" : u"mm");
+  std::memset(out, 0, 64 * sizeof(WCHAR));
+  CopyStringW(out, text.c_str(), 64);
+}
+
+// Writes the output of one record for a query; returns the bytes written.
+size_t Emit(int query, const UDPINFO& r, BYTE* out) {
+  size_t n = 0;
+  auto put = [&](const void* p, size_t bytes) {
+    if (out) std::memcpy(out + n, p, bytes);
+    n += bytes;
+  };
+  auto word = [&](WORD v) { put(&v, 2); };
+  auto dword = [&](DWORD v) { put(&v, 4); };
+  WCHAR text[64];
+  switch (query) {
+    case 2: word(r.paperId); break;
+    case 3: DisplayText(r, text); put(text, sizeof text); break;
+    case 4: word(r.paperId); DisplayText(r, text); put(text, sizeof text); break;
+    case 5: word(r.width); word(r.length); break;
+    case 6: word(r.paperId); word(r.width); word(r.length); break;
+    case 7: put(&r, sizeof r); break;
+    case 8: word(r.paperId); put(&r, sizeof r); break;
+    case 9: word(r.kind); break;
+    case 10: word(r.paperId); word(r.kind); break;
+    case 12: dword(r.width); dword(r.length); break;
+    case 13: dword(r.paperId); dword(r.width); dword(r.length); break;
+    case 14: {
+      WCHAR slot[16] = {};
+      CopyStringW(slot, r.name, 16);
+      put(slot, sizeof slot);
+      break;
+    }
+    default: break;
+  }
+  return n;
+}
+
+}  // namespace
+
+void GetSettingsIniName(WCHAR* out, DWORD size) {
+  WCHAR path[MAX_PATH + 1];
+  if (!VLGetModulePath(nullptr, path, MAX_PATH + 1)) {
+    CopyStringW(out, u"VARN.ini", size);
+    return;
+  }
+  int start = 0;
+  for (int i = 0; path[i]; ++i) {
+    if (path[i] == u'\\') start = i + 1;
+  }
+  WCHAR name[16] = {};
+  int k = 0;
+  for (; k < 4 && path[start + k]; ++k) name[k] = path[start + k];
+  CopyStringW(name + k, u".ini", 16 - DWORD(k));
+  CopyStringW(out, name, size);
+}
+
+void BuildUDPInfo(BOOL rebuild) {
+  std::lock_guard<std::mutex> lock(g_udpLock);
+  if (g_udpBuilt && !rebuild) return;
+  WCHAR ini[MAX_PATH];
+  GetSettingsIniName(ini, MAX_PATH);
+  int n = int(GetPrivateProfileIntW(kUserDefPaper, u"numDefine", 0, ini));
+  if (rebuild && g_udpBuilt && n <= 0) return;  // nothing is rebuilt without papers
+  g_udp.clear();
+  g_udpHighest = VL_PAPER_FIRSTUSER;
+  g_udpBuilt = true;
+  if (n <= 0) return;
+  std::u16string entry = ReadString(kUserDefPaper, u"PaperEntry", ini, 512);
+  for (int id : EntryList(entry, n)) {
+    std::u16string value = ReadString(kUserDefPaper, PaperKey(id).c_str(), ini, 256);
+    if (value.empty() || id < VL_PAPER_FIRSTUSER || id > 0x7FFF) continue;
+    UDPINFO r{};
+    r.paperId = WORD(id);
+    const WCHAR* p = value.c_str();
+    int i = 0;
+    for (; *p && *p != u','; ++p) {
+      if (i < 39) r.name[i++] = *p;
+    }
+    if (*p == u',') ++p;
+    WORD* numbers[3] = {&r.width, &r.length, &r.kind};
+    for (WORD* w : numbers) {
+      int v = 0;
+      p += GetDecimalNumber(p, &v);
+      *w = WORD(v);
+      if (*p == u',') ++p;
+    }
+    r.inch = *p == u'1' ? 1 : 0;
+    g_udp.push_back(r);
+    g_udpHighest = std::max<WORD>(g_udpHighest, r.paperId);
+  }
+}
+
+void FreeUDPInfo() {
+  std::lock_guard<std::mutex> lock(g_udpLock);
+  g_udp.clear();
+  g_udpBuilt = false;
+  g_udpHighest = VL_PAPER_FIRSTUSER;
+}
+
+WORD GetUDPInfo(const PRINFO* info, DWORD mode, void* out, WORD paperId) {
+  std::lock_guard<std::mutex> lock(g_udpLock);
+  if (!g_udpBuilt) return VL_UDP_NONE;
+  const int query = int(mode & 0xFF);
+  BYTE* o = static_cast<BYTE*>(out);
+  if (query == 1) {
+    WORD count = WORD(g_udp.size());
+    if (o) std::memcpy(o, &count, 2);
+    return g_udp.empty() ? 0 : g_udp.front().paperId;
+  }
+  if (query == 11) return g_udpHighest;
+
+  const FREESIZEINFO* lim = (mode & VL_UDP_NOFILTER) ? nullptr : GetFreePaperInfo(info);
+  const bool invert = (mode & VL_UDP_INVERTFILTER) != 0;
+  auto passes = [&](const UDPINFO& r) {
+    if (!lim) return true;
+    return Outside(r, lim) == invert;
+  };
+
+  if (paperId != 0) {
+    for (size_t i = 0; i < g_udp.size(); ++i) {
+      const UDPINFO& r = g_udp[i];
+      if (r.paperId != paperId) continue;
+      if (passes(r) && query != 15) Emit(query, r, o);
+      WORD next = i + 1 < g_udp.size() ? g_udp[i + 1].paperId : 0;
+      if (lim && Outside(r, lim)) next |= 0x8000;
+      return next;
+    }
+    return VL_UDP_NONE;
+  }
+
+  size_t written = 0;
+  WORD passed = 0;
+  for (const UDPINFO& r : g_udp) {
+    if (!passes(r)) continue;
+    ++passed;
+    if (query != 15) written += Emit(query, r, o ? o + written : nullptr);
+  }
+  if (query == 15) {
+    if (o) std::memcpy(o, &passed, 2);
+    return g_udp.empty() ? 0 : g_udp.front().paperId;
+  }
+  return WORD(g_udp.size());
+}
+
+void MergeUserDefPaper() {
+  WCHAR shipped[VL_DATAPATH_CHARS];
+  if (GetShimukeIniFileName(shipped, TRUE) == 0) return;
+  int n = int(GetPrivateProfileIntW(kUserDefPaper, u"numDefine", 0, shipped));
+  if (n <= 0) return;
+  std::vector<int> s = EntryList(ReadString(kUserDefPaper, u"PaperEntry", shipped, 512), n);
+
+  SettingsCopy settings;
+  const WCHAR* ini = settings.file();
+  int m = int(GetPrivateProfileIntW(kUserDefPaper, u"numDefine", 0, ini));
+  std::vector<int> u = EntryList(ReadString(kUserDefPaper, u"PaperEntry", ini, 512), std::max(m, 0));
+  std::vector<int> before = EntryList(ReadString(kShipped, kUserDefPaper, ini, 512), 1 << 16);
+
+  std::u16string entry, shippedNow;
+  std::vector<int> listed;
+  for (int k : s) {
+    if (Contains(listed, k)) continue;
+    const bool usersOwn = Contains(u, k) && !Contains(before, k);
+    if (!usersOwn) {
+      std::u16string value = ReadString(kUserDefPaper, PaperKey(k).c_str(), shipped, 256);
+      if (value.empty()) continue;
+      WritePrivateProfileStringW(kUserDefPaper, PaperKey(k).c_str(), value.c_str(), ini);
+      shippedNow += Decimal(k) + u",";
+    }
+    listed.push_back(k);
+    entry += Decimal(k) + u",";
+  }
+  for (int k : u) {
+    if (Contains(listed, k)) continue;
+    listed.push_back(k);
+    entry += Decimal(k) + u",";
+  }
+  WritePrivateProfileStringW(kUserDefPaper, u"PaperEntry", entry.c_str(), ini);
+  WritePrivateProfileStringW(kUserDefPaper, u"numDefine", Decimal(long(listed.size())).c_str(), ini);
+  WritePrivateProfileStringW(kShipped, kUserDefPaper, shippedNow.c_str(), ini);
+  settings.Commit();
+}
+
+void MergeWatermarkList(const WCHAR* file) {
+  if (!file || !file[0]) return;
+  int n = int(GetPrivateProfileIntW(u"WatermarkList", u"numDefine", 0, file));
+  if (n <= 0) return;
+  std::vector<int> ks = EntryList(ReadString(u"WatermarkList", u"WatermarkEntry", file, 512), n);
+
+  SettingsCopy settings;
+  const WCHAR* ini = settings.file();
+  std::vector<int> before = EntryList(ReadString(kShipped, kWatermark, ini, 512), 1 << 16);
+
+  // The keys of the section in file order, with their values.
+  std::vector<std::pair<std::u16string, std::u16string>> keys;
+  for (DWORD size = 4096;; size *= 2) {
+    std::u16string names(size, u'\0');
+    DWORD got = GetPrivateProfileStringW(kWatermark, nullptr, u"", names.data(), size, ini);
+    if (got + 2 >= size && size < (1u << 24)) continue;
+    for (const WCHAR* p = names.c_str(); *p; p += lstrlenKm(p) + 1)
+      keys.emplace_back(p, ReadString(kWatermark, p, ini, 1024));
+    break;
+  }
+  auto find = [&](const std::u16string& key) {
+    return std::find_if(keys.begin(), keys.end(),
+                        [&](const auto& kv) { return lstrcmpiKm(kv.first.c_str(), key.c_str()) == 0; });
+  };
+
+  std::vector<std::pair<std::u16string, std::u16string>> shippedFirst;
+  std::u16string shippedNow;
+  for (int k : ks) {
+    std::u16string key = WatermarkKey((unsigned long)k);
+    auto it = find(key);
+    if (it != keys.end() && !Contains(before, k)) continue;  // a user's own watermark
+    std::u16string value = ReadString(u"WatermarkList", (u"WMK" + Decimal(k)).c_str(), file, 256);
+    if (value.empty()) continue;
+    if (it != keys.end()) keys.erase(it);
+    shippedFirst.emplace_back(key, value);
+    shippedNow += Decimal(k) + u",";
+  }
+  // Shipped watermarks first, then every other key in its order.
+  for (const auto& kv : shippedFirst) WritePrivateProfileStringW(kWatermark, kv.first.c_str(), nullptr, ini);
+  for (const auto& kv : keys) WritePrivateProfileStringW(kWatermark, kv.first.c_str(), nullptr, ini);
+  for (const auto& kv : shippedFirst)
+    WritePrivateProfileStringW(kWatermark, kv.first.c_str(), kv.second.c_str(), ini);
+  for (const auto& kv : keys)
+    WritePrivateProfileStringW(kWatermark, kv.first.c_str(), kv.second.c_str(), ini);
+  WritePrivateProfileStringW(kShipped, kWatermark, shippedNow.c_str(), ini);
+  settings.Commit();
+}
+
+#endif

@@ -1,0 +1,34 @@
+// User-defined papers and the shipped watermark list, kept in the settings
+// INI of the Windows directory, and the process-wide user-paper list.
+#pragma once
+
+#include "model/records.h"
+
+#ifndef VL_MODEL_KERNEL
+
+// Result of GetUDPInfo when the list does not exist or holds no such paper.
+inline constexpr WORD VL_UDP_NONE = 0xFFFF;
+// Mode bits of GetUDPInfo beside the query in the low byte.
+inline constexpr DWORD VL_UDP_NOFILTER = 0x100;
+inline constexpr DWORD VL_UDP_INVERTFILTER = 0x200;
+
+// The settings INI: the first four characters of the module's file name and
+// ".ini" ("VARN.ini"), a file of the Windows directory.
+void GetSettingsIniName(WCHAR* out, DWORD size);
+
+// Builds the user-paper list from the settings INI [UserDefPaper] when it
+// does not exist yet, or always with rebuild. Papers with an empty value or
+// an ID below 276 get no record.
+void BuildUDPInfo(BOOL rebuild);
+void FreeUDPInfo();
+
+// Answers a query about the user papers (see the mode table of the header
+// comment in userpaper.cpp); info gives the size limits of the filter.
+WORD GetUDPInfo(const PRINFO* info, DWORD mode, void* out, WORD paperId);
+
+// Merges the shipped user papers of InitDataFile3 into the settings INI.
+void MergeUserDefPaper();
+// Merges the shipped watermarks of initDataFile3 into the settings INI.
+void MergeWatermarkList(const WCHAR* initDataFile3);
+
+#endif
