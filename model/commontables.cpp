@@ -5,16 +5,16 @@ int PaperinfoRows = VL_MAX_PAPERS;
 DWORD GrayTables[VL_GRAY_TABLES][VL_GRAY_WORDS];
 
 const BYTE GrayCacheOrder[VL_GRAY_TABLES] = {1,  2,  3,  4,  7,  5,  8,  6,  9,
-                                              10, 11, 12, 13, 16, 14, 17, 15, 18};
+                                             10, 11, 12, 13, 16, 14, 17, 15, 18};
 
 const char* const GrayTableNames[VL_GRAY_TABLES] = {
-    "grayM4Low", "grayM6Low",  "grayM8Low",  "grayM8High", "grayM12High", "grayM16High",
-    "grayM8v",   "grayM12v",   "grayM16v",   "grayL4Low",  "grayL6Low",   "grayL8Low",
-    "grayL8High", "grayL12High", "grayL16High", "grayL8v",  "grayL12v",    "grayL16v"};
+    "grayM4Low",  "grayM6Low",   "grayM8Low",   "grayM8High", "grayM12High", "grayM16High",
+    "grayM8v",    "grayM12v",    "grayM16v",    "grayL4Low",  "grayL6Low",   "grayL8Low",
+    "grayL8High", "grayL12High", "grayL16High", "grayL8v",    "grayL12v",    "grayL16v"};
 
 // {ID, string ID, name, tray bit, 1, group}; the names are loaded at run time.
 PAPERSOURCE PaperSource[VL_PAPER_SOURCES] = {
-    {7, 211, {}, 0x80, 1, 1, {}},  {1, 200, {}, 0x1, 1, 1, {}},  {259, 201, {}, 0x2, 1, 2, {}},
+    {7, 211, {}, 0x80, 1, 1, {}},   {1, 200, {}, 0x1, 1, 1, {}},    {259, 201, {}, 0x2, 1, 2, {}},
     {260, 204, {}, 0x10, 1, 2, {}}, {261, 209, {}, 0x20, 1, 2, {}}, {262, 210, {}, 0x40, 1, 2, {}},
     {258, 202, {}, 0x8, 1, 3, {}},  {4, 203, {}, 0x4, 1, 4, {}},
 };

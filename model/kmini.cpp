@@ -20,7 +20,9 @@ ULONG MakePattern(char* out, char prefix, const WCHAR* text, char suffix) {
   return n;
 }
 
-bool IsLineEnd(BYTE c) { return c == '\r' || c == '\n'; }
+bool IsLineEnd(BYTE c) {
+  return c == '\r' || c == '\n';
+}
 
 // Index of the first byte behind the line that starts at i.
 ULONG SkipLine(const BYTE* data, ULONG size, ULONG i) {

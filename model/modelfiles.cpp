@@ -40,8 +40,7 @@ DWORD ReadValue(const WCHAR* section, const WCHAR* key, const WCHAR* defaultFile
 int ReadInt(const WCHAR* section, const WCHAR* key, const WCHAR* defaultFile,
             const WCHAR* customFile, int builtin) {
   int v = builtin;
-  if (defaultFile && defaultFile[0])
-    v = int(GetPrivateProfileIntW(section, key, v, defaultFile));
+  if (defaultFile && defaultFile[0]) v = int(GetPrivateProfileIntW(section, key, v, defaultFile));
   if (customFile && customFile[0]) v = int(GetPrivateProfileIntW(section, key, v, customFile));
   return v;
 }
@@ -83,20 +82,6 @@ void DecimalKey(WCHAR* out, const WCHAR* prefix, int n) {
   CopyStringW(out, prefix, 32);
   int len = lstrlenKm(out);
   IntToStringW(n, out + len);
-}
-
-// The source ID of a source-list index (256 and up: paper types).
-SHORT SourceIdOfIndex(const PRINFO& info, int index) {
-  if (index >= 256) {
-    int i = index - 256;
-    if (i < 0 || i >= info.paperType.count) i = info.paperType.defaultIndex;
-    LONG row = (i >= 0 && i < info.paperType.count) ? info.paperType.rows[i] : -1;
-    return (row >= 0 && row < VL_PAPER_TYPES) ? SHORT(PaperType[row].paperTypeId) : 0;
-  }
-  int i = index;
-  if (i < 0 || i >= info.source.count) i = info.source.defaultIndex;
-  LONG row = (i >= 0 && i < info.source.count) ? info.source.rows[i] : -1;
-  return (row >= 0 && row < VL_PAPER_SOURCES) ? SHORT(PaperSource[row].sourceId) : 0;
 }
 
 struct FlagKey {
@@ -164,8 +149,8 @@ void ReadEightNumbers(const WCHAR* key, const WCHAR* defaultFile, const WCHAR* c
 DWORD ReadPrinterInfoFlags(const WCHAR* defaultFile, const WCHAR* customFile) {
   DWORD mask = PI_BUILTIN;
   WORD language = 0, codePage = 0;
-  const bool heise = GetUserExeLanguage(&language, &codePage) && language == 1041 &&
-                     codePage == 932;
+  const bool heise =
+      GetUserExeLanguage(&language, &codePage) && language == 1041 && codePage == 932;
   for (const FlagKey& f : kFlagKeys) {
     if (f.bit == PI_HEISEFONT && !heise) {
       mask &= ~f.bit;
@@ -271,8 +256,7 @@ int ReadAllPaper(PAPERINFO* rows, const WCHAR* file) {
       DecimalKey(key, o == 0 ? u"AllPaper_port" : u"AllPaper_land", n + 1);
       PAPERPAGE& page = o == 0 ? row.portrait : row.landscape;
       BYTE* code = o == 0 ? row.portraitCode : row.landscapeCode;
-      if (GetPrivateProfileStringW(u"AllPaper", key, u"", buf, VL_VALUE_CHARS, file) == 0)
-        continue;
+      if (GetPrivateProfileStringW(u"AllPaper", key, u"", buf, VL_VALUE_CHARS, file) == 0) continue;
       p = buf;
       SHORT v[5] = {};
       for (SHORT& x : v) {
@@ -367,8 +351,7 @@ void ReadSubstTable(UDDETAILTBL* entry, const WCHAR* d) {
   WCHAR buf[VL_VALUE_CHARS];
   for (int n = 1; n <= VL_SUBST_RECORDS; ++n) {
     IntToStringW(n, key);
-    if (!d || GetPrivateProfileStringW(u"SUBSTTABLE", key, u"", buf, VL_VALUE_CHARS, d) == 0)
-      break;
+    if (!d || GetPrivateProfileStringW(u"SUBSTTABLE", key, u"", buf, VL_VALUE_CHARS, d) == 0) break;
     SUBSTINFO& s = entry->subst[n - 1];
     WCHAR* p = buf;
     CopyStringW(s.trueTypeName, GetIniString(&p, u','), 64);

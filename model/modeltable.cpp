@@ -30,13 +30,19 @@ ModelTable* g_table = nullptr;
 
 #ifdef VL_MODEL_KERNEL
 constexpr ULONG kTag = PoolTag("Dada");
-void* Alloc(size_t bytes) { return EngAllocMem(FL_ZERO_MEMORY, ULONG(bytes), kTag); }
+void* Alloc(size_t bytes) {
+  return EngAllocMem(FL_ZERO_MEMORY, ULONG(bytes), kTag);
+}
 void Free(void* p) {
   if (p) EngFreeMem(p);
 }
 #else
-void* Alloc(size_t bytes) { return std::calloc(1, bytes); }
-void Free(void* p) { std::free(p); }
+void* Alloc(size_t bytes) {
+  return std::calloc(1, bytes);
+}
+void Free(void* p) {
+  std::free(p);
+}
 #endif
 
 bool SameVersions(const WORD* a, const short* b, int n) {
@@ -161,7 +167,9 @@ BOOL ModelCacheNameMake(const WCHAR* model, WCHAR* path) {
   return CacheNameOf(file, path);
 }
 
-UDDETAILTBL* GetUDDetailTBL(const WCHAR* model) { return FindEntry(model, false); }
+UDDETAILTBL* GetUDDetailTBL(const WCHAR* model) {
+  return FindEntry(model, false);
+}
 
 UIDEFAULT* GetUIDefauleTBL(const WCHAR* model) {
   UDDETAILTBL* e = FindEntry(model, true);
@@ -172,11 +180,14 @@ const FREESIZEINFO* GetFreePaperInfo(const PRINFO* info) {
   if (!info) return nullptr;
   const UDDETAILTBL* e = GetUDDetailTBL(info->modelName);
   if (!e) return nullptr;
-  const bool finisher = (info->flags & PI_A3PRINTER) && (info->wFinisherType & VL_FINISHER_INSTALLED);
+  const bool finisher =
+      (info->flags & PI_A3PRINTER) && (info->wFinisherType & VL_FINISHER_INSTALLED);
   return &e->freeSize[finisher ? VL_FREESIZE_FINISHER_PORT : VL_FREESIZE_FREE_PORT];
 }
 
-const UDTBLHEADER* GetModelTableHeader() { return g_table ? &g_table->header : nullptr; }
+const UDTBLHEADER* GetModelTableHeader() {
+  return g_table ? &g_table->header : nullptr;
+}
 
 void FreeModelTable() {
   if (!g_table) return;

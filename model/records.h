@@ -483,6 +483,6 @@ static_assert(offsetof(UDPLIST, records) == 4);
 // Cache file sizes.
 inline constexpr DWORD VL_COMMON_CACHE_SIZE = 34896;
 inline constexpr DWORD VL_MODEL_CACHE_SIZE = 17476;
-static_assert(VL_COMMON_CACHE_SIZE == 8 + VL_MAX_PAPERS * sizeof(PAPERINFO) +
-                                          VL_GRAY_TABLES * VL_GRAY_BYTES);
+static_assert(VL_COMMON_CACHE_SIZE ==
+              8 + VL_MAX_PAPERS * sizeof(PAPERINFO) + VL_GRAY_TABLES * VL_GRAY_BYTES);
 static_assert(VL_MODEL_CACHE_SIZE == 4 + sizeof(UDDETAILTBL));

@@ -21,7 +21,9 @@ struct VersionBlock {
   const BYTE* children;
 };
 
-DWORD Align4(DWORD offset) { return (offset + 3) & ~3u; }
+DWORD Align4(DWORD offset) {
+  return (offset + 3) & ~3u;
+}
 
 // Reads the block at offset of data (size bytes); FALSE when it does not fit.
 bool ReadBlock(const BYTE* data, DWORD size, DWORD offset, VersionBlock* out) {
@@ -61,7 +63,7 @@ bool KeyIs(const VersionBlock& b, const char16_t* key) {
 }
 
 // Finds the child of parent with the key.
-bool FindChild(const BYTE* data, DWORD size, const VersionBlock& parent, const char16_t* key,
+bool FindChild(const BYTE* data, const VersionBlock& parent, const char16_t* key,
                VersionBlock* out) {
   DWORD end = DWORD(parent.start - data) + parent.length;
   DWORD offset = DWORD(parent.children - data);
@@ -106,8 +108,8 @@ BOOL GetUserExeLanguage(WORD* language, WORD* codePage) {
   const BYTE* data = h ? static_cast<const BYTE*>(LockResource(h)) : nullptr;
   DWORD size = res ? SizeofResource(module, res) : 0;
   VersionBlock root, var, translation;
-  if (data && ReadBlock(data, size, 0, &root) && FindChild(data, size, root, u"VarFileInfo", &var) &&
-      FindChild(data, size, var, u"Translation", &translation) && translation.valueLength >= 4) {
+  if (data && ReadBlock(data, size, 0, &root) && FindChild(data, root, u"VarFileInfo", &var) &&
+      FindChild(data, var, u"Translation", &translation) && translation.valueLength >= 4) {
     std::memcpy(language, translation.value, 2);
     std::memcpy(codePage, translation.value + 2, 2);
     ok = TRUE;

@@ -26,11 +26,16 @@ struct UdKey {
   LONG builtin;
 };
 
-#define UD(field, section, builtin) \
-  {u## #field, u##section, WORD(offsetof(UIDEFAULT, field)), BYTE(sizeof(UIDEFAULT::field)), kInt, builtin}
-#define UDTEXT(field, section, builtin)                                                        \
-  {u## #field, u##section, WORD(offsetof(UIDEFAULT, field)), BYTE(sizeof(UIDEFAULT::field)), \
-   kTextNumber, builtin}
+#define UD(field, section, builtin)                                                           \
+  {                                                                                           \
+    u## #field, u##section, WORD(offsetof(UIDEFAULT, field)), BYTE(sizeof(UIDEFAULT::field)), \
+        kInt, builtin                                                                         \
+  }
+#define UDTEXT(field, section, builtin)                                                       \
+  {                                                                                           \
+    u## #field, u##section, WORD(offsetof(UIDEFAULT, field)), BYTE(sizeof(UIDEFAULT::field)), \
+        kTextNumber, builtin                                                                  \
+  }
 
 // Every integer key of the record with its section and built-in value
 // (UDszFont, the one quoted text, is handled apart).
@@ -150,7 +155,7 @@ void Store(UIDEFAULT* ui, const UdKey& k, LONG v) {
   }
 }
 
-LONG Load(const UIDEFAULT* ui, const UdKey& k) {
+[[maybe_unused]] LONG Load(const UIDEFAULT* ui, const UdKey& k) {
   const BYTE* p = reinterpret_cast<const BYTE*>(ui) + k.offset;
   if (k.width == 1) return *p;
   if (k.width == 2) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/datfile.h"
+#include "model/devmode.h"
 #include "model/iniparse.h"
 #include "model/kmstring.h"
 #include "model/modeltable.h"
@@ -67,14 +68,18 @@ std::u16string Decimal(long v) {
   return buf;
 }
 
-std::u16string PaperKey(int id) { return u"Paper" + Decimal(id); }
+std::u16string PaperKey(int id) {
+  return u"Paper" + Decimal(id);
+}
 
 std::u16string WatermarkKey(unsigned long k) {
   std::u16string digits = Decimal(long(k % 10000000));
   return u"W" + std::u16string(7 - std::min<size_t>(7, digits.size()), u'0') + digits;
 }
 
-bool Contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+bool Contains(const std::vector<int>& v, int x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
 
 // The settings INI is changed on a private copy that replaces it in one
 // rename, so no reader ever sees a half-merged file.
@@ -122,7 +127,8 @@ void DisplayText(const UDPINFO& r, WCHAR* out) {
     FixedToStringW(w, r.width, 1);
     FixedToStringW(l, r.length, 1);
   }
-  std::u16string text = std::u16string(name) + u" " + w + u" x " + l + (r.inch == 1 ? u"in" : u"mm");
+  std::u16string text =
+      std::u16string(name) + u" " + w + u" x " + l + (r.inch == 1 ? u"in" : u"mm");
   std::memset(out, 0, 64 * sizeof(WCHAR));
   CopyStringW(out, text.c_str(), 64);
 }
@@ -138,24 +144,58 @@ size_t Emit(int query, const UDPINFO& r, BYTE* out) {
   auto dword = [&](DWORD v) { put(&v, 4); };
   WCHAR text[64];
   switch (query) {
-    case 2: word(r.paperId); break;
-    case 3: DisplayText(r, text); put(text, sizeof text); break;
-    case 4: word(r.paperId); DisplayText(r, text); put(text, sizeof text); break;
-    case 5: word(r.width); word(r.length); break;
-    case 6: word(r.paperId); word(r.width); word(r.length); break;
-    case 7: put(&r, sizeof r); break;
-    case 8: word(r.paperId); put(&r, sizeof r); break;
-    case 9: word(r.kind); break;
-    case 10: word(r.paperId); word(r.kind); break;
-    case 12: dword(r.width); dword(r.length); break;
-    case 13: dword(r.paperId); dword(r.width); dword(r.length); break;
+    case 2:
+      word(r.paperId);
+      break;
+    case 3:
+      DisplayText(r, text);
+      put(text, sizeof text);
+      break;
+    case 4:
+      word(r.paperId);
+      DisplayText(r, text);
+      put(text, sizeof text);
+      break;
+    case 5:
+      word(r.width);
+      word(r.length);
+      break;
+    case 6:
+      word(r.paperId);
+      word(r.width);
+      word(r.length);
+      break;
+    case 7:
+      put(&r, sizeof r);
+      break;
+    case 8:
+      word(r.paperId);
+      put(&r, sizeof r);
+      break;
+    case 9:
+      word(r.kind);
+      break;
+    case 10:
+      word(r.paperId);
+      word(r.kind);
+      break;
+    case 12:
+      dword(r.width);
+      dword(r.length);
+      break;
+    case 13:
+      dword(r.paperId);
+      dword(r.width);
+      dword(r.length);
+      break;
     case 14: {
       WCHAR slot[16] = {};
       CopyStringW(slot, r.name, 16);
       put(slot, sizeof slot);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return n;
 }
@@ -277,7 +317,8 @@ void MergeUserDefPaper() {
   SettingsCopy settings;
   const WCHAR* ini = settings.file();
   int m = int(GetPrivateProfileIntW(kUserDefPaper, u"numDefine", 0, ini));
-  std::vector<int> u = EntryList(ReadString(kUserDefPaper, u"PaperEntry", ini, 512), std::max(m, 0));
+  std::vector<int> u =
+      EntryList(ReadString(kUserDefPaper, u"PaperEntry", ini, 512), std::max(m, 0));
   std::vector<int> before = EntryList(ReadString(kShipped, kUserDefPaper, ini, 512), 1 << 16);
 
   std::u16string entry, shippedNow;
@@ -300,7 +341,8 @@ void MergeUserDefPaper() {
     entry += Decimal(k) + u",";
   }
   WritePrivateProfileStringW(kUserDefPaper, u"PaperEntry", entry.c_str(), ini);
-  WritePrivateProfileStringW(kUserDefPaper, u"numDefine", Decimal(long(listed.size())).c_str(), ini);
+  WritePrivateProfileStringW(kUserDefPaper, u"numDefine", Decimal(long(listed.size())).c_str(),
+                             ini);
   WritePrivateProfileStringW(kShipped, kUserDefPaper, shippedNow.c_str(), ini);
   settings.Commit();
 }
@@ -326,8 +368,9 @@ void MergeWatermarkList(const WCHAR* file) {
     break;
   }
   auto find = [&](const std::u16string& key) {
-    return std::find_if(keys.begin(), keys.end(),
-                        [&](const auto& kv) { return lstrcmpiKm(kv.first.c_str(), key.c_str()) == 0; });
+    return std::find_if(keys.begin(), keys.end(), [&](const auto& kv) {
+      return lstrcmpiKm(kv.first.c_str(), key.c_str()) == 0;
+    });
   };
 
   std::vector<std::pair<std::u16string, std::u16string>> shippedFirst;
@@ -343,8 +386,10 @@ void MergeWatermarkList(const WCHAR* file) {
     shippedNow += Decimal(k) + u",";
   }
   // Shipped watermarks first, then every other key in its order.
-  for (const auto& kv : shippedFirst) WritePrivateProfileStringW(kWatermark, kv.first.c_str(), nullptr, ini);
-  for (const auto& kv : keys) WritePrivateProfileStringW(kWatermark, kv.first.c_str(), nullptr, ini);
+  for (const auto& kv : shippedFirst)
+    WritePrivateProfileStringW(kWatermark, kv.first.c_str(), nullptr, ini);
+  for (const auto& kv : keys)
+    WritePrivateProfileStringW(kWatermark, kv.first.c_str(), nullptr, ini);
   for (const auto& kv : shippedFirst)
     WritePrivateProfileStringW(kWatermark, kv.first.c_str(), kv.second.c_str(), ini);
   for (const auto& kv : keys)

@@ -12,8 +12,8 @@ Version g_version;
 }  // namespace
 
 DWORD GetVersion() {
-  DWORD v = (g_version.major & 0xFF) | (g_version.minor & 0xFF) << 8 |
-            (g_version.build & 0x7FFF) << 16;
+  DWORD v =
+      (g_version.major & 0xFF) | (g_version.minor & 0xFF) << 8 | (g_version.build & 0x7FFF) << 16;
   if (g_version.platform != VER_PLATFORM_WIN32_NT) v |= 0x80000000u;
   return v;
 }

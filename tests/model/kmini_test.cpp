@@ -47,7 +47,7 @@ TEST_F(KernelIni, MatchAndScanRules) {
                     "ver=lower\r\n[version]\r\nOnly=lower section\r\n"
                     "[Tail]\nLast=no line end");
   EXPECT_EQ(u"VLCOMMON.INI", Get(file, u"Common", u"InitDataFile2"));
-  EXPECT_EQ(u"12", Get(file, u"VERSION", u"Ver"));  // "Ver =" is not a match
+  EXPECT_EQ(u"12", Get(file, u"VERSION", u"Ver"));       // "Ver =" is not a match
   EXPECT_EQ(u"found", Get(file, u"VERSION", u"Later"));  // the scan runs past the next header
   EXPECT_EQ(u"found", Get(file, u"Common", u"Later"));
   EXPECT_EQ(u"dflt", Get(file, u"Other", u"Ver"));  // before the section, and case differs
