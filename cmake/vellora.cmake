@@ -40,3 +40,19 @@ function(vl_add_test)
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABEL}"
     ENVIRONMENT "VL_BUILD_BIN=${CMAKE_BINARY_DIR}/bin;VL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# A resource file compiled at build time from a text source (see platform/res/rescomp.cpp):
+#   vl_add_resource_file(target OUTPUT VARNSLOC.DLL SOURCE strings.rc.txt)
+# writes build/<cfg>/bin/VARNSLOC.DLL.
+function(vl_add_resource_file target)
+  cmake_parse_arguments(R "" "OUTPUT;SOURCE" "" ${ARGN})
+  get_filename_component(src ${R_SOURCE} ABSOLUTE)
+  set(out ${CMAKE_BINARY_DIR}/bin/${R_OUTPUT})
+  add_custom_command(OUTPUT ${out}
+    COMMAND vl_rescomp ${src} ${out} ${out}.d
+    DEPENDS vl_rescomp ${src}
+    DEPFILE ${out}.d
+    COMMENT "Compiling resources ${R_OUTPUT}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${out})
+endfunction()

@@ -1,0 +1,188 @@
+#include "platform/res/res.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "machine_root.h"
+#include "platform/locale/locale.h"
+
+namespace {
+
+class Resources : public MachineRootTest {
+ protected:
+  void SetUp() override {
+    MachineRootTest::SetUp();
+    std::string bin = std::getenv("VL_BUILD_BIN");
+    for (const char* f : {"VLTSTRES.DLL", "VLTSTIMG.DLL"})
+      std::filesystem::copy_file(bin + "/" + f, root_ + "/C/WINDOWS/system32/" + f);
+    module_ = LoadLibraryExW(u"vltstres.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module_, nullptr);
+  }
+  void TearDown() override {
+    SetThreadLocale(1033);
+    if (module_) FreeLibrary(module_);
+    MachineRootTest::TearDown();
+  }
+  std::u16string str(UINT id, int cch = 64) {
+    WCHAR buf[64] = {u'#', 0};
+    int n = LoadStringW(module_, id, buf, cch);
+    return n ? std::u16string(buf, size_t(n)) : u"<none>";
+  }
+  std::string bytes(LPCWSTR name, LPCWSTR type, WORD lang = 0) {
+    HRSRC r =
+        lang ? FindResourceExW(module_, type, name, lang) : FindResourceW(module_, name, type);
+    if (!r) return "<none>";
+    auto* p = static_cast<const char*>(LockResource(LoadResource(module_, r)));
+    return std::string(p, SizeofResource(module_, r));
+  }
+  HMODULE module_ = nullptr;
+};
+
+TEST_F(Resources, StringsFollowTheThreadLocale) {
+  EXPECT_EQ(str(5), u"Five");
+  EXPECT_EQ(str(1005), u"Five (offset 1000)");
+  EXPECT_EQ(str(18), u"BC");
+  EXPECT_EQ(str(17), u"<none>");     // empty slot of a present block
+  EXPECT_EQ(str(40), u"<none>");     // block absent
+  EXPECT_EQ(str(1005, 5), u"Five");  // cut to cchMax - 1
+  const WCHAR* direct = nullptr;
+  EXPECT_EQ(LoadStringW(module_, 3300, reinterpret_cast<LPWSTR>(&direct), 0), 4);
+  EXPECT_EQ(std::u16string(direct, 4), u"Sans");
+
+  ASSERT_TRUE(SetThreadLocale(1041));
+  EXPECT_EQ(str(5), u"Go");
+  EXPECT_EQ(str(18), u"BC");  // no Japanese block: falls back to 1033
+  EXPECT_EQ(bytes(MAKEINTRESOURCEW(100), RT_DIALOG), "dlg-ja");
+  SetThreadLocale(1033);
+  EXPECT_EQ(bytes(MAKEINTRESOURCEW(100), RT_DIALOG), "dlg-en");
+  EXPECT_EQ(bytes(MAKEINTRESOURCEW(100), RT_DIALOG, 1041), "dlg-ja");
+  EXPECT_EQ(bytes(MAKEINTRESOURCEW(100), RT_DIALOG, 1031), "<none>");
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_LANG_NOT_FOUND);
+  EXPECT_EQ(bytes(MAKEINTRESOURCEW(9), RT_RCDATA), "neutral");
+}
+
+TEST_F(Resources, StringBlocksAreStoredAsWindowsStoresThem) {
+  // Block 2 holds IDs 16-31: "A" at 16, "BC" at 18, the rest empty.
+  std::string want = std::string(
+                         "\x01\x00"
+                         "A\x00"
+                         "\x00\x00"
+                         "\x02\x00"
+                         "B\x00"
+                         "C\x00",
+                         12) +
+                     std::string(13 * 2, '\0');
+  EXPECT_EQ(bytes(MAKEINTRESOURCEW(2), RT_STRING), want);
+}
+
+TEST_F(Resources, FindsByIdNameAndHashForm) {
+  EXPECT_EQ(bytes(MAKEINTRESOURCEW(420), RT_BITMAP), std::string("BM\x06\0\0\0", 6));
+  EXPECT_EQ(bytes(u"#420", RT_BITMAP), std::string("BM\x06\0\0\0", 6));
+  EXPECT_EQ(bytes(MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(0x107)),
+            std::string("\x00\x01\x02\x03\x04\x05\xFF", 7));
+  EXPECT_EQ(bytes(u"named", RT_RCDATA), std::string("H\0i\0", 4));
+  EXPECT_EQ(bytes(MAKEINTRESOURCEW(7), u"custom"), "c");
+  EXPECT_EQ(bytes(MAKEINTRESOURCEW(421), RT_BITMAP), "<none>");
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+  EXPECT_EQ(bytes(MAKEINTRESOURCEW(1), RT_ICON), "<none>");
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_TYPE_NOT_FOUND);
+}
+
+TEST_F(Resources, EnumeratesInResourceDirectoryOrder) {
+  std::vector<std::u16string> types;
+  EnumResourceTypesW(
+      module_,
+      [](HMODULE, LPWSTR type, LONG_PTR p) -> BOOL {
+        auto* v = reinterpret_cast<std::vector<std::u16string>*>(p);
+        v->push_back(
+            IS_INTRESOURCE(type)
+                ? u"#" + std::u16string(1, char16_t(u'0' + reinterpret_cast<ULONG_PTR>(type) % 10))
+                : std::u16string(type));
+        return TRUE;
+      },
+      reinterpret_cast<LONG_PTR>(&types));
+  // Named first; then 2 (bitmap), 5 (dialog), 6 (string), 10 (rcdata), 0x107.
+  std::vector<std::u16string> want = {u"CUSTOM", u"#2", u"#5", u"#6", u"#0", u"#3"};
+  EXPECT_EQ(types, want);
+
+  std::vector<WORD> langs;
+  EnumResourceLanguagesW(
+      module_, RT_DIALOG, MAKEINTRESOURCEW(100),
+      [](HMODULE, LPCWSTR, LPCWSTR, WORD lang, LONG_PTR p) -> BOOL {
+        reinterpret_cast<std::vector<WORD>*>(p)->push_back(lang);
+        return TRUE;
+      },
+      reinterpret_cast<LONG_PTR>(&langs));
+  EXPECT_EQ(langs, (std::vector<WORD>{1033, 1041}));
+
+  int names = 0;
+  EnumResourceNamesW(
+      module_, RT_RCDATA,
+      [](HMODULE, LPCWSTR, LPWSTR, LONG_PTR p) -> BOOL {
+        ++*reinterpret_cast<int*>(p);
+        return TRUE;
+      },
+      reinterpret_cast<LONG_PTR>(&names));
+  EXPECT_EQ(names, 2);
+}
+
+TEST_F(Resources, ModulesLoadOnceAndCodeModulesExportProcedures) {
+  HMODULE again = LoadLibraryW(u"C:\\WINDOWS\\system32\\VLTSTRES.DLL");
+  EXPECT_EQ(again, module_);
+  EXPECT_TRUE(FreeLibrary(again));
+  WCHAR name[64];
+  EXPECT_EQ(GetModuleFileNameW(module_, name, 64), 12u);
+  EXPECT_EQ(std::u16string(name), u"vltstres.dll");
+  EXPECT_EQ(GetProcAddress(module_, "VlTestAnswer"), nullptr);
+
+  EXPECT_EQ(LoadLibraryExW(u"VLTSTIMG.DLL", nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
+  HMODULE code = LoadLibraryW(u"VLTSTIMG.DLL");
+  ASSERT_NE(code, nullptr);
+  auto fn = reinterpret_cast<int (*)()>(GetProcAddress(code, "VlTestAnswer"));
+  ASSERT_NE(fn, nullptr);
+  EXPECT_EQ(fn(), 42);
+  EXPECT_EQ(FindResourceW(code, MAKEINTRESOURCEW(1), RT_STRING), nullptr);
+  EXPECT_TRUE(FreeLibrary(code));
+  EXPECT_FALSE(FreeLibrary(code));
+  EXPECT_EQ(LoadLibraryW(u"NOSUCH.DLL"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+}
+
+TEST(ResourceFile, ReaderRefusesDamagedFiles) {
+  std::vector<res::Entry> entries(1);
+  entries[0].type.id = 10;
+  entries[0].name.numeric = false;
+  entries[0].name.name = u"N";
+  entries[0].data = {1, 2, 3};
+  std::vector<BYTE> good = res::Write(entries);
+  std::vector<res::Entry> back;
+  ASSERT_TRUE(res::Read(good, back));
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].name.name, u"N");
+  EXPECT_EQ(back[0].data, entries[0].data);
+
+  struct Damage {
+    const char* what;
+    size_t at;
+    BYTE value;
+  } damages[] = {{"magic", 0, 'X'},
+                 {"version", 4, 2},
+                 {"count beyond file", 8, 9},
+                 {"name offset beyond file", 20 + 2, 0x7F},
+                 {"data offset beyond", 28 + 2, 0x10},
+                 {"data size beyond", 32, 0xFF},
+                 {"numeric ID above 16 bits", 16 + 2, 1}};
+  for (const auto& d : damages) {
+    std::vector<BYTE> bad = good;
+    bad[d.at] = d.value;
+    EXPECT_FALSE(res::Read(bad, back)) << d.what;
+  }
+  std::vector<BYTE> cut(good.begin(), good.end() - 1);
+  EXPECT_FALSE(res::Read(cut, back));
+}
+
+}  // namespace
