@@ -2,13 +2,13 @@
 // to DrvDisablePDEV; every entry point validates it first (bValidatePDEV).
 #pragma once
 
+#include "colour/colour.h"
 #include "jbig/jbig.h"
 #include "model/devmode.h"
+#include "model/records.h"
 #include "platform/eng/ddi.h"
 #include "platform/win/types.h"
 #include "render/dither/dither_types.h"
-
-struct PRINFO;
 
 // Marks a valid PDEV in both signature fields.
 inline constexpr ULONG PDEV_SIGNATURE = 0x56524E44;  // "DNRV"
@@ -29,9 +29,6 @@ inline constexpr ULONG PLANE_C = 0x2;
 inline constexpr ULONG PLANE_M = 0x4;
 inline constexpr ULONG PLANE_Y = 0x8;
 inline constexpr ULONG PLANE_K = 0x10;
-
-// PRINTERINFO flag of models with a fast monochrome print speed.
-inline constexpr ULONG PRINTERINFO_FASTMONOPRINT = 0x10000000;
 
 // Duplex side flags of the plane headers' AT value.
 inline constexpr ULONG SIDE_FRONT = 0x10000;
@@ -87,7 +84,6 @@ struct PDEV {
   HANDLE hPrinter;
   VLDEVMODE dm;
   const PRINFO* pPrinterInfo;  // in the model table, not owned
-  ULONG printerFlags;          // the model's PRINTERINFO flag mask
   SHORT dpi;                   // 300, 600 or 1200
   SHORT resOption;             // bit 0 with dpi 600: 600 x 1200 mode
   HPALETTE hpalDefault;
@@ -141,24 +137,24 @@ struct PDEV {
 
   HANDLE hColorModule;
   // Colour-module exports, bound by name at document start.
-  HANDLE (*CopyColorTransformMToH)(const void* image);
-  BOOL (*FreeColorTransform)(HANDLE xform);
-  PFN TranslateColors;
-  PFN TranslateRGBBitmapBits;
-  PFN TranslateRGBBitmapToBinary;
-  PFN TranslateStretchRGBBitmapToBinary;
-  PFN TranslateStretchRGBBitmapToGrayBinary;
-  HANDLE hXformImage;
-  HANDLE hXformGraphics;
+  PFN_CopyColorTransformMToH CopyColorTransformMToH;
+  PFN_FreeColorTransform FreeColorTransform;
+  PFN_TranslateColors TranslateColors;
+  PFN_TranslateRGBBitmapBits TranslateRGBBitmapBits;
+  PFN_TranslateRGBBitmapToBinary TranslateRGBBitmapToBinary;
+  PFN_TranslateStretchRGBBitmapToBinary TranslateStretchRGBBitmapToBinary;
+  PFN_TranslateStretchRGBBitmapToGrayBinary TranslateStretchRGBBitmapToGrayBinary;
+  HCOLORXFORM hXformImage;
+  HCOLORXFORM hXformGraphics;
   BYTE gammaKept[1024];
   BOOL gammaKeptSet;  // gammaKept holds curves of the gamma escape
   ULONG firstPageColorSet;
   PVOID xformImage[4];
   ULONG cbXformImage[4];
   HANDLE hEnhanceModule;
-  PFN TranslateRGBBitmapBitsSC;
-  PFN TranslateRGBBitmapToBinarySC;
-  PFN TranslateStretchRGBBitmapToBinarySC;
+  PFN_TranslateRGBBitmapBitsSC TranslateRGBBitmapBitsSC;
+  PFN_TranslateRGBBitmapToBinarySC TranslateRGBBitmapToBinarySC;
+  PFN_TranslateStretchRGBBitmapToBinarySC TranslateStretchRGBBitmapToBinarySC;
 
   BYTE* pWideBuffer;
   ULONG cbWideBuffer;

@@ -225,7 +225,7 @@ BOOL PJL_Begin(PDEV* pdev, const MediaInfo* media, BOOL firstPage) {
   }
   const LONG row = media->paperRow >= 0 && media->paperRow < PAPER_ID_ROWS ? media->paperRow : 0;
   out << "@PJL SET PAPER=" << PaperIDTbl[row].name;
-  if (!IsColorPage(pdev) && (pdev->printerFlags & PRINTERINFO_FASTMONOPRINT))
+  if (!IsColorPage(pdev) && pdev->pPrinterInfo && (pdev->pPrinterInfo->flags & PI_FASTMONOPRINT))
     out << "@PJL SET VYRMONOPRINTSPEED="
         << "FASTMONO\n";
   out << "@PJL SET PLEXACEFFECTIVEBLOCKSIZE=";

@@ -10,6 +10,13 @@
 
 namespace {
 
+PRINFO MakeFastMono() {
+  PRINFO info{};
+  info.flags = PI_FASTMONOPRINT;
+  return info;
+}
+const PRINFO gFastMono = MakeFastMono();
+
 const std::string kUelPjl = "\x1b%-12345X@PJL\r\n";
 
 class PjlTest : public PdevTest {
@@ -304,14 +311,14 @@ TEST_F(PjlTest, SettingsBlockVariants) {
        {"@PJL SET PAPER=A4\n"},
        {"DIMENSION"}},
       {"fast mono",
-       [](PDEV* p) { p->dm.ex.colorOutput = 8, p->printerFlags = PRINTERINFO_FASTMONOPRINT; },
+       [](PDEV* p) { p->dm.ex.colorOutput = 8, p->pPrinterInfo = &gFastMono; },
        7,
        0,
        TRUE,
        {"@PJL SET PAPER=A4\n@PJL SET VYRMONOPRINTSPEED=FASTMONO\n@PJL SET PLEXAC"},
        {}},
       {"colour is never fast mono",
-       [](PDEV* p) { p->printerFlags = PRINTERINFO_FASTMONOPRINT; },
+       [](PDEV* p) { p->pPrinterInfo = &gFastMono; },
        7,
        0,
        TRUE,

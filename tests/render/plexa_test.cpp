@@ -314,14 +314,14 @@ TEST_F(PlexaTest, CancelBlock) {
 // The stand-in colour module of the first-page switch.
 std::vector<std::string> gXformCalls;
 int gImage0, gImage1, gOld;
-HANDLE FakeCopy(const void* image) {
+HCOLORXFORM FakeCopy(const void* image) {
   gXformCalls.push_back(image == &gImage0   ? "copy image"
                         : image == &gImage1 ? "copy graphics"
                                             : "copy ?");
-  return const_cast<void*>(image);
+  return static_cast<HCOLORXFORM>(const_cast<void*>(image));
 }
-BOOL FakeFree(HANDLE h) {
-  gXformCalls.push_back(h == &gOld ? "free old" : "free ?");
+BOOL FakeFree(HCOLORXFORM h) {
+  gXformCalls.push_back(static_cast<void*>(h) == &gOld ? "free old" : "free ?");
   return TRUE;
 }
 
@@ -330,8 +330,8 @@ TEST_F(PlexaTest, FirstSheetFooterSwitchesToTheMainColourSet) {
   pdev()->FreeColorTransform = FakeFree;
   pdev()->xformImage[0] = &gImage0;
   pdev()->xformImage[1] = &gImage1;
-  pdev()->hXformImage = &gOld;
-  pdev()->hXformGraphics = &gOld;
+  pdev()->hXformImage = reinterpret_cast<HCOLORXFORM>(&gOld);
+  pdev()->hXformGraphics = reinterpret_cast<HCOLORXFORM>(&gOld);
   pdev()->firstPageColorSet = 1;
   for (int k = 0; k < 256; ++k) pdev()->gammaKept[k] = pdev()->gammaKept[768 + k] = BYTE(k);
   pdev()->gammaKeptSet = TRUE;
@@ -346,8 +346,8 @@ TEST_F(PlexaTest, FirstSheetFooterSwitchesToTheMainColourSet) {
   ASSERT_TRUE(PLEXA_PageFooterBlock(pdev()));
   EXPECT_EQ(gXformCalls,
             (std::vector<std::string>{"free old", "free old", "copy image", "copy graphics"}));
-  EXPECT_EQ(pdev()->hXformImage, &gImage0);
-  EXPECT_EQ(pdev()->hXformGraphics, &gImage1);
+  EXPECT_EQ(static_cast<void*>(pdev()->hXformImage), &gImage0);
+  EXPECT_EQ(static_cast<void*>(pdev()->hXformGraphics), &gImage1);
   // Dither sets from the kept curves: linear C gives t - 1, the zero M curve 255.
   const DitherPlane& c = pdev()->ditherColor.plane[0];
   ASSERT_NE(c.matrix, nullptr);
