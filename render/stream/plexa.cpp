@@ -156,13 +156,16 @@ BOOL PLEXA_StripeBlock(PDEV* pdev, ULONG planeCode, StripeRecord* stripe, const 
     data = stripe->base;
     size = stripe->count;
   }
+  const ULONG recordBytes = (pdev->stripeLines + 1) * pdev->planeBytes;
   BOOL ok = TRUE;
-  if (index > 3 || (!data && size)) {
+  if (index > 3 || (!data && size) || (stripe && size > recordBytes)) {
     ok = FALSE;
   } else if (pdev->DrvComp) {
     pdev->jbigPlane = index;
     JBG_ENCODE_INFO* info = pdev->jbigInfo[index];
-    ok = info && pdev->JBIGlibDoEncode &&
+    // The encoder reads stripeFill lines: they must all lie in the data given.
+    const bool fits = ULONGLONG(pdev->stripeFill) * pdev->planeBytes <= size;
+    ok = fits && info && pdev->JBIGlibDoEncode &&
          pdev->JBIGlibDoEncode(info, data, pdev->planeBytes, pdev->stripeFill, 1);
     // A failed write inside the output routine fails the stripe as well.
     if (pdev->fState & PDEV_WRITE_FAILED) ok = FALSE;
@@ -177,7 +180,7 @@ BOOL PLEXA_StripeBlock(PDEV* pdev, ULONG planeCode, StripeRecord* stripe, const 
   if (stripe && stripe->base) {
     stripe->pos = stripe->base;
     stripe->count = 0;
-    std::memset(stripe->base, 0, (pdev->stripeLines + 1) * pdev->planeBytes);
+    std::memset(stripe->base, 0, recordBytes);
   }
   return ok;
 }

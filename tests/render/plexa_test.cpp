@@ -270,6 +270,14 @@ TEST_F(PlexaTest, EncoderFailuresFailThePage) {
   EXPECT_FALSE(PLEXA_StripeBlock(pdev(), 3u << 24, nullptr, line, sizeof line));
   EXPECT_NE(pdev()->fState & PDEV_WRITE_FAILED, 0u);
 
+  // Lines beyond the data given are never read.
+  gEnc.failEncode = false;
+  pdev()->fState = 0;
+  pdev()->stripeFill = 2;
+  EXPECT_FALSE(PLEXA_StripeBlock(pdev(), 3u << 24, nullptr, line, sizeof line));
+  EXPECT_NE(pdev()->fState & PDEV_WRITE_FAILED, 0u);
+  EXPECT_EQ(gEnc.encodedLines, (std::vector<ULONG>{1}));
+
   // A plane that never got an encoder cannot be coded either.
   pdev()->fState = 0;
   EXPECT_FALSE(PLEXA_StripeBlock(pdev(), 0, nullptr, line, sizeof line));
