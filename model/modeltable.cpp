@@ -1,5 +1,6 @@
 #include "model/modeltable.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "model/commontables.h"
@@ -293,28 +294,37 @@ BOOL InputModelCacheFile(const WCHAR* model, UDDETAILTBL* entry, const short ver
   if (!force && ModelCacheNameMake(model, path))
     h = VLOpenAndReadFile(path, VL_MODEL_CACHE_SIZE, &buffer);
   if (h != INVALID_HANDLE_VALUE) {
-    const auto* cached = reinterpret_cast<const UDDETAILTBL*>(static_cast<const BYTE*>(buffer) + 4);
-    UDDETAILTBL copy;
-    std::memcpy(&copy, cached, sizeof copy);
-    VLCloseReadFile(h, buffer);
+    // Checked in place, then copied whole: no second image of the entry.
+    const BYTE* body = static_cast<const BYTE*>(buffer) + 4;
+    WCHAR infoName[65], uiName[64];
+    WORD cachedVersions[4];
+    std::memcpy(infoName, body + offsetof(UDDETAILTBL, info.modelName), sizeof infoName);
+    std::memcpy(uiName, body + offsetof(UDDETAILTBL, ui.modelName), sizeof uiName);
+    std::memcpy(cachedVersions, body + offsetof(UDDETAILTBL, versions), sizeof cachedVersions);
+    infoName[64] = 0;
+    uiName[63] = 0;
 #ifdef VL_MODEL_KERNEL
     (void)versions;
+    (void)cachedVersions;
+    (void)uiName;
     // A cache shared by two models may hold the other one: then it is not ours.
-    if (VLlstrcmpi(copy.info.modelName, model) != 0) {
-      std::memset(entry, 0, sizeof *entry);
-      return FALSE;
-    }
-    const bool current = true;
+    const bool current = VLlstrcmpi(infoName, model) == 0;
+    if (!current) std::memset(entry, 0, sizeof *entry);
 #else
+    (void)infoName;
     const bool current =
-        SameVersions(copy.versions, versions, 4) && VLlstrcmpi(copy.ui.modelName, model) == 0;
+        SameVersions(cachedVersions, versions, 4) && VLlstrcmpi(uiName, model) == 0;
 #endif
+    if (current) std::memcpy(entry, body, sizeof *entry);
+    VLCloseReadFile(h, buffer);
     if (current) {
-      std::memcpy(entry, &copy, sizeof copy);
       entry->valid = 1;
       ValidatePrinterInfo(&entry->info, PaperinfoRows, entry->mediaCount);
       return TRUE;
     }
+#ifdef VL_MODEL_KERNEL
+    return FALSE;
+#endif
   }
 #ifdef VL_MODEL_KERNEL
   entry->valid = 0;

@@ -163,6 +163,25 @@ TEST_F(ModelTable, MissingGrayTablesAreNeverCached) {
   EXPECT_EQ(0u, GetModelTableHeader()->commonLoaded);
   // The model entry itself is still built.
   ASSERT_NE(GetUDDetailTBL(kC35), nullptr);
+
+  // A file that lacks one of the 18 tables, or holds a short one, is no better.
+  for (int broken : {0, 1}) {
+    std::vector<res::Entry> tables;
+    for (WORD k = 1; k <= 18; ++k) {
+      if (k == 11 && broken == 0) continue;
+      res::Entry e;
+      e.type.id = 0x107;
+      e.name.id = k;
+      e.data.assign(k == 11 ? 1000 : 1284, BYTE(k));
+      tables.push_back(e);
+    }
+    auto bytes = res::Write(tables);
+    Spit(DriverFile("VARNTBL.DLL"), std::string(bytes.begin(), bytes.end()));
+    FreeModelTable();
+    GetBinaryFileData(kC35, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(CommonCache())) << broken;
+    EXPECT_EQ(0u, GetModelTableHeader()->commonLoaded) << broken;
+  }
 }
 
 TEST_F(ModelTable, LookupsAndEntries) {
