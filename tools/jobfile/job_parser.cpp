@@ -9,57 +9,22 @@
 #include <string_view>
 
 #include "tools/jobfile/job.h"
+#include "tools/jobfile/pjl_reader.h"
 
 namespace vl::jobfile {
 namespace {
 
-constexpr size_t kUelSize = sizeof(kUel) - 1;
-constexpr std::string_view kUelLine = "\x1b%-12345X@PJL\r\n";
-constexpr std::string_view kEnter = "@PJL ENTER LANGUAGE=PLEXAC";
+using detail::ByteReader;
+using detail::Failure;
+using detail::kUelLine;
+using detail::readPjlBlock;
+
 constexpr uint32_t kPlaneHeaderSize = 52;
 constexpr uint32_t kBihSize = 20;
 constexpr uint32_t kMaxMedia = 23;
 // Beyond any sheet the printer takes at 1200 dpi; keeps a decoded plane within 256 MB.
 constexpr uint32_t kMaxWidth = 1u << 15;
 constexpr uint32_t kMaxHeight = 1u << 16;
-
-// A line made of the prefix, a value without quotes and the closing quote.
-bool quotedValue(std::string_view line, std::string_view prefix) {
-  return line.size() > prefix.size() && line.starts_with(prefix) && line.ends_with('"') &&
-         line.substr(prefix.size(), line.size() - prefix.size() - 1).find('"') ==
-             std::string_view::npos;
-}
-
-// Takes key"value" off the front of rest.
-bool takeQuoted(std::string_view& rest, std::string_view key) {
-  if (!rest.starts_with(key)) return false;
-  const size_t close = rest.find('"', key.size());
-  if (close == std::string_view::npos) return false;
-  rest.remove_prefix(close + 1);
-  return true;
-}
-
-// JOBACCOUNTID=id [ USERID="user"] [ JOBNAME="name"], or USERID="user" [ JOBNAME="name"].
-bool accountingFields(std::string_view rest) {
-  bool started = false;
-  if (rest.starts_with("JOBACCOUNTID=")) {
-    rest.remove_prefix(13);
-    const size_t end = std::min(rest.find(" USERID=\""), rest.find(" JOBNAME=\""));
-    const std::string_view id = rest.substr(0, std::min(end, rest.size()));
-    if (id.find('"') != std::string_view::npos) return false;
-    rest.remove_prefix(id.size());
-    started = true;
-    takeQuoted(rest, " USERID=\"");
-  } else {
-    started = takeQuoted(rest, "USERID=\"");
-  }
-  if (started) takeQuoted(rest, " JOBNAME=\"");
-  return started && rest.empty();
-}
-
-struct Failure {
-  ParseError error;
-};
 
 const char* planeName(uint32_t index) {
   static const char* const names[] = {"C", "M", "Y", "K"};
@@ -74,9 +39,10 @@ uint32_t expectedAt(uint32_t mode, uint32_t planes, uint32_t index) {
   return planes == 1 ? mono[row] : colour[row][index & 3];
 }
 
-class Parser {
+class Parser : public ByteReader {
  public:
-  Parser(Job& job, const ParseOptions& options) : job_(job), b_(job.bytes), options_(options) {}
+  Parser(Job& job, const ParseOptions& options)
+      : ByteReader(job.bytes), job_(job), options_(options) {}
 
   void run() {
     size_t pos = 0;
@@ -130,51 +96,6 @@ class Parser {
   }
 
  private:
-  [[noreturn]] void fail(size_t offset, std::string expected) const {
-    throw Failure{ParseError{offset, std::move(expected), describe(offset)}};
-  }
-
-  // What stands at offset: text in quotes when it reads as text, else hex bytes.
-  std::string describe(size_t offset) const {
-    if (offset >= b_.size()) return "end of file";
-    size_t printable = 0;
-    while (offset + printable < b_.size() && printable < 32 && b_[offset + printable] >= 0x20 &&
-           b_[offset + printable] < 0x7F) {
-      ++printable;
-    }
-    if (printable >= 4) {
-      std::string s = "\"";
-      s.append(b_.begin() + static_cast<std::ptrdiff_t>(offset),
-               b_.begin() + static_cast<std::ptrdiff_t>(offset + printable));
-      return s + (printable == 32 ? "...\"" : "\"");
-    }
-    std::string s;
-    const size_t n = std::min<size_t>(8, b_.size() - offset);
-    for (size_t i = 0; i < n; ++i) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%02X", b_[offset + i]);
-      if (i) s += ' ';
-      s += hex;
-    }
-    if (offset + n < b_.size()) s += " ...";
-    return s;
-  }
-
-  bool has(size_t offset, size_t n) const { return offset <= b_.size() && b_.size() - offset >= n; }
-
-  uint32_t be32(size_t offset) const {
-    return uint32_t(b_[offset]) << 24 | uint32_t(b_[offset + 1]) << 16 |
-           uint32_t(b_[offset + 2]) << 8 | uint32_t(b_[offset + 3]);
-  }
-  uint32_t le32(size_t offset) const {
-    return uint32_t(b_[offset]) | uint32_t(b_[offset + 1]) << 8 | uint32_t(b_[offset + 2]) << 16 |
-           uint32_t(b_[offset + 3]) << 24;
-  }
-
-  bool matches(size_t offset, std::string_view text) const {
-    return has(offset, text.size()) && std::memcmp(&b_[offset], text.data(), text.size()) == 0;
-  }
-  bool isUel(size_t offset) const { return matches(offset, std::string_view(kUel, kUelSize)); }
   bool isCancel(size_t offset) const {
     return has(offset, 8) && be32(offset) == 8 && be32(offset + 4) == 0x7F;
   }
@@ -222,115 +143,8 @@ class Parser {
   }
 
   PjlKind parsePjl(size_t& pos) {
-    PjlBlock block;
-    block.offset = pos;
-    if (!matches(pos, kUelLine)) fail(pos, "\"\\x1b%-12345X@PJL\\r\\n\"");
-    size_t p = pos + kUelLine.size();
-    const bool first = job_.pjl.empty();
-    // Phases of a job header: 0 job type line, 1 JOB NAME, 2 RDYMSG, 3 accounting,
-    // 4 aux lines, 5 settings; a settings block starts at RESET.
-    int phase = -1;
-    while (true) {
-      const size_t lineStart = p;
-      const std::string line = readLine(p);
-      block.lines.push_back({lineStart, line});
-      const std::string_view l = line;
-      if (phase < 0) {
-        if (l.starts_with("@PJL EOJ")) {
-          if (!quotedValue(l, "@PJL EOJ NAME = \"End ")) {
-            fail(lineStart, "\"@PJL EOJ NAME = \\\"End <document>\\\"\"");
-          }
-          if (!isUel(p)) fail(p, "closing UEL");
-          p += kUelSize;
-          block.kind = PjlKind::EndOfJob;
-          break;
-        }
-        if (l == "@PJL RESET") {
-          if (job_.pjl.empty()) fail(lineStart, "PJL job header before \"@PJL RESET\"");
-          block.kind = PjlKind::Settings;
-          phase = 5;
-          continue;
-        }
-        if (!first) fail(lineStart, "\"@PJL RESET\" or \"@PJL EOJ\"");
-        block.kind = PjlKind::JobStart;
-        phase = 0;
-      }
-      if (phase == 0) {
-        phase = 1;
-        if (l.starts_with("@PJL VYRPROOF PASSWORD=") || l.starts_with("@PJL VYRSECURE PASSWORD=")) {
-          const size_t eq = l.find('=');
-          const std::string_view rest = l.substr(eq + 1);
-          const size_t digits = std::min(rest.size(), rest.find_first_not_of("0123456789"));
-          if (digits < 4 || (rest.substr(digits) != " PERMANENT=ON" &&
-                             rest.substr(digits) != " PERMANENT=ONCE")) {
-            fail(lineStart, "four-digit PIN and \" PERMANENT=ON\" or \" PERMANENT=ONCE\"");
-          }
-          continue;
-        }
-        if (l == "@PJL VYRSPOOL MODE=ALL") continue;
-      }
-      if (phase == 1) {
-        if (!quotedValue(l, "@PJL JOB NAME = \"")) {
-          fail(lineStart, "\"@PJL JOB NAME = \\\"...\\\"\"");
-        }
-        phase = 2;
-        continue;
-      }
-      if (phase == 2) {
-        if (l != "@PJL RDYMSG DISPLAY = \"\"")
-          fail(lineStart, "\"@PJL RDYMSG DISPLAY = \\\"\\\"\"");
-        phase = 3;
-        continue;
-      }
-      if (phase == 3) {
-        phase = 4;
-        if (l.starts_with("@PJL VYRJOBACCOUNTJOB ")) {
-          if (!accountingFields(l.substr(22))) {
-            fail(lineStart, "JOBACCOUNTID=, USERID=\"...\" and JOBNAME=\"...\" fields");
-          }
-          continue;
-        }
-      }
-      if (phase == 4) {
-        if (l.starts_with("@PJL VYRAUXJOBINFO DATA=\"")) {
-          if (!quotedValue(l, "@PJL VYRAUXJOBINFO DATA=\"")) {
-            fail(lineStart, "aux job information in one pair of quotes");
-          }
-          continue;
-        }
-        phase = 5;
-      }
-      // phase 5: settings up to the language switch
-      if (l == kEnter) break;
-      if (!l.starts_with("@PJL SET "))
-        fail(lineStart, "\"@PJL SET ...\" or \"" + std::string(kEnter) + "\"");
-      const size_t eq = l.find('=');
-      if (eq == std::string_view::npos || eq == 9) fail(lineStart, "\"@PJL SET name=value\"");
-      block.settings[std::string(l.substr(9, eq - 9))] = std::string(l.substr(eq + 1));
-    }
-    block.length = p - pos;
-    block.text.assign(b_.begin() + static_cast<std::ptrdiff_t>(pos),
-                      b_.begin() + static_cast<std::ptrdiff_t>(p));
-    const PjlKind kind = block.kind;
-    job_.pjl.push_back(std::move(block));
-    pos = p;
-    return kind;
-  }
-
-  // One "@PJL" line ended by "\n"; the text carries no control characters.
-  std::string readLine(size_t& p) const {
-    const size_t start = p;
-    if (!matches(p, "@PJL")) fail(p, "a \"@PJL\" line");
-    while (p < b_.size() && b_[p] != '\n') {
-      if (b_[p] < 0x20 || b_[p] == 0x7F)
-        fail(p, "PJL text without control characters, ended by \"\\n\"");
-      ++p;
-    }
-    if (p == b_.size()) fail(p, "\"\\n\" ending the PJL line at offset " + std::to_string(start));
-    std::string line(b_.begin() + static_cast<std::ptrdiff_t>(start),
-                     b_.begin() + static_cast<std::ptrdiff_t>(p));
-    ++p;
-    return line;
+    job_.pjl.push_back(readPjlBlock(*this, pos, !job_.pjl.empty()));
+    return job_.pjl.back().kind;
   }
 
   PlaneHeader readPlaneHeader(size_t pos) {
@@ -590,7 +404,6 @@ class Parser {
   }
 
   Job& job_;
-  const std::vector<uint8_t>& b_;
   const ParseOptions& options_;
 };
 
