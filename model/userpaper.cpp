@@ -73,8 +73,10 @@ std::u16string PaperKey(int id) {
 }
 
 std::u16string WatermarkKey(unsigned long k) {
-  std::u16string digits = Decimal(long(k % 10000000));
-  return u"W" + std::u16string(7 - std::min<size_t>(7, digits.size()), u'0') + digits;
+  // "W%07lu": seven digits with leading zeros.
+  WCHAR key[9] = {u'W'};
+  for (int i = 7; i >= 1; --i, k /= 10) key[i] = WCHAR(u'0' + k % 10);
+  return key;
 }
 
 bool Contains(const std::vector<int>& v, int x) {
