@@ -14,3 +14,27 @@ COLOUR_EXPORT BOOL TranslateColors(HCOLORXFORM xform, const COLOR* colorsIn, ULO
                                    COLORTYPE typeIn, COLOR* colorsOut, COLORTYPE typeOut);
 COLOUR_EXPORT BOOL TranslateRGBBitmapBits(HCOLORXFORM xform, BYTE* bits, ULONG layout, LONG width,
                                           LONG lines, LONG stride, BYTE* dest);
+
+COLOUR_EXPORT ULONG TranslateRGBBitmapToBinary(HCOLORXFORM xform, BYTE* bits, ULONG layout,
+                                               LONG width, LONG lines, LONG stride, BYTE* dest,
+                                               ULONG outputKind, const ColorDither* dither,
+                                               ULONG flags);
+COLOUR_EXPORT ULONG TranslateRGBBitmapToBinaryCache(HCOLORXFORM xform, BYTE* bits, ULONG layout,
+                                                    LONG width, LONG lines, LONG stride,
+                                                    BYTE* dest, ULONG outputKind,
+                                                    const ColorDither* dither, ULONG flags);
+COLOUR_EXPORT ULONG TranslateStretchRGBBitmapToBinary(HCOLORXFORM xform, const BYTE* bits,
+                                                      const BITMAPINFOHEADER* header,
+                                                      const RECTL* src, const RECTL* dst,
+                                                      const CMYKPlaneDesc* planes,
+                                                      const RECTL* clip, const ColorDither* dither,
+                                                      ULONG flags);
+COLOUR_EXPORT ULONG TranslateStretchRGBBitmapToGrayBinary(
+    HCOLORXFORM xform, const BYTE* bits, const BITMAPINFOHEADER* header, const RECTL* src,
+    const RECTL* dst, const CMYKPlaneDesc* planes, const RECTL* clip, const ColorDither* dither,
+    ULONG flags);
+COLOUR_EXPORT BOOL TranslateRGBBitmapToBinaryWithScaling(HCOLORXFORM xform, const BYTE* bits,
+                                                         ULONG layout, LONG width, LONG lines,
+                                                         LONG stride, BYTE* dest, ULONG reserved,
+                                                         const ColorDither* dither, ULONG flags,
+                                                         ULONG dstWidth, ULONG dstLines);

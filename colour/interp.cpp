@@ -43,24 +43,15 @@ inline void Locate(const StageRt& st, const InT* in, Cell<In>& c) {
   ULONG f[In];
   Split<In>(st, in, c.base, f);
   if constexpr (In == 3) {
-    const ULONG fx = f[0], fy = f[1], fz = f[2];
-    ULONG k1, k2;  // the two inner corners; the last is always 7
-    if (fx >= fy && fy >= fz) {
-      k1 = 1, k2 = 3, c.frac[0] = fx, c.frac[1] = fy, c.frac[2] = fz;
-    } else if (fx >= fz && fz >= fy) {
-      k1 = 1, k2 = 5, c.frac[0] = fx, c.frac[1] = fz, c.frac[2] = fy;
-    } else if (fy >= fx && fx >= fz) {
-      k1 = 2, k2 = 3, c.frac[0] = fy, c.frac[1] = fx, c.frac[2] = fz;
-    } else if (fy >= fz && fz >= fx) {
-      k1 = 2, k2 = 6, c.frac[0] = fy, c.frac[1] = fz, c.frac[2] = fx;
-    } else if (fz >= fx && fx >= fy) {
-      k1 = 4, k2 = 5, c.frac[0] = fz, c.frac[1] = fx, c.frac[2] = fy;
-    } else {
-      k1 = 4, k2 = 6, c.frac[0] = fz, c.frac[1] = fy, c.frac[2] = fx;
+    // The tetrahedron from three comparisons, without branches. Equal
+    // fractions may take either path: the step between them weighs 0.
+    static constexpr BYTE kOrder[8][3] = {{2, 1, 0}, {2, 0, 1}, {1, 2, 0}, {0, 1, 2},
+                                          {0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {0, 1, 2}};
+    const ULONG i = ULONG(f[0] >= f[1]) | ULONG(f[1] >= f[2]) << 1 | ULONG(f[0] >= f[2]) << 2;
+    for (int k = 0; k < 3; ++k) {
+      c.vert[k] = st.tetra[i][k];
+      c.frac[k] = f[kOrder[i][k]];
     }
-    c.vert[0] = st.corner[k1];
-    c.vert[1] = st.corner[k2];
-    c.vert[2] = st.corner[7];
   } else {
     // Inputs taken in decreasing order of their fractions.
     int order[4] = {0, 1, 2, 3};

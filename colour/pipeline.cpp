@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -36,23 +37,24 @@ inline void ApplyCurve(const BYTE* curve, BYTE* p) {
   p[2] = curve[p[2]];
 }
 
-// One pixel of black generation; `full` adds black from the table and
-// under-colour removal as the options ask.
-inline void BlackPixel(const ColorTransformObject* x, DWORD opt, bool full, BYTE* p) {
-  bool forced;
-  const bool cmyFull = p[0] == 255 && p[1] == 255 && p[2] == 255;
-  if (opt & BLACK_FORCE_PURE_STRICT)
+// One pixel of black generation, specialised on the option bits so the
+// per-pixel work has no option tests.
+template <DWORD Opt>
+inline void BlackPixel(const ColorTransformObject* x, BYTE* p) {
+  constexpr bool full = (Opt & (BLACK_UCR | BLACK_FROM_TABLE)) != 0;
+  bool forced = false;
+  const bool cmyFull = (p[0] & p[1] & p[2]) == 255;
+  if constexpr ((Opt & BLACK_FORCE_PURE_STRICT) != 0)
     forced = cmyFull && p[3] == 0;
-  else
-    forced = (opt & BLACK_FORCE_PURE) && (cmyFull || p[3] == 255);
+  else if constexpr ((Opt & BLACK_FORCE_PURE) != 0)
+    forced = cmyFull || p[3] == 255;
   if (forced) {
     p[0] = p[1] = p[2] = 0;
     p[3] = 255;
   } else {
-    if (full) {
-      if (opt & BLACK_FROM_TABLE) p[3] = ComputeBlack(x->blackTable, p[0], p[1], p[2]);
-      if (opt & BLACK_UCR) RemoveUnderColour(p);
-    }
+    if constexpr (full && (Opt & BLACK_FROM_TABLE) != 0)
+      p[3] = ComputeBlack(x->blackTable, p[0], p[1], p[2]);
+    if constexpr (full && (Opt & BLACK_UCR) != 0) RemoveUnderColour(p);
     LimitInk(x->inkTable, p);
   }
   p[0] = x->outCurve[0][p[0]];
@@ -60,6 +62,30 @@ inline void BlackPixel(const ColorTransformObject* x, DWORD opt, bool full, BYTE
   p[2] = x->outCurve[2][p[2]];
   p[3] = x->outCurve[3][p[3]];
 }
+
+// The run: each pixel equal to the one before it takes that one's result.
+template <DWORD Opt>
+void BlackRun(const ColorTransformObject* x, BYTE* px, ULONG count) {
+  DWORD prevIn = 0, prevOut = 0;
+  for (ULONG i = 0; i < count; ++i, px += 4) {
+    DWORD in;
+    std::memcpy(&in, px, 4);
+    if (i > 0 && in == prevIn) {
+      std::memcpy(px, &prevOut, 4);
+      continue;
+    }
+    prevIn = in;
+    BlackPixel<Opt>(x, px);
+    std::memcpy(&prevOut, px, 4);
+  }
+}
+
+template <DWORD... Opts>
+constexpr auto MakeRunTable(std::integer_sequence<DWORD, Opts...>) {
+  return std::array<void (*)(const ColorTransformObject*, BYTE*, ULONG), sizeof...(Opts)>{
+      &BlackRun<Opts>...};
+}
+constexpr auto kBlackRuns = MakeRunTable(std::make_integer_sequence<DWORD, 16>{});
 
 }  // namespace
 
@@ -148,18 +174,7 @@ void GenerateBlack(const ColorTransformObject* x, BYTE* px, ULONG count) {
   const ColorTransformImage* img = x->image;
   if (img->blackMode == 3)
     for (ULONG i = 0; i < count; ++i) px[4 * i + 3] = 0;
-  const DWORD opt = img->blackOptions;
-  const bool full = (opt & (BLACK_UCR | BLACK_FROM_TABLE)) != 0;
-  BYTE prevIn[4], prevOut[4];
-  for (ULONG i = 0; i < count; ++i, px += 4) {
-    if (i > 0 && std::memcmp(px, prevIn, 4) == 0) {
-      std::memcpy(px, prevOut, 4);
-      continue;
-    }
-    std::memcpy(prevIn, px, 4);
-    BlackPixel(x, opt, full, px);
-    std::memcpy(prevOut, px, 4);
-  }
+  kBlackRuns[img->blackOptions & 0xF](x, px, count);
 }
 
 BOOL ConvertPixels(ColorTransformObject* x, ULONG inSpace, BYTE* px, ULONG count, ULONG outSpace,

@@ -47,6 +47,24 @@ void FillSplit(StageRt& st) {
   }
 }
 
+// Corners of the tetrahedron for each outcome of the three comparisons; the
+// two impossible outcomes get a valid path too.
+constexpr BYTE kTetraCorners[8][3] = {
+    {4, 6, 7},  // z > y > x
+    {4, 5, 7},  // z > x >= y
+    {2, 6, 7},  // y >= z > x, x >= y false
+    {1, 3, 7},  // impossible
+    {1, 3, 7},  // impossible
+    {1, 5, 7},  // x >= z > y
+    {2, 3, 7},  // y > x >= z
+    {1, 3, 7},  // x >= y >= z
+};
+
+void FillTetra(StageRt& st) {
+  for (int i = 0; i < 8; ++i)
+    for (int k = 0; k < 3; ++k) st.tetra[i][k] = st.corner[kTetraCorners[i][k]];
+}
+
 }  // namespace
 
 StagePos PositionOf(ULONG index, ULONG count) {
@@ -190,6 +208,7 @@ void RelocateColorTransform(ColorTransformObject* xform) {
     st.corner[0] = 0;
     for (int k = 1; k < 16; ++k) st.corner[k] = r.cornerOffset[k - 1];
     FillSplit(st);
+    FillTetra(st);
   }
   xform->evaluator = nullptr;
   img->evaluator = 0;

@@ -37,6 +37,9 @@ struct StageRt {
   ULONG outputs;
   ULONG grid;
   ULONG corner[16];  // corner[k]: entries from the base to corner k (corner[0] = 0)
+  // The three corners after the base of each tetrahedron, by the comparison
+  // bits fx >= fy, fy >= fz, fx >= fz.
+  ULONG tetra[8][3];
   // Split of an 8-bit input per axis: filled for 17- and 33-point grids with
   // the strides of the table layout.
   GridStep split8[4][256];

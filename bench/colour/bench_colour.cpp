@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "colour/exports.h"
+#include "colour/halftone.h"
 #include "colour/pipeline.h"
 #include "outside/colourcache/image_builder.h"
 #include "outside/colourcache/printer_model.h"
@@ -93,6 +94,36 @@ cmsHTRANSFORM LcmsTransform(const colourcache::StageSpec& s, cmsUInt32Number inF
   return t;
 }
 
+// A dither set of the driver's 600 dpi sizes with scattered thresholds.
+struct BenchDither {
+  ColorDither set{};
+  std::vector<BYTE> m[4];
+  BenchDither() {
+    const ULONG w[4] = {52, 52, 16, 40};
+    std::mt19937 rng(3);
+    set.mode = 1;
+    for (int p = 0; p < 4; ++p) {
+      m[p].resize(size_t(w[p]) * w[p]);
+      for (BYTE& t : m[p]) t = BYTE(1 + rng() % 254);
+      set.plane[p] = {w[p], w[p], 0, 0, w[p], 0, m[p].data()};
+    }
+  }
+};
+
+// A 24-bit BI_RGB copy of part of the page (B, G, R, rows bottom-up).
+std::vector<BYTE> Dib24(const std::vector<BYTE>& page, int w, int h, BITMAPINFOHEADER& bh) {
+  const size_t row = (size_t(w) * 3 + 3) / 4 * 4;
+  std::vector<BYTE> bits(row * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const BYTE* p = &page[(size_t(y) * kWidth + x) * 4];
+      BYTE* q = &bits[size_t(h - 1 - y) * row + 3 * x];
+      q[0] = p[2], q[1] = p[1], q[2] = p[0];
+    }
+  bh = {40, w, h, 1, 24, BI_RGB, DWORD(bits.size()), 0, 0, 0, 0};
+  return bits;
+}
+
 }  // namespace
 
 int main() {
@@ -157,6 +188,38 @@ int main() {
               kPixels / tLcmsRgb / 1e6);
   std::printf("ratio, table only / faster LittleCMS: %.2f\n", best / tOurs);
   std::printf("largest channel difference between the two: %d\n", worst);
+
+  // Stretched halftoning onto a 4960 x 7016 page with the printer model.
+  BenchDither dither;
+  const LONG bpl = (kWidth + 7) / 8;
+  std::vector<BYTE> planes(size_t(bpl) * kHeight * 4, 0);
+  CMYKPlaneDesc desc{kWidth,
+                     kHeight,
+                     bpl,
+                     4,
+                     1,
+                     planes.data(),
+                     planes.data() + size_t(bpl) * kHeight,
+                     planes.data() + size_t(bpl) * kHeight * 2,
+                     planes.data() + size_t(bpl) * kHeight * 3};
+  const RECTL dst{0, 0, kWidth, kHeight};
+  std::printf("\nStretched halftoning, 24-bit source onto a %d x %d page (printer model)\n", kWidth,
+              kHeight);
+  std::printf("%-44s %10s\n", "source", "Mpixel/s");
+  for (int scale : {1, 2}) {
+    BITMAPINFOHEADER bh;
+    const std::vector<BYTE> dib = Dib24(page, kWidth / scale, kHeight / scale, bh);
+    const RECTL src{0, 0, kWidth / scale, kHeight / scale};
+    ULONG r = 0;
+    const double t = BestSeconds([&] {
+      r = TranslateStretchRGBBitmapToBinary(model, dib.data(), &bh, &src, &dst, &desc, &dst,
+                                            &dither.set, 0);
+    });
+    char what[64];
+    std::snprintf(what, sizeof what, "VARNCOLK stretch %d:1 (result 0x%02X)", scale, unsigned(r));
+    std::printf("%-44s %10.1f\n", what, kPixels / t / 1e6);
+  }
+  std::printf("%-44s %10.1f\n", "LittleCMS 2 conversion alone, RGB_8", kPixels / tLcmsRgb / 1e6);
   cmsDeleteTransform(lcmsRgba);
   cmsDeleteTransform(lcmsRgb);
   FreeColorTransform(ours);
