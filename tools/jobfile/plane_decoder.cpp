@@ -24,18 +24,25 @@ uint32_t sentStripes(const Page& page, uint32_t index) {
 std::vector<uint8_t> wrapPlane(const Job& job, const Page& page, size_t plane) {
   const PlaneHeader& h = page.planes.at(plane);
   const uint32_t tx = h.atOffset();
+  size_t size = 20 + (tx != 0 ? 8 : 0);
+  for (const Stripe& s : page.stripes) size += s.plane == h.index ? s.length : 0;
   std::vector<uint8_t> out;
-  out.insert(out.end(), {h.bih.dl, h.bih.d, h.bih.p, h.bih.reserved});
+  out.reserve(size);
+  for (const uint8_t v : {h.bih.dl, h.bih.d, h.bih.p, h.bih.reserved}) out.push_back(v);
   put32(out, h.bih.xd);
   put32(out, sentStripes(page, h.index) * h.bih.l0);
   put32(out, h.bih.l0);
-  out.insert(out.end(),
-             {uint8_t(std::max<uint32_t>(h.bih.mx, tx)), h.bih.my, h.bih.order, h.bih.options});
+  for (const uint8_t v :
+       {uint8_t(std::max<uint32_t>(h.bih.mx, tx)), h.bih.my, h.bih.order, h.bih.options}) {
+    out.push_back(v);
+  }
   if (tx != 0) {
     // ESC ATMOVE, from line 0 of the first stripe, tx, ty 0.
-    out.insert(out.end(), {0xFF, 0x06});
+    out.push_back(0xFF);
+    out.push_back(0x06);
     put32(out, 0);
-    out.insert(out.end(), {uint8_t(tx), 0});
+    out.push_back(uint8_t(tx));
+    out.push_back(0);
   }
   for (const Stripe& s : page.stripes) {
     if (s.plane != h.index) continue;
