@@ -150,9 +150,22 @@ std::vector<RECTL> clipTo(const std::vector<RECTL>& rects, const RECTL& limit) {
   return out;
 }
 
+// The target rectangles: the clip's within the target, or within each
+// rectangle of a region when one is given.
+std::vector<RECTL> targets(const CLIPOBJ* pco, const RECTL& trg, const std::vector<RECTL>* region) {
+  if (!region) return ClipRectangles(pco, trg);
+  std::vector<RECTL> out;
+  for (const RECTL& r : *region) {
+    RECTL x = Intersect(r, trg);
+    if (RectEmpty(x)) continue;
+    for (const RECTL& c : ClipRectangles(pco, x)) out.push_back(c);
+  }
+  return out;
+}
+
 BOOL bitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
             const RECTL* prclTrg, const POINTL* pptlSrc, const POINTL* pptlMask, BRUSHOBJ* pbo,
-            const POINTL* pptlBrush, ROP4 rop4) {
+            const POINTL* pptlBrush, ROP4 rop4, const std::vector<RECTL>* region = nullptr) {
   if (!psoTrg || !prclTrg) {
     EngSetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -227,7 +240,7 @@ BOOL bitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XL
     b.dst = dstCopy.so;
     b.ox = area.left;
     b.oy = area.top;
-    runBlt(b, clipTo(ClipRectangles(pco, b.trg), area));
+    runBlt(b, clipTo(targets(pco, b.trg, region), area));
     return writeDevice(psoTrg, pco, area, &dstCopy);
   }
   if (BitsPerPixel(psoTrg->iBitmapFormat) == 0) {
@@ -236,11 +249,27 @@ BOOL bitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XL
   }
   b.dst = psoTrg;
   limit = Intersect(limit, surfaceRect(psoTrg));
-  runBlt(b, clipTo(ClipRectangles(pco, b.trg), limit));
+  runBlt(b, clipTo(targets(pco, b.trg, region), limit));
   return TRUE;
 }
 
 }  // namespace
+
+BOOL FillRects(SURFOBJ* pso, CLIPOBJ* pco, const std::vector<RECTL>& rects, BRUSHOBJ* pbo,
+               POINTL org, ROP4 rop4) {
+  if (rects.empty()) return TRUE;
+  RECTL b = rects[0];
+  for (const RECTL& r : rects)
+    b = RECTL{std::min(b.left, r.left), std::min(b.top, r.top), std::max(b.right, r.right),
+              std::max(b.bottom, r.bottom)};
+  return bitBlt(pso, nullptr, nullptr, pco, nullptr, &b, nullptr, nullptr, pbo, &org, rop4, &rects);
+}
+
+BOOL MaskFill(SURFOBJ* pso, CLIPOBJ* pco, const RECTL& rcl, SURFOBJ* mask, POINTL maskAt,
+              BRUSHOBJ* pbo, POINTL org, ROP4 rop4) {
+  RECTL r = rcl;
+  return bitBlt(pso, nullptr, mask, pco, nullptr, &r, nullptr, &maskAt, pbo, &org, rop4);
+}
 
 BOOL FillRect(SURFOBJ* pso, CLIPOBJ* pco, const RECTL& rcl, BRUSHOBJ* pbo, POINTL org, ROP4 rop4) {
   RECTL r = rcl;

@@ -2,6 +2,8 @@
 // blits, the fills and the text of the engine.
 #pragma once
 
+#include <vector>
+
 #include "platform/eng/brush.h"
 #include "platform/eng/clip.h"
 
@@ -44,5 +46,11 @@ constexpr ROP4 MixToRop4(MIX mix) {
 // A brush fill of a rectangle under a clip (brush origin org) with a ROP4
 // that uses no source; the engine's own path for fills, text and lines.
 BOOL FillRect(SURFOBJ* pso, CLIPOBJ* pco, const RECTL& rcl, BRUSHOBJ* pbo, POINTL org, ROP4 rop4);
+// The same over a region of rectangles (which may touch but not overlap).
+BOOL FillRects(SURFOBJ* pso, CLIPOBJ* pco, const std::vector<RECTL>& rects, BRUSHOBJ* pbo,
+               POINTL org, ROP4 rop4);
+// A fill through a 1-bit mask (foreground where the mask is 1).
+BOOL MaskFill(SURFOBJ* pso, CLIPOBJ* pco, const RECTL& rcl, SURFOBJ* mask, POINTL maskAt,
+              BRUSHOBJ* pbo, POINTL org, ROP4 rop4);
 
 }  // namespace eng

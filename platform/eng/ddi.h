@@ -447,6 +447,24 @@ struct GLYPHPOS {
   POINTL ptl;
 };
 
+struct POINTQF {
+  LONGLONG x;
+  LONGLONG y;
+};
+
+// What FONTOBJ_cGetGlyphs answers for one glyph.
+struct GLYPHDATA {
+  GLYPHDEF gdf;
+  HGLYPH hg;
+  FIX fxD;  // advance width
+  FIX fxA;
+  FIX fxAB;
+  FIX fxInkTop;
+  FIX fxInkBottom;
+  RECTL rclInk;
+  POINTQF ptqD;
+};
+
 struct STROBJ {
   ULONG cGlyphs;
   FLONG flAccel;
@@ -645,3 +663,47 @@ BOOL EngStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
                    COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDst, RECTL* prclSrc,
                    POINTL* pptlMask, ULONG iMode);
 }
+
+extern "C" {
+void STROBJ_vEnumStart(STROBJ* pstro);
+// The next batch of glyph positions: TRUE while more follow, DDI_ERROR on a
+// bad string.
+BOOL STROBJ_bEnum(STROBJ* pstro, ULONG* pc, GLYPHPOS** ppgpos);
+// Glyph data of one glyph (cGlyph 1): its GLYPHDATA at *ppvGlyph; answers
+// the count given, 0 on failure.
+ULONG FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph);
+
+void PATHOBJ_vEnumStart(PATHOBJ* ppo);
+// The next record of the path into *ppd: TRUE while more follow.
+BOOL PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* ppd);
+
+BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
+                RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg,
+                MIX mix);
+BOOL EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                   POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix);
+BOOL EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                 MIX mix, FLONG flOptions);
+BOOL EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
+                          BRUSHOBJ* pboStroke, LINEATTRS* plineattrs, BRUSHOBJ* pboFill,
+                          POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions);
+BOOL EngPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix);
+}
+
+// Binary mixes (the low byte of a MIX is the foreground mix).
+inline constexpr MIX R2_BLACK = 1;
+inline constexpr MIX R2_NOTMERGEPEN = 2;
+inline constexpr MIX R2_MASKNOTPEN = 3;
+inline constexpr MIX R2_NOTCOPYPEN = 4;
+inline constexpr MIX R2_MASKPENNOT = 5;
+inline constexpr MIX R2_NOT = 6;
+inline constexpr MIX R2_XORPEN = 7;
+inline constexpr MIX R2_NOTMASKPEN = 8;
+inline constexpr MIX R2_MASKPEN = 9;
+inline constexpr MIX R2_NOTXORPEN = 10;
+inline constexpr MIX R2_NOP = 11;
+inline constexpr MIX R2_MERGENOTPEN = 12;
+inline constexpr MIX R2_COPYPEN = 13;
+inline constexpr MIX R2_MERGEPENNOT = 14;
+inline constexpr MIX R2_MERGEPEN = 15;
+inline constexpr MIX R2_WHITE = 16;

@@ -1,6 +1,12 @@
 #include "platform/eng/dispatch.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/eng/blt.h"
+#include "platform/eng/clip.h"
 #include "platform/eng/objects.h"
+#include "platform/eng/path.h"
 
 namespace eng {
 
@@ -35,6 +41,78 @@ BOOL StretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco
               iMode);
   return EngStretchBlt(psoDst, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc,
                        pptlMask, iMode);
+}
+
+BOOL TextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
+             RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix) {
+  if (auto fn = FromPfn<PFN_DrvTextOut>(HookedFunction(pso, HOOK_TEXTOUT, INDEX_DrvTextOut)))
+    return fn(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
+  return EngTextOut(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
+}
+
+BOOL StrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix) {
+  if (auto fn =
+          FromPfn<PFN_DrvStrokePath>(HookedFunction(pso, HOOK_STROKEPATH, INDEX_DrvStrokePath)))
+    return fn(pso, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
+  return EngStrokePath(pso, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
+}
+
+namespace {
+
+// Paints a region (cut to the clip) through the driver's DrvPaint or
+// DrvBitBlt, with the region as the clip of the call.
+BOOL paintRegion(SURFOBJ* pso, const std::vector<RECTL>& region, CLIPOBJ* pco, BRUSHOBJ* pbo,
+                 POINTL* pptlBrushOrg, MIX mix) {
+  std::vector<RECTL> rects;
+  for (const RECTL& r : region)
+    for (const RECTL& c : ClipRectangles(pco, r)) rects.push_back(c);
+  if (rects.empty()) return TRUE;
+  CLIPOBJ* clip = CreateRegionClip(rects.data(), rects.size());
+  BOOL ok;
+  if (auto paint = FromPfn<PFN_DrvPaint>(HookedFunction(pso, HOOK_PAINT, INDEX_DrvPaint))) {
+    ok = paint(pso, clip, pbo, pptlBrushOrg, mix);
+  } else {
+    RECTL bounds = clip->rclBounds;
+    ok = BitBlt(pso, nullptr, nullptr, clip, nullptr, &bounds, nullptr, nullptr, pbo, pptlBrushOrg,
+                MixToRop4(mix));
+  }
+  EngDeleteClip(clip);
+  return ok;
+}
+
+}  // namespace
+
+BOOL FillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+              MIX mix, FLONG flOptions) {
+  auto fn = FromPfn<PFN_DrvFillPath>(HookedFunction(pso, HOOK_FILLPATH, INDEX_DrvFillPath));
+  if (fn && fn(pso, ppo, pco, pbo, pptlBrushOrg, mix, flOptions)) return TRUE;
+  if (!fn && pso && pso->iType == STYPE_BITMAP)
+    return EngFillPath(pso, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
+  return paintRegion(pso, PathRegion(ppo, flOptions), pco, pbo, pptlBrushOrg, mix);
+}
+
+BOOL StrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
+                       LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
+                       FLONG flOptions) {
+  if (auto fn = FromPfn<PFN_DrvStrokeAndFillPath>(
+          HookedFunction(pso, HOOK_STROKEANDFILLPATH, INDEX_DrvStrokeAndFillPath))) {
+    if (fn(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill, flOptions))
+      return TRUE;
+  }
+  // Declined or not hooked: the fill, then the stroke, each routed on its own.
+  if (pboFill && !FillPath(pso, ppo, pco, pboFill, pptlBrushOrg, mixFill, flOptions)) return FALSE;
+  return StrokePath(pso, ppo, pco, pxo, pboStroke, pptlBrushOrg, plineattrs, mixFill);
+}
+
+BOOL Paint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix) {
+  if (auto fn = FromPfn<PFN_DrvPaint>(HookedFunction(pso, HOOK_PAINT, INDEX_DrvPaint)))
+    return fn(pso, pco, pbo, pptlBrushOrg, mix);
+  if (pso && pso->iType != STYPE_BITMAP) {
+    RECTL all{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
+    return paintRegion(pso, std::vector<RECTL>{all}, pco, pbo, pptlBrushOrg, mix);
+  }
+  return EngPaint(pso, pco, pbo, pptlBrushOrg, mix);
 }
 
 }  // namespace eng

@@ -84,7 +84,7 @@ std::unique_ptr<Device> Device::EnablePdev(const DriverHost& host, const Options
                       &d->devinfo_, hdev, d->deviceName_.data(), options.hPrinter);
   if (!d->dhpdev_) return nullptr;  // the destructor drops the device record
   SetDevicePdev(hdev, d->dhpdev_);
-  SetDeviceInfo(hdev, d->devinfo_);
+  SetDeviceInfo(hdev, d->devinfo_, d->gdi_);
   return d;
 }
 

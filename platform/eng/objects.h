@@ -31,6 +31,7 @@ struct DeviceRecord {
   PFN functions[INDEX_DrvLAST + 1];
   DHPDEV dhpdev;
   DEVINFO devinfo;  // as the driver returned it from DrvEnablePDEV
+  GDIINFO gdiinfo;
 };
 
 // The surface behind a live handle, or NULL.
@@ -43,7 +44,7 @@ Palette* LookupPalette(HPALETTE hpal);
 // PDEV before enabling it and sets its dhpdev once the driver returned it.
 HDEV CreateDevice(const DRVENABLEDATA& ded);
 void SetDevicePdev(HDEV hdev, DHPDEV dhpdev);
-void SetDeviceInfo(HDEV hdev, const DEVINFO& devinfo);
+void SetDeviceInfo(HDEV hdev, const DEVINFO& devinfo, const GDIINFO& gdiinfo);
 void DeleteDevice(HDEV hdev);
 DeviceRecord* LookupDevice(HDEV hdev);
 // A driver function of the device that owns a surface, or NULL.

@@ -121,8 +121,11 @@ void SetDevicePdev(HDEV hdev, DHPDEV dhpdev) {
   if (DeviceRecord* d = LookupDevice(hdev)) d->dhpdev = dhpdev;
 }
 
-void SetDeviceInfo(HDEV hdev, const DEVINFO& devinfo) {
-  if (DeviceRecord* d = LookupDevice(hdev)) d->devinfo = devinfo;
+void SetDeviceInfo(HDEV hdev, const DEVINFO& devinfo, const GDIINFO& gdiinfo) {
+  if (DeviceRecord* d = LookupDevice(hdev)) {
+    d->devinfo = devinfo;
+    d->gdiinfo = gdiinfo;
+  }
 }
 
 PFN HookedFunction(const SURFOBJ* pso, FLONG hook, ULONG index) {

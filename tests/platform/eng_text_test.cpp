@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "eng_test_util.h"
+#include "platform/eng/brush.h"
+#include "platform/eng/font.h"
+#include "platform/eng/memory.h"
+
+namespace {
+
+using engtest::Bitmap;
+
+struct FontFixture : ::testing::Test {
+  void SetUp() override {
+    pfo = eng::CreateFont(eng::DefaultFontFile(), 24);
+    ASSERT_NE(pfo, nullptr) << "font " << eng::DefaultFontFile();
+  }
+  void TearDown() override { eng::DeleteFont(pfo); }
+  FONTOBJ* pfo = nullptr;
+};
+
+TEST_F(FontFixture, GlyphPositionsFollowTheAdvancesOrTheFixedIncrement) {
+  STROBJ* s = eng::CreateString(pfo, u"Wil", POINTL{10, 40});
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->cGlyphs, 3u);
+  EXPECT_EQ(s->flAccel, SO_HORIZONTAL | SO_FLAG_DEFAULT_PLACEMENT);
+  EXPECT_EQ(s->ulCharInc, 0u);
+  LONG x = 10;
+  for (ULONG i = 0; i < 3; ++i) {
+    EXPECT_EQ(s->pgp[i].ptl.x, x);
+    EXPECT_EQ(s->pgp[i].ptl.y, 40);
+    PVOID pv = nullptr;
+    HGLYPH hg = s->pgp[i].hg;
+    ASSERT_EQ(FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, &pv), 1u);
+    auto* gd = static_cast<GLYPHDATA*>(pv);
+    EXPECT_EQ(gd->gdf.pgb, s->pgp[i].pgdf->pgb);
+    x += (gd->fxD + 8) >> 4;
+  }
+  // W is wider than i.
+  EXPECT_GT(s->pgp[1].ptl.x - s->pgp[0].ptl.x, s->pgp[2].ptl.x - s->pgp[1].ptl.x);
+  LONG ascent, descent;
+  eng::FontMetrics(pfo, &ascent, &descent);
+  EXPECT_EQ(s->rclBkGround.left, 10);
+  EXPECT_EQ(s->rclBkGround.right, x);
+  EXPECT_EQ(s->rclBkGround.top, 40 - ascent);
+  EXPECT_EQ(s->rclBkGround.bottom, 40 + descent);
+  eng::DeleteString(s);
+
+  eng::StringOptions fixed;
+  fixed.charInc = 13;
+  STROBJ* f = eng::CreateString(pfo, u"Wil", POINTL{0, 0}, fixed);
+  EXPECT_EQ(f->ulCharInc, 13u);
+  EXPECT_EQ(f->pgp[2].ptl.x, 26);
+  EXPECT_EQ(f->rclBkGround.right, 39);
+  eng::DeleteString(f);
+  HGLYPH bad = 0xFFFFFF;
+  PVOID pv;
+  EXPECT_EQ(FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &bad, &pv), 0u);
+  EXPECT_EQ(FONTOBJ_cGetGlyphs(pfo, FO_PATHOBJ, 1, &bad, &pv), 0u);
+}
+
+TEST_F(FontFixture, EnumerationSplitsIntoBatches) {
+  eng::StringOptions o;
+  o.withArray = false;
+  o.batch = 2;
+  STROBJ* s = eng::CreateString(pfo, u"abcde", POINTL{0, 20}, o);
+  ASSERT_EQ(s->pgp, nullptr);
+  for (int pass = 0; pass < 2; ++pass) {
+    STROBJ_vEnumStart(s);
+    std::vector<ULONG> sizes;
+    std::vector<LONG> xs;
+    BOOL more;
+    do {
+      ULONG c = 0;
+      GLYPHPOS* pgp = nullptr;
+      more = STROBJ_bEnum(s, &c, &pgp);
+      sizes.push_back(c);
+      for (ULONG i = 0; i < c; ++i) xs.push_back(pgp[i].ptl.x);
+    } while (more);
+    EXPECT_EQ(sizes, (std::vector<ULONG>{2, 2, 1}));
+    ASSERT_EQ(xs.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+  }
+  ULONG c;
+  GLYPHPOS* pgp;
+  EXPECT_EQ(STROBJ_bEnum(nullptr, &c, &pgp), BOOL(DDI_ERROR));
+  eng::DeleteString(s);
+}
+
+TEST_F(FontFixture, TextOutStampsEachGlyphsInkAtItsPosition) {
+  for (bool withArray : {true, false}) {
+    Bitmap bm(120, 40, BMF_24BPP);
+    EngEraseSurface(bm.so, nullptr, 0xFFFFFF);
+    eng::StringOptions o;
+    o.withArray = withArray;
+    o.batch = 1;
+    STROBJ* s = eng::CreateString(pfo, u"Ag!", POINTL{5, 28}, o);
+    BRUSHOBJ* fore = eng::CreateSolidBrush(bm.so, 0x0000FF);
+    BRUSHOBJ* back = eng::CreateSolidBrush(bm.so, 0x00FF00);
+    RECTL opaque = s->rclBkGround;
+    ASSERT_TRUE(EngTextOut(bm.so, s, pfo, nullptr, nullptr, &opaque, fore, back, nullptr,
+                           R2_COPYPEN | R2_COPYPEN << 8));
+    // The reference image: the opaque box, then every ink bit of every glyph.
+    std::vector<ULONG> want(120 * 40, 0xFFFFFF);
+    for (LONG y = opaque.top; y < opaque.bottom; ++y)
+      for (LONG x = opaque.left; x < opaque.right; ++x) want[y * 120 + x] = 0x00FF00;
+    STROBJ_vEnumStart(s);
+    size_t ink = 0;
+    BOOL more;
+    do {
+      ULONG c;
+      GLYPHPOS* pgp;
+      more = STROBJ_bEnum(s, &c, &pgp);
+      for (ULONG i = 0; i < c; ++i) {
+        const GLYPHBITS* gb = pgp[i].pgdf->pgb;
+        LONG row = (gb->sizlBitmap.cx + 7) / 8;
+        for (LONG y = 0; y < gb->sizlBitmap.cy; ++y)
+          for (LONG x = 0; x < gb->sizlBitmap.cx; ++x)
+            if (gb->aj[y * row + x / 8] & (0x80 >> (x % 8))) {
+              want[(pgp[i].ptl.y + gb->ptlOrigin.y + y) * 120 + pgp[i].ptl.x + gb->ptlOrigin.x +
+                   x] = 0x0000FF;
+              ++ink;
+            }
+      }
+    } while (more);
+    EXPECT_GT(ink, 50u);
+    for (LONG y = 0; y < 40; ++y)
+      for (LONG x = 0; x < 120; ++x) ASSERT_EQ(bm.at(x, y), want[y * 120 + x]) << x << "," << y;
+    eng::DeleteBrush(fore);
+    eng::DeleteBrush(back);
+    eng::DeleteString(s);
+  }
+}
+
+TEST_F(FontFixture, GlyphsAreRealInk) {
+  // A capital I of a sans face is one solid bar: every row of its bitmap is
+  // the same run of ink.
+  STROBJ* s = eng::CreateString(pfo, u"I", POINTL{0, 0});
+  const GLYPHBITS* gb = s->pgp[0].pgdf->pgb;
+  ASSERT_GE(gb->sizlBitmap.cy, 15);
+  EXPECT_LT(gb->ptlOrigin.y, -14);  // above the baseline
+  LONG row = (gb->sizlBitmap.cx + 7) / 8;
+  for (LONG y = 1; y < gb->sizlBitmap.cy; ++y)
+    for (LONG b = 0; b < row; ++b) EXPECT_EQ(gb->aj[y * row + b], gb->aj[b]);
+  EXPECT_NE(gb->aj[0], 0);
+  eng::DeleteString(s);
+}
+
+}  // namespace
