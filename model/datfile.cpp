@@ -5,6 +5,7 @@
 
 #ifndef VL_MODEL_KERNEL
 #include "platform/files/files.h"
+#include "platform/res/res.h"
 #endif
 
 namespace {
@@ -29,7 +30,20 @@ void VLSetModulePath(HMODULE module, const WCHAR* path) {
 BOOL VLGetModulePath(HMODULE module, WCHAR* out, DWORD size) {
   if (!out || size == 0) return FALSE;
   out[0] = 0;
-  if (g_modulePath[0] == 0 || (module && module != g_module)) return FALSE;
+  if (module && module != g_module) {
+#ifdef VL_MODEL_KERNEL
+    return FALSE;
+#else
+    // Another module: the system knows its file.
+    DWORD n = GetModuleFileNameW(module, out, size);
+    if (n == 0 || n >= size) {
+      out[0] = 0;
+      return FALSE;
+    }
+    return TRUE;
+#endif
+  }
+  if (g_modulePath[0] == 0) return FALSE;
   CopyStringW(out, g_modulePath, size);
   return TRUE;
 }

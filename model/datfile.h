@@ -13,7 +13,8 @@ inline constexpr DWORD VL_DATAPATH_CHARS = MAX_PATH + VL_DATAVALUE_CHARS;
 // registers its own file at load, the rendering driver the driver file the
 // engine names at enable time. A NULL path forgets it.
 void VLSetModulePath(HMODULE module, const WCHAR* path);
-// The module's path; FALSE when it is not known. A NULL module is the registered one.
+// The module's path; FALSE when it is not known. A NULL module is the registered one; the
+// user flavour asks the system for any other module's file.
 BOOL VLGetModulePath(HMODULE module, WCHAR* out, DWORD size);
 // The driver directory with its trailing backslash.
 void VLGetDriverDirectory(WCHAR* out, DWORD size);

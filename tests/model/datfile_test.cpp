@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model_data.h"
+#include "platform/res/res.h"
 
 namespace {
 
@@ -47,6 +48,17 @@ TEST_F(DatFile, NumberedItemsFallBackToGeneral) {
   EXPECT_EQ(u"VARN.HLP", S(out));
   EXPECT_EQ(4, GetDATFileString(21, nullptr, nullptr, out, 5));  // cut to the buffer
   EXPECT_EQ(u"ZARI", S(out));
+
+  // Another module names the .DAT file beside it.
+  auto bytes = std::string("VLRS\x01\0\0\0\0\0\0\0\0\0\0\0", 16);
+  Spit(SystemFile("VARNXRES.DLL"), bytes);
+  HMODULE other = LoadLibraryExW((files::SystemDirectory() + u"\\VARNXRES.DLL").c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(other, nullptr);
+  Spit(SystemFile("VARN.DAT"), "[General]\r\nStringResDLL=SYSTEM%s.DLL\r\n");
+  EXPECT_EQ(12, GetDATFileString(11, other, nullptr, out, 64));
+  EXPECT_EQ(u"SYSTEM%s.DLL", S(out));
+  FreeLibrary(other);
 
   // An unknown ID never opens the file: it answers the same without one.
   std::filesystem::remove(DriverFile("VARN.DAT"));
