@@ -46,7 +46,7 @@ TEST_F(DriverHostTest, LoadsByNameAndKeepsTheTable) {
   ASSERT_TRUE(host.Load("FAKEDRV.DLL"));
   EXPECT_EQ(host.enableData().iDriverVersion, DDI_DRIVER_VERSION_NT4);
   EXPECT_NE(host.Function(INDEX_DrvEnablePDEV), nullptr);
-  EXPECT_EQ(host.Function(INDEX_DrvBitBlt), nullptr);
+  EXPECT_EQ(host.Function(INDEX_DrvPaint), nullptr);
   host.Unload();
   EXPECT_FALSE(host.loaded());
   EXPECT_EQ(Log(), "EnableDriver\nDisableDriver\n");

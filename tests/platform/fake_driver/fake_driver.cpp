@@ -1,6 +1,7 @@
 // A printer graphics driver that records every call the engine makes, with
 // a device surface or a banding bitmap as the test asks.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/eng/ddi.h"
@@ -29,6 +30,8 @@ int gBanded = 0;
 int gRefuseReset = 0;
 int gBandsLeft = 0;
 int gLive = 0;
+// The page as the bands delivered it: 64 x 48 pixels of 3 bytes, top-down.
+BYTE gPage[48][64 * 3];
 
 void log(const char* fmt, int a = 0, int b = 0) {
   char buf[128];
@@ -160,6 +163,8 @@ BOOL FakeStartBanding(SURFOBJ* pso, POINTL* pptl) {
   if (!p) return FALSE;
   gBandsLeft = 3;
   *pptl = POINTL{0, 0};
+  std::memset(gPage, 0xFF, sizeof gPage);
+  EngEraseSurface(p->pso, nullptr, 0xFFFFFF);
   log("StartBanding %d", p->id);
   return TRUE;
 }
@@ -167,6 +172,11 @@ BOOL FakeStartBanding(SURFOBJ* pso, POINTL* pptl) {
 BOOL FakeNextBand(SURFOBJ* pso, POINTL* pptl) {
   Pdev* p = ofSurface(pso);
   if (!p) return FALSE;
+  // Keep the band just drawn, then start the next one white.
+  LONG top = 16 * (3 - gBandsLeft);
+  for (LONG y = 0; y < 16; ++y)
+    std::memcpy(gPage[top + y], static_cast<BYTE*>(p->pso->pvScan0) + y * p->pso->lDelta, 64 * 3);
+  EngEraseSurface(p->pso, nullptr, 0xFFFFFF);
   --gBandsLeft;
   *pptl = gBandsLeft > 0 ? POINTL{0, 16 * (3 - gBandsLeft)} : POINTL{-1, -1};
   log("NextBand %d %d", p->id, int(pptl->y));
@@ -175,6 +185,23 @@ BOOL FakeNextBand(SURFOBJ* pso, POINTL* pptl) {
 
 void FakeDisableDriver() {
   log("DisableDriver");
+}
+
+// Device surfaces log the blit; a bitmap (the band) is drawn by the engine.
+BOOL FakeBitBlt(SURFOBJ* pso, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                RECTL* prcl, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                ROP4 rop4) {
+  if (!ofSurface(pso)) return FALSE;
+  if (pso->iType != STYPE_DEVICE)
+    return EngBitBlt(pso, psoSrc, psoMask, pco, pxlo, prcl, pptlSrc, pptlMask, pbo, pptlBrush,
+                     rop4);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "BitBlt %d,%d,%d,%d %X clip %d", int(prcl->left), int(prcl->top),
+                int(prcl->right), int(prcl->bottom), unsigned(rop4),
+                pco ? int(pco->iDComplexity) : -1);
+  gLog += buf;
+  gLog += '\n';
+  return TRUE;
 }
 
 DRVFN gTable[] = {
@@ -191,6 +218,7 @@ DRVFN gTable[] = {
     {INDEX_DrvStartBanding, AsPfn(FakeStartBanding)},
     {INDEX_DrvNextBand, AsPfn(FakeNextBand)},
     {INDEX_DrvDisableDriver, AsPfn(FakeDisableDriver)},
+    {INDEX_DrvBitBlt, AsPfn(FakeBitBlt)},
 };
 
 }  // namespace
@@ -210,6 +238,9 @@ FAKE_EXPORT BOOL DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* 
 // Test controls.
 FAKE_EXPORT const char* FakeDriverLog() {
   return gLog.c_str();
+}
+FAKE_EXPORT const BYTE* FakeDriverPage() {
+  return &gPage[0][0];
 }
 FAKE_EXPORT void FakeDriverReset(int banded, int refuseReset) {
   gLog.clear();

@@ -1,0 +1,355 @@
+#include "platform/eng/page.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "platform/eng/brush.h"
+#include "platform/eng/clip.h"
+#include "platform/eng/dispatch.h"
+#include "platform/eng/font.h"
+#include "platform/eng/path.h"
+#include "platform/eng/pixels.h"
+#include "platform/eng/xlate.h"
+
+namespace eng {
+
+std::shared_ptr<Image> Image::Make(ULONG format, LONG width, LONG height) {
+  auto img = std::make_shared<Image>();
+  img->format = format;
+  img->width = std::max<LONG>(width, 0);
+  img->height = std::max<LONG>(height, 0);
+  img->palette = DefaultPalette(format);
+  img->bits.assign(size_t(img->stride()) * size_t(img->height), 0);
+  return img;
+}
+
+std::shared_ptr<Image> Image::FromSurface(const SURFOBJ* so, const Palette* pal) {
+  auto img = Make(so->iBitmapFormat, so->sizlBitmap.cx, so->sizlBitmap.cy);
+  if (pal) img->palette = *pal;
+  size_t row = size_t(RowBytes(so->iBitmapFormat, so->sizlBitmap.cx));
+  for (LONG y = 0; y < img->height; ++y) std::memcpy(img->row(y), RowPointer(so, y), row);
+  return img;
+}
+
+LONG Image::stride() const {
+  return LONG(AlignedRowBytes(format, width));
+}
+
+namespace {
+
+// An engine bitmap over an image's bits, for the length of one call.
+struct ImageSurface {
+  HSURF h = nullptr;
+  SURFOBJ* so = nullptr;
+  explicit ImageSurface(const Image* img) {
+    if (!img || img->width <= 0 || img->height <= 0) return;
+    HBITMAP hbm = EngCreateBitmap(SIZEL{img->width, img->height}, img->stride(), img->format,
+                                  BMF_TOPDOWN, const_cast<BYTE*>(img->bits.data()));
+    if (!hbm) return;
+    h = reinterpret_cast<HSURF>(hbm);
+    so = EngLockSurface(h);
+  }
+  ~ImageSurface() {
+    if (so) EngUnlockSurface(so);
+    if (h) EngDeleteSurface(h);
+  }
+  ImageSurface(const ImageSurface&) = delete;
+  ImageSurface& operator=(const ImageSurface&) = delete;
+};
+
+// What a call needs made for one target, freed when the call is done.
+class Objects {
+ public:
+  Objects(SURFOBJ* target, POINTL origin, const RECTL& band)
+      : target_(target), origin_(origin), band_(band) {
+    Palette* p = LookupPalette(SurfacePalette(target));
+    palette_ = p ? *p : DefaultPalette(target->iBitmapFormat);
+  }
+  ~Objects() {
+    for (BRUSHOBJ* b : brushes_) DeleteBrush(b);
+    for (XLATEOBJ* x : xlates_) DeleteXlate(x);
+    for (CLIPOBJ* c : clips_) EngDeleteClip(c);
+    for (PATHOBJ* p : paths_) DeletePath(p);
+    for (STROBJ* s : strings_) DeleteString(s);
+  }
+
+  ULONG Index(ULONG rgb) const { return PaletteIndex(palette_, rgb); }
+  RECTL Move(const RECTL& r) const {
+    return RECTL{r.left - origin_.x, r.top - origin_.y, r.right - origin_.x, r.bottom - origin_.y};
+  }
+  POINTL Move(POINTL p) const { return POINTL{p.x - origin_.x, p.y - origin_.y}; }
+
+  BRUSHOBJ* Brush(const BrushSpec& spec) {
+    BRUSHOBJ* b = nullptr;
+    switch (spec.kind) {
+      case BrushSpec::Solid:
+        b = CreateSolidBrush(target_, Index(spec.color));
+        break;
+      case BrushSpec::Hatch:
+        b = CreateHatchBrush(target_, spec.hatch, Index(spec.color), Index(spec.background));
+        break;
+      case BrushSpec::Pattern: {
+        ImageSurface pat(spec.pattern.get()), mask(spec.patternMask.get());
+        if (pat.so)
+          b = CreatePatternBrush(target_, pat.so, &spec.pattern->palette,
+                                 spec.patternMask ? mask.so : nullptr);
+        break;
+      }
+    }
+    if (b) brushes_.push_back(b);
+    return b;
+  }
+
+  XLATEOBJ* Xlate(const Image& img) {
+    XLATEOBJ* x = CreateXlate(&img.palette, &palette_);
+    xlates_.push_back(x);
+    return x;
+  }
+
+  // The call's clip in target coordinates, cut to the band; NULL when
+  // nothing of the call can reach the band.
+  CLIPOBJ* Clip(const ClipSpec& spec) {
+    std::vector<RECTL> rects;
+    RECTL band = Move(band_);
+    for (const RECTL& r : spec ? *spec : std::vector<RECTL>{band_}) {
+      RECTL x = Intersect(Ordered(Move(r)), band);
+      if (!RectEmpty(x)) rects.push_back(x);
+    }
+    if (rects.empty()) return nullptr;
+    CLIPOBJ* c = CreateRegionClip(rects.data(), rects.size());
+    clips_.push_back(c);
+    return c;
+  }
+
+  PATHOBJ* Path(const PathSpec& spec) {
+    PATHOBJ* p = CreatePath();
+    paths_.push_back(p);
+    FIX dx = origin_.x * 16, dy = origin_.y * 16;
+    for (const PathSpec::Step& s : spec.steps) {
+      std::vector<POINTFIX> pts = s.pts;
+      for (POINTFIX& pt : pts) pt = POINTFIX{pt.x - dx, pt.y - dy};
+      switch (s.op) {
+        case PathSpec::Op::Move:
+          if (!pts.empty()) PathMoveTo(p, pts[0]);
+          break;
+        case PathSpec::Op::Line:
+          PathLineTo(p, pts.data(), ULONG(pts.size()));
+          break;
+        case PathSpec::Op::Bezier:
+          PathBezierTo(p, pts.data(), ULONG(pts.size()));
+          break;
+        case PathSpec::Op::Close:
+          PathClose(p);
+          break;
+      }
+    }
+    return p;
+  }
+
+  FONTOBJ* Font(const std::string& file, LONG height) {
+    auto key = std::make_pair(file.empty() ? DefaultFontFile() : file, height);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    FONTOBJ* f = CreateFont(key.first, height);
+    if (f) fonts_[key] = f;
+    return f;
+  }
+  void Track(STROBJ* s) { strings_.push_back(s); }
+  void DropFonts() {
+    for (auto& [k, f] : fonts_) DeleteFont(f);
+    fonts_.clear();
+  }
+
+  SURFOBJ* target() const { return target_; }
+
+ private:
+  SURFOBJ* target_;
+  POINTL origin_;
+  RECTL band_;
+  Palette palette_;
+  std::vector<BRUSHOBJ*> brushes_;
+  std::vector<XLATEOBJ*> xlates_;
+  std::vector<CLIPOBJ*> clips_;
+  std::vector<PATHOBJ*> paths_;
+  std::vector<STROBJ*> strings_;
+  std::map<std::pair<std::string, LONG>, FONTOBJ*> fonts_;
+};
+
+struct LineAttrs {
+  LINEATTRS la{};
+  std::vector<FLOAT_LONG> style;
+  explicit LineAttrs(const LineSpec& s) {
+    la.fl = s.fl;
+    la.iJoin = s.iJoin;
+    la.iEndCap = s.iEndCap;
+    if (s.fl & LA_GEOMETRIC)
+      la.elWidth.e = s.width;
+    else
+      la.elWidth.l = 1;
+    for (LONG v : s.style) {
+      FLOAT_LONG e{};
+      if (s.fl & LA_GEOMETRIC)
+        e.e = float(v);
+      else
+        e.l = v;
+      style.push_back(e);
+    }
+    if (!style.empty()) {
+      la.fl |= LA_STYLED;
+      la.cstyle = ULONG(style.size());
+      la.pstyle = style.data();
+    }
+  }
+};
+
+// One call; -1 when it cannot reach the band (not a call), else its result.
+struct Player {
+  Objects& o;
+
+  int operator()(const BitBltCall& c) {
+    CLIPOBJ* clip = o.Clip(c.clip);
+    if (!clip) return -1;
+    ImageSurface src(c.src.get()), mask(c.mask.get());
+    if ((c.src && !src.so) || (c.mask && !mask.so)) return 0;
+    BRUSHOBJ* pbo = c.brush ? o.Brush(*c.brush) : nullptr;
+    if (c.brush && !pbo) return 0;
+    RECTL trg = o.Move(c.trg);
+    POINTL srcAt = c.srcAt, maskAt = c.maskAt, org = o.Move(c.brushOrg);
+    return BitBlt(o.target(), src.so, mask.so, clip, c.src ? o.Xlate(*c.src) : nullptr, &trg,
+                  c.src ? &srcAt : nullptr, c.mask ? &maskAt : nullptr, pbo, &org, c.rop4);
+  }
+  int operator()(const CopyBitsCall& c) {
+    CLIPOBJ* clip = o.Clip(c.clip);
+    if (!clip) return -1;
+    ImageSurface src(c.src.get());
+    if (!src.so) return 0;
+    RECTL dst = o.Move(c.dst);
+    POINTL at = c.srcAt;
+    return CopyBits(o.target(), src.so, clip, o.Xlate(*c.src), &dst, &at);
+  }
+  int operator()(const StretchBltCall& c) {
+    CLIPOBJ* clip = o.Clip(c.clip);
+    if (!clip) return -1;
+    ImageSurface src(c.src.get()), mask(c.mask.get());
+    if (!src.so || (c.mask && !mask.so)) return 0;
+    RECTL dst = o.Move(c.dst), srcRect = c.srcRect;
+    POINTL maskAt = c.maskAt, htOrg{0, 0};
+    COLORADJUSTMENT ca{};
+    ca.caSize = sizeof ca;
+    return StretchBlt(o.target(), src.so, mask.so, clip, o.Xlate(*c.src), &ca, &htOrg, &dst,
+                      &srcRect, c.mask ? &maskAt : nullptr, c.mode);
+  }
+  int operator()(const TextOutCall& c) {
+    CLIPOBJ* clip = o.Clip(c.clip);
+    if (!clip) return -1;
+    FONTOBJ* pfo = o.Font(c.fontFile, c.pixelHeight);
+    if (!pfo) return 0;
+    StringOptions so;
+    so.charInc = c.charInc;
+    STROBJ* str = CreateString(pfo, c.text, o.Move(c.origin), so);
+    if (!str) return 0;
+    o.Track(str);
+    BRUSHOBJ* fore = o.Brush(c.fore);
+    BRUSHOBJ* back = c.opaque ? o.Brush(*c.opaque) : nullptr;
+    RECTL opaque = str->rclBkGround;
+    std::vector<RECTL> extra;
+    for (const RECTL& r : c.extra) extra.push_back(o.Move(r));
+    extra.push_back(RECTL{0, 0, 0, 0});
+    POINTL org = o.Move(POINTL{0, 0});  // patterns stay anchored to the page
+    return TextOut(o.target(), str, pfo, clip, c.extra.empty() ? nullptr : extra.data(),
+                   back ? &opaque : nullptr, fore, back, &org, c.mix);
+  }
+  int operator()(const StrokePathCall& c) {
+    CLIPOBJ* clip = o.Clip(c.clip);
+    if (!clip) return -1;
+    LineAttrs la(c.line);
+    BRUSHOBJ* pbo = o.Brush(c.brush);
+    POINTL org = o.Move(POINTL{0, 0});  // patterns stay anchored to the page
+    return pbo && StrokePath(o.target(), o.Path(c.path), clip, nullptr, pbo, &org, &la.la, c.mix);
+  }
+  int operator()(const FillPathCall& c) {
+    CLIPOBJ* clip = o.Clip(c.clip);
+    if (!clip) return -1;
+    BRUSHOBJ* pbo = o.Brush(c.brush);
+    POINTL org = o.Move(POINTL{0, 0});  // patterns stay anchored to the page
+    return pbo && FillPath(o.target(), o.Path(c.path), clip, pbo, &org, c.mix, c.flOptions);
+  }
+  int operator()(const StrokeAndFillPathCall& c) {
+    CLIPOBJ* clip = o.Clip(c.clip);
+    if (!clip) return -1;
+    LineAttrs la(c.line);
+    BRUSHOBJ* stroke = o.Brush(c.stroke);
+    BRUSHOBJ* fill = o.Brush(c.fill);
+    POINTL org = o.Move(POINTL{0, 0});  // patterns stay anchored to the page
+    return stroke && fill &&
+           StrokeAndFillPath(o.target(), o.Path(c.path), clip, nullptr, stroke, &la.la, fill, &org,
+                             c.mix, c.flOptions);
+  }
+  int operator()(const PaintCall& c) {
+    CLIPOBJ* clip = o.Clip(c.clip);
+    if (!clip) return -1;
+    BRUSHOBJ* pbo = o.Brush(c.brush);
+    POINTL org = o.Move(POINTL{0, 0});  // patterns stay anchored to the page
+    return pbo && Paint(o.target(), clip, pbo, &org, c.mix);
+  }
+};
+
+// Bands a driver may name for one page before the engine gives up on it.
+constexpr ULONG kMaxBands = 1u << 16;
+
+}  // namespace
+
+PlayResult PlayCalls(const RecordedPage& page, SURFOBJ* pso, POINTL origin, const RECTL& band) {
+  PlayResult r;
+  if (!pso) return r;
+  // Fonts live for the whole band; everything else for one call.
+  Objects fonts(pso, origin, band);
+  for (const DrawCall& call : page.calls) {
+    Objects o(pso, origin, band);
+    Player play{o};
+    int result;
+    if (auto* t = std::get_if<TextOutCall>(&call)) {
+      Player withFonts{fonts};
+      result = withFonts(*t);
+    } else {
+      result = std::visit(play, call);
+    }
+    if (result < 0) continue;
+    ++r.calls;
+    if (result == 0) ++r.failed;
+  }
+  fonts.DropFonts();
+  return r;
+}
+
+BOOL PrintPage(Device& dev, const RecordedPage& page, PlayResult* result) {
+  PlayResult total;
+  SURFOBJ* pso = dev.surface();
+  BOOL ok = FALSE;
+  if (pso && dev.StartPage()) {
+    LONG cx = pso->sizlBitmap.cx, cy = pso->sizlBitmap.cy;
+    if (dev.banding()) {
+      POINTL pt{};
+      ok = dev.StartBanding(&pt);
+      while (ok && !(pt.x == -1 && pt.y == -1)) {
+        if (++total.bands > kMaxBands) {
+          ok = FALSE;
+          break;
+        }
+        PlayResult r = PlayCalls(page, pso, pt, RECTL{pt.x, pt.y, pt.x + cx, pt.y + cy});
+        total.calls += r.calls;
+        total.failed += r.failed;
+        ok = dev.NextBand(&pt);
+      }
+    } else {
+      total = PlayCalls(page, pso, POINTL{0, 0}, RECTL{0, 0, cx, cy});
+      ok = TRUE;
+    }
+    if (ok) ok = dev.SendPage();
+  }
+  if (result) *result = total;
+  return ok;
+}
+
+}  // namespace eng
