@@ -20,21 +20,40 @@ COLOUR_EXPORT ULONG TranslateRGBBitmapToBinary(HCOLORXFORM xform, BYTE* bits, UL
                                                ULONG outputKind, const ColorDither* dither,
                                                ULONG flags);
 COLOUR_EXPORT ULONG TranslateRGBBitmapToBinaryCache(HCOLORXFORM xform, BYTE* bits, ULONG layout,
-                                                    LONG width, LONG lines, LONG stride,
-                                                    BYTE* dest, ULONG outputKind,
-                                                    const ColorDither* dither, ULONG flags);
+                                                    LONG width, LONG lines, LONG stride, BYTE* dest,
+                                                    ULONG outputKind, const ColorDither* dither,
+                                                    ULONG flags);
 COLOUR_EXPORT ULONG TranslateStretchRGBBitmapToBinary(HCOLORXFORM xform, const BYTE* bits,
                                                       const BITMAPINFOHEADER* header,
                                                       const RECTL* src, const RECTL* dst,
                                                       const CMYKPlaneDesc* planes,
                                                       const RECTL* clip, const ColorDither* dither,
                                                       ULONG flags);
-COLOUR_EXPORT ULONG TranslateStretchRGBBitmapToGrayBinary(
-    HCOLORXFORM xform, const BYTE* bits, const BITMAPINFOHEADER* header, const RECTL* src,
-    const RECTL* dst, const CMYKPlaneDesc* planes, const RECTL* clip, const ColorDither* dither,
-    ULONG flags);
+COLOUR_EXPORT ULONG TranslateStretchRGBBitmapToGrayBinary(HCOLORXFORM xform, const BYTE* bits,
+                                                          const BITMAPINFOHEADER* header,
+                                                          const RECTL* src, const RECTL* dst,
+                                                          const CMYKPlaneDesc* planes,
+                                                          const RECTL* clip,
+                                                          const ColorDither* dither, ULONG flags);
 COLOUR_EXPORT BOOL TranslateRGBBitmapToBinaryWithScaling(HCOLORXFORM xform, const BYTE* bits,
                                                          ULONG layout, LONG width, LONG lines,
                                                          LONG stride, BYTE* dest, ULONG reserved,
                                                          const ColorDither* dither, ULONG flags,
                                                          ULONG dstWidth, ULONG dstLines);
+
+COLOUR_EXPORT BOOL TranslateRGBBitmapBitsSC(HCOLORXFORM xform, BYTE* bits, ULONG layout, LONG width,
+                                            LONG lines, LONG stride, BYTE* dest,
+                                            HANDLE enhanceModule);
+COLOUR_EXPORT ULONG TranslateRGBBitmapToBinarySC(HCOLORXFORM xform, BYTE* bits, ULONG layout,
+                                                 LONG width, LONG lines, LONG stride, BYTE* dest,
+                                                 ULONG outputKind, const ColorDither* dither,
+                                                 ULONG flags, HANDLE enhanceModule);
+COLOUR_EXPORT ULONG TranslateRGBBitmapToBinaryCacheSC(HCOLORXFORM xform, BYTE* bits, ULONG layout,
+                                                      LONG width, LONG lines, LONG stride,
+                                                      BYTE* dest, ULONG outputKind,
+                                                      const ColorDither* dither, ULONG flags,
+                                                      HANDLE enhanceModule);
+COLOUR_EXPORT ULONG TranslateStretchRGBBitmapToBinarySC(
+    HCOLORXFORM xform, const BYTE* bits, const BITMAPINFOHEADER* header, const RECTL* src,
+    const RECTL* dst, const CMYKPlaneDesc* planes, const RECTL* clip, const ColorDither* dither,
+    ULONG flags, HANDLE enhanceModule);

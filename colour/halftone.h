@@ -41,6 +41,12 @@ bool CanConvertToCmyk(ColorTransformObject* xform, ULONG flags);
 ULONGLONG LayoutRowBytes(ULONG layout, ULONG width);
 
 // The same-size halftoning of the TranslateRGBBitmapToBinary exports.
-ULONG HalftoneRows(HCOLORXFORM xform, BYTE* bits, ULONG layout, LONG width, LONG lines,
-                   LONG stride, BYTE* dest, ULONG outputKind, const ColorDither* dither,
-                   ULONG flags);
+ULONG HalftoneRows(HCOLORXFORM xform, BYTE* bits, ULONG layout, LONG width, LONG lines, LONG stride,
+                   BYTE* dest, ULONG outputKind, const ColorDither* dither, ULONG flags);
+
+// The stretched halftoning of the TranslateStretchRGBBitmapTo* exports; with
+// checkOnly it only checks the call (COLOR_DONE when it can be done).
+ULONG StretchHalftone(HCOLORXFORM xform, const BYTE* bits, const BITMAPINFOHEADER* header,
+                      const RECTL* src, const RECTL* dst, const CMYKPlaneDesc* planes,
+                      const RECTL* clip, const ColorDither* dither, ULONG flags, bool gray,
+                      bool checkOnly);

@@ -13,16 +13,18 @@ ULONGLONG ScaleStep(ULONG src, ULONG dst) {
   return dst == 1 ? 0 : (ULONGLONG(src - 1) << 8) / (dst - 1);
 }
 
-inline BYTE Lerp(LONG a, LONG b, LONG f) { return BYTE(a + (((b - a) * f) >> 8)); }
+inline BYTE Lerp(LONG a, LONG b, LONG f) {
+  return BYTE(a + (((b - a) * f) >> 8));
+}
 
 }  // namespace
 
 extern "C" {
 
 BOOL TranslateRGBBitmapToBinaryWithScaling(HCOLORXFORM x, const BYTE* bits, ULONG layout,
-                                           LONG width, LONG lines, LONG stride, BYTE* dest,
-                                           ULONG, const ColorDither* set, ULONG flags,
-                                           ULONG dstWidth, ULONG dstLines) {
+                                           LONG width, LONG lines, LONG stride, BYTE* dest, ULONG,
+                                           const ColorDither* set, ULONG flags, ULONG dstWidth,
+                                           ULONG dstLines) {
   if (width <= 0 || lines == 0 || !bits || !dest || !DitherUsable(set)) return FALSE;
   if (dstWidth == 0 || dstLines == 0 || !x) return FALSE;
   // What this export cannot do it refuses rather than reporting success.

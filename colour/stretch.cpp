@@ -62,8 +62,8 @@ struct Source {
 
 // Reads source columns [c0, c1] of the normalised rectangle from one image
 // row into 4-byte pixels; a mirrored source fills the span right to left.
-void ReadSpan(const Source& s, const BYTE* line, LONG left, LONG sw, bool mirror, LONG c0,
-              LONG c1, BYTE* out) {
+void ReadSpan(const Source& s, const BYTE* line, LONG left, LONG sw, bool mirror, LONG c0, LONG c1,
+              BYTE* out) {
   for (LONG c = c0; c <= c1; ++c) {
     const ULONG x = ULONG(left + (mirror ? sw - 1 - c : c));
     BYTE* q = out + 4 * (c - c0);
@@ -168,9 +168,11 @@ BYTE HalftoneRow(const BYTE* span, const LONG* column, LONG n, int channel, Dith
   return used;
 }
 
-ULONG Stretch(HCOLORXFORM x, const BYTE* bits, const BITMAPINFOHEADER* h, const RECTL* srcR,
-              const RECTL* dstR, const CMYKPlaneDesc* desc, const RECTL* clipR,
-              const ColorDither* setIn, ULONG flags, bool gray) {
+}  // namespace
+
+ULONG StretchHalftone(HCOLORXFORM x, const BYTE* bits, const BITMAPINFOHEADER* h, const RECTL* srcR,
+                      const RECTL* dstR, const CMYKPlaneDesc* desc, const RECTL* clipR,
+                      const ColorDither* setIn, ULONG flags, bool gray, bool checkOnly) {
   if (!bits || !h || !srcR || !dstR || !desc || !clipR || !setIn) return 0;
   BYTE* plane[4] = {desc->planeC, desc->planeM, desc->planeY, desc->planeK};
   ColorDither set = *setIn;
@@ -212,6 +214,7 @@ ULONG Stretch(HCOLORXFORM x, const BYTE* bits, const BITMAPINFOHEADER* h, const 
   const bool device = !gray && (flags & COLOR_FLAG_DEVICE);
   const ULONG convFlags = flags & (COLOR_FLAG_BYPASS | COLOR_FLAG_GRAY);
   if (!device && !gray && !CanConvertToCmyk(x, convFlags)) return 0;
+  if (checkOnly) return COLOR_DONE;
 
   SelectEvaluator(x);
   Source s;
@@ -285,11 +288,10 @@ ULONG Stretch(HCOLORXFORM x, const BYTE* bits, const BITMAPINFOHEADER* h, const 
     const LONGLONG lineAt = desc->lines < 0 ? planeH - 1 - y : y;
     for (int p = first; p < 4; ++p) {
       BYTE* line = plane[p] + lineAt * desc->bytesPerLine;
-      used[p] |= mode.invertThreshold
-                     ? HalftoneRow<true>(span, column, n, p, walk[p], line, clip.left,
-                                         mode.invertOutput)
-                     : HalftoneRow<false>(span, column, n, p, walk[p], line, clip.left,
-                                          mode.invertOutput);
+      used[p] |=
+          mode.invertThreshold
+              ? HalftoneRow<true>(span, column, n, p, walk[p], line, clip.left, mode.invertOutput)
+              : HalftoneRow<false>(span, column, n, p, walk[p], line, clip.left, mode.invertOutput);
       walk[p].NextRow();
     }
   }
@@ -300,15 +302,13 @@ ULONG Stretch(HCOLORXFORM x, const BYTE* bits, const BITMAPINFOHEADER* h, const 
   return result;
 }
 
-}  // namespace
-
 extern "C" {
 
 ULONG TranslateStretchRGBBitmapToBinary(HCOLORXFORM x, const BYTE* bits,
                                         const BITMAPINFOHEADER* header, const RECTL* src,
                                         const RECTL* dst, const CMYKPlaneDesc* planes,
                                         const RECTL* clip, const ColorDither* set, ULONG flags) {
-  return Stretch(x, bits, header, src, dst, planes, clip, set, flags, false);
+  return StretchHalftone(x, bits, header, src, dst, planes, clip, set, flags, false, false);
 }
 
 ULONG TranslateStretchRGBBitmapToGrayBinary(HCOLORXFORM x, const BYTE* bits,
@@ -316,6 +316,6 @@ ULONG TranslateStretchRGBBitmapToGrayBinary(HCOLORXFORM x, const BYTE* bits,
                                             const RECTL* dst, const CMYKPlaneDesc* planes,
                                             const RECTL* clip, const ColorDither* set,
                                             ULONG flags) {
-  return Stretch(x, bits, header, src, dst, planes, clip, set, flags, true);
+  return StretchHalftone(x, bits, header, src, dst, planes, clip, set, flags, true, false);
 }
 }

@@ -30,7 +30,9 @@ struct Dither {
       d.matrix = matrix[p].empty() ? nullptr : matrix[p].data();
     }
   }
-  static Dither Flat(ULONG mode, BYTE t) { return Dither(mode, {1, 1, 1, 1}, {1, 1, 1, 1}, {}, {}, 0, t); }
+  static Dither Flat(ULONG mode, BYTE t) {
+    return Dither(mode, {1, 1, 1, 1}, {1, 1, 1, 1}, {}, {}, 0, t);
+  }
 
   BYTE At(int p, ULONG row, ULONG col) const {
     const DitherPlane& d = set.plane[p];

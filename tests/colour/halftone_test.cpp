@@ -1,8 +1,9 @@
+#include "colour/halftone.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "colour/halftone.h"
 #include "tests/colour/dither_fixture.h"
 #include "tests/colour/fixtures.h"
 
@@ -10,7 +11,9 @@ namespace {
 
 using namespace fixture;
 
-uint32_t Cmyk(uint32_t c, const uint32_t* v) { return c < 3 ? 255 - v[c] : 255 - v[0] / 2; }
+uint32_t Cmyk(uint32_t c, const uint32_t* v) {
+  return c < 3 ? 255 - v[c] : 255 - v[0] / 2;
+}
 
 // Dots of the same-size export computed pixel by pixel.
 std::vector<BYTE> Reference(ColorTransformObject* x, const std::vector<BYTE>& bits, ULONG layout,
@@ -60,7 +63,7 @@ TEST(HalftoneTest, MatchesThePixelModel) {
     const Dither* dither;
   };
   const Case cases[] = {
-      {1, 9, 3, 4, 0, &d},  {2, 9, 3, 4, 2, &d},  {3, 13, -4, 4, 0, &d0}, {2, 3, 2, 1, 0, &d},
+      {1, 9, 3, 4, 0, &d},   {2, 9, 3, 4, 2, &d}, {3, 13, -4, 4, 0, &d0}, {2, 3, 2, 1, 0, &d},
       {1, 3, -2, 1, 2, &d0}, {2, 7, 5, 1, 4, &d}, {3, 8, 1, 4, 0, &d},    {2, 4803, 2, 4, 4, &d},
   };
   for (const Case& c : cases) {
@@ -70,19 +73,20 @@ TEST(HalftoneTest, MatchesThePixelModel) {
     std::vector<BYTE> bits(size_t(stride) * rows);
     for (BYTE& b : bits) b = BYTE(rng());
     const std::vector<BYTE> before = bits;
-    const auto want = Reference(x.get(), bits, c.layout, c.w, c.lines, stride, c.kind, *c.dither,
-                                c.flags);
+    const auto want =
+        Reference(x.get(), bits, c.layout, c.w, c.lines, stride, c.kind, *c.dither, c.flags);
     std::vector<BYTE> dest(want.size(), 0x5A);
-    const ULONG r = TranslateRGBBitmapToBinary(x.get(), bits.data(), c.layout, LONG(c.w), c.lines,
-                                               stride, dest.data(), c.kind, &c.dither->set, c.flags);
+    const ULONG r =
+        TranslateRGBBitmapToBinary(x.get(), bits.data(), c.layout, LONG(c.w), c.lines, stride,
+                                   dest.data(), c.kind, &c.dither->set, c.flags);
     EXPECT_EQ(dest, want) << "layout " << c.layout << " width " << c.w << " kind " << c.kind;
     EXPECT_EQ(bits, before) << "the source stays as it was";
     // The result names every plane that got a dot on any line.
     ULONG planes = 0;
-    const std::vector<BYTE> clean = (c.flags & 2) ? Reference(x.get(), bits, c.layout, c.w,
-                                                              c.lines, stride, c.kind, *c.dither,
-                                                              c.flags & ~2u)
-                                                  : want;
+    const std::vector<BYTE> clean = (c.flags & 2)
+                                        ? Reference(x.get(), bits, c.layout, c.w, c.lines, stride,
+                                                    c.kind, *c.dither, c.flags & ~2u)
+                                        : want;
     const ULONG planeBytes = (c.w + 7) / 8 * rows;
     for (size_t i = 0; i < clean.size(); ++i) {
       if (!clean[i]) continue;
@@ -102,28 +106,28 @@ TEST(HalftoneTest, PadBitsThresholdsAndPhase) {
   for (int i = 0; i < 9; ++i) row[4 * i] = 200;  // cyan everywhere
   row[4 * 8] = 129;
   std::vector<BYTE> dest(8, 0);
-  EXPECT_EQ(TranslateRGBBitmapToBinary(x.get(), row.data(), 2, 9, 1, 36, dest.data(), 4,
-                                       &flat.set, 4),
-            COLOR_DONE | COLOR_INKED_C);
+  EXPECT_EQ(
+      TranslateRGBBitmapToBinary(x.get(), row.data(), 2, 9, 1, 36, dest.data(), 4, &flat.set, 4),
+      COLOR_DONE | COLOR_INKED_C);
   EXPECT_EQ(dest, (std::vector<BYTE>{0xFF, 0x80, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(TranslateRGBBitmapToBinary(x.get(), row.data(), 2, 9, 1, 36, dest.data(), 4,
-                                       &flat.set, 6),
-            COLOR_DONE | COLOR_INKED_C);
+  EXPECT_EQ(
+      TranslateRGBBitmapToBinary(x.get(), row.data(), 2, 9, 1, 36, dest.data(), 4, &flat.set, 6),
+      COLOR_DONE | COLOR_INKED_C);
   EXPECT_EQ(dest, (std::vector<BYTE>{0x00, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
   // Polarity 0: a dot when 255 - value < threshold: 200 yes, 129 (126 < 128) yes, 100 no.
   row[4 * 7] = 100;
-  EXPECT_EQ(TranslateRGBBitmapToBinary(x.get(), row.data(), 2, 9, 1, 36, dest.data(), 4,
-                                       &flat0.set, 4),
-            COLOR_DONE | COLOR_INKED_C);
+  EXPECT_EQ(
+      TranslateRGBBitmapToBinary(x.get(), row.data(), 2, 9, 1, 36, dest.data(), 4, &flat0.set, 4),
+      COLOR_DONE | COLOR_INKED_C);
   EXPECT_EQ(dest[0], 0xFE);
   EXPECT_EQ(dest[1], 0x80);
   // Width 4, x phase 3: the first pixel uses column 3, the second column 0.
   const Dither phase(1, {4, 1, 1, 1}, {1, 1, 1, 1}, {3, 0, 0, 0}, {}, 0, 255);
   const_cast<BYTE&>(phase.matrix[0][3]) = 10;
   std::vector<BYTE> two = {50, 0, 0, 0, 50, 0, 0, 0};
-  EXPECT_EQ(TranslateRGBBitmapToBinary(x.get(), two.data(), 2, 2, 1, 8, dest.data(), 4,
-                                       &phase.set, 4),
-            COLOR_DONE | COLOR_INKED_C);
+  EXPECT_EQ(
+      TranslateRGBBitmapToBinary(x.get(), two.data(), 2, 2, 1, 8, dest.data(), 4, &phase.set, 4),
+      COLOR_DONE | COLOR_INKED_C);
   EXPECT_EQ(dest[0], 0x80);
 }
 
@@ -162,16 +166,16 @@ TEST(HalftoneTest, BadCallsWriteNothing) {
   EXPECT_EQ(TranslateRGBBitmapToBinary(x.get(), bits.data(), 2, 2, 1, 8, dest.data(), 4, &d.set, 1),
             0u);
   for (const Case& c : cases) {
-    EXPECT_EQ(TranslateRGBBitmapToBinary(c.xf, c.src, c.layout, c.w, c.lines, c.stride,
-                                         dest.data(), c.kind, c.set, 0),
+    EXPECT_EQ(TranslateRGBBitmapToBinary(c.xf, c.src, c.layout, c.w, c.lines, c.stride, dest.data(),
+                                         c.kind, c.set, 0),
               0u)
         << c.what;
     EXPECT_EQ(dest, std::vector<BYTE>(64, 0x5A)) << c.what;
   }
   // The cache form is the same export.
-  EXPECT_EQ(TranslateRGBBitmapToBinaryCache(x.get(), bits.data(), 2, 2, 1, 8, dest.data(), 4,
-                                            &d.set, 4),
-            COLOR_DONE | COLOR_INKED_C | COLOR_INKED_M | COLOR_INKED_Y);
+  EXPECT_EQ(
+      TranslateRGBBitmapToBinaryCache(x.get(), bits.data(), 2, 2, 1, 8, dest.data(), 4, &d.set, 4),
+      COLOR_DONE | COLOR_INKED_C | COLOR_INKED_M | COLOR_INKED_Y);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ namespace {
 using namespace fixture;
 
 // CMYK = R, G, B, 255 - R on node values, so node-valued pixels convert exactly.
-uint32_t Direct(uint32_t c, const uint32_t* v) { return c < 3 ? v[c] : 255 - v[0]; }
+uint32_t Direct(uint32_t c, const uint32_t* v) {
+  return c < 3 ? v[c] : 255 - v[0];
+}
 
 // The bilinear rule written out per output pixel, on node-valued input.
 std::vector<BYTE> Reference(const std::vector<BYTE>& src, ULONG w, ULONG lines, ULONG stride,
@@ -58,10 +60,10 @@ TEST(ScaledTest, BilinearSamplesMatchThePixelModel) {
     for (BYTE& b : src) b = BYTE(16 * (rng() % 16));  // node values
     const auto want = Reference(src, c.w, c.lines, stride, d, c.dw, c.dl);
     std::vector<BYTE> dest(want.size(), 0x5A);
-    EXPECT_EQ(TranslateRGBBitmapToBinaryWithScaling(x.get(), src.data(), 2, LONG(c.w),
-                                                    LONG(c.lines), LONG(stride), dest.data(), 0,
-                                                    &d.set, 2, c.dw, c.dl),
-              TRUE);
+    EXPECT_EQ(
+        TranslateRGBBitmapToBinaryWithScaling(x.get(), src.data(), 2, LONG(c.w), LONG(c.lines),
+                                              LONG(stride), dest.data(), 0, &d.set, 2, c.dw, c.dl),
+        TRUE);
     EXPECT_EQ(dest, want) << c.w << "x" << c.lines << " to " << c.dw << "x" << c.dl;
     // The polarity word does not change this export.
     std::vector<BYTE> dest0(want.size(), 0);
@@ -109,10 +111,10 @@ TEST(ScaledTest, CallsItCannotDoFailWithoutWriting) {
       {"transform without CMYK", cmy.get(), 2, 2, 1, 8, 0, 8, 1, &flat.set},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TranslateRGBBitmapToBinaryWithScaling(c.xf, src.data(), c.layout, c.w, c.lines,
-                                                    c.stride, dest.data(), 0, c.set, c.flags,
-                                                    c.dw, c.dl),
-              FALSE)
+    EXPECT_EQ(
+        TranslateRGBBitmapToBinaryWithScaling(c.xf, src.data(), c.layout, c.w, c.lines, c.stride,
+                                              dest.data(), 0, c.set, c.flags, c.dw, c.dl),
+        FALSE)
         << c.what;
     EXPECT_EQ(dest, std::vector<BYTE>(16, 0x5A)) << c.what;
   }

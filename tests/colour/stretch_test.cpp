@@ -10,17 +10,23 @@ namespace {
 
 using namespace fixture;
 
-uint32_t Cmyk(uint32_t c, const uint32_t* v) { return c < 3 ? 255 - v[c] : 255 - v[0] / 2; }
+uint32_t Cmyk(uint32_t c, const uint32_t* v) {
+  return c < 3 ? 255 - v[c] : 255 - v[0] / 2;
+}
 
 // A source bitmap: header with its table or masks, and the bits.
 struct Dib {
   std::vector<BYTE> head;
   std::vector<BYTE> bits;
-  const BITMAPINFOHEADER* h() const { return reinterpret_cast<const BITMAPINFOHEADER*>(head.data()); }
+  const BITMAPINFOHEADER* h() const {
+    return reinterpret_cast<const BITMAPINFOHEADER*>(head.data());
+  }
   BITMAPINFOHEADER* h() { return reinterpret_cast<BITMAPINFOHEADER*>(head.data()); }
 };
 
-ULONG RowBytes(ULONG bits, ULONG w) { return (w * bits + 31) / 32 * 4; }
+ULONG RowBytes(ULONG bits, ULONG w) {
+  return (w * bits + 31) / 32 * 4;
+}
 
 Dib MakeDib(ULONG bitCount, DWORD compression, LONG w, LONG h, uint32_t seed,
             std::array<DWORD, 3> masks = {}) {
@@ -111,8 +117,8 @@ struct Planes {
 
 // Every clip pixel computed on its own from the sampling rule, the source
 // pixel, its conversion and its threshold.
-void Reference(ColorTransformObject* x, const Dib& d, RECTL src, RECTL dst, RECTL clip,
-               Planes& out, const Dither& dith, ULONG flags, bool gray, ULONG& result) {
+void Reference(ColorTransformObject* x, const Dib& d, RECTL src, RECTL dst, RECTL clip, Planes& out,
+               const Dither& dith, ULONG flags, bool gray, ULONG& result) {
   const bool mx = src.left > src.right, my = src.top > src.bottom, fy = dst.top > dst.bottom;
   if (mx) std::swap(src.left, src.right);
   if (my) std::swap(src.top, src.bottom);
@@ -131,7 +137,8 @@ void Reference(ColorTransformObject* x, const Dib& d, RECTL src, RECTL dst, RECT
     const int64_t r = (yh + j * ys) >> 32;
     for (LONG X = clip.left; X < clip.right; ++X) {
       const int64_t c = (xh + (X - dst.left) * xs) >> 32;
-      auto px = Pixel(d, LONG(src.left + (mx ? sw - 1 - c : c)), LONG(src.top + (my ? sh - 1 - r : r)));
+      auto px =
+          Pixel(d, LONG(src.left + (mx ? sw - 1 - c : c)), LONG(src.top + (my ? sh - 1 - r : r)));
       if (gray) {
         SelectEvaluator(x);
         ConvertPixels(x, SIG_RGB, px.data(), 1, SIG_CMYK, (flags & 1) | 0x10);
@@ -178,10 +185,10 @@ TEST(StretchTest, EveryDepthMatchesThePixelModel) {
     ULONG flags;
   };
   const Geometry geos[] = {
-      {{1, 1, 12, 6}, {3, 2, 40, 30}, {5, 4, 37, 29}, 32, 0},    // enlarged, clipped
-      {{12, 6, 1, 1}, {0, 30, 9, 2}, {0, 3, 9, 30}, -32, 2},     // mirrored both ways, inverted
-      {{0, 0, 13, 7}, {2, 0, 15, 7}, {2, 0, 15, 7}, 8, 4},       // 1:1, device colour
-      {{0, 0, 13, 7}, {0, 0, 5, 3}, {1, 1, 5, 3}, -4, 0},        // reduced
+      {{1, 1, 12, 6}, {3, 2, 40, 30}, {5, 4, 37, 29}, 32, 0},  // enlarged, clipped
+      {{12, 6, 1, 1}, {0, 30, 9, 2}, {0, 3, 9, 30}, -32, 2},   // mirrored both ways, inverted
+      {{0, 0, 13, 7}, {2, 0, 15, 7}, {2, 0, 15, 7}, 8, 4},     // 1:1, device colour
+      {{0, 0, 13, 7}, {0, 0, 5, 3}, {1, 1, 5, 3}, -4, 0},      // reduced
   };
   int n = 0;
   for (const Format& f : formats)
@@ -193,8 +200,9 @@ TEST(StretchTest, EveryDepthMatchesThePixelModel) {
           ULONG expect = 0;
           Reference(x.get(), dib, g.src, g.dst, g.clip, want, *dith, g.flags, false, expect);
           CMYKPlaneDesc desc = got.Desc();
-          const ULONG r = TranslateStretchRGBBitmapToBinary(x.get(), dib.bits.data(), dib.h(), &g.src,
-                                                            &g.dst, &desc, &g.clip, &dith->set, g.flags);
+          const ULONG r =
+              TranslateStretchRGBBitmapToBinary(x.get(), dib.bits.data(), dib.h(), &g.src, &g.dst,
+                                                &desc, &g.clip, &dith->set, g.flags);
           for (int p = 0; p < 4; ++p)
             ASSERT_EQ(got.p[p], want.p[p]) << "bits " << f.bits << " comp " << f.compression
                                            << " height " << h << " case " << n << " plane " << p;
@@ -286,11 +294,13 @@ TEST(StretchTest, BadCallsWriteNothing) {
       {"negative source", [](auto&, RECTL& s, auto&, auto&, auto&, auto&) { s.top = -1; }},
       {"destination right to left",
        [](auto&, auto&, RECTL& d, auto&, auto&, auto&) { std::swap(d.left, d.right); }},
-      {"clip outside the destination", [](auto&, auto&, auto&, RECTL& c, auto&, auto&) { c.right = 17; }},
+      {"clip outside the destination",
+       [](auto&, auto&, auto&, RECTL& c, auto&, auto&) { c.right = 17; }},
       {"empty clip", [](auto&, auto&, auto&, RECTL& c, auto&, auto&) { c.bottom = c.top; }},
       {"clip below the planes",
        [](auto&, auto&, RECTL& d, RECTL& c, auto&, auto&) { d.bottom = c.bottom = 9; }},
-      {"plane lines too short", [](auto&, auto&, auto&, auto&, auto& p, auto&) { p.bytesPerLine = 1; }},
+      {"plane lines too short",
+       [](auto&, auto&, auto&, auto&, auto& p, auto&) { p.bytesPerLine = 1; }},
       {"no plane lines", [](auto&, auto&, auto&, auto&, auto& p, auto&) { p.lines = 0; }},
       {"unknown depth", [](Dib& d, auto&, auto&, auto&, auto&, auto&) { d.h()->biBitCount = 2; }},
       {"image bigger than its size",
@@ -319,8 +329,8 @@ TEST(StretchTest, BadCallsWriteNothing) {
   Planes pl(8, 4, 0);
   CMYKPlaneDesc desc = pl.Desc();
   const auto before = pl.p;
-  EXPECT_EQ(TranslateStretchRGBBitmapToBinary(cmy.get(), dib.bits.data(), dib.h(), &src, &dst, &desc,
-                                              &dst, &flat.set, 0),
+  EXPECT_EQ(TranslateStretchRGBBitmapToBinary(cmy.get(), dib.bits.data(), dib.h(), &src, &dst,
+                                              &desc, &dst, &flat.set, 0),
             0u);
   EXPECT_EQ(pl.p, before);
 }
@@ -338,8 +348,9 @@ TEST(StretchTest, ColourTablesAreReadOnlyAsFarAsTheyReach) {
   for (auto& v : pl.p) std::fill(v.begin(), v.end(), 0);
   CMYKPlaneDesc desc = pl.Desc();
   const RECTL r{0, 0, 2, 1};
-  EXPECT_EQ(TranslateStretchRGBBitmapToBinary(x.get(), bits.data(), h, &r, &r, &desc, &r, &flat.set, 4),
-            COLOR_DONE | COLOR_INKED_C);
+  EXPECT_EQ(
+      TranslateStretchRGBBitmapToBinary(x.get(), bits.data(), h, &r, &r, &desc, &r, &flat.set, 4),
+      COLOR_DONE | COLOR_INKED_C);
   EXPECT_EQ(pl.p[0][0], 0x80);
 }
 

@@ -170,7 +170,12 @@ TEST_F(TransformTest, ModuleExportsByName) {
   ASSERT_NE(dll, nullptr) << dlerror();
   for (const char* name :
        {"CopyColorTransformMToH", "CopyColorTransformMToHSized", "FreeColorTransform",
-        "TranslateColors", "TranslateRGBBitmapBits", "DllMain"})
+        "TranslateColors", "TranslateRGBBitmapBits", "TranslateRGBBitmapBitsSC",
+        "TranslateRGBBitmapToBinary", "TranslateRGBBitmapToBinarySC",
+        "TranslateRGBBitmapToBinaryCache", "TranslateRGBBitmapToBinaryCacheSC",
+        "TranslateStretchRGBBitmapToBinary", "TranslateStretchRGBBitmapToBinarySC",
+        "TranslateStretchRGBBitmapToGrayBinary", "TranslateRGBBitmapToBinaryWithScaling",
+        "DllMain"})
     EXPECT_NE(dlsym(dll, name), nullptr) << name;
   EXPECT_EQ(dlsym(dll, "ConvertPixels"), nullptr);
   auto copy = reinterpret_cast<PFN_CopyColorTransformMToH>(dlsym(dll, "CopyColorTransformMToH"));
