@@ -2,10 +2,10 @@
 
 #include <dlfcn.h>
 
-#include <cstring>
-
+#include "platform/eng/eng.h"
 #include "platform/eng/memory.h"
 #include "platform/eng/objects.h"
+#include "platform/win/wstr.h"
 
 namespace eng {
 
@@ -27,29 +27,30 @@ BOOL DriverHost::Load(const std::string& module, ULONG engineVersion) {
     EngSetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  // A host path from here on, so the image loader takes it as it stands.
   std::string path = module.find('/') == std::string::npos ? EngineDirectory() + module : module;
-  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!h) {
-    EngSetLastError(ERROR_MOD_NOT_FOUND);
-    return FALSE;
-  }
-  auto enable = FromPfn<PFN_DrvEnableDriver>(reinterpret_cast<PFN>(dlsym(h, "DrvEnableDriver")));
+  std::u16string wide = wstr::FromUtf8(path);
+  HANDLE h = EngLoadImage(wide.data());
+  if (!h) return FALSE;  // the loader set the last error
+  auto enable = reinterpret_cast<PFN_DrvEnableDriver>(reinterpret_cast<void (*)()>(
+      EngFindImageProcAddress(h, const_cast<char*>("DrvEnableDriver"))));
   if (!enable) {
-    dlclose(h);
+    EngUnloadImage(h);
     EngSetLastError(ERROR_PROC_NOT_FOUND);
     return FALSE;
   }
   DRVENABLEDATA ded{};
   if (!enable(engineVersion, sizeof(ded), &ded)) {
-    dlclose(h);
+    EngUnloadImage(h);
     return FALSE;  // the driver set the last error
   }
   if (ded.c > 0 && !ded.pdrvfn) {
-    dlclose(h);
+    EngUnloadImage(h);
     EngSetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   module_ = h;
+  path_ = wide;
   ded_ = ded;
   return TRUE;
 }
@@ -57,8 +58,9 @@ BOOL DriverHost::Load(const std::string& module, ULONG engineVersion) {
 void DriverHost::Unload() {
   if (!module_) return;
   if (auto disable = Fn<PFN_DrvDisableDriver>(INDEX_DrvDisableDriver)) disable();
-  dlclose(module_);
+  EngUnloadImage(module_);
   module_ = nullptr;
+  path_.clear();
   ded_ = {};
 }
 
@@ -76,6 +78,8 @@ std::unique_ptr<Device> Device::EnablePdev(const DriverHost& host, const Options
     return nullptr;
   }
   HDEV hdev = CreateDevice(host.enableData());
+  // The driver finds its own folder (and the modules beside it) through this name.
+  SetDriverName(hdev, host.path());
   std::unique_ptr<Device> d(new Device(host, hdev));
   d->deviceName_ = options.deviceName;
   d->logAddress_ = options.logAddress;
@@ -99,6 +103,7 @@ std::unique_ptr<Device> Device::Enable(const DriverHost& host, const Options& op
 
 Device::~Device() {
   Disable();
+  SetDriverName(hdev_, u"");
   DeleteDevice(hdev_);
 }
 

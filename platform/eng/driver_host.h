@@ -18,14 +18,16 @@ class DriverHost {
   DriverHost& operator=(const DriverHost&) = delete;
   ~DriverHost();
 
-  // Loads the module (a host path, or a bare file name looked up in the
-  // engine's own directory) and calls its DrvEnableDriver. FALSE with the
+  // Loads the module through EngLoadImage (a host path, or a bare file name
+  // looked up in the engine's own folder) and calls its DrvEnableDriver. FALSE with the
   // last error set when the module, its entry point or the enable fails.
   BOOL Load(const std::string& module, ULONG engineVersion = DDI_DRIVER_VERSION_NT4);
   // Calls DrvDisableDriver (when the table has it) and unloads the module.
   void Unload();
 
   bool loaded() const { return module_ != nullptr; }
+  // The driver file as EngGetDriverName reports it (a host path).
+  const std::u16string& path() const { return path_; }
   const DRVENABLEDATA& enableData() const { return ded_; }
   // The driver's function for a DDI index, or NULL when the table lacks it.
   PFN Function(ULONG index) const;
@@ -37,7 +39,8 @@ class DriverHost {
   static std::string EngineDirectory();
 
  private:
-  void* module_ = nullptr;
+  HANDLE module_ = nullptr;
+  std::u16string path_;
   DRVENABLEDATA ded_{};
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/eng/driver_host.h"
+#include "platform/eng/eng.h"
 #include "platform/eng/memory.h"
 
 namespace {
@@ -74,6 +75,10 @@ TEST_F(DriverHostTest, DrivesADeviceInTheEnginesOrder) {
     auto dev = eng::Device::Enable(host, Options());
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(dev->gdiInfo().ulHorzRes, 64u);
+    // The driver finds its own file, and the folder its modules sit in.
+    ASSERT_NE(EngGetDriverName(dev->hdev()), nullptr);
+    EXPECT_EQ(std::u16string(EngGetDriverName(dev->hdev())), host.path());
+    EXPECT_EQ(host.path().substr(host.path().size() - 12), u"/FAKEDRV.DLL");
     EXPECT_NE(dev->devInfo().hpalDefault, nullptr);
     ASSERT_TRUE(dev->EnableSurface());
     EXPECT_EQ(dev->hooks(), 0x4FBu);
