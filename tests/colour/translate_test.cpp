@@ -32,6 +32,28 @@ TEST(TranslateColorsTest, SixteenBitColoursNarrowAndWiden) {
   EXPECT_EQ(in[0].cmyk.black, 128 * 257);
 }
 
+TEST(TranslateColorsTest, CmykToRgbThroughAFourInputTable) {
+  // R, G, B = 255 - C, 255 - M, 255 - Y - K / 2 on the nodes.
+  const StageSpec s = colourcache::MakeStage(
+      1, 4, 3, 17, SIG_CMYK, SIG_RGB, [](const uint32_t* idx, uint32_t* out) {
+        uint32_t v[4];
+        for (int a = 0; a < 4; ++a) v[a] = colourcache::NodeValue8(idx[a], 17);
+        out[0] = 255 - v[0];
+        out[1] = 255 - v[1];
+        out[2] = v[2] + v[3] / 2 > 255 ? 0 : 255 - v[2] - v[3] / 2;
+      });
+  Xform x = Make(Plain(s));
+  COLOR c[1];
+  c[0].cmyk = {32 * 257, 255 * 257, 64 * 257 + 100, 160 * 257};
+  ASSERT_TRUE(TranslateColors(x.get(), c, 1, COLOR_CMYK, c, COLOR_RGB));
+  EXPECT_EQ(c[0].rgb.red, 223 * 257);
+  EXPECT_EQ(c[0].rgb.green, 0);
+  EXPECT_EQ(c[0].rgb.blue, (255 - 64 - 80) * 257);
+  EXPECT_EQ(c[0].rgb.pad, 160 * 257);  // the fourth value is not written
+  // An RGB request does not fit a CMYK-input chain.
+  EXPECT_FALSE(TranslateColors(x.get(), c, 1, COLOR_RGB, c, COLOR_RGB));
+}
+
 TEST(TranslateColorsTest, RefusalsLeaveTheOutputUnwritten) {
   Xform x = Make(Plain(Stage8(SIG_RGB, SIG_CMYK, 4, Cmyk)));
   COLOR in[1] = {}, out[1];
