@@ -60,61 +60,83 @@ struct Source {
   Field field[3];
 };
 
-// Reads source columns [c0, c1] of the normalised rectangle from one image
-// row into 4-byte pixels; a mirrored source fills the span right to left.
+// Calls read(x, out) for source columns [c0, c1] of the normalised rectangle,
+// x being the image column; a mirrored source fills the span right to left.
+template <typename Read>
+inline void ForSpan(LONG left, LONG sw, bool mirror, LONG c0, LONG c1, BYTE* out, Read read) {
+  if (mirror)
+    for (LONG c = c0; c <= c1; ++c) read(ULONG(left + sw - 1 - c), out + 4 * (c - c0));
+  else
+    for (LONG c = c0; c <= c1; ++c) read(ULONG(left + c), out + 4 * (c - c0));
+}
+
+// Reads a span of one image row into 4-byte pixels.
 void ReadSpan(const Source& s, const BYTE* line, LONG left, LONG sw, bool mirror, LONG c0, LONG c1,
               BYTE* out) {
-  for (LONG c = c0; c <= c1; ++c) {
-    const ULONG x = ULONG(left + (mirror ? sw - 1 - c : c));
-    BYTE* q = out + 4 * (c - c0);
-    switch (s.bitCount) {
-      case 1:
+  auto span = [&](auto read) { ForSpan(left, sw, mirror, c0, c1, out, read); };
+  const bool fields = s.compression == BI_BITFIELDS;
+  auto masked = [&s](DWORD px, BYTE* q) {
+    q[0] = FieldValue(px, s.field[0]);
+    q[1] = FieldValue(px, s.field[1]);
+    q[2] = FieldValue(px, s.field[2]);
+    q[3] = 0;
+  };
+  switch (s.bitCount) {
+    case 1:
+      span([&](ULONG x, BYTE* q) {
         std::memcpy(q, s.table + 4 * ((line[x / 8] >> (7 - x % 8)) & 1), 4);
-        break;
-      case 4:
+      });
+      break;
+    case 4:
+      span([&](ULONG x, BYTE* q) {
         std::memcpy(q, s.table + 4 * ((line[x / 2] >> (x % 2 ? 0 : 4)) & 0xF), 4);
-        break;
-      case 8:
-        std::memcpy(q, s.table + 4 * line[x], 4);
-        break;
-      case 16: {
-        const DWORD px = DWORD(line[2 * x]) | DWORD(line[2 * x + 1]) << 8;
-        if (s.compression == BI_BITFIELDS) {
-          q[0] = FieldValue(px, s.field[0]);
-          q[1] = FieldValue(px, s.field[1]);
-          q[2] = FieldValue(px, s.field[2]);
-        } else {
+      });
+      break;
+    case 8:
+      span([&](ULONG x, BYTE* q) { std::memcpy(q, s.table + 4 * line[x], 4); });
+      break;
+    case 16:
+      if (fields) {
+        span(
+            [&](ULONG x, BYTE* q) { masked(DWORD(line[2 * x]) | DWORD(line[2 * x + 1]) << 8, q); });
+      } else {
+        span([&](ULONG x, BYTE* q) {
+          const DWORD px = DWORD(line[2 * x]) | DWORD(line[2 * x + 1]) << 8;
           q[0] = BYTE((px & 0x7C00) >> 7);
           q[1] = BYTE((px & 0x3E0) >> 2);
           q[2] = BYTE((px & 0x1F) << 3);
-        }
-        q[3] = 0;
-        break;
+          q[3] = 0;
+        });
       }
-      case 24: {
-        const BYTE* p = line + 3 * x;
-        if (s.compression == BI_BGR) {
-          q[0] = p[0], q[1] = p[1], q[2] = p[2];
-        } else {
-          q[0] = p[2], q[1] = p[1], q[2] = p[0];
-        }
-        q[3] = 0;
-        break;
+      break;
+    case 24:
+      if (s.compression == BI_BGR) {
+        span([&](ULONG x, BYTE* q) {
+          const BYTE* p = line + 3 * x;
+          q[0] = p[0], q[1] = p[1], q[2] = p[2], q[3] = 0;
+        });
+      } else {
+        span([&](ULONG x, BYTE* q) {
+          const BYTE* p = line + 3 * x;
+          q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = 0;
+        });
       }
-      default: {  // 32
-        DWORD px;
-        std::memcpy(&px, line + 4 * x, 4);
-        if (s.compression == BI_BITFIELDS) {
-          q[0] = FieldValue(px, s.field[0]);
-          q[1] = FieldValue(px, s.field[1]);
-          q[2] = FieldValue(px, s.field[2]);
-        } else {
-          q[0] = BYTE(px >> 16), q[1] = BYTE(px >> 8), q[2] = BYTE(px);
-        }
-        q[3] = 0;
-        break;
+      break;
+    default:  // 32
+      if (fields) {
+        span([&](ULONG x, BYTE* q) {
+          DWORD px;
+          std::memcpy(&px, line + 4 * x, 4);
+          masked(px, q);
+        });
+      } else {
+        span([&](ULONG x, BYTE* q) {
+          DWORD px;
+          std::memcpy(&px, line + 4 * x, 4);
+          q[0] = BYTE(px >> 16), q[1] = BYTE(px >> 8), q[2] = BYTE(px), q[3] = 0;
+        });
       }
-    }
+      break;
   }
 }
 
