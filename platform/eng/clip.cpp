@@ -1,6 +1,7 @@
 #include "platform/eng/clip.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/eng/memory.h"
 
@@ -58,7 +59,7 @@ CLIPOBJ* CreateRegionClip(const RECTL* rects, size_t count, bool trivial) {
   c->co.iDComplexity = trivial ? DC_TRIVIAL : c->rects.size() > 1 ? DC_COMPLEX : DC_RECT;
   c->co.iFComplexity = c->co.iDComplexity == DC_COMPLEX ? FC_COMPLEX : FC_RECT;
   c->co.iMode = TC_RECTANGLES;
-  static ULONG uniq = 0;
+  static std::atomic<ULONG> uniq{0};
   c->co.iUniq = ++uniq;
   return &c->co;
 }

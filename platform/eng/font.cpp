@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -136,7 +137,7 @@ FONTOBJ* CreateFont(const std::string& file, LONG pixelHeight) {
   f->face = face;
   f->ascent = LONG((face->size->metrics.ascender + 63) >> 6);
   f->descent = LONG((-face->size->metrics.descender + 63) >> 6);
-  static ULONG uniq = 0;
+  static std::atomic<ULONG> uniq{0};
   f->fo.iUniq = ++uniq;
   f->fo.flFontType = FO_TYPE_TRUETYPE;
   f->fo.cxMax = ULONG((face->size->metrics.max_advance + 63) >> 6);

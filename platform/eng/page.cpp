@@ -352,4 +352,28 @@ BOOL PrintPage(Device& dev, const RecordedPage& page, PlayResult* result) {
   return ok;
 }
 
+BOOL PrintDocument(Device& dev, const std::u16string& docName, DWORD jobId,
+                   const std::vector<RecordedPage>& pages, PlayResult* result) {
+  PlayResult total;
+  BOOL ok = dev.StartDoc(docName, jobId);
+  if (!ok) {
+    if (result) *result = total;
+    return FALSE;
+  }
+  for (const RecordedPage& page : pages) {
+    PlayResult r;
+    ok = PrintPage(dev, page, &r);
+    total.calls += r.calls;
+    total.failed += r.failed;
+    total.bands += r.bands;
+    if (!ok) break;
+  }
+  if (result) *result = total;
+  if (!ok) {
+    dev.EndDoc(ED_ABORTDOC);
+    return FALSE;
+  }
+  return dev.EndDoc(0);
+}
+
 }  // namespace eng

@@ -155,4 +155,9 @@ PlayResult PlayCalls(const RecordedPage& page, SURFOBJ* pso, POINTL origin, cons
 // device surface; then DrvSendPage. FALSE when a page call fails.
 BOOL PrintPage(Device& dev, const RecordedPage& page, PlayResult* result = nullptr);
 
+// A document: DrvStartDoc, every page as PrintPage does, DrvEndDoc; a page
+// that fails ends the document with ED_ABORTDOC and FALSE.
+BOOL PrintDocument(Device& dev, const std::u16string& docName, DWORD jobId,
+                   const std::vector<RecordedPage>& pages, PlayResult* result = nullptr);
+
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/eng/memory.h"
 #include "platform/eng/objects.h"
@@ -67,6 +68,12 @@ std::mutex& lockCounts() {
   static auto* m = new std::mutex;
   return *m;
 }
+// Surfaces not yet destroyed (deleted ones stay until their last unlock);
+// guarded by lockCounts().
+std::set<Surface*>& liveSurfaces() {
+  static auto* s = new std::set<Surface*>;
+  return *s;
+}
 
 ULONG nextUniq() {
   static std::mutex m;
@@ -76,6 +83,10 @@ ULONG nextUniq() {
 }
 
 void destroySurface(Surface* s) {
+  {
+    std::lock_guard g(lockCounts());
+    liveSurfaces().erase(s);
+  }
   if (s->ownsBits) EngFreeMem(s->so.pvBits);
   s->magic = 0;
   delete s;
@@ -89,6 +100,8 @@ Surface* newSurface(SIZEL sizl, ULONG iFormat, USHORT iType) {
   s->so.iType = iType;
   s->so.iUniq = nextUniq();
   s->so.hsurf = reinterpret_cast<HSURF>(surfaces().Add(s));
+  std::lock_guard g(lockCounts());
+  liveSurfaces().insert(s);
   return s;
 }
 
@@ -248,7 +261,8 @@ void EngUnlockSurface(SURFOBJ* pso) {
   bool destroy = false;
   {
     std::lock_guard g(eng::lockCounts());
-    if (s->magic != eng::kSurfaceMagic || s->locks <= 0) return;
+    // A SURFOBJ of no live surface (or one unlocked once too often) is ignored.
+    if (!eng::liveSurfaces().count(s) || s->locks <= 0) return;
     destroy = --s->locks == 0 && s->deleted;
   }
   if (destroy) eng::destroySurface(s);

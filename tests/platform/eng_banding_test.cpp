@@ -143,4 +143,24 @@ TEST(EngBanding, ADeviceSurfaceGetsThePageOnceThroughItsHooks) {
             "StartPage 1\nBitBlt 2,3,12,13 F0F0 clip 1\nSendPage 1\n");
 }
 
+TEST(EngBanding, EachPageOfADocumentIsBandedInTurn) {
+  Fake fake;
+  ASSERT_TRUE(fake.log && fake.reset);
+  eng::DriverHost host;
+  ASSERT_TRUE(host.Load("FAKEDRV.DLL"));
+  fake.reset(1, 0);
+  eng::Device::Options opt;
+  opt.deviceName = u"FAKE";
+  auto dev = eng::Device::Enable(host, opt);
+  ASSERT_TRUE(dev && dev->EnableSurface());
+  std::vector<eng::RecordedPage> pages(2, SamplePage());
+  eng::PlayResult r;
+  ASSERT_TRUE(eng::PrintDocument(*dev, u"two pages", 3, pages, &r));
+  EXPECT_EQ(r.bands, 6u);
+  const std::string page =
+      "StartPage 1\nStartBanding 1\nNextBand 1 16\nNextBand 1 32\nNextBand 1 -1\nSendPage 1\n";
+  std::string log = fake.log();
+  EXPECT_EQ(log.substr(log.find("StartDoc")), "StartDoc 1 3\n" + page + page + "EndDoc 1 0\n");
+}
+
 }  // namespace
