@@ -175,11 +175,13 @@ BOOL TranslateRGBBitmapBitsSC(HCOLORXFORM x, BYTE* bits, ULONG layout, LONG widt
 ULONG TranslateRGBBitmapToBinarySC(HCOLORXFORM x, BYTE* bits, ULONG layout, LONG width, LONG lines,
                                    LONG stride, BYTE* dest, ULONG kind, const ColorDither* set,
                                    ULONG flags, HANDLE module) {
+  // The whole call is checked before anything is enhanced.
+  if (!HalftoneRows(x, bits, layout, width, lines, stride, dest, kind, set, flags, true)) return 0;
   const BYTE* enhanced = nullptr;
   if (!(flags & (COLOR_FLAG_BYPASS | COLOR_FLAG_DEVICE)))
     enhanced = EnhanceScanlines(x, module, bits, layout, width, lines, stride);
-  return HalftoneRows(x, enhanced ? const_cast<BYTE*>(enhanced) : bits, layout, width, lines,
-                      stride, dest, kind, set, flags);
+  return HalftoneRows(x, enhanced ? enhanced : bits, layout, width, lines, stride, dest, kind, set,
+                      flags, false);
 }
 
 ULONG TranslateRGBBitmapToBinaryCacheSC(HCOLORXFORM x, BYTE* bits, ULONG layout, LONG width,

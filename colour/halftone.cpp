@@ -92,8 +92,9 @@ ULONG PackNibbles(const BYTE* row, ULONG width, BYTE* out, bool invert) {
 
 }  // namespace
 
-ULONG HalftoneRows(HCOLORXFORM x, BYTE* bits, ULONG layout, LONG width, LONG lines, LONG stride,
-                   BYTE* dest, ULONG kind, const ColorDither* set, ULONG flags) {
+ULONG HalftoneRows(HCOLORXFORM x, const BYTE* bits, ULONG layout, LONG width, LONG lines,
+                   LONG stride, BYTE* dest, ULONG kind, const ColorDither* set, ULONG flags,
+                   bool checkOnly) {
   if (width <= 0 || lines == 0 || !bits || !dest || !DitherUsable(set) || !x) return 0;
   if (kind != HALFTONE_PLANES && kind != HALFTONE_CHUNKY) return 0;
   const ULONG w = ULONG(width);
@@ -104,6 +105,7 @@ ULONG HalftoneRows(HCOLORXFORM x, BYTE* bits, ULONG layout, LONG width, LONG lin
   if (rows > 1 && absStride < srcRow) return 0;  // lines would overlap
   const bool device = (flags & COLOR_FLAG_DEVICE) != 0;
   if (!device && !CanConvertToCmyk(x, flags & COLOR_FLAG_BYPASS)) return 0;
+  if (checkOnly) return COLOR_DONE;
 
   SelectEvaluator(x);
   const BYTE* src = bits;
@@ -158,7 +160,7 @@ extern "C" {
 ULONG TranslateRGBBitmapToBinary(HCOLORXFORM x, BYTE* bits, ULONG layout, LONG width, LONG lines,
                                  LONG stride, BYTE* dest, ULONG kind, const ColorDither* set,
                                  ULONG flags) {
-  return HalftoneRows(x, bits, layout, width, lines, stride, dest, kind, set, flags);
+  return HalftoneRows(x, bits, layout, width, lines, stride, dest, kind, set, flags, false);
 }
 
 ULONG TranslateRGBBitmapToBinaryCache(HCOLORXFORM x, BYTE* bits, ULONG layout, LONG width,

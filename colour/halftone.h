@@ -40,9 +40,11 @@ bool CanConvertToCmyk(ColorTransformObject* xform, ULONG flags);
 // an unknown layout.
 ULONGLONG LayoutRowBytes(ULONG layout, ULONG width);
 
-// The same-size halftoning of the TranslateRGBBitmapToBinary exports.
-ULONG HalftoneRows(HCOLORXFORM xform, BYTE* bits, ULONG layout, LONG width, LONG lines, LONG stride,
-                   BYTE* dest, ULONG outputKind, const ColorDither* dither, ULONG flags);
+// The same-size halftoning of the TranslateRGBBitmapToBinary exports; with
+// checkOnly it only checks the call (COLOR_DONE when it can be done).
+ULONG HalftoneRows(HCOLORXFORM xform, const BYTE* bits, ULONG layout, LONG width, LONG lines,
+                   LONG stride, BYTE* dest, ULONG outputKind, const ColorDither* dither,
+                   ULONG flags, bool checkOnly);
 
 // The stretched halftoning of the TranslateStretchRGBBitmapTo* exports; with
 // checkOnly it only checks the call (COLOR_DONE when it can be done).
