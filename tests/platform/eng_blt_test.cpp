@@ -40,6 +40,7 @@ const NamedRop kRops[] = {
     {0xF0, [](ULONG p, ULONG, ULONG) { return p; }},
     {0xFB, [](ULONG p, ULONG s, ULONG d) { return d | p | ~s; }},
     {0xFF, [](ULONG, ULONG, ULONG) { return ~0u; }},
+    {0xAA, [](ULONG, ULONG, ULONG d) { return d; }},
 };
 const ULONG kFormats[] = {BMF_1BPP, BMF_4BPP, BMF_8BPP, BMF_16BPP, BMF_24BPP, BMF_32BPP};
 
@@ -78,6 +79,42 @@ TEST(EngBitBlt, Rop3sMatchTheirBooleanNamesAtEveryDepthInsideTheClip) {
   }
   EngDeleteClip(clip);
   EXPECT_EQ(eng::MemLeakReport(), "");
+}
+
+TEST(EngBitBlt, Rop4sPickTheirRop3ByTheMaskAtEveryDepth) {
+  const LONG W = 21, H = 5;
+  const std::pair<size_t, size_t> pairs[] = {{13, 19}, {13, 0},  {16, 7},
+                                             {8, 15},  {10, 14}, {3, 18}};
+  for (ULONG format : kFormats) {
+    ULONG m = engtest::depthMask(format);
+    for (auto [fgIndex, bgIndex] : pairs) {
+      const NamedRop& fg = kRops[fgIndex];
+      const NamedRop& bg = kRops[bgIndex];
+      Random rnd(format * 77 + fgIndex * 5 + bgIndex);
+      Bitmap dst(W, H, format), src(W, H, format), mask(W + 2, H, BMF_1BPP);
+      std::vector<ULONG> before(W * H);
+      for (LONG y = 0; y < H; ++y) {
+        for (LONG x = 0; x < W; ++x) {
+          dst.set(x, y, before[y * W + x] = rnd.next() & m);
+          src.set(x, y, rnd.next() & m);
+        }
+        for (LONG x = 0; x < W + 2; ++x) mask.set(x, y, rnd.next() & 1);
+      }
+      ULONG brush = rnd.next() & m;
+      BRUSHOBJ* pbo = eng::CreateSolidBrush(dst.so, brush);
+      RECTL trg{0, 0, W, H};
+      POINTL from{0, 0}, maskAt{2, 0};
+      ASSERT_TRUE(EngBitBlt(dst.so, src.so, mask.so, nullptr, nullptr, &trg, &from, &maskAt, pbo,
+                            nullptr, fg.rop3 | bg.rop3 << 8));
+      for (LONG y = 0; y < H; ++y)
+        for (LONG x = 0; x < W; ++x) {
+          const NamedRop& r = mask.at(x + 2, y) ? fg : bg;
+          ASSERT_EQ(dst.at(x, y), r.f(brush, src.at(x, y), before[y * W + x]) & m)
+              << "format " << format << " rops " << std::hex << fg.rop3 << "/" << bg.rop3;
+        }
+      eng::DeleteBrush(pbo);
+    }
+  }
 }
 
 TEST(EngBitBlt, MaskSelectsForegroundAndHatchFollowsTheBrushOrigin) {
