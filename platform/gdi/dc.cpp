@@ -1,0 +1,404 @@
+// Printer DCs: creation from a printer and its driver, the document and page
+// calls in the engine's order, resets, escapes and device capabilities.
+#include "platform/gdi/dc.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/eng/eng.h"
+#include "platform/files/files.h"
+#include "platform/gdi/spooler.h"
+#include "platform/win/wstr.h"
+
+namespace gdi {
+namespace {
+
+constexpr ULONG kDcMagic = 0x43447367;  // "gsDC"
+// A driver that never ends its band walk is cut off after this many bands.
+constexpr int kMaxBands = 1 << 16;
+// Settings larger than this are refused as malformed.
+constexpr size_t kMaxDevmode = 0x10000;
+
+std::mutex& dcLock() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::map<HDC, Dc*>& dcs() {
+  static auto* m = new std::map<HDC, Dc*>;
+  return *m;
+}
+
+DWORD localJobIds() {
+  static std::mutex m;
+  static DWORD next = 0;
+  std::lock_guard g(m);
+  return ++next;
+}
+
+HDC handleOf(Dc* dc) {
+  return reinterpret_cast<HDC>(dc);
+}
+
+bool sameI(LPCWSTR a, std::u16string_view b) {
+  return a && wstr::EqualI(wstr::View(a), b);
+}
+
+// The bytes of a caller's settings (public part and private part), or
+// FALSE when the sizes are not those of a settings record.
+bool copyDevmode(const DEVMODEW* pdm, std::vector<BYTE>* out) {
+  out->clear();
+  if (!pdm) return true;
+  size_t size = size_t(pdm->dmSize) + pdm->dmDriverExtra;
+  if (pdm->dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) ||
+      pdm->dmSize > sizeof(DEVMODEW) || size > kMaxDevmode)
+    return false;
+  auto* p = reinterpret_cast<const BYTE*>(pdm);
+  out->assign(p, p + size);
+  return true;
+}
+
+bool validDevmodeBytes(const std::vector<BYTE>& dm) {
+  if (dm.size() < sizeof(DEVMODEW)) return false;
+  auto* pdm = reinterpret_cast<const DEVMODEW*>(dm.data());
+  return size_t(pdm->dmSize) + pdm->dmDriverExtra <= dm.size() && pdm->dmSize >= 76;
+}
+
+eng::Device::Options optionsOf(Dc* dc) {
+  eng::Device::Options o;
+  o.devmode = dc->devmode.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(dc->devmode.data());
+  o.deviceName = dc->modelName;
+  o.logAddress = dc->port;
+  o.hPrinter = dc->hPrinter;
+  return o;
+}
+
+void selectDefaults(HDC hdc) {
+  SelectObject(hdc, GetStockObject(WHITE_BRUSH));
+  SelectObject(hdc, GetStockObject(BLACK_PEN));
+  SelectObject(hdc, GetStockObject(DEVICE_DEFAULT_FONT));
+}
+
+void closePrinter(Dc* dc) {
+  if (dc->hPrinter && Spooler().closePrinter) Spooler().closePrinter(dc->hPrinter);
+  dc->hPrinter = nullptr;
+}
+
+// Ends the spooler's job and forgets the document.
+void endJob(Dc* dc, bool abort) {
+  if (dc->hPrinter) {
+    auto fn = abort ? Spooler().abortDoc : Spooler().endDoc;
+    if (fn) fn(dc->hPrinter);
+  }
+  dc->state = DocState::None;
+  dc->setupPending = false;
+  dc->page.clear();
+}
+
+// Plays the recorded page into every band the driver asks for.
+BOOL playBands(Dc* dc) {
+  POINTL pt{0, 0};
+  if (!dc->device->StartBanding(&pt)) return FALSE;
+  for (int band = 0; band < kMaxBands; ++band) {
+    if (pt.x == -1 && pt.y == -1) return TRUE;
+    Target t{dc->device->surface(), pt};
+    for (const DrawOp& op : dc->page) op(t);
+    if (!dc->device->NextBand(&pt)) return FALSE;
+  }
+  SetLastError(ERROR_GEN_FAILURE);
+  return FALSE;
+}
+
+}  // namespace
+
+Dc* LookupDc(HDC hdc) {
+  std::lock_guard g(dcLock());
+  auto it = dcs().find(hdc);
+  if (it == dcs().end() || it->second->magic != kDcMagic) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return it->second;
+}
+
+SIZEL SurfaceSize(const Dc* dc) {
+  SURFOBJ* pso = dc->device ? dc->device->surface() : nullptr;
+  return pso ? pso->sizlBitmap : SIZEL{0, 0};
+}
+
+BOOL Draw(Dc* dc, DrawOp op) {
+  if (dc->state != DocState::InPage || !dc->device || !dc->device->surface()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (dc->device->banding()) {
+    dc->page.push_back(std::move(op));
+    return TRUE;
+  }
+  return op(Target{dc->device->surface(), POINTL{0, 0}});
+}
+
+}  // namespace gdi
+
+using gdi::Dc;
+using gdi::DocState;
+
+extern "C" {
+
+HDC CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pwszPort, const DEVMODEW* pdm) {
+  if (!pwszDevice || !*pwszDevice) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto dc = std::make_unique<Dc>();
+  dc->magic = gdi::kDcMagic;
+  dc->printerName = pwszDevice;
+  if (!gdi::copyDevmode(pdm, &dc->devmode)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+
+  const gdi::SpoolerCalls& sp = gdi::Spooler();
+  gdi::PrinterSetup setup;
+  if (sp.openPrinter) {
+    if (!sp.openPrinter(pwszDevice, &dc->hPrinter) || !dc->hPrinter) {
+      SetLastError(ERROR_INVALID_PRINTER_NAME);
+      return nullptr;
+    }
+    if (sp.getSetup && !sp.getSetup(dc->hPrinter, &setup)) setup = {};
+  }
+
+  std::string module;
+  bool ownDriver = !pwszDriver || gdi::sameI(pwszDriver, u"WINSPOOL");
+  if (ownDriver) {
+    if (setup.driverFile.empty()) {
+      gdi::closePrinter(dc.get());
+      SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
+      return nullptr;
+    }
+    module = files::HostPath(setup.driverFile);
+  } else {
+    module = wstr::ToUtf8(pwszDriver);
+  }
+  dc->modelName = setup.driverName.empty() ? dc->printerName : setup.driverName;
+  dc->port = pwszPort ? std::u16string(pwszPort) : setup.port;
+  if (!pdm && gdi::validDevmodeBytes(setup.devmode)) dc->devmode = setup.devmode;
+
+  if (!dc->host.Load(module)) {
+    gdi::closePrinter(dc.get());
+    return nullptr;  // the host set the last error
+  }
+  dc->device = eng::Device::Enable(dc->host, gdi::optionsOf(dc.get()));
+  if (!dc->device || !dc->device->EnableSurface()) {
+    if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_INVALID_PARAMETER);
+    dc->device.reset();
+    dc->host.Unload();
+    gdi::closePrinter(dc.get());
+    return nullptr;
+  }
+  Dc* raw = dc.release();
+  {
+    std::lock_guard g(gdi::dcLock());
+    gdi::dcs()[gdi::handleOf(raw)] = raw;
+  }
+  gdi::selectDefaults(gdi::handleOf(raw));
+  return gdi::handleOf(raw);
+}
+
+HDC ResetDCW(HDC hdc, const DEVMODEW* pdm) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return nullptr;
+  std::vector<BYTE> devmode;
+  if (dc->state == DocState::InPage || !gdi::copyDevmode(pdm, &devmode)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::vector<BYTE> old = std::move(dc->devmode);
+  dc->devmode = std::move(devmode);
+  auto next = dc->device->Reset(gdi::optionsOf(dc));
+  if (!next) {
+    dc->devmode = std::move(old);
+    if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  dc->device = std::move(next);
+  // The new PDEV continues the job: it takes the document start of its own.
+  if (dc->state == DocState::InDoc && !dc->device->StartDoc(dc->docName, dc->jobId)) {
+    dc->device->EndDoc(ED_ABORTDOC);
+    gdi::endJob(dc, true);
+    return nullptr;
+  }
+  return hdc;
+}
+
+BOOL DeleteDC(HDC hdc) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return FALSE;
+  {
+    std::lock_guard g(gdi::dcLock());
+    gdi::dcs().erase(hdc);
+  }
+  if (dc->state != DocState::None) {
+    dc->device->EndDoc(ED_ABORTDOC);
+    gdi::endJob(dc, true);
+  }
+  dc->device.reset();
+  dc->host.Unload();
+  gdi::closePrinter(dc);
+  dc->magic = 0;
+  delete dc;
+  return TRUE;
+}
+
+int StartDocW(HDC hdc, const DOCINFOW* pdi) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return SP_ERROR;
+  if (dc->state != DocState::None || (pdi && pdi->cbSize < int(sizeof(int) + sizeof(LPCWSTR)))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  std::u16string doc = pdi && pdi->lpszDocName ? std::u16string(pdi->lpszDocName) : u"";
+  const gdi::SpoolerCalls& sp = gdi::Spooler();
+  DWORD jobId;
+  if (dc->hPrinter && sp.startDoc) {
+    jobId = sp.startDoc(dc->hPrinter, doc.c_str(), u"RAW");
+    if (!jobId) return SP_ERROR;  // the spooler set the last error
+  } else {
+    jobId = gdi::localJobIds();
+  }
+  dc->jobId = jobId;
+  dc->docName = doc;
+  dc->setup = {};
+  if (!dc->device->StartDoc(doc, jobId)) {
+    if (dc->hPrinter && sp.abortDoc) sp.abortDoc(dc->hPrinter);
+    if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);
+    return SP_ERROR;
+  }
+  dc->state = DocState::InDoc;
+  return int(jobId);
+}
+
+int StartPage(HDC hdc) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return SP_ERROR;
+  if (dc->state != DocState::InDoc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  if (dc->setupPending) {
+    // The driver did not confirm the job at document start: the set-up
+    // goes now, before the driver's page starts.
+    dc->setupPending = false;
+    gdi::SendOsVersion(hdc);
+    DWORD id = 0;
+    ExtEscape(hdc, 11023, 0, nullptr, sizeof id, reinterpret_cast<LPSTR>(&id));
+    gdi::SendJobInfo(hdc, dc->setup);
+    gdi::SendColorTables(hdc, dc->setup);
+  }
+  if (!dc->device->StartPage()) {
+    if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);
+    return SP_ERROR;
+  }
+  dc->page.clear();
+  dc->state = DocState::InPage;
+  return 1;
+}
+
+int EndPage(HDC hdc) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return SP_ERROR;
+  if (dc->state != DocState::InPage) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  dc->state = DocState::InDoc;
+  BOOL ok = dc->device->banding() ? gdi::playBands(dc) : TRUE;
+  dc->page.clear();
+  if (ok) ok = dc->device->SendPage();
+  if (!ok) {
+    if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);
+    return SP_ERROR;
+  }
+  return 1;
+}
+
+int EndDoc(HDC hdc) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return SP_ERROR;
+  if (dc->state == DocState::None) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  BOOL ok = TRUE;
+  if (dc->state == DocState::InPage) ok = EndPage(hdc) > 0;
+  ok = dc->device->EndDoc(0) && ok;
+  gdi::endJob(dc, false);
+  if (!ok) {
+    if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);
+    return SP_ERROR;
+  }
+  return 1;
+}
+
+int AbortDoc(HDC hdc) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return SP_ERROR;
+  if (dc->state == DocState::None) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  dc->device->EndDoc(ED_ABORTDOC);
+  gdi::endJob(dc, true);
+  return 1;
+}
+
+int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, LPSTR lpOutData) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return -1;
+  if (cjInput < 0 || cjOutput < 0 || (cjInput > 0 && !lpInData) || (cjOutput > 0 && !lpOutData)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  // The driver gets its own copy of the input, as across the kernel boundary.
+  std::vector<char> in(lpInData, lpInData + cjInput);
+  ULONG r = dc->device->Escape(ULONG(iEscape), ULONG(cjInput), cjInput ? in.data() : nullptr,
+                               ULONG(cjOutput), cjOutput ? lpOutData : nullptr);
+  return int(r);
+}
+
+int GetDeviceCaps(HDC hdc, int index) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return 0;
+  const GDIINFO& gi = dc->device->gdiInfo();
+  switch (index) {
+    case TECHNOLOGY:
+      return int(gi.ulTechnology);
+    case HORZSIZE:
+      return int(gi.ulHorzSize);
+    case VERTSIZE:
+      return int(gi.ulVertSize);
+    case HORZRES:
+      return int(gi.ulHorzRes);
+    case VERTRES:
+      return int(gi.ulVertRes);
+    case BITSPIXEL:
+      return int(gi.cBitsPixel);
+    case PLANES:
+      return int(gi.cPlanes);
+    case LOGPIXELSX:
+      return int(gi.ulLogPixelsX);
+    case LOGPIXELSY:
+      return int(gi.ulLogPixelsY);
+    case PHYSICALWIDTH:
+      return int(gi.szlPhysSize.cx);
+    case PHYSICALHEIGHT:
+      return int(gi.szlPhysSize.cy);
+    case PHYSICALOFFSETX:
+      return int(gi.ptlPhysOffset.x);
+    case PHYSICALOFFSETY:
+      return int(gi.ptlPhysOffset.y);
+    default:
+      return 0;
+  }
+}
+
+}  // extern "C"

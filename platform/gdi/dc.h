@@ -1,0 +1,87 @@
+// The records behind HDC and HGDIOBJ, shared by the DC, object and drawing
+// sources of the front end.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/eng/driver_host.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/jobsetup.h"
+
+namespace gdi {
+
+enum class ObjKind { Brush, Pen, Font, Region };
+
+struct Object {
+  ULONG magic;
+  ObjKind kind;
+  bool stock;
+  // Brush: style 0 solid, 1 hatched, 2 none; Pen: a PS_* style.
+  int style;
+  int hatch;
+  int width;
+  COLORREF color;
+  LOGFONTW font;
+  RECTL rect;  // Region
+};
+
+// Where a drawing call lands: a surface whose pixel (0, 0) is the page
+// point origin (the device surface, or one band of a banding surface).
+struct Target {
+  SURFOBJ* pso;
+  POINTL origin;
+};
+
+// A drawing call, ready to run on a target; kept for banding surfaces and
+// replayed for every band.
+using DrawOp = std::function<BOOL(const Target&)>;
+
+enum class DocState { None, InDoc, InPage };
+
+struct Dc {
+  ULONG magic;
+  eng::DriverHost host;  // before device: the device refers to it
+  std::unique_ptr<eng::Device> device;
+  HANDLE hPrinter = nullptr;
+  std::u16string printerName;
+  std::u16string modelName;
+  std::u16string port;
+  std::vector<BYTE> devmode;  // the settings the PDEV was enabled with
+
+  DocState state = DocState::None;
+  DWORD jobId = 0;
+  std::u16string docName;
+  bool setupPending = false;  // job set-up waits for the first page
+  JobSetupInfo setup;
+  std::vector<DrawOp> page;  // recorded drawing of a banding surface's page
+
+  // Copies of the selected objects, so deleting one while selected is harmless.
+  struct Selected {
+    HGDIOBJ handle = nullptr;
+    Object obj{};
+  };
+  Selected brush, pen, font;
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF bkColor = RGB(255, 255, 255);
+  int bkMode = OPAQUE;
+  UINT textAlign = TA_TOP;
+  std::optional<RECTL> clip;  // in page coordinates
+  POINTL current{0, 0};
+};
+
+// The DC behind a handle, or NULL with the last error set.
+Dc* LookupDc(HDC hdc);
+Object* LookupObject(HGDIOBJ h);
+HGDIOBJ HandleOf(Object* o);
+
+// Runs a drawing call: at once on the device surface, or recorded for the
+// bands of a banding surface. FALSE (last error set) outside a page.
+BOOL Draw(Dc* dc, DrawOp op);
+// The size of the device surface.
+SIZEL SurfaceSize(const Dc* dc);
+
+}  // namespace gdi

@@ -1,0 +1,561 @@
+// The drawing calls: each takes a snapshot of the DC's state and becomes the
+// engine's objects (clip, brush, colour translation, path and line
+// attributes, font and string) and one routed DDI call on the target.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/eng/blt.h"
+#include "platform/eng/brush.h"
+#include "platform/eng/clip.h"
+#include "platform/eng/dispatch.h"
+#include "platform/eng/font.h"
+#include "platform/eng/objects.h"
+#include "platform/eng/path.h"
+#include "platform/eng/xlate.h"
+#include "platform/gdi/dc.h"
+#include "platform/win/wstr.h"
+
+namespace gdi {
+namespace {
+
+constexpr MIX kCopyPen = R2_COPYPEN | R2_COPYPEN << 8;
+// DIBs larger than this (bytes) are refused.
+constexpr ULONGLONG kMaxDibBytes = 0x7FFFFFFF;
+
+// ---------------------------------------------------------------------------
+// Engine objects with their clean-up
+
+struct ClipDel {
+  void operator()(CLIPOBJ* p) const { EngDeleteClip(p); }
+};
+struct BrushDel {
+  void operator()(BRUSHOBJ* p) const { eng::DeleteBrush(p); }
+};
+struct XlateDel {
+  void operator()(XLATEOBJ* p) const { eng::DeleteXlate(p); }
+};
+struct PathDel {
+  void operator()(PATHOBJ* p) const { eng::DeletePath(p); }
+};
+struct FontDel {
+  void operator()(FONTOBJ* p) const { eng::DeleteFont(p); }
+};
+struct StringDel {
+  void operator()(STROBJ* p) const { eng::DeleteString(p); }
+};
+struct SurfaceDel {
+  void operator()(SURFOBJ* p) const {
+    HSURF h = p->hsurf;
+    EngUnlockSurface(p);
+    EngDeleteSurface(h);
+  }
+};
+struct PaletteDel {
+  void operator()(HPALETTE__* p) const { EngDeletePalette(p); }
+};
+using Clip = std::unique_ptr<CLIPOBJ, ClipDel>;
+using Brush = std::unique_ptr<BRUSHOBJ, BrushDel>;
+using Xlate = std::unique_ptr<XLATEOBJ, XlateDel>;
+using Path = std::unique_ptr<PATHOBJ, PathDel>;
+using Font = std::unique_ptr<FONTOBJ, FontDel>;
+using String = std::unique_ptr<STROBJ, StringDel>;
+using Surface = std::unique_ptr<SURFOBJ, SurfaceDel>;
+using Palette = std::unique_ptr<HPALETTE__, PaletteDel>;
+
+RECTL shifted(const RECTL& r, POINTL o) {
+  return RECTL{r.left - o.x, r.top - o.y, r.right - o.x, r.bottom - o.y};
+}
+
+bool contains(const RECTL& outer, const RECTL& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+// The clip of a call whose pixels lie within bounds (surface coordinates):
+// trivial when no clip is selected and the call stays on the surface,
+// else the selected clip cut to the surface. NULL when nothing is visible.
+Clip makeClip(const Target& t, const std::optional<RECTL>& dcClip, const RECTL& bounds) {
+  RECTL surface{0, 0, t.pso->sizlBitmap.cx, t.pso->sizlBitmap.cy};
+  RECTL visible = dcClip ? eng::Intersect(shifted(*dcClip, t.origin), surface) : surface;
+  if (eng::RectEmpty(visible) || eng::RectEmpty(eng::Intersect(visible, bounds))) return nullptr;
+  bool trivial = !dcClip && contains(surface, bounds);
+  return Clip(eng::CreateRegionClip(&visible, 1, trivial));
+}
+
+const eng::Palette* targetPalette(SURFOBJ* pso) {
+  return eng::LookupPalette(eng::SurfacePalette(pso));
+}
+
+ULONG colorIndex(SURFOBJ* pso, COLORREF c) {
+  const eng::Palette* p = targetPalette(pso);
+  return eng::PaletteIndex(p ? *p : eng::DefaultPalette(pso->iBitmapFormat), c & 0xFFFFFF);
+}
+
+// The brush of a snapshot, or NULL for the null brush.
+Brush makeBrush(SURFOBJ* pso, const Object& b, COLORREF bk) {
+  if (b.style == 2) return nullptr;
+  if (b.style == 1)
+    return Brush(
+        eng::CreateHatchBrush(pso, ULONG(b.hatch), colorIndex(pso, b.color), colorIndex(pso, bk)));
+  return Brush(eng::CreateSolidBrush(pso, colorIndex(pso, b.color)));
+}
+
+// The brush origin: the page's (0, 0), so patterns stay put across bands.
+POINTL brushOrigin(const Target& t) {
+  return POINTL{-t.origin.x, -t.origin.y};
+}
+
+// ---------------------------------------------------------------------------
+// Pens and paths
+
+// Style runs of the dashed pens, in style units.
+const FLOAT_LONG* penStyle(int style, ULONG* count) {
+  static const FLOAT_LONG dash[] = {{.l = 6}, {.l = 2}};
+  static const FLOAT_LONG dot[] = {{.l = 1}, {.l = 1}};
+  static const FLOAT_LONG dashDot[] = {{.l = 3}, {.l = 1}, {.l = 1}, {.l = 1}};
+  static const FLOAT_LONG dashDotDot[] = {{.l = 3}, {.l = 1}, {.l = 1},
+                                          {.l = 1}, {.l = 1}, {.l = 1}};
+  switch (style) {
+    case PS_DASH:
+      *count = 2;
+      return dash;
+    case PS_DOT:
+      *count = 2;
+      return dot;
+    case PS_DASHDOT:
+      *count = 4;
+      return dashDot;
+    case PS_DASHDOTDOT:
+      *count = 6;
+      return dashDotDot;
+    default:
+      *count = 0;
+      return nullptr;
+  }
+}
+
+LINEATTRS lineAttrs(const Object& pen) {
+  LINEATTRS la{};
+  la.iJoin = JOIN_ROUND;
+  la.iEndCap = ENDCAP_ROUND;
+  la.eMiterLimit = 10.0f;
+  if (pen.width > 1) {
+    la.fl = LA_GEOMETRIC;
+    la.elWidth.e = FLOATL(pen.width);
+  } else {
+    la.elWidth.l = 1;
+  }
+  ULONG n = 0;
+  if (const FLOAT_LONG* style = penStyle(pen.style, &n)) {
+    la.fl |= LA_STYLED;
+    la.cstyle = n;
+    la.pstyle = const_cast<FLOAT_LONG*>(style);
+  }
+  return la;
+}
+
+Path makePath(const std::vector<POINTL>& pts, POINTL origin, bool closed) {
+  Path p(eng::CreatePath());
+  eng::PathMoveTo(p.get(), eng::Fix(pts[0].x - origin.x, pts[0].y - origin.y));
+  std::vector<POINTFIX> rest;
+  for (size_t i = 1; i < pts.size(); ++i)
+    rest.push_back(eng::Fix(pts[i].x - origin.x, pts[i].y - origin.y));
+  if (!rest.empty()) eng::PathLineTo(p.get(), rest.data(), ULONG(rest.size()));
+  if (closed) eng::PathClose(p.get());
+  return p;
+}
+
+// The pixels a figure of these points may touch, with the pen's reach.
+RECTL figureBounds(const std::vector<POINTL>& pts, POINTL origin, int reach) {
+  RECTL b{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+  for (const POINTL& p : pts) {
+    b.left = std::min(b.left, p.x);
+    b.top = std::min(b.top, p.y);
+    b.right = std::max(b.right, p.x);
+    b.bottom = std::max(b.bottom, p.y);
+  }
+  RECTL r{b.left - reach, b.top - reach, b.right + reach + 1, b.bottom + reach + 1};
+  return shifted(r, origin);
+}
+
+struct Snapshot {
+  Object brush;
+  Object pen;
+  Object font;
+  COLORREF textColor, bkColor;
+  int bkMode;
+  UINT textAlign;
+  std::optional<RECTL> clip;
+};
+
+Snapshot snap(const Dc* dc) {
+  return Snapshot{dc->brush.obj, dc->pen.obj, dc->font.obj,  dc->textColor,
+                  dc->bkColor,   dc->bkMode,  dc->textAlign, dc->clip};
+}
+
+// Strokes the figure with the snapshot's pen; TRUE for the null pen.
+BOOL strokeFigure(const Target& t, const Snapshot& s, const std::vector<POINTL>& pts, bool closed) {
+  if (s.pen.style == PS_NULL || pts.size() < 2) return TRUE;
+  Clip clip =
+      makeClip(t, s.clip, figureBounds(pts, t.origin, s.pen.width > 1 ? (s.pen.width + 1) / 2 : 0));
+  if (!clip) return TRUE;
+  Path path = makePath(pts, t.origin, closed);
+  Brush brush(eng::CreateSolidBrush(t.pso, colorIndex(t.pso, s.pen.color)));
+  LINEATTRS la = lineAttrs(s.pen);
+  POINTL org = brushOrigin(t);
+  return eng::StrokePath(t.pso, path.get(), clip.get(), nullptr, brush.get(), &org, &la, kCopyPen);
+}
+
+BOOL fillFigure(const Target& t, const Snapshot& s, const std::vector<POINTL>& pts) {
+  if (s.brush.style == 2 || pts.size() < 3) return TRUE;
+  Clip clip = makeClip(t, s.clip, figureBounds(pts, t.origin, 0));
+  if (!clip) return TRUE;
+  Path path = makePath(pts, t.origin, true);
+  Brush brush = makeBrush(t.pso, s.brush, s.bkColor);
+  POINTL org = brushOrigin(t);
+  return eng::FillPath(t.pso, path.get(), clip.get(), brush.get(), &org, kCopyPen,
+                       FP_ALTERNATEMODE);
+}
+
+// ---------------------------------------------------------------------------
+// Fonts
+
+bool fileExists(const std::string& path) {
+  return access(path.c_str(), R_OK) == 0;
+}
+
+// The engine font file for a logical font: a face of the DejaVu family by
+// name, else by pitch and family, in the weight asked for.
+std::string fontFile(const LOGFONTW& lf) {
+  std::string dir = eng::DefaultFontFile();
+  dir = dir.substr(0, dir.rfind('/') + 1);
+  std::u16string face = wstr::Upper(wstr::View(lf.lfFaceName));
+  std::string base = "DejaVuSans";
+  if (face.find(u"MONO") != std::u16string::npos || (lf.lfPitchAndFamily & 0x3) == 1 ||
+      (lf.lfPitchAndFamily & 0xF0) == 0x30)
+    base = "DejaVuSansMono";
+  else if (face.find(u"SERIF") != std::u16string::npos || (lf.lfPitchAndFamily & 0xF0) == 0x10)
+    base = "DejaVuSerif";
+  if (lf.lfWeight >= 700 && fileExists(dir + base + "-Bold.ttf")) return dir + base + "-Bold.ttf";
+  if (fileExists(dir + base + ".ttf")) return dir + base + ".ttf";
+  return eng::DefaultFontFile();
+}
+
+// A font at the logical font's height: the character height for lfHeight
+// below 0, the cell height (ascent plus descent) above 0.
+Font makeFont(const LOGFONTW& lf) {
+  std::string file = fontFile(lf);
+  LONG h = lf.lfHeight == 0 ? 12 : std::abs(lf.lfHeight);
+  Font f(eng::CreateFont(file, h));
+  if (!f || lf.lfHeight <= 0) return f;
+  LONG ascent = 0, descent = 0;
+  eng::FontMetrics(f.get(), &ascent, &descent);
+  if (ascent + descent > h) {
+    LONG em = std::max<LONG>(1, LONG(LONGLONG(h) * h / (ascent + descent)));
+    f.reset(eng::CreateFont(file, em));
+  }
+  return f;
+}
+
+// ---------------------------------------------------------------------------
+// Device-independent bitmaps
+
+struct Dib {
+  ULONG format;
+  LONG width, height;  // height positive; topDown tells the row order
+  bool topDown;
+  LONG stride;
+  std::vector<ULONG> colors;  // 0x00BBGGRR entries for 1-, 4- and 8-bit DIBs
+};
+
+bool readDib(const BITMAPINFO* bmi, UINT usage, Dib* d) {
+  if (!bmi || usage != DIB_RGB_COLORS) return false;
+  const BITMAPINFOHEADER& h = bmi->bmiHeader;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biCompression != BI_RGB ||
+      h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == LONG(0x80000000))
+    return false;
+  switch (h.biBitCount) {
+    case 1:
+      d->format = BMF_1BPP;
+      break;
+    case 4:
+      d->format = BMF_4BPP;
+      break;
+    case 8:
+      d->format = BMF_8BPP;
+      break;
+    case 24:
+      d->format = BMF_24BPP;
+      break;
+    case 32:
+      d->format = BMF_32BPP;
+      break;
+    default:
+      return false;
+  }
+  d->width = h.biWidth;
+  d->topDown = h.biHeight < 0;
+  d->height = d->topDown ? -h.biHeight : h.biHeight;
+  ULONGLONG stride = ((ULONGLONG(h.biWidth) * h.biBitCount + 31) / 32) * 4;
+  if (stride * ULONGLONG(d->height) > kMaxDibBytes) return false;
+  d->stride = LONG(stride);
+  if (h.biBitCount <= 8) {
+    ULONG max = 1u << h.biBitCount;
+    ULONG n = h.biClrUsed ? h.biClrUsed : max;
+    if (n > max) return false;
+    auto* q = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(bmi) + h.biSize);
+    for (ULONG i = 0; i < n; ++i)
+      d->colors.push_back(ULONG(q[i].rgbRed) | ULONG(q[i].rgbGreen) << 8 |
+                          ULONG(q[i].rgbBlue) << 16);
+    d->colors.resize(max, 0);
+  }
+  return true;
+}
+
+struct StretchCall {
+  Dib dib;
+  std::shared_ptr<const BYTE> bits;
+  RECTL dst;  // page coordinates, possibly mirrored
+  RECTL src;  // top-down surface coordinates of the DIB
+  ULONG rop3;
+};
+
+BOOL drawDib(const Target& t, const Snapshot& s, const StretchCall& c) {
+  RECTL dst = shifted(c.dst, t.origin);
+  Clip clip = makeClip(t, s.clip, eng::Ordered(dst));
+  if (!clip) return TRUE;
+  FLONG fl = c.dib.topDown ? BMF_TOPDOWN : 0;
+  HBITMAP hbm = EngCreateBitmap(SIZEL{c.dib.width, c.dib.height}, c.dib.stride, c.dib.format, fl,
+                                const_cast<BYTE*>(c.bits.get()));
+  if (!hbm) return FALSE;
+  Surface src(EngLockSurface(reinterpret_cast<HSURF>(hbm)));
+  if (!src) {
+    EngDeleteSurface(reinterpret_cast<HSURF>(hbm));
+    return FALSE;
+  }
+  const eng::Palette* dstPal = targetPalette(t.pso);
+  Palette srcPal;
+  Xlate xlo;
+  if (!c.dib.colors.empty()) {
+    srcPal.reset(EngCreatePalette(PAL_INDEXED, ULONG(c.dib.colors.size()),
+                                  const_cast<ULONG*>(c.dib.colors.data()), 0, 0, 0));
+    xlo.reset(eng::CreateXlate(eng::LookupPalette(srcPal.get()), dstPal));
+  } else {
+    xlo.reset(eng::CreateXlate(&eng::DefaultPalette(c.dib.format), dstPal));
+  }
+  ROP4 rop4 = c.rop3 | c.rop3 << 8;
+  bool usesPattern = eng::RopUsesPattern(c.rop3);
+  Brush brush = usesPattern ? makeBrush(t.pso, s.brush, s.bkColor) : nullptr;
+  if (usesPattern && !brush) return TRUE;  // a pattern operation with the null brush draws nothing
+  POINTL org = brushOrigin(t);
+  LONG dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+  LONG sw = c.src.right - c.src.left, sh = c.src.bottom - c.src.top;
+  RECTL srcRect = c.src;
+  if (dw == sw && dh == sh) {
+    POINTL sp{c.src.left, c.src.top};
+    return eng::BitBlt(t.pso, src.get(), nullptr, clip.get(), xlo.get(), &dst, &sp, nullptr,
+                       brush.get(), &org, rop4);
+  }
+  if (c.rop3 == 0xCC) {
+    POINTL ht{0, 0};
+    return eng::StretchBlt(t.pso, src.get(), nullptr, clip.get(), xlo.get(), nullptr, &ht, &dst,
+                           &srcRect, nullptr, COLORONCOLOR);
+  }
+  // Another operation on a stretched image: stretch into a bitmap of the
+  // target's format first, then combine it with the target.
+  RECTL od = eng::Ordered(dst);
+  HBITMAP htmp = EngCreateBitmap(SIZEL{od.right - od.left, od.bottom - od.top}, 0,
+                                 t.pso->iBitmapFormat, BMF_TOPDOWN, nullptr);
+  if (!htmp) return FALSE;
+  Surface tmp(EngLockSurface(reinterpret_cast<HSURF>(htmp)));
+  RECTL tmpRect{dst.left - od.left, dst.top - od.top, dst.right - od.left, dst.bottom - od.top};
+  if (!EngStretchBlt(tmp.get(), src.get(), nullptr, nullptr, xlo.get(), nullptr, nullptr, &tmpRect,
+                     &srcRect, nullptr, COLORONCOLOR))
+    return FALSE;
+  POINTL zero{0, 0};
+  return eng::BitBlt(t.pso, tmp.get(), nullptr, clip.get(), nullptr, &od, &zero, nullptr,
+                     brush.get(), &org, rop4);
+}
+
+}  // namespace
+}  // namespace gdi
+
+using gdi::Dc;
+using gdi::Snapshot;
+using gdi::Target;
+
+extern "C" {
+
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return FALSE;
+  ULONG rop3 = (rop >> 16) & 0xFF;
+  if (eng::RopUsesSource(rop3)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  RECTL r = eng::Ordered(RECTL{x, y, LONG(LONGLONG(x) + w), LONG(LONGLONG(y) + h)});
+  Snapshot s = gdi::snap(dc);
+  return gdi::Draw(dc, [s, r, rop3](const Target& t) -> BOOL {
+    RECTL dst = gdi::shifted(r, t.origin);
+    if (eng::RectEmpty(dst)) return TRUE;
+    gdi::Clip clip = gdi::makeClip(t, s.clip, dst);
+    if (!clip) return TRUE;
+    gdi::Brush brush =
+        eng::RopUsesPattern(rop3) ? gdi::makeBrush(t.pso, s.brush, s.bkColor) : nullptr;
+    if (eng::RopUsesPattern(rop3) && !brush) return TRUE;
+    POINTL org = gdi::brushOrigin(t);
+    return eng::BitBlt(t.pso, nullptr, nullptr, clip.get(), nullptr, &dst, nullptr, nullptr,
+                       brush.get(), &org, rop3 | rop3 << 8);
+  });
+}
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return FALSE;
+  RECTL r = eng::Ordered(RECTL{left, top, right, bottom});
+  Snapshot s = gdi::snap(dc);
+  return gdi::Draw(dc, [s, r](const Target& t) -> BOOL {
+    // With a pen the figure covers the rectangle less its right column and
+    // bottom row, the pen on its edge; without one the interior is that size.
+    RECTL fill{r.left, r.top, r.right - 1, r.bottom - 1};
+    if (s.pen.style != PS_NULL) fill = r;
+    BOOL ok = TRUE;
+    RECTL dst = gdi::shifted(fill, t.origin);
+    if (s.brush.style != 2 && !eng::RectEmpty(dst)) {
+      if (gdi::Clip clip = gdi::makeClip(t, s.clip, dst)) {
+        gdi::Brush brush = gdi::makeBrush(t.pso, s.brush, s.bkColor);
+        POINTL org = gdi::brushOrigin(t);
+        ok = eng::BitBlt(t.pso, nullptr, nullptr, clip.get(), nullptr, &dst, nullptr, nullptr,
+                         brush.get(), &org, eng::MixToRop4(R2_COPYPEN));
+      }
+    }
+    if (r.right - r.left < 2 || r.bottom - r.top < 2) return ok;
+    std::vector<POINTL> edge{
+        {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
+    return gdi::strokeFigure(t, s, edge, true) && ok;
+  });
+}
+
+BOOL Polygon(HDC hdc, const POINTL* apt, int cpt) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return FALSE;
+  if (!apt || cpt < 2) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<POINTL> pts(apt, apt + cpt);
+  Snapshot s = gdi::snap(dc);
+  return gdi::Draw(dc, [s, pts](const Target& t) -> BOOL {
+    BOOL filled = gdi::fillFigure(t, s, pts);
+    return gdi::strokeFigure(t, s, pts, true) && filled;
+  });
+}
+
+BOOL MoveToEx(HDC hdc, int x, int y, POINTL* pptOld) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return FALSE;
+  if (pptOld) *pptOld = dc->current;
+  dc->current = POINTL{x, y};
+  return TRUE;
+}
+
+BOOL LineTo(HDC hdc, int x, int y) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return FALSE;
+  std::vector<POINTL> pts{dc->current, POINTL{x, y}};
+  Snapshot s = gdi::snap(dc);
+  BOOL ok = gdi::Draw(
+      dc, [s, pts](const Target& t) -> BOOL { return gdi::strokeFigure(t, s, pts, false); });
+  if (ok) dc->current = POINTL{x, y};
+  return ok;
+}
+
+BOOL Polyline(HDC hdc, const POINTL* apt, int cpt) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return FALSE;
+  if (!apt || cpt < 2) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<POINTL> pts(apt, apt + cpt);
+  Snapshot s = gdi::snap(dc);
+  return gdi::Draw(
+      dc, [s, pts](const Target& t) -> BOOL { return gdi::strokeFigure(t, s, pts, false); });
+}
+
+BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return FALSE;
+  if (c < 0 || (c > 0 && !lpString)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::u16string text(lpString ? lpString : u"", size_t(c));
+  Snapshot s = gdi::snap(dc);
+  return gdi::Draw(dc, [s, text, x, y](const Target& t) -> BOOL {
+    if (text.empty()) return TRUE;
+    gdi::Font font = gdi::makeFont(s.font.font);
+    if (!font) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return FALSE;
+    }
+    LONG ascent = 0, descent = 0;
+    eng::FontMetrics(font.get(), &ascent, &descent);
+    POINTL origin{x - t.origin.x, (s.textAlign == TA_BASELINE ? y : y + ascent) - t.origin.y};
+    gdi::String str(eng::CreateString(font.get(), text, origin));
+    if (!str) return FALSE;
+    RECTL box = str->rclBkGround;
+    gdi::Clip clip = gdi::makeClip(t, s.clip, box);
+    if (!clip) return TRUE;
+    gdi::Brush fore(eng::CreateSolidBrush(t.pso, gdi::colorIndex(t.pso, s.textColor)));
+    gdi::Brush back;
+    RECTL* opaque = nullptr;
+    if (s.bkMode == OPAQUE) {
+      back.reset(eng::CreateSolidBrush(t.pso, gdi::colorIndex(t.pso, s.bkColor)));
+      opaque = &box;
+    }
+    POINTL org = gdi::brushOrigin(t);
+    return eng::TextOut(t.pso, str.get(), font.get(), clip.get(), nullptr, opaque, fore.get(),
+                        back.get(), &org, gdi::kCopyPen);
+  });
+}
+
+int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
+                  int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi,
+                  UINT iUsage, DWORD rop) {
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return 0;
+  gdi::StretchCall call{};
+  ULONG rop3 = (rop >> 16) & 0xFF;
+  if (!lpBits || !gdi::readDib(lpbmi, iUsage, &call.dib) || SrcWidth <= 0 || SrcHeight <= 0 ||
+      xSrc < 0 || ySrc < 0 || LONGLONG(xSrc) + SrcWidth > call.dib.width ||
+      LONGLONG(ySrc) + SrcHeight > call.dib.height || DestWidth == 0 || DestHeight == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  call.rop3 = rop3;
+  // A bottom-up DIB counts its source rows from the bottom.
+  LONG top = call.dib.topDown ? ySrc : call.dib.height - ySrc - SrcHeight;
+  call.src = RECTL{xSrc, top, xSrc + SrcWidth, top + SrcHeight};
+  call.dst =
+      RECTL{xDest, yDest, LONG(LONGLONG(xDest) + DestWidth), LONG(LONGLONG(yDest) + DestHeight)};
+  size_t bytes = size_t(call.dib.stride) * size_t(call.dib.height);
+  auto* p = static_cast<const BYTE*>(lpBits);
+  if (dc->device && dc->device->banding()) {
+    // The page is drawn later, band by band: keep a copy of the bits.
+    auto copy = std::shared_ptr<BYTE[]>(new BYTE[bytes]);
+    std::memcpy(copy.get(), p, bytes);
+    call.bits = std::shared_ptr<const BYTE>(copy, copy.get());
+  } else {
+    call.bits = std::shared_ptr<const BYTE>(p, [](const BYTE*) {});
+  }
+  Snapshot s = gdi::snap(dc);
+  BOOL ok = gdi::Draw(dc, [s, call](const Target& t) -> BOOL { return gdi::drawDib(t, s, call); });
+  return ok ? SrcHeight : 0;
+}
+
+}  // extern "C"

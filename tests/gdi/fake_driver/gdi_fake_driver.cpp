@@ -1,0 +1,395 @@
+// A printer graphics driver for the device-context tests: logs every DDI
+// call with the engine objects it receives (clip, brush, colours, paths,
+// strings, escapes), declines path fills, and draws banding surfaces
+// through the engine.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/eng/ddi.h"
+#include "platform/eng/memory.h"
+#include "platform/win/devmode.h"
+
+#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr ULONG kTag = PoolTag("Gfak");
+constexpr ULONG kSignature = 0x47464B45;
+constexpr LONG kWidth = 200, kHeight = 100, kBandHeight = 40;
+
+struct Pdev {
+  ULONG signature;
+  int id;
+  HDEV hdev;
+  HSURF hsurf;
+  SURFOBJ* pso;
+  HPALETTE hpal;
+  DWORD jobId;
+  LONG bandY;
+};
+
+std::string gLog;
+int gNextId = 0;
+int gLive = 0;
+int gBanded = 0;
+int gConfirmJob = 1;
+
+void line(const std::string& s) {
+  gLog += s;
+  gLog += '\n';
+}
+
+std::string fmt(const char* f, long a = 0, long b = 0, long c = 0, long d = 0, long e = 0) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, f, a, b, c, d, e);
+  return buf;
+}
+
+std::string rect(const RECTL& r) {
+  return fmt("(%ld,%ld,%ld,%ld)", r.left, r.top, r.right, r.bottom);
+}
+
+std::string clip(CLIPOBJ* pco) {
+  if (!pco) return "none";
+  const char* kind = pco->iDComplexity == DC_TRIVIAL ? "trivial"
+                     : pco->iDComplexity == DC_RECT  ? "rect"
+                                                     : "complex";
+  return std::string(kind) + rect(pco->rclBounds);
+}
+
+std::string brush(BRUSHOBJ* pbo) {
+  if (!pbo) return "none";
+  if (pbo->iSolidColor != 0xFFFFFFFF) return fmt("%06lX", long(pbo->iSolidColor));
+  // Realised through DrvRealizeBrush, which records what the pattern was.
+  auto* rb = static_cast<ULONG*>(BRUSHOBJ_pvGetRbrush(pbo));
+  return rb ? fmt("hatch%ld", long(rb[0])) : "unrealised";
+}
+
+Pdev* valid(DHPDEV dhpdev) {
+  auto* p = reinterpret_cast<Pdev*>(dhpdev);
+  return p && p->signature == kSignature ? p : nullptr;
+}
+Pdev* ofSurface(SURFOBJ* pso) {
+  return pso ? valid(pso->dhpdev) : nullptr;
+}
+bool banding(SURFOBJ* pso) {
+  return pso && pso->iType == STYPE_BITMAP;
+}
+
+DHPDEV FakeEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, ULONG cjCaps,
+                      ULONG* pdevcaps, ULONG cjDevInfo, DEVINFO* pdi, HDEV hdev, LPWSTR pwszName,
+                      HANDLE hPrinter) {
+  if (!hdev || !pwszName || cjCaps < sizeof(GDIINFO) || cjDevInfo < sizeof(DEVINFO)) return nullptr;
+  auto* p = static_cast<Pdev*>(EngAllocMem(FL_ZERO_MEMORY, sizeof(Pdev), kTag));
+  if (!p) return nullptr;
+  p->signature = kSignature;
+  p->id = ++gNextId;
+  ++gLive;
+  auto* gi = reinterpret_cast<GDIINFO*>(pdevcaps);
+  gi->ulVersion = GDIINFO_VERSION_NT4;
+  gi->ulTechnology = DT_RASPRINTER;
+  gi->ulHorzRes = kWidth;
+  gi->ulVertRes = kHeight;
+  gi->cBitsPixel = 24;
+  gi->cPlanes = 1;
+  gi->ulLogPixelsX = gi->ulLogPixelsY = 600;
+  gi->szlPhysSize = SIZEL{kWidth + 20, kHeight + 20};
+  gi->ptlPhysOffset = POINTL{10, 10};
+  p->hpal = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
+  pdi->hpalDefault = p->hpal;
+  pdi->iDitherFormat = BMF_24BPP;
+  for (ULONG i = 0; i < cPat; ++i) phsurfPatterns[i] = nullptr;
+  std::string name;
+  for (LPWSTR w = pwszName; *w; ++w) name += char(*w);
+  line(fmt("EnablePDEV %ld", p->id) + " " + name +
+       fmt(" printer=%ld copies=%ld", hPrinter ? 1 : 0, pdm ? pdm->dmCopies : 0));
+  return reinterpret_cast<DHPDEV>(p);
+}
+
+void FakeCompletePDEV(DHPDEV dhpdev, HDEV hdev) {
+  if (Pdev* p = valid(dhpdev)) {
+    p->hdev = hdev;
+    line(fmt("CompletePDEV %ld", p->id));
+  }
+}
+
+BOOL FakeResetPDEV(DHPDEV oldp, DHPDEV newp) {
+  Pdev* o = valid(oldp);
+  Pdev* n = valid(newp);
+  if (!o || !n) return FALSE;
+  n->jobId = o->jobId;
+  line(fmt("ResetPDEV %ld %ld", o->id, n->id));
+  return TRUE;
+}
+
+HSURF FakeEnableSurface(DHPDEV dhpdev) {
+  Pdev* p = valid(dhpdev);
+  if (!p) return nullptr;
+  if (gBanded) {
+    HBITMAP hbm =
+        EngCreateBitmap(SIZEL{kWidth, kBandHeight}, kWidth * 3, BMF_24BPP, BMF_TOPDOWN, nullptr);
+    if (!hbm) return nullptr;
+    p->hsurf = reinterpret_cast<HSURF>(hbm);
+    EngAssociateSurface(p->hsurf, p->hdev, 0x43B);
+    p->pso = EngLockSurface(p->hsurf);
+    p->pso->dhpdev = dhpdev;
+    EngMarkBandingSurface(p->hsurf);
+  } else {
+    p->hsurf =
+        EngCreateDeviceSurface(reinterpret_cast<DHSURF>(p), SIZEL{kWidth, kHeight}, BMF_24BPP);
+    if (!p->hsurf) return nullptr;
+    EngAssociateSurface(p->hsurf, p->hdev, 0x4FB);
+  }
+  line(fmt("EnableSurface %ld", p->id));
+  return p->hsurf;
+}
+
+void FakeDisableSurface(DHPDEV dhpdev) {
+  Pdev* p = valid(dhpdev);
+  if (!p) return;
+  if (p->pso) EngUnlockSurface(p->pso);
+  EngDeleteSurface(p->hsurf);
+  p->pso = nullptr;
+  p->hsurf = nullptr;
+  line(fmt("DisableSurface %ld", p->id));
+}
+
+void FakeDisablePDEV(DHPDEV dhpdev) {
+  Pdev* p = valid(dhpdev);
+  if (!p) return;
+  line(fmt("DisablePDEV %ld", p->id));
+  EngDeletePalette(p->hpal);
+  p->signature = 0;
+  --gLive;
+  EngFreeMem(p);
+}
+
+BOOL FakeStartDoc(SURFOBJ* pso, LPWSTR doc, DWORD jobId) {
+  Pdev* p = ofSurface(pso);
+  if (!p) return FALSE;
+  if (!p->jobId) p->jobId = jobId;
+  std::string name;
+  for (LPWSTR w = doc; w && *w; ++w) name += char(*w);
+  line(fmt("StartDoc %ld ", p->id) + name + fmt(" %ld", long(jobId)));
+  return TRUE;
+}
+
+BOOL FakeStartPage(SURFOBJ* pso) {
+  Pdev* p = ofSurface(pso);
+  if (!p) return FALSE;
+  line(fmt("StartPage %ld", p->id));
+  return TRUE;
+}
+
+BOOL FakeSendPage(SURFOBJ* pso) {
+  Pdev* p = ofSurface(pso);
+  if (!p) return FALSE;
+  line(fmt("SendPage %ld", p->id));
+  return TRUE;
+}
+
+BOOL FakeEndDoc(SURFOBJ* pso, FLONG fl) {
+  Pdev* p = ofSurface(pso);
+  if (!p) return FALSE;
+  line(fmt("EndDoc %ld %ld", p->id, long(fl)));
+  return TRUE;
+}
+
+// Bands of 40 lines down the 100-line page: 0, 40, 80.
+BOOL FakeStartBanding(SURFOBJ* pso, POINTL* pptl) {
+  Pdev* p = ofSurface(pso);
+  if (!p) return FALSE;
+  p->bandY = 0;
+  *pptl = POINTL{0, 0};
+  line("StartBanding 0");
+  return TRUE;
+}
+
+BOOL FakeNextBand(SURFOBJ* pso, POINTL* pptl) {
+  Pdev* p = ofSurface(pso);
+  if (!p) return FALSE;
+  p->bandY += kBandHeight;
+  *pptl = p->bandY < kHeight ? POINTL{0, p->bandY} : POINTL{-1, -1};
+  line(fmt("NextBand %ld", pptl->y));
+  return TRUE;
+}
+
+ULONG FakeEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
+  Pdev* p = ofSurface(pso);
+  std::string s = fmt("Escape %ld %ld", long(iEsc), long(cjIn));
+  auto* in = static_cast<const BYTE*>(pvIn);
+  if (in && cjIn) {
+    s += " ";
+    for (ULONG i = 0; i < cjIn && i < 24; ++i) s += fmt("%02lX", in[i]);
+  }
+  line(s);
+  if (!p) return 0;
+  if (iEsc == 8) return cjIn >= 2 && *static_cast<const WORD*>(pvIn) == 11023 ? 1 : 0;
+  if (iEsc == 11023) {
+    if (!pvOut || cjOut < 4) return 0;
+    *static_cast<DWORD*>(pvOut) = gConfirmJob ? p->jobId : 0;
+    return gConfirmJob ? 1 : 0;
+  }
+  return iEsc == 10200 ? 0 : 1;
+}
+
+BOOL FakeRealizeBrush(BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG iHatch) {
+  auto* rb = static_cast<ULONG*>(BRUSHOBJ_pvAllocRbrush(pbo, sizeof(ULONG)));
+  if (!rb) return FALSE;
+  rb[0] = iHatch;
+  return TRUE;
+}
+
+BOOL FakeBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                ROP4 rop4) {
+  std::string s = fmt("BitBlt %04lX ", long(rop4)) + rect(*prclTrg) + " clip=" + clip(pco) +
+                  " brush=" + brush(pbo);
+  if (psoSrc)
+    s += fmt(" src=%ldbpp at (%ld,%ld)", long(psoSrc->iBitmapFormat), pptlSrc ? pptlSrc->x : -1,
+             pptlSrc ? pptlSrc->y : -1);
+  if (pptlBrush) s += fmt(" org=(%ld,%ld)", pptlBrush->x, pptlBrush->y);
+  line(s);
+  if (banding(psoTrg))
+    return EngBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,
+                     rop4);
+  return TRUE;
+}
+
+BOOL FakeCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDst,
+                  POINTL* pptlSrc) {
+  line("CopyBits " + rect(*prclDst) + " clip=" + clip(pco));
+  if (banding(psoDst)) return EngCopyBits(psoDst, psoSrc, pco, pxlo, prclDst, pptlSrc);
+  return TRUE;
+}
+
+BOOL FakeStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                    XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDst,
+                    RECTL* prclSrc, POINTL* pptlMask, ULONG iMode) {
+  // The colours of the source's first two indexes (or two sample colours)
+  // as the target sees them.
+  ULONG c0 = pxlo ? XLATEOBJ_iXlate(pxlo, 0) : 0;
+  ULONG c1 = pxlo ? XLATEOBJ_iXlate(pxlo, psoSrc->iBitmapFormat >= BMF_24BPP ? 0x0000FF : 1) : 0;
+  line(fmt("StretchBlt %ldbpp ", long(psoSrc->iBitmapFormat)) + rect(*prclDst) + " from " +
+       rect(*prclSrc) + " clip=" + clip(pco) + fmt(" xlate=%06lX,%06lX", long(c0), long(c1)));
+  if (banding(psoDst))
+    return EngStretchBlt(psoDst, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc,
+                         pptlMask, iMode);
+  return TRUE;
+}
+
+BOOL FakeTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
+                 RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg,
+                 MIX mix) {
+  std::string text;
+  for (LPWSTR w = pstro->pwszOrg; w && *w && text.size() < pstro->cGlyphs; ++w) text += char(*w);
+  std::string s = fmt("TextOut %ld ", long(pstro->cGlyphs)) + text +
+                  " bk=" + rect(pstro->rclBkGround) + " clip=" + clip(pco) +
+                  " fore=" + brush(pboFore);
+  if (prclOpaque) s += " opaque=" + brush(pboOpaque);
+  s += fmt(" first=(%ld,%ld)", pstro->pgp ? pstro->pgp[0].ptl.x : -1,
+           pstro->pgp ? pstro->pgp[0].ptl.y : -1);
+  line(s);
+  if (banding(pso))
+    return EngTextOut(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg,
+                      mix);
+  return TRUE;
+}
+
+std::string points(PATHOBJ* ppo) {
+  std::string s;
+  PATHDATA pd{};
+  PATHOBJ_vEnumStart(ppo);
+  BOOL more;
+  do {
+    more = PATHOBJ_bEnum(ppo, &pd);
+    for (ULONG i = 0; i < pd.count; ++i)
+      s += fmt("(%ld,%ld)", pd.pptfx[i].x / 16, pd.pptfx[i].y / 16);
+    if (pd.flags & PD_CLOSEFIGURE) s += "close";
+  } while (more);
+  return s;
+}
+
+BOOL FakeStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                    POINTL* pptlBrushOrg, LINEATTRS* pla, MIX mix) {
+  std::string s = "StrokePath " + points(ppo) + " clip=" + clip(pco) + " brush=" + brush(pbo);
+  if (pla->fl & LA_GEOMETRIC)
+    s += fmt(" width=%ld", long(pla->elWidth.e));
+  else
+    s += " cosmetic";
+  if (pla->fl & LA_STYLED) {
+    s += " style=";
+    for (ULONG i = 0; i < pla->cstyle; ++i) s += fmt(i ? ",%ld" : "%ld", pla->pstyle[i].l);
+  }
+  line(s);
+  if (banding(pso)) return EngStrokePath(pso, ppo, pco, pxo, pbo, pptlBrushOrg, pla, mix);
+  return TRUE;
+}
+
+BOOL FakeFillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX, FLONG) {
+  line("FillPath " + points(ppo) + " clip=" + clip(pco) + " brush=" + brush(pbo) + " declined");
+  return FALSE;
+}
+
+BOOL FakeStrokeAndFillPath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*,
+                           BRUSHOBJ*, POINTL*, MIX, FLONG) {
+  line("StrokeAndFillPath declined");
+  return FALSE;
+}
+
+BOOL FakePaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix) {
+  ULONG n = CLIPOBJ_cEnumStart(pco, TRUE, CT_RECTANGLES, CD_ANY, 0);
+  line("Paint clip=" + clip(pco) + fmt(" rects=%ld", long(n)) + " brush=" + brush(pbo));
+  if (banding(pso)) return EngPaint(pso, pco, pbo, pptlBrushOrg, mix);
+  return TRUE;
+}
+
+DRVFN gTable[] = {
+    {INDEX_DrvEnablePDEV, AsPfn(FakeEnablePDEV)},
+    {INDEX_DrvResetPDEV, AsPfn(FakeResetPDEV)},
+    {INDEX_DrvCompletePDEV, AsPfn(FakeCompletePDEV)},
+    {INDEX_DrvDisablePDEV, AsPfn(FakeDisablePDEV)},
+    {INDEX_DrvEnableSurface, AsPfn(FakeEnableSurface)},
+    {INDEX_DrvDisableSurface, AsPfn(FakeDisableSurface)},
+    {INDEX_DrvStartPage, AsPfn(FakeStartPage)},
+    {INDEX_DrvStartDoc, AsPfn(FakeStartDoc)},
+    {INDEX_DrvSendPage, AsPfn(FakeSendPage)},
+    {INDEX_DrvEndDoc, AsPfn(FakeEndDoc)},
+    {INDEX_DrvStartBanding, AsPfn(FakeStartBanding)},
+    {INDEX_DrvNextBand, AsPfn(FakeNextBand)},
+    {INDEX_DrvBitBlt, AsPfn(FakeBitBlt)},
+    {INDEX_DrvStretchBlt, AsPfn(FakeStretchBlt)},
+    {INDEX_DrvRealizeBrush, AsPfn(FakeRealizeBrush)},
+    {INDEX_DrvCopyBits, AsPfn(FakeCopyBits)},
+    {INDEX_DrvStrokePath, AsPfn(FakeStrokePath)},
+    {INDEX_DrvFillPath, AsPfn(FakeFillPath)},
+    {INDEX_DrvStrokeAndFillPath, AsPfn(FakeStrokeAndFillPath)},
+    {INDEX_DrvTextOut, AsPfn(FakeTextOut)},
+    {INDEX_DrvEscape, AsPfn(FakeEscape)},
+    {INDEX_DrvPaint, AsPfn(FakePaint)},
+};
+
+}  // namespace
+
+FAKE_EXPORT BOOL DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded) {
+  if (iEngineVersion < DDI_DRIVER_VERSION_NT4 || cj < CJ_DRVENABLEDATA_MIN) return FALSE;
+  pded->iDriverVersion = DDI_DRIVER_VERSION_NT4;
+  pded->c = sizeof gTable / sizeof gTable[0];
+  pded->pdrvfn = gTable;
+  return TRUE;
+}
+
+// Test controls.
+FAKE_EXPORT const char* FakeGdiLog() {
+  return gLog.c_str();
+}
+FAKE_EXPORT void FakeGdiReset(int banded, int confirmJob) {
+  gLog.clear();
+  if (gLive == 0) gNextId = 0;
+  gBanded = banded;
+  gConfirmJob = confirmJob;
+}
+FAKE_EXPORT int FakeGdiLive() {
+  return gLive;
+}

@@ -1,0 +1,180 @@
+#include "platform/gdi/jobsetup.h"
+
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "model/devmode.h"
+#include "tests/gdi/gdi_fixture.h"
+
+namespace {
+
+std::string hex(const std::string& s) {
+  std::string out;
+  char b[3];
+  for (size_t i = 0; i < s.size() && i < 24; ++i) {
+    std::snprintf(b, sizeof b, "%02X", BYTE(s[i]));
+    out += b;
+  }
+  return out;
+}
+
+// An escape line as the logging driver writes it.
+std::string esc(int code, const std::string& payload) {
+  std::string s = "Escape " + std::to_string(code) + " " + std::to_string(payload.size());
+  return payload.empty() ? s + "\n" : s + " " + hex(payload) + "\n";
+}
+
+class JobSetupTest : public GdiTest {
+ protected:
+  void Open(int confirm, const VLDEVMODE& dm) {
+    fake.reset(0, confirm);
+    hdc = Create(&dm.dm);
+    ASSERT_NE(hdc, nullptr);
+    DOCINFOW di{sizeof di, u"Doc", nullptr, nullptr, 0};
+    job = StartDocW(hdc, &di);
+    ASSERT_GT(job, 0);
+    fake.reset(0, confirm);
+  }
+  static VLDEVMODE Settings() {
+    VLDEVMODE dm{};
+    dm.dm.dmSize = VL_DM_PUBLICSIZE;
+    dm.dm.dmDriverExtra = VL_DM_DRIVEREXTRA;
+    dm.ex.colorOutput = 1;
+    return dm;
+  }
+  static gdi::JobSetupInfo Info() {
+    gdi::JobSetupInfo info;
+    info.document = u"C:\\My \"Report\"";
+    info.user = u"ann";
+    info.computer = u"\\\\DESK";
+    info.port = u"LPT1:";
+    info.time = gdi::JobTime{2026, 12, 15, 9, 5, 3};
+    return info;
+  }
+  // The job texts of Info(), in their escapes' order.
+  static std::string JobTexts() {
+    return esc(11024, "C:\\My  Report ") + esc(11025, "ann") + esc(11030, "C:\\\\My  Report ") +
+           esc(11031, "ann") + esc(11032, "DESK") + esc(11033, "09:05:03 2026/12/15") +
+           esc(11034, "LPT1:") + esc(11020, "") + esc(11021, "");
+  }
+  int job = 0;
+};
+
+std::string osVersion() {
+  std::string v(148, '\0');
+  const DWORD fields[] = {148, 4, 0, 1381, 2};
+  std::memcpy(v.data(), fields, sizeof fields);
+  return v;
+}
+
+// The codes of the colour step's escapes, in order.
+std::string colourCodes(const std::string& log) {
+  std::string out;
+  size_t pos = 0;
+  while ((pos = log.find("Escape 110", pos)) != std::string::npos) {
+    std::string code = log.substr(pos + 7, 5);
+    if (code >= "11040" && code <= "11046") out += (out.empty() ? "" : " ") + code;
+    pos += 10;
+  }
+  return out;
+}
+
+TEST_F(JobSetupTest, ConfirmedJobGetsTheSetUpAtOnceInOrder) {
+  VLDEVMODE dm = Settings();
+  Open(1, dm);
+  ASSERT_TRUE(gdi::SendJobSetup(hdc, Info()));
+  std::string log = Log();
+  std::string expect = esc(11023, "") + esc(10200, osVersion()) + JobTexts();
+  ASSERT_EQ(log.substr(0, expect.size()), expect);
+  EXPECT_EQ(colourCodes(log), "11046 11040 11041 11044");
+  EXPECT_NE(log.find("Escape 11044 1024 "), std::string::npos);
+  EXPECT_NE(log.find(esc(11046, std::string(4, '\0'))), std::string::npos);
+  // Each transform is a serialised image whose first field is its size.
+  for (const char* code : {"Escape 11040 ", "Escape 11041 "}) {
+    size_t at = log.find(code);
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream in(log.substr(at + 13));
+    unsigned long size = 0;
+    std::string bytes;
+    in >> size >> bytes;
+    unsigned long first = std::stoul(
+        bytes.substr(6, 2) + bytes.substr(4, 2) + bytes.substr(2, 2) + bytes.substr(0, 2), nullptr,
+        16);
+    EXPECT_EQ(first, size) << code;
+  }
+  // The first page sends nothing more.
+  fake.reset(0, 1);
+  ASSERT_GT(StartPage(hdc), 0);
+  EXPECT_EQ(Log(), "StartPage 1\n");
+}
+
+TEST_F(JobSetupTest, UnconfirmedJobGetsTheSetUpAtTheFirstPage) {
+  VLDEVMODE dm = Settings();
+  Open(0, dm);
+  gdi::JobSetupInfo info = Info();
+  info.colourCacheModule = "NOSUCH.DLL";  // no colour module: no colour escape at all
+  ASSERT_TRUE(gdi::SendJobSetup(hdc, info));
+  EXPECT_EQ(Log(), esc(11023, ""));
+  fake.reset(0, 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  EXPECT_EQ(Log(), esc(10200, osVersion()) + esc(11023, "") + JobTexts() + "StartPage 1\n");
+  ASSERT_GT(EndPage(hdc), 0);
+  fake.reset(0, 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  EXPECT_EQ(Log(), "StartPage 1\n");
+}
+
+TEST_F(JobSetupTest, CoverMediaOfItsOwnSendsAFirstPageSet) {
+  VLDEVMODE dm = Settings();
+  dm.ex.CoverPrint = 1;
+  dm.ex.CoverPrintThick = 7;
+  Open(1, dm);
+  ASSERT_TRUE(gdi::SendJobSetup(hdc, Info()));
+  EXPECT_EQ(colourCodes(Log()), "11046 11040 11041 11042 11043 11044 11045");
+  EXPECT_NE(Log().find(esc(11046, std::string("\1\0\0\0", 4))), std::string::npos);
+  // The same media on the cover: one set.
+  DeleteDC(hdc);
+  dm.ex.mediaTypeCode = 7;
+  Open(1, dm);
+  ASSERT_TRUE(gdi::SendJobSetup(hdc, Info()));
+  EXPECT_EQ(colourCodes(Log()), "11046 11040 11041 11044");
+}
+
+TEST_F(JobSetupTest, SetUpNeedsAStartedDocument) {
+  hdc = Create();
+  EXPECT_FALSE(gdi::SendJobSetup(hdc, Info()));
+  EXPECT_FALSE(gdi::SendJobSetup(nullptr, Info()));
+  EXPECT_EQ(Lines("Escape"), "");
+}
+
+TEST(JobTexts, ConvertedAsTheDriverExpects) {
+  struct Case {
+    std::u16string in;
+    size_t size;
+    bool japan, drop;
+    std::string out;
+  } cases[] = {
+      {u"\\\\SERVER\\share", 192, false, true, "SERVER\\\\share"},
+      {u"\\\\\\x", 192, false, true, "\\\\x"},  // at most two leading backslashes go
+      {u"a\tb\"c\x1f", 192, false, false, "a b c "},
+      {u"caf\u00e9", 192, false, false, "caf\xc3\xa9"},
+      {u"caf\u00e9", 192, true, false, "caf\xe9"},  // the ANSI code page on Japan models
+      {u"\u00e9\u00e9\u00e9\u00e9\u00e9", 10, false, false, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"},
+      {u"abcd\\", 6, false, false, "abcd"},  // a doubled backslash never splits
+      {std::u16string(100, u'x'), 192, false, false, std::string(64, 'x')},
+      {u"", 192, false, true, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(gdi::ConvertJobText(c.in, c.size, c.japan, c.drop), c.out)
+        << std::string(c.in.begin(), c.in.end());
+
+  EXPECT_EQ(gdi::AccountText(u"a\tb\"c"), "a\tb c");
+  EXPECT_EQ(gdi::AccountText(u"ab\x01"
+                             u"cd"),
+            "ab");
+  EXPECT_EQ(gdi::AccountText(std::u16string(100, u'y')), std::string(80, 'y'));
+  EXPECT_EQ(gdi::AccountText(u"caf\u00e9"), "caf\xe9");
+}
+
+}  // namespace
