@@ -225,6 +225,16 @@ static_assert(offsetof(LOGFONTW, lfFaceName) == 28);
 
 inline constexpr BYTE ANSI_CHARSET = 0;
 inline constexpr BYTE DEFAULT_CHARSET = 1;
+// lfPitchAndFamily: the pitch in the low bits, the family in the high nibble.
+inline constexpr BYTE DEFAULT_PITCH = 0x00;
+inline constexpr BYTE FIXED_PITCH = 0x01;
+inline constexpr BYTE VARIABLE_PITCH = 0x02;
+inline constexpr BYTE FF_DONTCARE = 0x00;
+inline constexpr BYTE FF_ROMAN = 0x10;
+inline constexpr BYTE FF_SWISS = 0x20;
+inline constexpr BYTE FF_MODERN = 0x30;
+inline constexpr BYTE FF_SCRIPT = 0x40;
+inline constexpr BYTE FF_DECORATIVE = 0x50;
 
 struct DEVINFO {
   FLONG flGraphicsCaps;

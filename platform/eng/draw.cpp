@@ -132,16 +132,124 @@ void addDisc(std::vector<Polyline>& polys, POINTFIX c, double r) {
   addPolygon(polys, std::move(pts));
 }
 
-// The region of a wide geometric stroke: a quadrilateral per segment,
-// discs at joins and round caps, square caps as extended ends.
-std::vector<RECTL> wideStroke(const std::vector<Polyline>& lines, const LINEATTRS& la) {
+struct V {
+  double x, y;
+};
+
+// The convex hull of a few points, as a polygon.
+std::vector<POINTFIX> hull(std::vector<V> p) {
+  std::sort(p.begin(), p.end(), [](V a, V b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+  auto cross = [](V o, V a, V b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  std::vector<V> h(2 * p.size());
+  size_t k = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  std::vector<POINTFIX> out;
+  for (size_t i = 0; i + 1 < k; ++i)
+    out.push_back(POINTFIX{FIX(std::lround(h[i].x)), FIX(std::lround(h[i].y))});
+  return out;
+}
+
+// The join at v between the segment from prev and the segment to next.
+void addJoin(std::vector<Polyline>& polys, V prev, V v, V next, double r, const LINEATTRS& la) {
+  double l1 = std::hypot(v.x - prev.x, v.y - prev.y), l2 = std::hypot(next.x - v.x, next.y - v.y);
+  if (la.iJoin == JOIN_ROUND || l1 == 0 || l2 == 0) {
+    addDisc(polys, POINTFIX{FIX(std::lround(v.x)), FIX(std::lround(v.y))}, r);
+    return;
+  }
+  V u1{(v.x - prev.x) / l1, (v.y - prev.y) / l1}, u2{(next.x - v.x) / l2, (next.y - v.y) / l2};
+  V n1{-u1.y, u1.x}, n2{-u2.y, u2.x};
+  std::vector<V> pts{v,
+                     {v.x + n1.x * r, v.y + n1.y * r},
+                     {v.x - n1.x * r, v.y - n1.y * r},
+                     {v.x + n2.x * r, v.y + n2.y * r},
+                     {v.x - n2.x * r, v.y - n2.y * r}};
+  if (la.iJoin == JOIN_MITER) {
+    // The outer side is the one the next segment turns away from.
+    double s = (n1.x * u2.x + n1.y * u2.y) < 0 ? 1 : -1;
+    V bis{s * (n1.x + n2.x), s * (n1.y + n2.y)};
+    double len = std::hypot(bis.x, bis.y);  // 2 cos of half the angle between the normals
+    double limit = la.eMiterLimit > 1 ? la.eMiterLimit : 10;
+    if (len > 1e-9 && 2 / len <= limit) {
+      double d = r * 2 / len;
+      pts.push_back(V{v.x + bis.x / len * d, v.y + bis.y / len * d});
+    }
+  }
+  addPolygon(polys, hull(pts));
+}
+
+// The dashes of a styled geometric line (style lengths in pixels), the
+// style state carried along and written back to elStyleState.
+std::vector<Polyline> dashes(const std::vector<Polyline>& lines, LINEATTRS& la) {
+  std::vector<double> el;
+  for (ULONG i = 0; i < la.cstyle; ++i) el.push_back(std::max(0.0f, la.pstyle[i].e) * 16.0);
+  if (el.size() % 2) el.insert(el.end(), el.begin(), el.end());
+  double total = 0;
+  for (double e : el) total += e;
+  if (total <= 0) return lines;
+  bool startGap = (la.fl & LA_STARTGAP) != 0;
+  double pos = std::fmod(std::max(0.0, double(la.elStyleState.e) * 16.0), total);
+  std::vector<Polyline> out;
+  bool first = true;
+  for (const Polyline& pl : lines) {
+    if (pl.resetStyle && !first) pos = 0;
+    first = false;
+    std::vector<POINTFIX> v = pl.pts;
+    if (pl.closed && !v.empty()) v.push_back(v.front());
+    Polyline piece;
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+      V a{double(v[i].x), double(v[i].y)}, b{double(v[i + 1].x), double(v[i + 1].y)};
+      double len = std::hypot(b.x - a.x, b.y - a.y);
+      auto at = [&](double t) {
+        return POINTFIX{FIX(std::lround(a.x + (b.x - a.x) * t / len)),
+                        FIX(std::lround(a.y + (b.y - a.y) * t / len))};
+      };
+      for (double t = 0; t < len;) {
+        size_t idx = 0;
+        double into = pos;
+        while (idx + 1 < el.size() && into >= el[idx]) into -= el[idx++];
+        double step = std::min(el[idx] - into, len - t);
+        if (step <= 0) {  // rounding at the end of the period: start it again
+          pos = 0;
+          continue;
+        }
+        bool on = ((idx & 1) == 0) != startGap;
+        if (on) {
+          if (piece.pts.empty()) piece.pts.push_back(at(t));
+          piece.pts.push_back(at(t + step));
+        } else if (!piece.pts.empty()) {
+          out.push_back(std::move(piece));
+          piece = Polyline{};
+        }
+        t += step;
+        pos = std::fmod(pos + step, total);
+      }
+    }
+    if (!piece.pts.empty()) out.push_back(std::move(piece));
+  }
+  la.elStyleState.e = float(pos / 16.0);
+  return out;
+}
+
+// The region of a wide geometric stroke: a quadrilateral per segment, the
+// joins, and the caps of open ends.
+std::vector<RECTL> wideStroke(std::vector<Polyline> lines, LINEATTRS& la) {
+  if ((la.fl & LA_STYLED) && la.pstyle && la.cstyle) lines = dashes(lines, la);
   double r = la.elWidth.e * 8.0;  // half the width, in 28.4
   std::vector<Polyline> polys;
   for (const Polyline& pl : lines) {
     size_t n = pl.pts.size();
+    if (n == 0) continue;
+    auto vx = [&](size_t i) { return V{double(pl.pts[i % n].x), double(pl.pts[i % n].y)}; };
     size_t segs = pl.closed ? n : n - 1;
     for (size_t i = 0; i < segs && n > 1; ++i) {
-      POINTFIX a = pl.pts[i], b = pl.pts[(i + 1) % n];
+      V a = vx(i), b = vx(i + 1);
       double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
       if (len == 0) continue;
       double ux = dx / len, uy = dy / len;
@@ -159,7 +267,11 @@ std::vector<RECTL> wideStroke(const std::vector<Polyline>& lines, const LINEATTR
     }
     for (size_t i = 0; i < n; ++i) {
       bool end = !pl.closed && (i == 0 || i + 1 == n);
-      if (end ? la.iEndCap == ENDCAP_ROUND : true) addDisc(polys, pl.pts[i], r);
+      if (end) {
+        if (la.iEndCap == ENDCAP_ROUND) addDisc(polys, pl.pts[i], r);
+      } else {
+        addJoin(polys, vx(i + n - 1), vx(i), vx(i + 1), r, la);
+      }
     }
   }
   return PolygonRegion(polys, true);
@@ -168,7 +280,7 @@ std::vector<RECTL> wideStroke(const std::vector<Polyline>& lines, const LINEATTR
 BOOL strokeRegion(SURFOBJ* pso, PATHOBJ* ppo, LINEATTRS* la, std::vector<RECTL>* out) {
   std::vector<Polyline> lines = Flatten(ppo);
   if (la && (la->fl & LA_GEOMETRIC) && la->elWidth.e > 1.5f) {
-    *out = wideStroke(lines, *la);
+    *out = wideStroke(std::move(lines), *la);
     return TRUE;
   }
   StyleWalk style = styleOf(pso, la);

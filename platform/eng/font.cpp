@@ -115,8 +115,27 @@ Str* strOf(STROBJ* pstro) {
 
 }  // namespace
 
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+
 std::string DefaultFontFile() {
-  return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  return std::string(kFontDir) + "DejaVuSans.ttf";
+}
+
+std::string FontFileFor(BYTE pitchAndFamily, LONG weight, bool italic) {
+  bool bold = weight >= 600;
+  BYTE family = pitchAndFamily & 0xF0;
+  std::string face;
+  const char* slant = "Oblique";
+  if ((pitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN) {
+    face = "DejaVuSansMono";
+  } else if (family == FF_ROMAN) {
+    face = "DejaVuSerif";
+    slant = "Italic";
+  } else {
+    face = "DejaVuSans";
+  }
+  if (bold || italic) face += std::string("-") + (bold ? "Bold" : "") + (italic ? slant : "");
+  return kFontDir + face + ".ttf";
 }
 
 FONTOBJ* CreateFont(const std::string& file, LONG pixelHeight) {

@@ -10,6 +10,11 @@ namespace eng {
 
 // The font file the engine uses when none is named.
 std::string DefaultFontFile();
+
+// The engine's font file for a request in LOGFONT terms: fixed pitch or
+// FF_MODERN give the monospaced face, FF_ROMAN the serif face, anything
+// else the sans face; a weight of 600 or more is bold.
+std::string FontFileFor(BYTE pitchAndFamily, LONG weight, bool italic);
 // A font of the file at a pixel height (em size); NULL when it cannot be
 // loaded. Free with DeleteFont.
 FONTOBJ* CreateFont(const std::string& file, LONG pixelHeight);

@@ -204,6 +204,60 @@ TEST(EngStroke, WideLinesCoverTheirWidthWithTheirCaps) {
   eng::DeleteBrush(pbo);
 }
 
+TEST(EngStroke, WideJoinsFollowTheJoinStyle) {
+  struct Case {
+    ULONG join;
+    bool outerCorner;  // pixel (17, 2), outside the bevel and the disc
+  };
+  for (Case c : {Case{JOIN_MITER, true}, Case{JOIN_BEVEL, false}, Case{JOIN_ROUND, false}}) {
+    Bitmap bm(24, 24, BMF_8BPP);
+    BRUSHOBJ* pbo = eng::CreateSolidBrush(bm.so, 9);
+    LINEATTRS la{};
+    la.fl = LA_GEOMETRIC;
+    la.elWidth.e = 4.0f;
+    la.iJoin = c.join;
+    la.iEndCap = ENDCAP_BUTT;
+    la.eMiterLimit = 10.0f;
+    PATHOBJ* ppo = eng::CreatePath();
+    eng::PathMoveTo(ppo, Fix(4, 4));
+    POINTFIX pts[2] = {Fix(16, 4), Fix(16, 16)};
+    eng::PathLineTo(ppo, pts, 2);
+    ASSERT_TRUE(EngStrokePath(bm.so, ppo, nullptr, nullptr, pbo, nullptr, &la, R2_COPYPEN));
+    EXPECT_EQ(bm.at(16, 3), 9u) << "join " << c.join;
+    EXPECT_EQ(bm.at(17, 2) == 9u, c.outerCorner) << "join " << c.join;
+    EXPECT_EQ(bm.at(13, 7), 0u) << "join " << c.join;  // inside the corner stays clear
+    eng::DeletePath(ppo);
+    eng::DeleteBrush(pbo);
+  }
+}
+
+TEST(EngStroke, WideStyledLinesAreDashedAlongTheirLength) {
+  Bitmap bm(24, 8, BMF_8BPP);
+  BRUSHOBJ* pbo = eng::CreateSolidBrush(bm.so, 9);
+  FLOAT_LONG style[2];
+  style[0].e = 4.0f;
+  style[1].e = 2.0f;
+  LINEATTRS la{};
+  la.fl = LA_GEOMETRIC | LA_STYLED;
+  la.elWidth.e = 2.0f;
+  la.iEndCap = ENDCAP_BUTT;
+  la.cstyle = 2;
+  la.pstyle = style;
+  PATHOBJ* ppo = eng::CreatePath();
+  eng::PathMoveTo(ppo, Fix(0, 4));
+  POINTFIX end = Fix(20, 4);
+  eng::PathLineTo(ppo, &end, 1);
+  ASSERT_TRUE(EngStrokePath(bm.so, ppo, nullptr, nullptr, pbo, nullptr, &la, R2_COPYPEN));
+  std::string row;
+  for (LONG x = 0; x < 22; ++x) row += bm.at(x, 4) == 9 ? '#' : '.';
+  EXPECT_EQ(row, "####..####..####..##..");
+  EXPECT_EQ(bm.at(1, 3), 9u);
+  EXPECT_EQ(bm.at(1, 5), 0u);  // two pixels wide: rows 3 and 4
+  EXPECT_FLOAT_EQ(la.elStyleState.e, 2.0f);
+  eng::DeletePath(ppo);
+  eng::DeleteBrush(pbo);
+}
+
 // A device that declines fills and paints what it is asked to.
 struct PaintLog {
   int fills = 0, paints = 0, blts = 0;

@@ -147,4 +147,28 @@ TEST_F(FontFixture, GlyphsAreRealInk) {
   eng::DeleteString(s);
 }
 
+TEST(EngFonts, RequestsMapToTheEnginesFaces) {
+  struct Case {
+    BYTE pitchAndFamily;
+    LONG weight;
+    bool italic;
+    const char* file;
+  };
+  const Case cases[] = {{0, 400, false, "DejaVuSans.ttf"},
+                        {FF_SWISS, 700, false, "DejaVuSans-Bold.ttf"},
+                        {FF_SWISS, 400, true, "DejaVuSans-Oblique.ttf"},
+                        {FF_ROMAN, 700, true, "DejaVuSerif-BoldItalic.ttf"},
+                        {FF_MODERN, 400, false, "DejaVuSansMono.ttf"},
+                        {FF_ROMAN | FIXED_PITCH, 599, true, "DejaVuSansMono-Oblique.ttf"}};
+  for (const Case& c : cases) {
+    std::string file = eng::FontFileFor(c.pitchAndFamily, c.weight, c.italic);
+    EXPECT_EQ(file.substr(file.rfind('/') + 1), c.file);
+    FONTOBJ* pfo = eng::CreateFont(file, 10);
+    EXPECT_NE(pfo, nullptr) << file;
+    eng::DeleteFont(pfo);
+  }
+  EXPECT_EQ(eng::CreateFont("/nonexistent.ttf", 10), nullptr);
+  EXPECT_EQ(eng::CreateFont(eng::DefaultFontFile(), 0), nullptr);
+}
+
 }  // namespace
