@@ -1,0 +1,259 @@
+#include "platform/spool/store.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/files/files.h"
+#include "platform/win/wstr.h"
+
+namespace spool {
+
+namespace {
+
+std::string folder() {
+  std::string root = files::MachineRoot() + "/spooler";
+  for (const char* sub : {"", "/printers", "/drivers"}) ::mkdir((root + sub).c_str(), 0755);
+  return root;
+}
+
+const char kHex[] = "0123456789abcdef";
+
+std::string hex(const BYTE* p, size_t n) {
+  std::string s;
+  s.reserve(n * 2);
+  for (size_t i = 0; i < n; ++i) {
+    s += kHex[p[i] >> 4];
+    s += kHex[p[i] & 15];
+  }
+  return s;
+}
+std::string hex(const std::string& s) {
+  return hex(reinterpret_cast<const BYTE*>(s.data()), s.size());
+}
+std::string hex(const std::u16string& s) {
+  return hex(wstr::ToUtf8(s));
+}
+
+bool unhex(const std::string& s, std::vector<BYTE>& out) {
+  out.clear();
+  if (s == "-") return true;
+  if (s.size() % 2) return false;
+  for (size_t i = 0; i < s.size(); i += 2) {
+    auto d = [](char c) {
+      return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    int h = d(s[i]), l = d(s[i + 1]);
+    if (h < 0 || l < 0) return false;
+    out.push_back(BYTE(h * 16 + l));
+  }
+  return true;
+}
+std::u16string unhexText(const std::string& s) {
+  std::vector<BYTE> b;
+  if (!unhex(s, b)) return {};
+  return wstr::FromUtf8(std::string(b.begin(), b.end()));
+}
+std::string field(const std::string& s) {
+  return s.empty() ? "-" : s;
+}
+
+// Record files are named by the hex of the upper-cased name, so no name can
+// reach outside the folder.
+std::string recordPath(const char* kind, std::u16string_view name) {
+  return folder() + "/" + kind + "/" + hex(wstr::Upper(name)) + ".rec";
+}
+
+bool writeAtomic(const std::string& path, const std::string& text) {
+  std::string tmp = path + ".~" + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  bool ok = done == text.size() && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) return true;
+  ::unlink(tmp.c_str());
+  return false;
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> readLines(const std::string& path) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> out;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    std::string key, v;
+    ls >> key;
+    std::vector<std::string> values;
+    while (ls >> v) values.push_back(v);
+    if (!key.empty()) out.emplace_back(key, values);
+  }
+  return out;
+}
+
+std::optional<Printer> parsePrinter(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  Printer p;
+  std::u16string* texts[] = {&p.name,     &p.shareName, &p.portName, &p.driverName,
+                             &p.comment,  &p.location,  &p.sepFile,  &p.printProcessor,
+                             &p.datatype, &p.parameters};
+  const char* textKeys[] = {"name",     "share",   "port",      "driver",   "comment",
+                            "location", "sepfile", "processor", "datatype", "parameters"};
+  DWORD* numbers[] = {&p.attributes, &p.priority,  &p.defaultPriority,
+                      &p.startTime,  &p.untilTime, &p.status};
+  const char* numberKeys[] = {"attributes", "priority",  "defaultpriority",
+                              "starttime",  "untiltime", "status"};
+  for (const auto& [key, v] : readLines(path)) {
+    if (v.empty()) continue;
+    for (size_t i = 0; i < std::size(textKeys); ++i)
+      if (key == textKeys[i]) *texts[i] = unhexText(v[0]);
+    for (size_t i = 0; i < std::size(numberKeys); ++i)
+      if (key == numberKeys[i]) *numbers[i] = DWORD(std::strtoul(v[0].c_str(), nullptr, 10));
+    if (key == "devmode") unhex(v[0], p.devmode);
+    if (key == "data" && v.size() == 3) {
+      DataValue d;
+      d.type = DWORD(std::strtoul(v[0].c_str(), nullptr, 10));
+      d.name = unhexText(v[1]);
+      if (unhex(v[2], d.bytes) && !d.name.empty()) p.data.push_back(std::move(d));
+    }
+  }
+  if (p.name.empty()) return std::nullopt;
+  return p;
+}
+
+}  // namespace
+
+StoreLock::StoreLock() {
+  fd_ = ::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ >= 0)
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+StoreLock::~StoreLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<Printer> LoadPrinter(std::u16string_view name) {
+  if (name.empty()) return std::nullopt;
+  return parsePrinter(recordPath("printers", name));
+}
+
+bool SavePrinter(const Printer& p) {
+  std::ostringstream o;
+  o << "name " << field(hex(p.name)) << "\nshare " << field(hex(p.shareName)) << "\nport "
+    << field(hex(p.portName)) << "\ndriver " << field(hex(p.driverName)) << "\ncomment "
+    << field(hex(p.comment)) << "\nlocation " << field(hex(p.location)) << "\nsepfile "
+    << field(hex(p.sepFile)) << "\nprocessor " << field(hex(p.printProcessor)) << "\ndatatype "
+    << field(hex(p.datatype)) << "\nparameters " << field(hex(p.parameters)) << "\nattributes "
+    << p.attributes << "\npriority " << p.priority << "\ndefaultpriority " << p.defaultPriority
+    << "\nstarttime " << p.startTime << "\nuntiltime " << p.untilTime << "\nstatus " << p.status
+    << "\ndevmode " << field(hex(p.devmode.data(), p.devmode.size())) << "\n";
+  for (const auto& d : p.data)
+    o << "data " << d.type << " " << hex(d.name) << " "
+      << field(hex(d.bytes.data(), d.bytes.size())) << "\n";
+  return writeAtomic(recordPath("printers", p.name), o.str());
+}
+
+bool RemovePrinter(std::u16string_view name) {
+  return ::unlink(recordPath("printers", name).c_str()) == 0;
+}
+
+std::vector<Printer> AllPrinters() {
+  std::vector<Printer> out;
+  std::string dir = folder() + "/printers";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return out;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n.size() > 4 && n.compare(n.size() - 4, 4, ".rec") == 0) names.push_back(n);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  for (const auto& n : names)
+    if (auto p = parsePrinter(dir + "/" + n)) out.push_back(std::move(*p));
+  return out;
+}
+
+std::optional<Driver> LoadDriver(std::u16string_view name) {
+  if (name.empty()) return std::nullopt;
+  std::string path = recordPath("drivers", name);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  Driver d;
+  for (const auto& [key, v] : readLines(path)) {
+    if (v.empty()) continue;
+    if (key == "version") d.version = DWORD(std::strtoul(v[0].c_str(), nullptr, 10));
+    if (key == "name") d.name = unhexText(v[0]);
+    if (key == "environment") d.environment = unhexText(v[0]);
+    if (key == "driverpath") d.driverPath = unhexText(v[0]);
+    if (key == "datafile") d.dataFile = unhexText(v[0]);
+    if (key == "configfile") d.configFile = unhexText(v[0]);
+    if (key == "helpfile") d.helpFile = unhexText(v[0]);
+    if (key == "monitor") d.monitorName = unhexText(v[0]);
+    if (key == "defaultdatatype") d.defaultDataType = unhexText(v[0]);
+    if (key == "dependent") d.dependentFiles.push_back(unhexText(v[0]));
+  }
+  if (d.name.empty()) return std::nullopt;
+  return d;
+}
+
+bool SaveDriver(const Driver& d) {
+  std::ostringstream o;
+  o << "version " << d.version << "\nname " << field(hex(d.name)) << "\nenvironment "
+    << field(hex(d.environment)) << "\ndriverpath " << field(hex(d.driverPath)) << "\ndatafile "
+    << field(hex(d.dataFile)) << "\nconfigfile " << field(hex(d.configFile)) << "\nhelpfile "
+    << field(hex(d.helpFile)) << "\nmonitor " << field(hex(d.monitorName)) << "\ndefaultdatatype "
+    << field(hex(d.defaultDataType)) << "\n";
+  for (const auto& f : d.dependentFiles) o << "dependent " << field(hex(f)) << "\n";
+  return writeAtomic(recordPath("drivers", d.name), o.str());
+}
+
+std::vector<std::u16string> PrintProcessors() {
+  std::vector<std::u16string> out;
+  for (const auto& [key, v] : readLines(folder() + "/printprocessors"))
+    if (key == "processor" && !v.empty()) out.push_back(unhexText(v[0]));
+  return out;
+}
+
+bool AddPrintProcessorName(const std::u16string& name) {
+  std::vector<std::u16string> all = PrintProcessors();
+  for (const auto& n : all)
+    if (n == name) return true;
+  all.push_back(name);
+  std::string text;
+  for (const auto& n : all) text += "processor " + field(hex(n)) + "\n";
+  return writeAtomic(folder() + "/printprocessors", text);
+}
+
+DWORD NextJobId() {
+  std::string path = folder() + "/nextjob";
+  DWORD id = 1;
+  {
+    std::ifstream in(path);
+    if (in >> id) {
+      if (id == 0) id = 1;
+    } else {
+      id = 1;
+    }
+  }
+  writeAtomic(path, std::to_string(id + 1 == 0 ? 1 : id + 1) + "\n");
+  return id;
+}
+
+}  // namespace spool

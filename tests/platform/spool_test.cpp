@@ -1,0 +1,263 @@
+#include "platform/spool/spool.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "machine_root.h"
+#include "platform/eng/eng.h"
+#include "platform/win/wstr.h"
+
+namespace {
+
+class Spool : public MachineRootTest {
+ protected:
+  void SetUp() override {
+    MachineRootTest::SetUp();
+    DRIVER_INFO_3W d{};
+    d.cVersion = 2;
+    d.pName = const_cast<LPWSTR>(u"VYR VELLORA Color");
+    d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
+    d.pDataFile = const_cast<LPWSTR>(u"VARN.DAT");
+    d.pConfigFile =
+        const_cast<LPWSTR>(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\VARNPROP.DLL");
+    d.pHelpFile = const_cast<LPWSTR>(u"VARN.HLP");
+    d.pDependentFiles = const_cast<LPWSTR>(u"VARNJBGK.DLL\0VARNCOLK.DLL\0");
+    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
+    printer_ = add(u"Vellora One", 0);
+    ASSERT_NE(printer_, nullptr);
+  }
+  void TearDown() override {
+    if (printer_) ClosePrinter(printer_);
+    MachineRootTest::TearDown();
+  }
+  HANDLE add(const WCHAR* name, DWORD attributes, DEVMODEW* dm = nullptr) {
+    PRINTER_INFO_2W p{};
+    p.pPrinterName = const_cast<LPWSTR>(name);
+    p.pDriverName = const_cast<LPWSTR>(u"vyr vellora color");
+    p.pPortName = const_cast<LPWSTR>(u"LPT1:");
+    p.Attributes = attributes;
+    p.pDevMode = dm;
+    return AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+  }
+  std::vector<BYTE> info(HANDLE h, DWORD level) {
+    DWORD need = 0;
+    EXPECT_FALSE(GetPrinterW(h, level, nullptr, 0, &need));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    std::vector<BYTE> buf(need);
+    EXPECT_TRUE(GetPrinterW(h, level, buf.data(), need, &need));
+    return buf;
+  }
+  HANDLE printer_ = nullptr;
+};
+
+TEST_F(Spool, PrintersAndDriversRoundTripThroughTheStore) {
+  EXPECT_EQ(add(u"VELLORA ONE", 0), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_PRINTER_ALREADY_EXISTS);
+  PRINTER_INFO_2W bad{};
+  bad.pPrinterName = const_cast<LPWSTR>(u"Other");
+  bad.pDriverName = const_cast<LPWSTR>(u"No Such Driver");
+  bad.pPortName = const_cast<LPWSTR>(u"LPT1:");
+  EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&bad)), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_UNKNOWN_PRINTER_DRIVER);
+
+  DEVMODEW dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmDriverExtra = 0;
+  dm.dmPaperSize = DMPAPER_A4;
+  HANDLE two = add(u"Vellora Two", PRINTER_ATTRIBUTE_SHARED, &dm);
+  ASSERT_NE(two, nullptr);
+  ClosePrinter(two);
+
+  HANDLE h = nullptr;
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"Nobody"), &h, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"vellora two"), &h, nullptr));
+  std::vector<BYTE> buf = info(h, 2);
+  auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+  EXPECT_EQ(std::u16string(p2->pPrinterName), u"Vellora Two");
+  EXPECT_EQ(std::u16string(p2->pDriverName), u"vyr vellora color");
+  EXPECT_EQ(p2->Attributes, PRINTER_ATTRIBUTE_SHARED);
+  EXPECT_EQ(p2->pShareName, nullptr);
+  ASSERT_NE(p2->pDevMode, nullptr);
+  EXPECT_EQ(p2->pDevMode->dmPaperSize, DMPAPER_A4);
+  EXPECT_GE(reinterpret_cast<BYTE*>(p2->pDevMode), buf.data() + sizeof(PRINTER_INFO_2W));
+  EXPECT_LE(reinterpret_cast<BYTE*>(p2->pDevMode) + 220, buf.data() + buf.size());
+
+  p2->pShareName = const_cast<LPWSTR>(u"VELL2");
+  p2->Attributes |= PRINTER_ATTRIBUTE_LOCAL;
+  ASSERT_TRUE(SetPrinterW(h, 2, buf.data(), 0));
+  std::vector<BYTE> again = info(h, 2);
+  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(again.data())->pShareName), u"VELL2");
+
+  DWORD need = 0, count = 0;
+  EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &need,
+                &count);
+  std::vector<BYTE> list(need);
+  ASSERT_TRUE(EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, list.data(), need, &need, &count));
+  ASSERT_EQ(count, 2u);
+  int shared = 0;
+  for (DWORD i = 0; i < count; ++i) {
+    auto& a = reinterpret_cast<PRINTER_INFO_2A*>(list.data())[i];
+    if (a.pShareName && std::strcmp(a.pShareName, "VELL2") == 0) {
+      ++shared;
+      EXPECT_STREQ(a.pPrinterName, "Vellora Two");
+    }
+  }
+  EXPECT_EQ(shared, 1);
+
+  buf = info(printer_, 2);
+  need = 0;
+  EXPECT_FALSE(GetPrinterDriverW(printer_, nullptr, 3, nullptr, 0, &need));
+  std::vector<BYTE> drv(need);
+  ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 3, drv.data(), need, &need));
+  auto* d3 = reinterpret_cast<DRIVER_INFO_3W*>(drv.data());
+  const std::u16string dir = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\";
+  EXPECT_EQ(std::u16string(d3->pName), u"VYR VELLORA Color");
+  EXPECT_EQ(std::u16string(d3->pDriverPath), dir + u"VARNREND.DLL");
+  EXPECT_EQ(std::u16string(d3->pConfigFile), dir + u"VARNPROP.DLL");
+  EXPECT_EQ(std::u16string(d3->pHelpFile), dir + u"VARN.HLP");
+  EXPECT_EQ(std::u16string(d3->pDependentFiles), dir + u"VARNJBGK.DLL");
+  EXPECT_EQ(std::u16string(d3->pDependentFiles + wstr::Len(d3->pDependentFiles) + 1),
+            dir + u"VARNCOLK.DLL");
+
+  EXPECT_TRUE(DeletePrinter(h));
+  EXPECT_FALSE(GetPrinterW(h, 2, nullptr, 0, &need));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+  ClosePrinter(h);
+  EXPECT_FALSE(ClosePrinter(h));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(Spool, PrinterDataSizeFirstProtocol) {
+  const std::u16string module = u"VARNCOLK.DLL";
+  ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"ColorModule2"), REG_SZ,
+                            (LPBYTE)module.data(), DWORD(module.size() * 2)),
+            ERROR_SUCCESS);
+  DWORD one = 1;
+  ASSERT_EQ(
+      SetPrinterDataW(printer_, const_cast<LPWSTR>(u"PrinterData"), REG_DWORD, (LPBYTE)&one, 4),
+      ERROR_SUCCESS);
+  EXPECT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"Bad"), REG_DWORD, (LPBYTE)&one, 2),
+            ERROR_INVALID_PARAMETER);
+
+  // Seen through a second handle and the engine: the store is on disk.
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Vellora One"), &h, nullptr));
+  DWORD type = 0, need = 0;
+  EXPECT_EQ(EngGetPrinterData(h, const_cast<LPWSTR>(u"colormodule2"), &type, nullptr, 0, &need),
+            ERROR_MORE_DATA);
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(need, 24u);  // no terminating NUL stored
+  std::vector<BYTE> buf(need + 2, 0);
+  EXPECT_EQ(
+      GetPrinterDataW(h, const_cast<LPWSTR>(u"ColorModule2"), &type, buf.data(), need - 1, &need),
+      ERROR_MORE_DATA);
+  EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"ColorModule2"), &type, buf.data(), need, &need),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(reinterpret_cast<WCHAR*>(buf.data())), module);  // zero fill ends it
+  DWORD v = 0;
+  EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"PrinterData"), &type, (LPBYTE)&v, 4, &need),
+            ERROR_SUCCESS);
+  EXPECT_EQ(v, 1u);
+  EXPECT_EQ(type, REG_DWORD);
+  EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"DrvComp"), &type, (LPBYTE)&v, 4, &need),
+            ERROR_FILE_NOT_FOUND);
+
+  EXPECT_EQ(DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"PRINTERDATA")), ERROR_SUCCESS);
+  EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"PrinterData"), &type, (LPBYTE)&v, 4, &need),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"PrinterData")), ERROR_FILE_NOT_FOUND);
+  ClosePrinter(h);
+}
+
+TEST_F(Spool, TwoProcessesSettingPrinterDataLoseNothing) {
+  constexpr int kValues = 40;
+  pid_t kids[2];
+  for (int w = 0; w < 2; ++w) {
+    kids[w] = fork();
+    ASSERT_GE(kids[w], 0);
+    if (kids[w] == 0) {
+      HANDLE h = nullptr;
+      bool ok = OpenPrinterW(const_cast<LPWSTR>(u"Vellora One"), &h, nullptr);
+      for (int i = 0; ok && i < kValues; ++i) {
+        std::u16string name = wstr::FromUtf8("w" + std::to_string(w) + "v" + std::to_string(i));
+        DWORD v = DWORD(i);
+        ok = SetPrinterDataW(h, name.data(), REG_DWORD, (LPBYTE)&v, 4) == ERROR_SUCCESS;
+      }
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t k : kids) {
+    int status = 0;
+    ASSERT_EQ(waitpid(k, &status, 0), k);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int w = 0; w < 2; ++w)
+    for (int i = 0; i < kValues; ++i) {
+      std::u16string name = wstr::FromUtf8("w" + std::to_string(w) + "v" + std::to_string(i));
+      DWORD v = 99, type = 0, need = 0;
+      EXPECT_EQ(GetPrinterDataW(printer_, name.data(), &type, (LPBYTE)&v, 4, &need), ERROR_SUCCESS);
+      EXPECT_EQ(v, DWORD(i));
+    }
+}
+
+TEST_F(Spool, JobsSpoolToFiles) {
+  DWORD written = 0;
+  EXPECT_FALSE(WritePrinter(printer_, (LPVOID) "x", 1, &written));
+  EXPECT_EQ(GetLastError(), ERROR_SPL_NO_STARTDOC);
+
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"Report"), nullptr, nullptr};
+  DWORD first = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(first, 0u);
+  EXPECT_TRUE(StartPagePrinter(printer_));
+  EXPECT_TRUE(WritePrinter(printer_, (LPVOID) "\x1b%-12345X", 9, &written));
+  EXPECT_EQ(written, 9u);
+  EXPECT_TRUE(EndPagePrinter(printer_));
+  std::vector<BYTE> job(sizeof(JOB_INFO_1W) + 512);
+  DWORD need = 0;
+  ASSERT_TRUE(GetJobW(printer_, first, 1, job.data(), DWORD(job.size()), &need));
+  auto* j = reinterpret_cast<JOB_INFO_1W*>(job.data());
+  EXPECT_EQ(std::u16string(j->pDocument), u"Report");
+  EXPECT_EQ(std::u16string(j->pPrinterName), u"Vellora One");
+  EXPECT_EQ(j->TotalPages, 1u);
+  EXPECT_TRUE(EndDocPrinter(printer_));
+  EXPECT_EQ(spool::JobStatus(first), JOB_STATUS_PRINTED);
+  EXPECT_EQ(slurp(spool::JobOutputPath(first)), "\x1b%-12345X");
+  EXPECT_EQ(spool::JobOutputPath(first), root_ + "/C/WINDOWS/system32/spool/PRINTERS/" +
+                                             std::string(5 - std::to_string(first).size(), '0') +
+                                             std::to_string(first) + ".SPL");
+
+  // A named output file; the engine's write switch fails exactly the Nth write.
+  std::string out = root_ + "/job.prn";
+  spool::SetJobOutput(u"VELLORA ONE", out);
+  DWORD second = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc));
+  EXPECT_EQ(second, first + 1);
+  eng::WritePrinterFailAt(2);
+  EXPECT_TRUE(EngWritePrinter(printer_, (LPVOID) "ab", 2, &written));
+  EXPECT_FALSE(EngWritePrinter(printer_, (LPVOID) "cd", 2, &written));
+  EXPECT_EQ(written, 0u);
+  EXPECT_TRUE(EngWritePrinter(printer_, (LPVOID) "ef", 2, &written));
+  EXPECT_TRUE(EndDocPrinter(printer_));
+  EXPECT_EQ(slurp(out), "abef");
+  spool::SetJobOutput(u"Vellora One", "");
+
+  // Abort and cancel remove the spooled bytes; a cancelled job takes no more writes.
+  DWORD third = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc));
+  EXPECT_TRUE(AbortPrinter(printer_));
+  EXPECT_EQ(spool::JobStatus(third), JOB_STATUS_DELETED);
+  EXPECT_FALSE(std::filesystem::exists(spool::JobOutputPath(third)));
+  DWORD fourth = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc));
+  EXPECT_TRUE(SetJobW(printer_, fourth, 0, nullptr, JOB_CONTROL_CANCEL));
+  EXPECT_FALSE(WritePrinter(printer_, (LPVOID) "x", 1, &written));
+  EXPECT_EQ(GetLastError(), ERROR_PRINT_CANCELLED);
+  EXPECT_TRUE(EndDocPrinter(printer_));
+  EXPECT_FALSE(std::filesystem::exists(spool::JobOutputPath(fourth)));
+  EXPECT_EQ(spool::JobStatus(fourth), JOB_STATUS_DELETED);
+}
+
+}  // namespace
