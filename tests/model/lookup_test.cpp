@@ -7,9 +7,12 @@
 #include "model/modelfiles.h"
 #include "model/modeltable.h"
 #include "model/paperlookup.h"
+#include "model/papernames.h"
 #include "model/printerlookup.h"
 #include "model/userpaper.h"
 #include "model_data.h"
+#include "platform/res/res.h"
+#include "ui/lang/lang.h"
 
 namespace {
 
@@ -142,6 +145,53 @@ TEST_F(Lookup, SourcesPaperTypesAndMedia) {
   ASSERT_NE(GetMediatypeData(m18), nullptr);
   // [AllMediatype] 3 of the Mono 1800: only the front tray and bin 1.
   EXPECT_EQ(0x10004u, GetMediatypeSource(m18, 2));
+}
+
+TEST_F(Lookup, NamesFromTheLanguageFilesInTwoLanguages) {
+  const std::string bin = std::getenv("VL_BUILD_BIN");
+  for (const char* f : {"VARNSLOC.DLL", "VARNSOFS.DLL"})
+    std::filesystem::copy_file(bin + "/" + f, SystemFile(f));
+  PRINFO* c35 = nullptr;
+  struct Case {
+    LCID lcid;
+    const char16_t* dll;
+    const char16_t *a6, *userSize, *tray1, *plain, *display;
+  } cases[] = {
+      // The side-by-side file holds only the short texts: no paper-type or display names.
+      {1031, u"VARNSOFS.DLL", u"A6", u"Benutzergr\u00f6\u00dfe 100.0 x 200.0mm", u"Fach 1", u"",
+       u""},
+      {1033, u"VARNS%s.DLL", u"A6", u"User size 100.0 x 200.0mm", u"Tray 1", u"Plain paper",
+       u"A3 (297 x 420 mm)"},
+      {1031, u"VARNS%s.DLL", u"A6", u"Benutzergr\u00f6\u00dfe 100.0 x 200.0mm", u"Fach 1",
+       u"Normalpapier", u"A3 (297 x 420 mm)"},
+  };
+  for (const Case& c : cases) {
+    FreeModelTable();
+    locale::SetUserDefault(2057);  // the millimetre paper list
+    c35 = Load(kC35);
+    locale::SetUserDefault(c.lcid);
+    SetThreadLocale(c.lcid);
+    HMODULE m = LoadResourceDll(c.dll);
+    ASSERT_NE(m, nullptr);
+    LoadPaperInfoName(m);
+    LoadPaperSourceName(m);
+    LoadPaperTypeName(m);
+    WCHAR name[64];
+    GetInternlPaperName(c35, 2, name, sizeof name, 0, 0);
+    EXPECT_EQ(std::u16string(c.a6), name);
+    GetInternlPaperName(c35, 14, name, sizeof name, 1000, 2000);
+    EXPECT_EQ(std::u16string(c.userSize), name) << c.lcid;
+    GetSourceName(c35, 1, name, sizeof name);
+    EXPECT_EQ(std::u16string(c.tray1), name);
+    GetPaperTypeName(c35, 0, name, sizeof name);
+    EXPECT_EQ(std::u16string(c.plain), name);
+    EXPECT_EQ(8, LoadInternlPaperName(m, c35, 4, name, sizeof name));
+    EXPECT_EQ(std::u16string(c.display), name);
+    EXPECT_EQ(0, LoadInternlPaperName(m, c35, 17, name, sizeof name));
+    FreeResourceDll(m);
+    SetPaperUnitText(nullptr);
+  }
+  SetThreadLocale(1033);
 }
 
 TEST_F(Lookup, EnvelopePapers) {

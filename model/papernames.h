@@ -1,0 +1,18 @@
+// Names of the common tables' rows from the language resource DLL (the
+// interface DLL loads them once the tables are loaded).
+#pragma once
+
+#include "model/records.h"
+
+#ifndef VL_MODEL_KERNEL
+
+// Each paper row's short name (64 characters; size templates keep their "%d").
+void LoadPaperInfoName(HMODULE module);
+// Each source row's name (24 characters), then the unit text from string 700.
+void LoadPaperSourceName(HMODULE module);
+// Each paper-type row's name (24 characters).
+void LoadPaperTypeName(HMODULE module);
+// The display name of a listed paper into out (bytes of room); the paper ID, 0 out of range.
+SHORT LoadInternlPaperName(HMODULE module, const PRINFO* info, int index, WCHAR* out, DWORD bytes);
+
+#endif

@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""Writes the text sources of the language resource files from the tables
+below: strings.rc.txt (every text in English and German under the same IDs)
+and strings_offset.rc.txt (the texts below ID 1000 side by side: English at
+the ID, German at ID + 7000). Run it after changing a text."""
+
+import os
+
+# id: (English, German)
+TEXTS = {
+    # Paper sources
+    200: ("Tray 1", "Fach 1"),
+    201: ("Tray 2", "Fach 2"),
+    202: ("Paper deck", "Papiermagazin"),
+    203: ("Front tray", "Vorderes Fach"),
+    204: ("Tray 3", "Fach 3"),
+    209: ("Tray 4", "Fach 4"),
+    210: ("Tray 5", "Fach 5"),
+    211: ("Automatic", "Automatisch"),
+    # Short paper names; the size templates keep their two %d
+    300: ("A4", "A4"),
+    301: ("A5", "A5"),
+    302: ("A6", "A6"),
+    303: ("B5", "B5"),
+    304: ("Long user size %d x %d", "Lange Benutzergröße %d x %d"),
+    305: ("Letter", "Letter"),
+    306: ("Legal", "Legal"),
+    307: ("Folio", "Folio"),
+    308: ("Executive", "Executive"),
+    309: ("Postcard", "Postkarte"),
+    310: ("Double postcard", "Doppelpostkarte"),
+    311: ("Envelope Chou 3", "Umschlag Chou 3"),
+    312: ("Envelope Chou 4", "Umschlag Chou 4"),
+    313: ("Envelope You 4", "Umschlag You 4"),
+    314: ("User-size envelope %d x %d", "Umschlag Benutzergröße %d x %d"),
+    315: ("Envelope DL", "Umschlag DL"),
+    316: ("Envelope C5", "Umschlag C5"),
+    317: ("Envelope #10", "Umschlag #10"),
+    318: ("A3 (wide)", "A3 (breit)"),
+    319: ("B4 (wide)", "B4 (breit)"),
+    320: ("User size %d x %d", "Benutzergröße %d x %d"),
+    321: ("Envelope Monarch", "Umschlag Monarch"),
+    322: ("Envelope #9", "Umschlag #9"),
+    323: ("Envelope C4", "Umschlag C4"),
+    324: ("Index card", "Karteikarte"),
+    325: ("A3", "A3"),
+    326: ("B4", "B4"),
+    327: ("SRA3", "SRA3"),
+    328: ("12 x 18 in", "12 x 18 Zoll"),
+    329: ("Tabloid", "Tabloid"),
+    330: ("Photo 4 x 6 in", "Foto 10 x 15 cm"),
+    331: ("Photo 5 x 7 in", "Foto 13 x 18 cm"),
+    332: ("Envelope C6", "Umschlag C6"),
+    # Unit of the size templates
+    700: ("mm", "mm"),
+    # Media types
+    1301: ("Thin paper", "Dünnes Papier"),
+    1302: ("Plain paper", "Normalpapier"),
+    1303: ("Heavy paper 2", "Schweres Papier 2"),
+    1304: ("Heavy paper 1", "Schweres Papier 1"),
+    1306: ("Envelope", "Umschlag"),
+    1308: ("Transparency", "Folie"),
+    1309: ("Labels", "Etiketten"),
+    1310: ("Coated paper", "Gestrichenes Papier"),
+    1311: ("Coated paper, heavy", "Gestrichenes Papier, schwer"),
+    1312: ("Postcard", "Postkarte"),
+    1314: ("Printer default", "Druckereinstellung"),
+    1315: ("Recycled paper", "Recyclingpapier"),
+    # Print qualities
+    2402: ("300 dpi", "300 dpi"),
+    2404: ("600 dpi", "600 dpi"),
+    8000: ("1200 dpi", "1200 dpi"),
+    8001: ("600 dpi, fine", "600 dpi, fein"),
+    8002: ("1200 dpi, fast", "1200 dpi, schnell"),
+    8006: ("300 dpi, fast", "300 dpi, schnell"),
+    8300: ("600 dpi, smooth", "600 dpi, glatt"),
+    8301: ("1200 dpi, text", "1200 dpi, Text"),
+    8302: ("600 x 1200 dpi", "600 x 1200 dpi"),
+    9104: ("Print quality", "Druckqualität"),
+    # Printer font and message boxes
+    3300: ("Arial", "Arial"),
+    3801: ("VYR VELLORA Color", "VYR VELLORA Color"),
+    # Display names of the papers
+    9000: ("A4 (210 x 297 mm)", "A4 (210 x 297 mm)"),
+    9001: ("A5 (148 x 210 mm)", "A5 (148 x 210 mm)"),
+    9002: ("A6 (105 x 148 mm)", "A6 (105 x 148 mm)"),
+    9003: ("B5 (182 x 257 mm)", "B5 (182 x 257 mm)"),
+    9004: ("Long user-defined size", "Lange benutzerdefinierte Größe"),
+    9005: ("Letter (8 1/2 x 11 in)", "Letter (8 1/2 x 11 Zoll)"),
+    9006: ("Legal (8 1/2 x 14 in)", "Legal (8 1/2 x 14 Zoll)"),
+    9007: ("Folio (8 1/2 x 13 in)", "Folio (8 1/2 x 13 Zoll)"),
+    9008: ("Executive (7 1/4 x 10 1/2 in)", "Executive (7 1/4 x 10 1/2 Zoll)"),
+    9009: ("Postcard (100 x 148 mm)", "Postkarte (100 x 148 mm)"),
+    9010: ("Double postcard (148 x 200 mm)", "Doppelpostkarte (148 x 200 mm)"),
+    9011: ("Envelope Chou 3 (120 x 235 mm)", "Umschlag Chou 3 (120 x 235 mm)"),
+    9012: ("Envelope Chou 4 (90 x 205 mm)", "Umschlag Chou 4 (90 x 205 mm)"),
+    9013: ("Envelope You 4 (105 x 235 mm)", "Umschlag You 4 (105 x 235 mm)"),
+    9014: ("User-defined envelope", "Benutzerdefinierter Umschlag"),
+    9015: ("Envelope DL (110 x 220 mm)", "Umschlag DL (110 x 220 mm)"),
+    9016: ("Envelope C5 (162 x 229 mm)", "Umschlag C5 (162 x 229 mm)"),
+    9017: ("Envelope #10 (4 1/8 x 9 1/2 in)", "Umschlag #10 (4 1/8 x 9 1/2 Zoll)"),
+    9018: ("A3 wide (297 x 420 mm)", "A3 breit (297 x 420 mm)"),
+    9019: ("B4 wide (257 x 364 mm)", "B4 breit (257 x 364 mm)"),
+    9020: ("User-defined size", "Benutzerdefinierte Größe"),
+    9021: ("Envelope Monarch (3 7/8 x 7 1/2 in)", "Umschlag Monarch (3 7/8 x 7 1/2 Zoll)"),
+    9022: ("Envelope #9 (3 7/8 x 8 7/8 in)", "Umschlag #9 (3 7/8 x 8 7/8 Zoll)"),
+    9023: ("Envelope C4 (229 x 324 mm)", "Umschlag C4 (229 x 324 mm)"),
+    9024: ("Index card (5 x 8 in)", "Karteikarte (5 x 8 Zoll)"),
+    9025: ("A3 (297 x 420 mm)", "A3 (297 x 420 mm)"),
+    9026: ("B4 (257 x 364 mm)", "B4 (257 x 364 mm)"),
+    9027: ("SRA3 (320 x 450 mm)", "SRA3 (320 x 450 mm)"),
+    9028: ("12 x 18 in", "12 x 18 Zoll"),
+    9029: ("Tabloid (11 x 17 in)", "Tabloid (11 x 17 Zoll)"),
+    9030: ("Photo (4 x 6 in)", "Foto (10 x 15 cm)"),
+    9031: ("Photo (5 x 7 in)", "Foto (13 x 18 cm)"),
+    9032: ("Envelope C6 (114 x 162 mm)", "Umschlag C6 (114 x 162 mm)"),
+    # Paper types
+    9800: ("Plain paper", "Normalpapier"),
+    9801: ("Heavy paper", "Schweres Papier"),
+    9802: ("Extra heavy paper", "Extraschweres Papier"),
+    9803: ("Transparency", "Folie"),
+    9804: ("Labels", "Etiketten"),
+    9805: ("Coated paper", "Gestrichenes Papier"),
+    9806: ("Recycled paper", "Recyclingpapier"),
+    9807: ("Postcard", "Postkarte"),
+    9808: ("Envelope", "Umschlag"),
+    # Environment warning
+    10201: ("The computer is low on free disk space for spooling this job.",
+            "Auf dem Computer ist zu wenig freier Speicherplatz für diesen Druckauftrag."),
+    10202: ("The computer is low on free memory for spooling this job.",
+            "Auf dem Computer ist zu wenig freier Arbeitsspeicher für diesen Druckauftrag."),
+    10204: ("Do you want to print anyway?", "Trotzdem drucken?"),
+    # Sensor density
+    11400: ("Reading the sensor density of the printer...", "Sensordichte des Druckers wird gelesen..."),
+    11401: ("The sensor density could not be read.", "Die Sensordichte konnte nicht gelesen werden."),
+    11402: ("Colour calibration", "Farbkalibrierung"),
+    11403: ("Use the stored colour calibration?", "Gespeicherte Farbkalibrierung verwenden?"),
+    11404: ("The printer did not answer.", "Der Drucker antwortet nicht."),
+    11405: ("Try again", "Wiederholen"),
+    11406: ("Cancel", "Abbrechen"),
+    # Overlay and key-command settings
+    11500: ("Permanent overlay", "Dauerhaftes Overlay"),
+    11501: ("Overlay number", "Overlay-Nummer"),
+    11502: ("Key command", "Tastenbefehl"),
+}
+
+GERMAN_OFFSET = 7000
+
+
+def quote(text):
+    out = []
+    for ch in text:
+        if ch in '\\"':
+            out.append("\\" + ch)
+        elif ord(ch) < 0x80:
+            out.append(ch)
+        else:
+            out.append("\\u%04X" % ord(ch))
+    return '"' + "".join(out) + '"'
+
+
+def write(path, header, blocks):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(header)
+        for language, rows in blocks:
+            f.write("language %d\n" % language)
+            for sid, text in rows:
+                f.write("string %d %s\n" % (sid, quote(text)))
+
+
+here = os.path.dirname(os.path.abspath(__file__))
+ids = sorted(TEXTS)
+write(os.path.join(here, "strings.rc.txt"),
+      "# Texts of the driver in English (1033) and German (1031) under the same\n"
+      "# IDs. Written by make_lang_sources.py.\n",
+      [(1033, [(i, TEXTS[i][0]) for i in ids]), (1031, [(i, TEXTS[i][1]) for i in ids])])
+small = [i for i in ids if i < 1000]
+write(os.path.join(here, "strings_offset.rc.txt"),
+      "# The texts below ID 1000 side by side in one language block: English at\n"
+      "# the ID, German at ID + %d. Written by make_lang_sources.py.\n" % GERMAN_OFFSET,
+      [(1033, [(i, TEXTS[i][0]) for i in small] +
+        [(i + GERMAN_OFFSET, TEXTS[i][1]) for i in small])])

@@ -1,0 +1,48 @@
+// Language-aware loading of the outside resource DLLs: which file to load
+// (a registry override, the "%s" place-holder) and, for a fixed-name DLL
+// holding several languages, which language to take, by switching the
+// thread locale (several languages under the same IDs) or by adding the
+// language's ID offset (languages side by side, 1000 IDs apart).
+#pragma once
+
+#include "platform/res/res.h"
+#include "platform/win/types.h"
+
+inline constexpr int VL_LANG_SLOTS = 8;
+inline constexpr int VL_LANG_ENTRIES = 8;
+inline constexpr DWORD VL_LANG_END = 0xFFFFFFFF;
+inline constexpr WORD VL_LANG_NO_OFFSET = 0xFFFF;
+
+// A resource DLL registered for language lookups.
+struct LangModule {
+  HMODULE module;               // 0: a free slot
+  DWORD threadLocale;           // 1: several languages under the same IDs; 0: ID offsets
+  DWORD list[VL_LANG_ENTRIES];  // language IDs or ID offsets, ended by VL_LANG_END
+};
+
+struct LANGOFFSET {
+  const char* abbreviation;
+  WORD languageId;
+  WORD offset;
+};
+extern const LANGOFFSET LanguageOffsetTable[25];
+
+// The preference list (at most six IDs and VL_LANG_END; list holds seven
+// entries); returns the IDs before the end mark. 1033 is always last.
+int GetLanguageList(DWORD* list);
+WORD FindLanguageOffset(WORD languageId);
+WORD GetLanguageOffset(WORD languageId, const WCHAR* dllName);
+int FindLangModule(HMODULE module);
+
+HMODULE LoadResourceDll(const WCHAR* name);
+BOOL FreeResourceDll(HMODULE module);
+int LoadLangString(HMODULE module, UINT id, WCHAR* buffer, int cchMax);
+HGLOBAL LoadLangResource(HMODULE module, LPCWSTR name, LPCWSTR type, void** data, int slot);
+BOOL FreeLangResource(HGLOBAL resource);
+WORD FindLangResourceId(HMODULE module, WORD id, LPCWSTR type);
+// pattern: a path with or without "%s", cch characters of room; on success
+// it holds the name of the file that exists.
+int ResolveLangFileName(WCHAR* pattern, DWORD cch);
+
+// The slot of the table, for tests and the sheet code; NULL for an index outside it.
+const LangModule* LangModuleSlot(int slot);
