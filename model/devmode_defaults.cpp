@@ -29,7 +29,7 @@ SHORT Flag(LONG v) {
 BOOL UserPaperSize(const PRINFO* info, SHORT paperId, const FREESIZEINFO* limits, SHORT size[2]) {
   WORD wl[2] = {0, 0};
   if (paperId < VL_PAPER_FIRSTUSER ||
-      GetUDPInfo(info, 5 | VL_UDP_NOFILTER, wl, WORD(paperId)) == VL_UDP_NONE)
+      GetUDPInfo(info, 5 | VL_UDP_NOFILTER, wl, sizeof wl, WORD(paperId)) == VL_UDP_NONE)
     return FALSE;
   if (limits && (SHORT(wl[0]) < limits->minWidth || SHORT(wl[0]) > limits->maxWidth ||
                  SHORT(wl[1]) < limits->minLength || SHORT(wl[1]) > limits->maxLength))

@@ -186,7 +186,7 @@ void CustomFromPaper(VLDEVMODE* t, const PRINFO* info) {
 #ifndef VL_MODEL_KERNEL
 BOOL UserPaper(const PRINFO* info, SHORT id, const FREESIZEINFO* lim, SHORT size[2]) {
   WORD wl[2] = {0, 0};
-  if (GetUDPInfo(info, 5 | VL_UDP_NOFILTER, wl, WORD(id)) == VL_UDP_NONE) return FALSE;
+  if (GetUDPInfo(info, 5 | VL_UDP_NOFILTER, wl, sizeof wl, WORD(id)) == VL_UDP_NONE) return FALSE;
   if (!Inside(lim, SHORT(wl[0]), SHORT(wl[1]))) return FALSE;
   size[0] = SHORT(wl[0]);
   size[1] = SHORT(wl[1]);
@@ -272,7 +272,8 @@ void CheckCapabilities(VLDEVMODE* t, const PRINFO* info) {
     p = VL_PAPER_CUSTOM;
 #else
     WORD kind = 0;
-    if (GetUDPInfo(info, 9 | VL_UDP_NOFILTER, &kind, WORD(p)) != VL_UDP_NONE && kind != 0) {
+    if (GetUDPInfo(info, 9 | VL_UDP_NOFILTER, &kind, sizeof kind, WORD(p)) != VL_UDP_NONE &&
+        kind != 0) {
       p = VL_PAPER_CUSTOM3;
       ex.fUserDefPaper = 1;
     } else {

@@ -86,7 +86,7 @@ int SearchPaper(const PRINFO* info, SHORT paperId) {
   return -2;
 #else
   if (paperId < 0) return -1;
-  return GetUDPInfo(info, 2 | VL_UDP_NOFILTER, nullptr, WORD(paperId)) != VL_UDP_NONE ? -2 : -1;
+  return GetUDPInfo(info, 2 | VL_UDP_NOFILTER, nullptr, 0, WORD(paperId)) != VL_UDP_NONE ? -2 : -1;
 #endif
 }
 
@@ -222,7 +222,7 @@ BOOL IsEnvelopePaper(const PRINFO* info, SHORT paperId, int kind) {
 #ifndef VL_MODEL_KERNEL
   if (paperId > 275) {
     WORD userKind = 0;
-    WORD r = GetUDPInfo(info, 9 | VL_UDP_NOFILTER, &userKind, WORD(paperId));
+    WORD r = GetUDPInfo(info, 9 | VL_UDP_NOFILTER, &userKind, sizeof userKind, WORD(paperId));
     return r != VL_UDP_NONE && userKind != 0;
   }
 #else

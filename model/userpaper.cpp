@@ -265,13 +265,30 @@ void FreeUDPInfo() {
 }
 
 WORD GetUDPInfo(const PRINFO* info, DWORD mode, void* out, WORD paperId) {
+  return GetUDPInfo(info, mode, out, 0xFFFFFFFF, paperId);
+}
+
+WORD GetUDPInfo(const PRINFO* info, DWORD mode, void* out, DWORD capacity, WORD paperId) {
   std::lock_guard<std::mutex> lock(g_udpLock);
   if (!g_udpBuilt) return VL_UDP_NONE;
   const int query = int(mode & 0xFF);
   BYTE* o = static_cast<BYTE*>(out);
+  // A record's output is written whole or, when it no longer fits, not at all.
+  size_t room = capacity;
+  auto emit = [&](const UDPINFO& r) {
+    size_t need = Emit(query, r, nullptr);
+    if (!o || need > room) {
+      o = nullptr;
+      return size_t(0);
+    }
+    Emit(query, r, o);
+    o += need;
+    room -= need;
+    return need;
+  };
   if (query == 1) {
     WORD count = WORD(g_udp.size());
-    if (o) std::memcpy(o, &count, 2);
+    if (o && room >= 2) std::memcpy(o, &count, 2);
     return g_udp.empty() ? 0 : g_udp.front().paperId;
   }
   if (query == 11) return g_udpHighest;
@@ -287,7 +304,7 @@ WORD GetUDPInfo(const PRINFO* info, DWORD mode, void* out, WORD paperId) {
     for (size_t i = 0; i < g_udp.size(); ++i) {
       const UDPINFO& r = g_udp[i];
       if (r.paperId != paperId) continue;
-      if (passes(r) && query != 15) Emit(query, r, o);
+      if (passes(r) && query != 15) emit(r);
       WORD next = i + 1 < g_udp.size() ? g_udp[i + 1].paperId : 0;
       if (lim && Outside(r, lim)) next |= 0x8000;
       return next;
@@ -295,15 +312,14 @@ WORD GetUDPInfo(const PRINFO* info, DWORD mode, void* out, WORD paperId) {
     return VL_UDP_NONE;
   }
 
-  size_t written = 0;
   WORD passed = 0;
   for (const UDPINFO& r : g_udp) {
     if (!passes(r)) continue;
     ++passed;
-    if (query != 15) written += Emit(query, r, o ? o + written : nullptr);
+    if (query != 15) emit(r);
   }
   if (query == 15) {
-    if (o) std::memcpy(o, &passed, 2);
+    if (o && room >= 2) std::memcpy(o, &passed, 2);
     return g_udp.empty() ? 0 : g_udp.front().paperId;
   }
   return WORD(g_udp.size());

@@ -25,6 +25,9 @@ void FreeUDPInfo();
 // Answers a query about the user papers (see the mode table of the header
 // comment in userpaper.cpp); info gives the size limits of the filter.
 WORD GetUDPInfo(const PRINFO* info, DWORD mode, void* out, WORD paperId);
+// The same into a buffer of capacity bytes: a record's output that no longer
+// fits is not written, nor any after it.
+WORD GetUDPInfo(const PRINFO* info, DWORD mode, void* out, DWORD capacity, WORD paperId);
 
 // Merges the shipped user papers of InitDataFile3 into the settings INI.
 void MergeUserDefPaper();

@@ -11,6 +11,7 @@
 #include "model/printerlookup.h"
 #include "model/userpaper.h"
 #include "model_data.h"
+#include "platform/profile/profile.h"
 #include "platform/res/res.h"
 #include "ui/lang/lang.h"
 
@@ -201,6 +202,28 @@ TEST_F(Lookup, EnvelopePapers) {
   EXPECT_TRUE(IsEnvelopePaper(c35, 256, 1));
   EXPECT_FALSE(IsEnvelopePaper(c35, 9, 1));
   EXPECT_FALSE(IsEnvelopePaper(c35, 300, 1));  // no such user paper
+}
+
+TEST_F(Lookup, UserDefinedPapers) {
+  PRINFO* c35 = Load(kC35);
+  WritePrivateProfileStringW(u"UserDefPaper", u"PaperEntry", u"276,277,278,", u"VARN.ini");
+  WritePrivateProfileStringW(u"UserDefPaper", u"numDefine", u"3", u"VARN.ini");
+  WritePrivateProfileStringW(u"UserDefPaper", u"Paper276", u"Card,1000,1480,0,0", u"VARN.ini");
+  WritePrivateProfileStringW(u"UserDefPaper", u"Paper277", u"Pocket,1100,2200,1,0", u"VARN.ini");
+  WritePrivateProfileStringW(u"UserDefPaper", u"Paper278", u"Strip,800,4000,0,0", u"VARN.ini");
+  BuildUDPInfo(TRUE);
+  EXPECT_EQ(-2, SearchPaper(c35, 277));
+  EXPECT_EQ(-1, SearchPaper(c35, 279));
+  EXPECT_TRUE(IsEnvelopePaper(c35, 277, 0));
+  EXPECT_FALSE(IsEnvelopePaper(c35, 276, 1));
+
+  // A buffer of two IDs gets the first two and nothing past it.
+  WORD ids[4] = {7, 7, 7, 7};
+  GetUDPInfo(c35, 2 | VL_UDP_NOFILTER, ids, 2 * sizeof(WORD), 0);
+  EXPECT_EQ((std::vector<WORD>{276, 277, 7, 7}), std::vector<WORD>(ids, ids + 4));
+  WORD one[1] = {7};
+  GetUDPInfo(c35, 5, one, sizeof one, 276);  // width and length need four bytes
+  EXPECT_EQ(7, one[0]);
 }
 
 TEST(Memory, OptionsAndUsableMemory) {

@@ -24,6 +24,7 @@
 #define K(user, kernel) (kernel)
 #else
 #include "model/userpaper.h"
+#include "platform/profile/profile.h"
 #define K(user, kernel) (user)
 #endif
 
@@ -362,6 +363,30 @@ TEST_F(Settings, PapersAndCustomSizes) {
     EXPECT_EQ(t.dm.dmPaperSize == 256, (t.dm.dmFields & DM_PAPERWIDTH) != 0) << c.what;
   }
 }
+
+#ifndef VL_MODEL_KERNEL
+TEST_F(Settings, UserDefinedPapersInTheInterfaceCopy) {
+  Info(kC35);
+  WritePrivateProfileStringW(u"UserDefPaper", u"PaperEntry", u"276,277,", u"VARN.ini");
+  WritePrivateProfileStringW(u"UserDefPaper", u"numDefine", u"2", u"VARN.ini");
+  WritePrivateProfileStringW(u"UserDefPaper", u"Paper276", u"Pocket,1100,2200,1,0", u"VARN.ini");
+  WritePrivateProfileStringW(u"UserDefPaper", u"Paper277", u"Narrow,500,2200,0,0", u"VARN.ini");
+  BuildUDPInfo(TRUE);
+  VLDEVMODE src = Defaults(kC35);
+  src.dm.dmFields = DM_PAPERSIZE;
+  src.dm.dmPaperSize = 276;
+  VLDEVMODE t = Merged(kC35, src);
+  EXPECT_EQ(276, t.dm.dmPaperSize);
+  EXPECT_EQ(1100, t.dm.dmPaperWidth);
+  EXPECT_EQ(2200, t.ex.customPaperLength);
+  EXPECT_EQ(1, t.ex.fUserDefPaper);  // an envelope-class user paper counts as 264
+  // Outside the model's limits: the default paper.
+  src.dm.dmPaperSize = 277;
+  t = Merged(kC35, src);
+  EXPECT_EQ(9, t.dm.dmPaperSize);
+  EXPECT_EQ(0, t.ex.fUserDefPaper);
+}
+#endif
 
 TEST_F(Settings, BookletPrintsOnATwoSidedPaper) {
   VLDEVMODE src = Defaults(kC35);
