@@ -156,6 +156,27 @@ TEST_F(Lang, LanguagesSideBySideUseTheirOffsetsInPreferenceOrder) {
   }
 }
 
+TEST_F(Lang, AConfiguredNameThatDoesNotLoadFallsBackToTheDefault) {
+  const std::string drivers = files::HostPath(files::DriverDirectory());
+  fs::create_directories(drivers);
+  fs::copy_file(fs::path(system_) / "VARNSLOC.DLL", fs::path(drivers) / "VARNSLOC.DLL");
+  fs::copy_file(fs::path(system_) / "VARNSOFS.DLL", fs::path(drivers) / "VARNSOFS.DLL");
+  const std::u16string dir = files::DriverDirectory() + u"\\";
+  HMODULE m = LoadResourceDllOrDefault(dir.c_str(), u"VARNSXX.DLL", u"VARNS%s.DLL");
+  ASSERT_NE(m, nullptr);
+  loaded_.push_back(m);
+  EXPECT_EQ(-1, FindLangModule(m));  // the "LOC" file
+  EXPECT_EQ(u"Tray 1", String(m, 200));
+  m = LoadResourceDllOrDefault(dir.c_str(), u"VARNSOFS.DLL", u"VARNS%s.DLL");
+  ASSERT_NE(m, nullptr);
+  loaded_.push_back(m);
+  EXPECT_GE(FindLangModule(m), 0);
+  m = LoadResourceDllOrDefault(dir.c_str(), u"", u"VARNS%s.DLL");
+  ASSERT_NE(m, nullptr);
+  loaded_.push_back(m);
+  EXPECT_EQ(nullptr, LoadResourceDllOrDefault(dir.c_str(), u"A.DLL", u"B.DLL"));
+}
+
 TEST_F(Lang, TheNinthFixedNameDllFails) {
   for (int i = 0; i < VL_LANG_SLOTS; ++i) ASSERT_NE(Load(u"VARNSMUL.DLL"), nullptr) << i;
   EXPECT_EQ(nullptr, LoadResourceDll(u"VARNSOFS.DLL"));

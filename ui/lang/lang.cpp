@@ -228,6 +228,25 @@ HMODULE LoadResourceDll(const WCHAR* name) {
   return module;
 }
 
+HMODULE LoadResourceDllOrDefault(const WCHAR* directory, const WCHAR* configured,
+                                 const WCHAR* defaultName) {
+  auto load = [&](const WCHAR* name) -> HMODULE {
+    if (!name || !name[0]) return nullptr;
+    WCHAR path[kNameChars];
+    DWORD n = 0;
+    for (const WCHAR* parts[2] = {directory ? directory : u"", name}; const WCHAR* p : parts) {
+      for (; *p; ++p) {
+        if (n + 1 >= kNameChars) return nullptr;
+        path[n++] = *p;
+      }
+    }
+    path[n] = 0;
+    return LoadResourceDll(path);
+  };
+  HMODULE m = load(configured);
+  return m ? m : load(defaultName);
+}
+
 BOOL FreeResourceDll(HMODULE module) {
   if (!module) return FALSE;
   {

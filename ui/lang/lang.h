@@ -36,6 +36,11 @@ int FindLangModule(HMODULE module);
 
 HMODULE LoadResourceDll(const WCHAR* name);
 BOOL FreeResourceDll(HMODULE module);
+// The resource DLL of a configured name (the .DAT item; may be empty) in
+// directory (with its trailing backslash), and the default name there when
+// that one does not load.
+HMODULE LoadResourceDllOrDefault(const WCHAR* directory, const WCHAR* configured,
+                                 const WCHAR* defaultName);
 int LoadLangString(HMODULE module, UINT id, WCHAR* buffer, int cchMax);
 HGLOBAL LoadLangResource(HMODULE module, LPCWSTR name, LPCWSTR type, void** data, int slot);
 BOOL FreeLangResource(HGLOBAL resource);
