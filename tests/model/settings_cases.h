@@ -54,6 +54,16 @@ class Settings : public ModelDataTest {
 #endif
     ModelDataTest::TearDown();
   }
+  // Builds the model tables again after an edit of the data files.
+  void Reload() {
+    FreeModelTable();
+#ifdef VL_MODEL_KERNEL
+    std::string cmd = std::string(std::getenv("VL_BUILD_BIN")) + "/model_cache_writer " + root_;
+    ASSERT_EQ(0, std::system(cmd.c_str()));
+#else
+    for (const char16_t* model : {kC35, kC22, kM18}) GetBinaryFileDataEx(model, nullptr, TRUE);
+#endif
+  }
   PRINFO* Info(const char16_t* model) {
     GetBinaryFileData(model, nullptr);
     return GetPrinterInfo(model);
@@ -517,6 +527,17 @@ TEST_F(Settings, KernelCopyOnlyRules) {
   src.dm.dmFields = DM_PRINTQUALITY;
   src.dm.dmPrintQuality = -1;
   EXPECT_EQ(K(-1, -3), Merged(kC35, src).dm.dmPrintQuality);
+
+  // On a model without A3, a paper that may be fitted to another sheet is
+  // fitted by the kernel's copy.
+  Edit("VLC22.INI", "1=TRAY.12___AM___", "1=TRAY.12___AM__F");
+  Reload();
+  src = Defaults(kC22);
+  src.dm.dmFields = DM_PAPERSIZE;
+  src.dm.dmPaperSize = 9;
+  EXPECT_EQ(K(0u, VLFITPAGE_FIT), Merged(kC22, src).ex.fitpage);
+  src.dm.dmPaperSize = 11;
+  EXPECT_EQ(0u, Merged(kC22, src).ex.fitpage);
 }
 
 TEST_F(Settings, AMergedRecordMergesToItself) {
@@ -651,11 +672,7 @@ TEST_F(Settings, MonochromeDefaultsAgreeFromTheFirstRecordOn) {
   // A monochrome model whose file asks for colour.
   Edit("VLM18.INI", "UDcolormode=2", "UDcolormode=0");
   Edit("VLM18.INI", "UDfColor=0", "UDfColor=1");
-  FreeModelTable();
-#ifdef VL_MODEL_KERNEL
-  std::string cmd = std::string(std::getenv("VL_BUILD_BIN")) + "/model_cache_writer " + root_;
-  ASSERT_EQ(0, std::system(cmd.c_str()));
-#endif
+  Reload();
   VLDEVMODE first = Defaults(kM18);
   VLDEVMODE second = Defaults(kM18);
   EXPECT_EQ(0, first.ex.colorOutput);
