@@ -8,6 +8,7 @@
 #include "platform/eng/clip.h"
 #include "platform/eng/dispatch.h"
 #include "platform/eng/font.h"
+#include "platform/eng/memory.h"
 #include "platform/eng/path.h"
 #include "platform/eng/pixels.h"
 #include "platform/eng/xlate.h"
@@ -29,6 +30,76 @@ std::shared_ptr<Image> Image::FromSurface(const SURFOBJ* so, const Palette* pal)
   if (pal) img->palette = *pal;
   size_t row = size_t(RowBytes(so->iBitmapFormat, so->sizlBitmap.cx));
   for (LONG y = 0; y < img->height; ++y) std::memcpy(img->row(y), RowPointer(so, y), row);
+  return img;
+}
+
+std::shared_ptr<Image> Image::FromDib(const BITMAPINFOHEADER& bih, const void* colors,
+                                      size_t colorBytes, const void* bits, size_t bitsBytes) {
+  auto refuse = [] {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return std::shared_ptr<Image>();
+  };
+  ULONG format;
+  switch (bih.biBitCount) {
+    case 1:
+      format = BMF_1BPP;
+      break;
+    case 4:
+      format = BMF_4BPP;
+      break;
+    case 8:
+      format = BMF_8BPP;
+      break;
+    case 16:
+      format = BMF_16BPP;
+      break;
+    case 24:
+      format = BMF_24BPP;
+      break;
+    case 32:
+      format = BMF_32BPP;
+      break;
+    default:
+      return refuse();
+  }
+  bool fields = bih.biCompression == BI_BITFIELDS;
+  if (bih.biSize < sizeof(BITMAPINFOHEADER) || bih.biPlanes != 1 || bih.biWidth <= 0 ||
+      bih.biHeight == 0 || bih.biHeight == LONG(0x80000000) ||
+      (bih.biCompression != BI_RGB && !(fields && (bih.biBitCount == 16 || bih.biBitCount == 32))))
+    return refuse();
+  LONG height = bih.biHeight < 0 ? -bih.biHeight : bih.biHeight;
+  if (ULONGLONG(bih.biWidth) * ULONGLONG(height) > (1ull << 28)) return refuse();
+  ULONGLONG stride = AlignedRowBytes(format, bih.biWidth);
+  if (!bits || bitsBytes < stride * ULONGLONG(height)) return refuse();
+  Palette pal = DefaultPalette(format);
+  const auto* table = static_cast<const BYTE*>(colors);
+  if (fields) {
+    if (!table || colorBytes < 12) return refuse();
+    ULONG m[3];
+    std::memcpy(m, table, 12);
+    if (!m[0] || !m[1] || !m[2]) return refuse();
+    pal = Palette{};
+    pal.iMode = PAL_BITFIELDS;
+    pal.flRed = m[0];
+    pal.flGreen = m[1];
+    pal.flBlue = m[2];
+  } else if (bih.biBitCount <= 8) {
+    ULONG n = bih.biClrUsed ? bih.biClrUsed : 1u << bih.biBitCount;
+    if (n > (1u << bih.biBitCount) || !table || colorBytes < size_t(n) * sizeof(RGBQUAD))
+      return refuse();
+    pal.colors.clear();
+    for (ULONG i = 0; i < n; ++i) {
+      const BYTE* q = table + i * sizeof(RGBQUAD);  // blue, green, red, reserved
+      pal.colors.push_back(ULONG(q[2]) | ULONG(q[1]) << 8 | ULONG(q[0]) << 16);
+    }
+  }
+  auto img = Make(format, bih.biWidth, height);
+  img->palette = pal;
+  const auto* src = static_cast<const BYTE*>(bits);
+  for (LONG y = 0; y < height; ++y) {
+    LONG from = bih.biHeight > 0 ? height - 1 - y : y;  // rows kept top-down
+    std::memcpy(img->row(y), src + size_t(from) * size_t(stride), size_t(stride));
+  }
   return img;
 }
 

@@ -24,6 +24,12 @@ struct Image {
   Palette palette{};
   static std::shared_ptr<Image> Make(ULONG format, LONG width, LONG height);
   static std::shared_ptr<Image> FromSurface(const SURFOBJ* so, const Palette* pal);
+  // A device-independent bitmap as an application hands it over: the
+  // header, its colour table (RGBQUADs, or three masks for BI_BITFIELDS) and
+  // its rows (bottom-up for a positive height). NULL, with the last error
+  // set, when the header or the sizes given do not hold together.
+  static std::shared_ptr<Image> FromDib(const BITMAPINFOHEADER& bih, const void* colors,
+                                        size_t colorBytes, const void* bits, size_t bitsBytes);
   LONG stride() const;
   BYTE* row(LONG y) { return bits.data() + size_t(y) * size_t(stride()); }
 };

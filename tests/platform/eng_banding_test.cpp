@@ -163,4 +163,47 @@ TEST(EngBanding, EachPageOfADocumentIsBandedInTurn) {
   EXPECT_EQ(log.substr(log.find("StartDoc")), "StartDoc 1 3\n" + page + page + "EndDoc 1 0\n");
 }
 
+TEST(EngImage, DibsAreTakenTopDownWithTheirColoursOrRefused) {
+  // A 2 x 2 bottom-up 1-bit DIB: the first row in memory is the bottom row.
+  BITMAPINFOHEADER bih{40, 2, 2, 1, 1, BI_RGB, 0, 0, 0, 0, 0};
+  const BYTE colors[8] = {0, 0, 255, 0, 255, 0, 0, 0};  // red, blue as B, G, R, x
+  const BYTE bits[8] = {0x40, 0, 0, 0, 0x80, 0, 0, 0};
+  auto img = eng::Image::FromDib(bih, colors, sizeof colors, bits, sizeof bits);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->row(0)[0], 0x80);
+  EXPECT_EQ(img->row(1)[0], 0x40);
+  EXPECT_EQ(img->palette.colors, (std::vector<ULONG>{0x0000FF, 0xFF0000}));
+
+  BITMAPINFOHEADER f16{40, 3, -1, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0};
+  const ULONG masks[3] = {0xF800, 0x07E0, 0x001F};
+  const BYTE px[8] = {};
+  auto five65 = eng::Image::FromDib(f16, masks, sizeof masks, px, sizeof px);
+  ASSERT_NE(five65, nullptr);
+  EXPECT_EQ(five65->palette.iMode, PAL_BITFIELDS);
+  EXPECT_EQ(five65->palette.flGreen, 0x07E0u);
+
+  struct Bad {
+    BITMAPINFOHEADER h;
+    size_t bitsBytes, colorBytes;
+  };
+  const Bad bad[] = {
+      {{40, 2, 2, 1, 1, BI_RGB, 0, 0, 0, 0, 0}, 7, 8},          // rows short
+      {{40, 2, 2, 1, 1, BI_RGB, 0, 0, 0, 0, 0}, 8, 7},          // colour table short
+      {{40, 2, 2, 1, 1, BI_RGB, 0, 0, 0, 3, 0}, 8, 16},         // more colours than indexes
+      {{40, 2, 2, 1, 3, BI_RGB, 0, 0, 0, 0, 0}, 8, 8},          // no such depth
+      {{40, 2, 2, 1, 8, BI_RLE8, 0, 0, 0, 0, 0}, 8, 1024},      // compressed
+      {{40, 2, 2, 2, 1, BI_RGB, 0, 0, 0, 0, 0}, 8, 8},          // two planes
+      {{40, 0, 2, 1, 1, BI_RGB, 0, 0, 0, 0, 0}, 8, 8},          // no width
+      {{40, 65536, 65536, 1, 1, BI_RGB, 0, 0, 0, 0, 0}, 8, 8},  // far too large
+      {{12, 2, 2, 1, 1, BI_RGB, 0, 0, 0, 0, 0}, 8, 8},          // a header too small
+  };
+  std::vector<BYTE> room(1024);
+  for (const Bad& b : bad) {
+    SetLastError(0);
+    EXPECT_EQ(eng::Image::FromDib(b.h, room.data(), b.colorBytes, room.data(), b.bitsBytes),
+              nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+}
+
 }  // namespace
