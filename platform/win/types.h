@@ -172,6 +172,11 @@ struct SYSTEMTIME {
 };
 static_assert(sizeof(SYSTEMTIME) == 16);
 
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+
 // The last-error value of the calling thread.
 DWORD GetLastError();
 void SetLastError(DWORD code);

@@ -1,0 +1,173 @@
+#include "platform/registry/registry.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "machine_root.h"
+#include "platform/win/wstr.h"
+
+namespace {
+
+class Registry : public MachineRootTest {
+ protected:
+  HKEY create(const WCHAR* path, DWORD* disposition = nullptr) {
+    HKEY k = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &k, disposition),
+              ERROR_SUCCESS);
+    return k;
+  }
+  static LSTATUS setDword(HKEY k, const WCHAR* name, DWORD v) {
+    return RegSetValueExW(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4);
+  }
+};
+
+TEST_F(Registry, KeysAndValuesWithTheSizeFirstProtocol) {
+  DWORD disp = 0;
+  HKEY k = create(u"SOFTWARE\\Tolvane\\VPVLLG\\0.0", &disp);
+  EXPECT_EQ(disp, REG_CREATED_NEW_KEY);
+  RegCloseKey(k);
+  k = create(u"software\\TOLVANE\\vpvllg\\0.0", &disp);
+  EXPECT_EQ(disp, REG_OPENED_EXISTING_KEY);
+  EXPECT_EQ(setDword(k, u"LanguageID", 1041), ERROR_SUCCESS);
+  const std::u16string path = u"C:\\Drivers\\VARNSLOC.DLL";
+  EXPECT_EQ(RegSetValueExW(k, path.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(u"X.DLL"), 10),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(k, u"Short", 0, REG_DWORD, reinterpret_cast<const BYTE*>(u"ab"), 2),
+            ERROR_INVALID_PARAMETER);
+  RegCloseKey(k);
+
+  HKEY r = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tolvane\\Missing", 0, KEY_READ, &r),
+            ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tolvane\\VPVLLG\\0.0", 0, KEY_READ, &r),
+            ERROR_SUCCESS);
+  DWORD type = 0, v = 0, cb = 4;
+  EXPECT_EQ(RegQueryValueExW(r, u"languageid", nullptr, &type, (LPBYTE)&v, &cb), ERROR_SUCCESS);
+  EXPECT_EQ(v, 1041u);
+  EXPECT_EQ(type, REG_DWORD);
+  cb = 0;
+  EXPECT_EQ(RegQueryValueExW(r, path.c_str(), nullptr, &type, nullptr, &cb), ERROR_SUCCESS);
+  EXPECT_EQ(cb, 10u);  // as set: no terminator added
+  WCHAR buf[8] = {};
+  cb = 6;
+  EXPECT_EQ(RegQueryValueExW(r, path.c_str(), nullptr, &type, (LPBYTE)buf, &cb), ERROR_MORE_DATA);
+  EXPECT_EQ(cb, 10u);
+  EXPECT_EQ(RegQueryValueExW(r, path.c_str(), nullptr, &type, (LPBYTE)buf, &cb), ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(buf), u"X.DLL");
+  EXPECT_EQ(RegQueryValueExW(r, u"DefaultLanguageID", nullptr, &type, (LPBYTE)&v, &cb),
+            ERROR_FILE_NOT_FOUND);
+
+  EXPECT_EQ(RegDeleteValueW(r, u"LANGUAGEID"), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteValueW(r, u"LanguageID"), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(r);
+  EXPECT_EQ(RegCloseKey(r), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(Registry, EnumerationOrderAndLimits) {
+  HKEY k = create(u"SOFTWARE\\Enum");
+  for (const WCHAR* sub : {u"beta", u"Alpha", u"gamma"})
+    RegCloseKey(create((u"SOFTWARE\\Enum\\" + std::u16string(sub)).c_str()));
+  for (const WCHAR* name : {u"Zed", u"VYR VELLORA Color", u"a"}) setDword(k, name, 1);
+
+  std::vector<std::u16string> names;
+  WCHAR name[64];
+  for (DWORD i = 0;; ++i) {
+    DWORD cch = 64;
+    LSTATUS s = RegEnumKeyExW(k, i, name, &cch, nullptr, nullptr, nullptr, nullptr);
+    if (s == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(s, ERROR_SUCCESS);
+    EXPECT_EQ(cch, wstr::Len(name));
+    names.emplace_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Alpha", u"beta", u"gamma"}));  // by name
+  DWORD cch = 5;  // "Alpha" needs 6 with its terminator
+  EXPECT_EQ(RegEnumKeyExW(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+
+  names.clear();
+  for (DWORD i = 0;; ++i) {
+    DWORD n = 64, type = 0, v = 0, cb = 4;
+    LSTATUS s = RegEnumValueW(k, i, name, &n, nullptr, &type, (LPBYTE)&v, &cb);
+    if (s == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(s, ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_DWORD);
+    names.emplace_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Zed", u"VYR VELLORA Color", u"a"}));  // as set
+  DWORD n = 17, cb = 4, v = 0;  // "VYR VELLORA Color" is 17 characters
+  EXPECT_EQ(RegEnumValueW(k, 1, name, &n, nullptr, nullptr, (LPBYTE)&v, &cb), ERROR_MORE_DATA);
+  n = 18, cb = 2;
+  EXPECT_EQ(RegEnumValueW(k, 1, name, &n, nullptr, nullptr, (LPBYTE)&v, &cb), ERROR_MORE_DATA);
+  EXPECT_EQ(cb, 4u);
+
+  DWORD subKeys = 0, values = 0, maxSub = 0, maxName = 0;
+  EXPECT_EQ(RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, &subKeys, &maxSub, nullptr, &values,
+                             &maxName, nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(subKeys, 3u);
+  EXPECT_EQ(maxSub, 5u);
+  EXPECT_EQ(values, 3u);
+  EXPECT_EQ(maxName, 17u);
+
+  // Name limits: 255 characters per key name, 16383 per value name.
+  HKEY x = nullptr;
+  std::u16string longKey(256, u'k');
+  EXPECT_EQ(
+      RegCreateKeyExW(k, longKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &x, nullptr),
+      ERROR_INVALID_PARAMETER);
+  std::u16string okKey(255, u'k');
+  EXPECT_EQ(RegCreateKeyExW(k, okKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &x, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(x);
+  EXPECT_EQ(RegCreateKeyExW(k, u"a\\\\b", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &x, nullptr),
+            ERROR_INVALID_PARAMETER);
+  std::u16string longValue(16384, u'v');
+  EXPECT_EQ(setDword(k, longValue.c_str(), 1), ERROR_INVALID_PARAMETER);
+
+  // A key with subkeys stays; a deleted key's open handle reports it.
+  EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Enum"), ERROR_ACCESS_DENIED);
+  HKEY beta = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(k, u"BETA", 0, KEY_ALL_ACCESS, &beta), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteKeyW(k, u"beta"), ERROR_SUCCESS);
+  EXPECT_EQ(setDword(beta, u"x", 1), ERROR_KEY_DELETED);
+  EXPECT_EQ(RegDeleteKeyW(k, u"beta"), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(beta);
+  RegCloseKey(k);
+}
+
+TEST_F(Registry, TwoWriterProcessesLoseNothing) {
+  constexpr int kValues = 60;
+  RegCloseKey(create(u"SOFTWARE\\Tolvane\\Loader"));
+  pid_t kids[2];
+  for (int w = 0; w < 2; ++w) {
+    kids[w] = fork();
+    ASSERT_GE(kids[w], 0);
+    if (kids[w] == 0) {
+      HKEY k = nullptr;
+      bool ok = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tolvane\\Loader", 0, KEY_ALL_ACCESS,
+                              &k) == ERROR_SUCCESS;
+      for (int i = 0; ok && i < kValues; ++i) {
+        std::u16string name = wstr::FromUtf8("w" + std::to_string(w) + "d" + std::to_string(i));
+        ok = setDword(k, name.c_str(), 1) == ERROR_SUCCESS;
+      }
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t kid : kids) {
+    int status = 0;
+    ASSERT_EQ(waitpid(kid, &status, 0), kid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  HKEY k = create(u"SOFTWARE\\Tolvane\\Loader");
+  DWORD values = 0;
+  RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                   nullptr, nullptr, nullptr);
+  EXPECT_EQ(values, DWORD(2 * kValues));
+  RegCloseKey(k);
+}
+
+}  // namespace
