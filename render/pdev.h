@@ -73,7 +73,7 @@ struct FormInfo {
   LONG printWidth, printLength;  // printable area, portrait
   LONG leftMargin, topMargin;
   LONG turnedWidth, turnedLength;  // the same for the turned page
-  LONG turnedTopMargin, turnedLeftMargin;
+  LONG turnedLeftMargin, turnedTopMargin;
   LONG imageArea[4];  // [1], [2]: printable width and length in 0.01 mm
 };
 
@@ -83,7 +83,7 @@ struct PDEV {
   ULONG signature;
   HANDLE hPrinter;
   VLDEVMODE dm;
-  const PRINFO* pPrinterInfo;  // in the model table, not owned
+  const PRINFO* pPrinterInfo;  // printerInfo, the PDEV's own copy of the model's record
   SHORT dpi;                   // 300, 600 or 1200
   SHORT resOption;             // bit 0 with dpi 600: 600 x 1200 mode
   HPALETTE hpalDefault;
@@ -119,7 +119,7 @@ struct PDEV {
   LONG sheetHeight;
   LONG sheetWidth;
   ULONG fState;
-  const BYTE* pDitherTable;  // model's dither table entry, not owned
+  const DitherPlane* pDitherTable;  // the device's dither table, not owned
   LONG ditherCx;
   LONG ditherCy;
   BYTE* DitherPar;
@@ -203,6 +203,10 @@ struct PDEV {
   // Printer-data values kept without further use.
   ULONG fallDownType;
   ULONG speed;
+
+  // The model's printer information, copied at enable so that it stays put
+  // while other devices remap the model caches.
+  PRINFO printerInfo;
 };
 using PPDEV = PDEV*;
 

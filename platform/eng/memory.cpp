@@ -27,7 +27,8 @@ struct State {
   BlockHeader head{&head, &head, 0, 0, 0, Kind::Kernel};
   std::map<ULONG, eng::TagUsage> usage;
   SIZE_T allocCount = 0;
-  SIZE_T failAt = 0;  // absolute allocation number that fails, 0 = never
+  SIZE_T failAt = 0;      // absolute allocation number that fails, 0 = never
+  SIZE_T blockLimit = 0;  // larger blocks fail, 0 = no limit
 };
 
 State& state() {
@@ -53,6 +54,7 @@ void* allocate(SIZE_T cj, ULONG tag, bool zero, Kind kind) {
       s.failAt = 0;
       return nullptr;
     }
+    if (s.blockLimit != 0 && cj > s.blockLimit) return nullptr;
   }
   if (cj > (SIZE_T(1) << 40)) return nullptr;
   auto* h = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + (cj ? cj : 1)));
@@ -99,15 +101,25 @@ PVOID EngAllocMem(FLONG fl, ULONG cj, ULONG tag) {
   return allocate(cj, tag, (fl & FL_ZERO_MEMORY) != 0, Kind::Kernel);
 }
 
-void EngFreeMem(PVOID pv) { release(pv, Kind::Kernel); }
+void EngFreeMem(PVOID pv) {
+  release(pv, Kind::Kernel);
+}
 
-PVOID EngAllocUserMem(SIZE_T cj, ULONG tag) { return allocate(cj, tag, true, Kind::User); }
+PVOID EngAllocUserMem(SIZE_T cj, ULONG tag) {
+  return allocate(cj, tag, true, Kind::User);
+}
 
-void EngFreeUserMem(PVOID pv) { release(pv, Kind::User); }
+void EngFreeUserMem(PVOID pv) {
+  release(pv, Kind::User);
+}
 
-void EngSetLastError(ULONG code) { SetLastError(code); }
+void EngSetLastError(ULONG code) {
+  SetLastError(code);
+}
 
-ULONG EngGetLastError() { return GetLastError(); }
+ULONG EngGetLastError() {
+  return GetLastError();
+}
 }
 
 namespace eng {
@@ -131,6 +143,12 @@ void MemFailAt(SIZE_T n) {
   State& s = state();
   std::lock_guard g(s.lock);
   s.failAt = n ? s.allocCount + n : 0;
+}
+
+void MemBlockLimit(SIZE_T bytes) {
+  State& s = state();
+  std::lock_guard g(s.lock);
+  s.blockLimit = bytes;
 }
 
 SIZE_T MemAllocCount() {

@@ -39,6 +39,8 @@ TagUsage MemUsage(ULONG tag);
 SIZE_T MemBlocksLive();
 // Make the Nth allocation from now fail (1 = the next one); 0 switches it off.
 void MemFailAt(SIZE_T n);
+// Make every allocation of more than bytes fail; 0 switches it off.
+void MemBlockLimit(SIZE_T bytes);
 // Allocations attempted since the counter was last reset (failed ones included).
 SIZE_T MemAllocCount();
 void MemResetAllocCount();

@@ -1,0 +1,210 @@
+// The PDEV's settings and geometry from the model and the caller's DEVMODE.
+#include <utility>
+
+#include "render/device/device.h"
+#include "render/device/forms.h"
+#include "render/device/model_link.h"
+#include "render/trace.h"
+
+namespace {
+
+constexpr LONG kUserSize = 256;
+constexpr LONG kCustomSize = 263;
+constexpr LONG kCustomSize2 = 264;
+constexpr LONG kLastUserPaper = 275;
+
+constexpr DWORD kBooklet = 1;
+constexpr DWORD kPoster = 2;
+
+bool IsUserPaper(LONG id) {
+  return id > kLastUserPaper || id == kUserSize;
+}
+
+bool IsLandscape(const DEVMODEW& dm) {
+  return (dm.dmFields & DM_ORIENTATION) && dm.dmOrientation == 2;
+}
+
+bool IsPortrait(const DEVMODEW& dm) {
+  return (dm.dmFields & DM_ORIENTATION) && dm.dmOrientation != 2;
+}
+
+LONG Scale(LONG value, LONG mul, LONG div) {
+  return div ? LONG(static_cast<long long>(value) * mul / div) : 0;
+}
+
+}  // namespace
+
+void SetFreeForm(PDEV* pdev, FormInfo* form, LONG* out) {
+  form->width = Scale(pdev->dm.dm.dmPaperWidth, 300, 254);
+  form->length = Scale(pdev->dm.dm.dmPaperLength, 300, 254);
+  form->printWidth = form->width - 2 * form->leftMargin;
+  form->printLength = form->length - 2 * form->topMargin;
+  form->turnedWidth = form->printLength;
+  form->turnedLength = form->printWidth;
+  form->turnedLeftMargin = form->topMargin;
+  form->turnedTopMargin = form->leftMargin;
+  if (out) {
+    out[1] = Scale(form->printWidth, 2540, 300);
+    out[2] = Scale(form->printLength, 2540, 300);
+  }
+}
+
+void AdjustForLandscape(PDEV* pdev) {
+  VLDEVMODE& dm = pdev->dm;
+  FormInfo& f = pdev->formInfo;
+  if (dm.ex.PrintMode) {
+    if (f.paperFlags & 0x2) dm.ex.flipFlags ^= 3;
+    if ((pdev->sheetTurned && !dm.ex.LandDirect) || (!pdev->sheetTurned && dm.ex.PortDirect))
+      dm.ex.flipFlags ^= 3;
+  }
+  const LONG pw = f.printWidth, pl = f.printLength, lm = f.leftMargin, tm = f.topMargin;
+  if (pdev->sheetTurned) {
+    f.printWidth = f.turnedWidth;
+    f.printLength = f.turnedLength;
+    f.leftMargin = f.turnedLeftMargin;
+    f.topMargin = f.turnedTopMargin;
+  }
+  if (IsPortrait(dm.dm)) {
+    f.turnedWidth = pw;
+    f.turnedLength = pl;
+    f.turnedLeftMargin = lm;
+    f.turnedTopMargin = tm;
+  }
+  const bool nupTurn = (pdev->nupMode & 0x2) != 0;
+  if (bool(pdev->sheetTurned) != nupTurn) {
+    std::swap(f.width, f.length);
+    std::swap(f.imageArea[1], f.imageArea[2]);
+    std::swap(dm.dm.dmPaperWidth, dm.dm.dmPaperLength);
+  }
+}
+
+BOOL SetFormMetrics(PDEV* pdev) {
+  VLDEVMODE& dm = pdev->dm;
+  LONG sheetPaper = dm.dm.dmPaperSize;
+  if (dm.ex.fitpage & VLFITPAGE_FIT) {
+    sheetPaper = dm.ex.outputPaperSize;
+    if (sheetPaper == kCustomSize || sheetPaper == kCustomSize2) {
+      dm.dm.dmPaperWidth = dm.ex.outputPaperWidth;
+      dm.dm.dmPaperLength = dm.ex.outputPaperLength;
+    }
+  }
+  FormInfo sheet{};
+  if (!GetFormData(dm.ex.modelName, pdev->pPrinterInfo, sheetPaper, &sheet, sheet.imageArea)) {
+    TraceFailed("GetFormData");
+    return FALSE;
+  }
+  if (sheet.paperFlags & 0x1) SetFreeForm(pdev, &sheet, sheet.imageArea);
+  FormInfo page{};
+  if (!GetFormData(dm.ex.modelName, pdev->pPrinterInfo, dm.dm.dmPaperSize, &page, page.imageArea)) {
+    TraceFailed("GetFormData");
+    return FALSE;
+  }
+
+  dm.dm.dmPaperSize = SHORT(sheetPaper);
+  pdev->sheetTurned = IsLandscape(dm.dm) ? 1 : 0;
+  if (dm.ex.dwFinishingMode != kPoster && (dm.ex.nupColumns != 1 || dm.ex.nupRows != 1))
+    pdev->nupMode = dm.ex.nupColumns != dm.ex.nupRows ? 3 : 1;
+  if (pdev->nupMode & 0x2) pdev->sheetTurned = !pdev->sheetTurned;
+
+  pdev->formInfo = sheet;
+  pdev->sheetWidth = pdev->pageWidth = Scale(pdev->dpi, sheet.printWidth, 300);
+  pdev->sheetHeight = pdev->pageHeight = Scale(pdev->dpi, sheet.printLength, 300);
+  AdjustForLandscape(pdev);
+  DbgPrintMask(DEBUG_FLOW, "PaperSize = %d\n", int(dm.dm.dmPaperSize));
+  return TRUE;
+}
+
+BOOL FillVyDevData(PDEV* pdev, DEVMODEW* pdmUser, const WCHAR* modelName) {
+  pdev->signature = pdev->signature2 = PDEV_SIGNATURE;
+  pdev->pDocName = nullptr;
+  pdev->pOutBuf = pdev->pOutPos = nullptr;
+  pdev->cbOut = 0;
+  pdev->multiOffset = {};
+  pdev->bindingSide = 0;
+  pdev->pBrushCache = nullptr;
+  pdev->brushCacheKey = -1;
+  pdev->nupMode = 0;
+  pdev->jobId = 0;
+  pdev->scale = 1000;
+
+  if (!ModelLayerLinked()) return FALSE;
+  const PRINFO* info = GetPrinterInfo(modelName);
+  if (!info) return FALSE;
+  pdev->printerInfo = *info;
+  pdev->pPrinterInfo = &pdev->printerInfo;
+  pdev->fState = 0;
+
+  VLDEVMODE& dm = pdev->dm;
+  if (!SetDefaultVLDEVMODE(&dm, modelName, pdev->hPrinter)) return FALSE;
+  if (pdmUser && !MergeEnvironment(&dm, pdmUser)) TraceFailed("MergeEnvironment");
+
+  // The finisher option decides which user-size limits apply.
+  if (dm.ex.installedOptions & VLOPT_FINISHER)
+    pdev->printerInfo.wFinisherType |= VL_FINISHER_INSTALLED;
+  else
+    pdev->printerInfo.wFinisherType &= WORD(~VL_FINISHER_INSTALLED);
+
+  pdev->dpi = SHORT(GetInternalDPI(pdev->pPrinterInfo, dm.dm.dmPrintQuality));
+  pdev->resOption =
+      SHORT(GetInternalResOption(pdev->pPrinterInfo, dm.dm.dmPrintQuality, dm.ex.true1200Request));
+  if (pdev->dpi <= 0) return FALSE;
+
+  if (dm.ex.wJobType == 1 && dm.dm.dmCopies == 1) dm.ex.wJobType = 0;
+  if (!(dm.ex.colorOutput == 1 && dm.dm.dmColor == 2)) dm.ex.colorOutput = 8;
+
+  if (dm.ex.dwFinishingMode == kPoster) {
+    if (!(dm.ex.fitpage & VLFITPAGE_FIT)) {
+      dm.ex.fitpage |= VLFITPAGE_FIT;
+      dm.ex.outputPaperSize = dm.dm.dmPaperSize;
+      dm.ex.outputPaperWidth = dm.dm.dmPaperWidth;
+      dm.ex.outputPaperLength = dm.dm.dmPaperLength;
+    }
+    dm.ex.bindingEdge &= WORD(~0x10);
+    dm.ex.fDriverOption |= VLDRVOPT_DRIVEREXPAND;
+    dm.ex.nupColumns = dm.ex.nupRows = 1;
+  }
+  if (dm.ex.dwFinishingMode == kBooklet) {
+    const bool four = (dm.ex.bookletFlags & VLBOOKLET_2UP) != 0;
+    dm.dm.dmDuplex = 3;
+    dm.ex.nupPages = four ? 4 : 2;
+    dm.ex.nupColumns = four ? 2 : 1;
+    dm.ex.nupRows = 2;
+    dm.ex.dwPageBorder = 0;
+    if (dm.ex.bookletFlags & VLBOOKLET_RIGHTTOLEFT) {
+      if (dm.dm.dmOrientation == 2) {
+        dm.ex.nupOrder = 0x20004;
+        dm.ex.LandDirect = dm.ex.PortDirect = 1;
+      } else {
+        dm.ex.nupOrder = four ? 0x20001 : 0x20004;
+        dm.ex.LandDirect = dm.ex.PortDirect = 0;
+      }
+    } else {
+      dm.ex.nupOrder = 0x20001;
+      dm.ex.LandDirect = dm.ex.PortDirect = 0;
+    }
+    if (dm.ex.bindingEdge & 0x10) dm.ex.bindingEdge = 0x12;
+  }
+  if ((dm.ex.fitpage & VLFITPAGE_FIT) && IsUserPaper(dm.ex.outputPaperSize))
+    dm.ex.outputPaperSize = (dm.ex.fitpage & VLFITPAGE_ENVELOPE) ? kCustomSize2 : kCustomSize;
+  if (dm.ex.drawScaleMode && dm.dm.dmScale < 100) dm.dm.dmScale = 100;
+  if (IsUserPaper(dm.dm.dmPaperSize))
+    dm.dm.dmPaperSize = SHORT(dm.ex.fUserDefPaper ? kCustomSize2 : kCustomSize);
+  dm.dm.dmYResolution = pdev->dpi;
+
+  if (!SetFormMetrics(pdev)) return FALSE;
+
+  pdev->pageCount = 0;
+  pdev->copies = ULONG(dm.dm.dmCopies);
+  pdev->planeWidth = (ULONG(pdev->pageWidth) + 7) & ~7u;
+  pdev->planeBytes = pdev->planeWidth / 8;
+  pdev->planeHeight = (ULONG(pdev->pageHeight) + 255) & ~255u;
+  if (Is600x1200(pdev)) pdev->planeHeight *= 2;
+  pdev->stripeLines = STRIPE_LINES;
+  pdev->stripeFill = 0;
+  pdev->sideCode = 0;
+  pdev->OutPrint_C = pdev->OutPrint_M = pdev->OutPrint_Y = pdev->OutPrint_K = {};
+  for (auto*& info2 : pdev->jbigInfo) info2 = nullptr;
+  for (JobInfoString& s : pdev->jobInfo) s = {};
+  pdev->pageBlank = 1;
+  return TRUE;
+}
