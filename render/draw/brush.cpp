@@ -19,7 +19,7 @@ BOOL InitDitherPat(PDEV* pdev) {
 
 ULONG DrvDitherColor(DHPDEV dhpdev, ULONG, ULONG, ULONG*) {
   TraceEntry("DrvDitherColor");
-  ValidPdev(dhpdev);
+  if (!ValidPdev(dhpdev)) return 0;
   return DCR_HALFTONE;
 }
 
