@@ -127,7 +127,6 @@ BOOL FillVyDevData(PDEV* pdev, DEVMODEW* pdmUser, const WCHAR* modelName) {
   pdev->jobId = 0;
   pdev->scale = 1000;
 
-  if (!ModelLayerLinked()) return FALSE;
   const PRINFO* info = GetPrinterInfo(modelName);
   if (!info) return FALSE;
   pdev->printerInfo = *info;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "model/datfile.h"
 #include "model/modeltable.h"
 #include "platform/eng/eng.h"
 #include "render/device/device.h"
@@ -78,11 +79,13 @@ DHPDEV DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, U
   std::memset(szDriverName, 0, sizeof szDriverName);
   if (const WCHAR* driver = EngGetDriverName(hdev))
     for (ULONG i = 0; i + 1 < MAX_PATH && driver[i]; ++i) szDriverName[i] = driver[i];
+  // The model data files lie beside the driver.
+  if (szDriverName[0]) VLSetModulePath(nullptr, szDriverName);
 
   WCHAR model[32]{};
   for (int i = 0; i < 31 && pwszDeviceName[i]; ++i) model[i] = pwszDeviceName[i];
   GetBinaryFileData(model, nullptr);
-  if (!ModelLayerLinked() || !GetPrinterInfo(model)) return nullptr;
+  if (!GetPrinterInfo(model)) return nullptr;
 
   PDEV* pdev = static_cast<PDEV*>(EngAllocMem(FL_ZERO_MEMORY, sizeof(PDEV), RENDER_POOL_TAG));
   if (!pdev) {

@@ -1,0 +1,191 @@
+// Devices enabled for the shipped models from their table caches, as the
+// engine enables them for a printer of the spooler.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "model/commontables.h"
+#include "model/devmode_defaults.h"
+#include "model/modeltable.h"
+#include "model/printerlookup.h"
+#include "platform/eng/eng.h"
+#include "platform/eng/memory.h"
+#include "platform/eng/objects.h"
+#include "platform/spool/spool.h"
+#include "render/dither/color_dither.h"
+#include "render/driver/ddi_entry.h"
+#include "render/pdev.h"
+#include "render/pool.h"
+#include "tests/model/model_data.h"
+#include "tests/render/spool_capture.h"
+
+namespace {
+
+class EnableTest : public ModelDataTest {
+ protected:
+  const char16_t* moduleName() const override { return u"VARNREND.DLL"; }
+  void SetUp() override {
+    ModelDataTest::SetUp();
+    FreeModelTable();
+    std::string cmd = std::string(std::getenv("VL_BUILD_BIN")) + "/model_cache_writer " + root_;
+    ASSERT_EQ(0, std::system(cmd.c_str()));
+    spool_capture::ClearValues();
+    DRIVER_INFO_3W d{};
+    d.cVersion = 2;
+    d.pName = const_cast<LPWSTR>(kC35);
+    d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
+    d.pDataFile = const_cast<LPWSTR>(u"VARN.DAT");
+    d.pConfigFile = const_cast<LPWSTR>(u"VARNPROP.DLL");
+    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
+    PRINTER_INFO_2W p{};
+    p.pPrinterName = const_cast<LPWSTR>(u"Vellora");
+    p.pDriverName = d.pName;
+    p.pPortName = const_cast<LPWSTR>(u"LPT1:");
+    p.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
+    printer_ = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+    ASSERT_NE(printer_, nullptr);
+    hdev_ = eng::CreateDevice(DRVENABLEDATA{});
+    eng::SetDriverName(hdev_, module_);
+  }
+  void TearDown() override {
+    eng::MemFailAt(0);
+    eng::SetDriverName(hdev_, u"");
+    eng::DeleteDevice(hdev_);
+    ClosePrinter(printer_);
+    FreeModelTable();
+    EXPECT_EQ(eng::MemUsage(RENDER_POOL_TAG).blocks, 0u) << eng::MemLeakReport();
+    ModelDataTest::TearDown();
+  }
+  PDEV* Enable(DEVMODEW* dm = nullptr, const char16_t* model = kC35) {
+    std::u16string name = model;
+    return reinterpret_cast<PDEV*>(DrvEnablePDEV(dm, nullptr, HS_DDI_MAX, patterns_, sizeof gdi_,
+                                                 reinterpret_cast<ULONG*>(&gdi_), sizeof di_, &di_,
+                                                 hdev_, name.data(), printer_));
+  }
+  static void Disable(PDEV* pdev) { DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev)); }
+  VLDEVMODE Defaults() {
+    VLDEVMODE dm{};
+    GetBinaryFileData(kC35, nullptr);
+    EXPECT_TRUE(SetDefaultVLDEVMODE(&dm, u"Vellora", printer_));
+    return dm;
+  }
+
+  HANDLE printer_ = nullptr;
+  HDEV hdev_ = nullptr;
+  GDIINFO gdi_{};
+  DEVINFO di_{};
+  HSURF patterns_[HS_DDI_MAX];
+};
+
+TEST_F(EnableTest, DefaultDeviceOfTheShippedModel) {
+  for (HSURF& h : patterns_) h = reinterpret_cast<HSURF>(std::uintptr_t{1});
+  PDEV* pdev = Enable();
+  ASSERT_NE(pdev, nullptr);
+  EXPECT_TRUE(bValidatePDEV(pdev));
+  EXPECT_EQ(pdev->hPrinter, printer_);
+  EXPECT_EQ(pdev->scale, 1000);
+  EXPECT_EQ(pdev->dm.dm.dmPaperSize, 9);
+  EXPECT_EQ(pdev->dm.dm.dmYResolution, pdev->dpi);
+  EXPECT_EQ(pdev->pPrinterInfo, &pdev->printerInfo);
+  for (HSURF h : patterns_) EXPECT_EQ(h, nullptr);
+
+  // A4 of the model's paper list, printable area at the device resolution.
+  const PRINFO* info = GetPrinterInfo(kC35);
+  ASSERT_NE(info, nullptr);
+  const PAPERINFO* a4 = nullptr;
+  for (int i = 0; i < info->paper.count; ++i)
+    if (Paperinfo[info->paper.rows[i]].paperId == 9) a4 = &Paperinfo[info->paper.rows[i]];
+  ASSERT_NE(a4, nullptr);
+  const LONG dpi = pdev->dpi;
+  EXPECT_EQ(gdi_.ulHorzRes, ULONG(dpi * a4->portrait.printWidth / 300));
+  EXPECT_EQ(gdi_.ulVertRes, ULONG(dpi * a4->portrait.printLength / 300));
+  EXPECT_EQ(pdev->pageWidth, dpi * a4->portrait.printWidth / 300);
+  EXPECT_EQ(pdev->planeWidth % 8, 0u);
+  EXPECT_EQ(pdev->planeHeight % 256, 0u);
+  EXPECT_EQ(pdev->stripeLines, 256u);
+  EXPECT_EQ(pdev->pageBlank, 1);
+  EXPECT_EQ(gdi_.ulVersion, 0x400u);
+  EXPECT_EQ(gdi_.flHTFlags, HT_FLAG_HAS_BLACK_DYE);
+  EXPECT_NE(di_.hpalDefault, nullptr);
+  EXPECT_EQ(di_.hpalDefault, pdev->hpalDefault);
+  EXPECT_EQ(di_.iDitherFormat, BMF_24BPP);
+  // Threshold matrix and dither sets exist from the start.
+  EXPECT_NE(pdev->DitherPar, nullptr);
+  EXPECT_GT(pdev->ditherCx, 0);
+  EXPECT_TRUE(ColorDitherReady(&pdev->ditherColor));
+  EXPECT_TRUE(ColorDitherReady(&pdev->ditherMonoPage));
+  Disable(pdev);
+}
+
+TEST_F(EnableTest, PrinterDataReachTheDevice) {
+  spool_capture::SetDword(u"DrvComp", 0);
+  spool_capture::SetDword(u"Division", 0x100000);
+  PDEV* pdev = Enable();
+  ASSERT_NE(pdev, nullptr);
+  EXPECT_EQ(pdev->DrvComp, 0u);
+  Disable(pdev);
+}
+
+TEST_F(EnableTest, DevmodeRulesOfTheDevice) {
+  VLDEVMODE mono = Defaults();
+  mono.dm.dmColor = DMCOLOR_MONOCHROME;
+  PDEV* pdev = Enable(&mono.dm);
+  ASSERT_NE(pdev, nullptr);
+  EXPECT_EQ(pdev->dm.ex.colorOutput, 8);
+  Disable(pdev);
+
+  VLDEVMODE scaled = Defaults();
+  scaled.ex.drawScaleMode = 1;
+  scaled.dm.dmScale = 50;
+  scaled.dm.dmFields |= DM_SCALE;
+  pdev = Enable(&scaled.dm);
+  ASSERT_NE(pdev, nullptr);
+  if (pdev->dm.ex.drawScaleMode) {
+    EXPECT_GE(pdev->dm.dm.dmScale, 100);
+  }
+  EXPECT_EQ(pdev->scale, 1000);
+  Disable(pdev);
+}
+
+TEST_F(EnableTest, UnknownModelIsRefused) {
+  // The first look-up leaves the model table's own record of the name.
+  EXPECT_EQ(Enable(nullptr, u"VYR VELLORA Nothing"), nullptr);
+  const SIZE_T before = eng::MemUsage(RENDER_POOL_TAG).blocks;
+  EXPECT_EQ(Enable(nullptr, u"VYR VELLORA Nothing"), nullptr);
+  EXPECT_EQ(eng::MemUsage(RENDER_POOL_TAG).blocks, before);
+}
+
+TEST_F(EnableTest, ManyDevicesLeaveTheAccountingAsItWas) {
+  Disable(Enable());  // maps the model table once
+  const SIZE_T before = eng::MemUsage(RENDER_POOL_TAG).blocks;
+  const SIZE_T live = eng::MemBlocksLive();
+  for (int i = 0; i < 25; ++i) {
+    PDEV* pdev = Enable();
+    ASSERT_NE(pdev, nullptr) << i;
+    Disable(pdev);
+  }
+  EXPECT_EQ(eng::MemUsage(RENDER_POOL_TAG).blocks, before);
+  EXPECT_EQ(eng::MemBlocksLive(), live);
+}
+
+TEST_F(EnableTest, EveryFailedAllocationFreesWhatTheEnableTook) {
+  Disable(Enable());
+  const SIZE_T before = eng::MemUsage(RENDER_POOL_TAG).blocks;
+  const SIZE_T live = eng::MemBlocksLive();
+  bool enabled = false;
+  for (SIZE_T n = 1; n < 200 && !enabled; ++n) {
+    eng::MemFailAt(n);
+    PDEV* pdev = Enable();
+    eng::MemFailAt(0);
+    if (pdev) {
+      enabled = true;
+      Disable(pdev);
+    }
+    EXPECT_EQ(eng::MemUsage(RENDER_POOL_TAG).blocks, before) << n;
+    EXPECT_EQ(eng::MemBlocksLive(), live) << n;
+  }
+  EXPECT_TRUE(enabled);
+}
+
+}  // namespace
