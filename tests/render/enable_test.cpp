@@ -189,3 +189,33 @@ TEST_F(EnableTest, EveryFailedAllocationFreesWhatTheEnableTook) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EnableTest, UserPapersBecomeCustomSizesAndProofsOfOneCopyPrint) {
+  struct {
+    SHORT userDef;
+    SHORT expected;
+  } cases[] = {{0, 263}, {1, 264}};
+  for (const auto& c : cases) {
+    VLDEVMODE dm = Defaults();
+    dm.dm.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH | DM_COPIES;
+    dm.dm.dmPaperSize = 280;
+    dm.dm.dmPaperWidth = 1500;
+    dm.dm.dmPaperLength = 2000;
+    dm.ex.fUserDefPaper = c.userDef;
+    dm.ex.wJobType = 1;
+    dm.dm.dmCopies = 1;
+    PDEV* pdev = Enable(&dm.dm);
+    ASSERT_NE(pdev, nullptr);
+    EXPECT_EQ(pdev->dm.dm.dmPaperSize, c.expected);
+    EXPECT_EQ(pdev->formInfo.paperId, c.expected);
+    // 150 mm = 1771 dots at 300 dpi, less the user size's margins.
+    EXPECT_EQ(pdev->formInfo.width, 1771);
+    EXPECT_EQ(pdev->formInfo.printWidth, 1771 - 2 * pdev->formInfo.leftMargin);
+    EXPECT_EQ(pdev->dm.ex.wJobType, 0);
+    Disable(pdev);
+  }
+}
+
+}  // namespace
