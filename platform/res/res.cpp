@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -115,6 +116,13 @@ bool readFile(const std::string& host, std::vector<BYTE>& bytes) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return false;
+  }
+  // Only resource files are read whole; of anything else the magic suffices.
+  bytes.resize(st.st_size >= 4 ? 4 : size_t(st.st_size));
+  if (::pread(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size()) || bytes.size() < 4 ||
+      std::memcmp(bytes.data(), "VLRS", 4) != 0) {
+    ::close(fd);
+    return true;
   }
   bytes.resize(size_t(st.st_size));
   size_t done = 0;
