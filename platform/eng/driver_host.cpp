@@ -27,8 +27,10 @@ BOOL DriverHost::Load(const std::string& module, ULONG engineVersion) {
     EngSetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  // A host path from here on, so the image loader takes it as it stands.
-  std::string path = module.find('/') == std::string::npos ? EngineDirectory() + module : module;
+  // A Windows or host path from here on, so the image loader takes it as it stands.
+  const bool windowsPath = module.size() > 2 && module[1] == ':' && module[2] == '\\';
+  std::string path =
+      windowsPath || module.find('/') != std::string::npos ? module : EngineDirectory() + module;
   std::u16string wide = wstr::FromUtf8(path);
   HANDLE h = EngLoadImage(wide.data());
   if (!h) return FALSE;  // the loader set the last error

@@ -18,9 +18,11 @@ class DriverHost {
   DriverHost& operator=(const DriverHost&) = delete;
   ~DriverHost();
 
-  // Loads the module through EngLoadImage (a host path, or a bare file name
-  // looked up in the engine's own folder) and calls its DrvEnableDriver. FALSE with the
-  // last error set when the module, its entry point or the enable fails.
+  // Loads the module through EngLoadImage (a Windows path such as
+  // C:\...\VARNREND.DLL, a host path, or a bare file name looked up in the
+  // engine's own folder) and calls its DrvEnableDriver. FALSE with the last
+  // error set when the module, its entry point or the enable fails. The path
+  // is what EngGetDriverName reports for the module's devices.
   BOOL Load(const std::string& module, ULONG engineVersion = DDI_DRIVER_VERSION_NT4);
   // Calls DrvDisableDriver (when the table has it) and unloads the module.
   void Unload();

@@ -1,5 +1,6 @@
 #include "render/driver/pdev_lifecycle.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "model/datfile.h"
@@ -24,6 +25,10 @@
 
 namespace {
 
+// PDEVs alive in this module; the model table goes with the last of them
+// and is mapped again by the next enable.
+std::atomic<int> g_livePdevs{0};
+
 unsigned Addr(const void* p) {
   return unsigned(reinterpret_cast<std::uintptr_t>(p));
 }
@@ -43,11 +48,20 @@ void FreeDitherPar(PDEV* pdev) {
   pdev->DitherPar = nullptr;
 }
 
+// Drops the model table when no device uses it.
+void ReleaseModelTable() {
+  if (g_livePdevs <= 0) {
+    g_livePdevs = 0;
+    FreeModelTable();
+  }
+}
+
 void FreeUnenabled(PDEV* pdev) {
   FreeDitherPar(pdev);
   if (pdev->hpalDefault) EngDeletePalette(pdev->hpalDefault);
   pdev->hpalDefault = nullptr;
   FreePdevMemory(pdev);
+  ReleaseModelTable();
 }
 
 // A copy of bytes in driver memory, NULL for none.
@@ -85,11 +99,15 @@ DHPDEV DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, U
   WCHAR model[32]{};
   for (int i = 0; i < 31 && pwszDeviceName[i]; ++i) model[i] = pwszDeviceName[i];
   GetBinaryFileData(model, nullptr);
-  if (!GetPrinterInfo(model)) return nullptr;
+  if (!GetPrinterInfo(model)) {
+    ReleaseModelTable();
+    return nullptr;
+  }
 
   PDEV* pdev = static_cast<PDEV*>(EngAllocMem(FL_ZERO_MEMORY, sizeof(PDEV), RENDER_POOL_TAG));
   if (!pdev) {
     TraceFailed("ALLOC");
+    ReleaseModelTable();
     return nullptr;
   }
   DbgPrintMask(DEBUG_FLOW, "**** Create PDEV adress = %x\n", Addr(pdev));
@@ -120,6 +138,7 @@ DHPDEV DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, U
   }
   if (phsurfPatterns)
     for (ULONG i = 0; i < cPat; ++i) phsurfPatterns[i] = nullptr;
+  ++g_livePdevs;
   return reinterpret_cast<DHPDEV>(pdev);
 }
 
@@ -143,6 +162,8 @@ void DrvDisablePDEV(DHPDEV dhpdev) {
   if (pdev->hpalDefault) EngDeletePalette(pdev->hpalDefault);
   pdev->hpalDefault = nullptr;
   FreePdevMemory(pdev);
+  --g_livePdevs;
+  ReleaseModelTable();
 }
 
 void FreePdevMemory(PDEV* pdev) {

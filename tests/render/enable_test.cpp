@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "model/commontables.h"
 #include "model/devmode_defaults.h"
 #include "model/modeltable.h"
 #include "model/printerlookup.h"
+#include "platform/eng/driver_host.h"
 #include "platform/eng/eng.h"
 #include "platform/eng/memory.h"
 #include "platform/eng/objects.h"
@@ -149,8 +151,6 @@ TEST_F(EnableTest, DevmodeRulesOfTheDevice) {
 }
 
 TEST_F(EnableTest, UnknownModelIsRefused) {
-  // The first look-up leaves the model table's own record of the name.
-  EXPECT_EQ(Enable(nullptr, u"VYR VELLORA Nothing"), nullptr);
   const SIZE_T before = eng::MemUsage(RENDER_POOL_TAG).blocks;
   EXPECT_EQ(Enable(nullptr, u"VYR VELLORA Nothing"), nullptr);
   EXPECT_EQ(eng::MemUsage(RENDER_POOL_TAG).blocks, before);
@@ -216,6 +216,94 @@ TEST_F(EnableTest, UserPapersBecomeCustomSizesAndProofsOfOneCopyPrint) {
     EXPECT_EQ(pdev->dm.ex.wJobType, 0);
     Disable(pdev);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The DLL installed in the driver directory, driven by the engine's host.
+class HostTest : public EnableTest {
+ protected:
+  void SetUp() override {
+    EnableTest::SetUp();
+    for (const char* m : {"VARNREND.DLL", "VARNJBGK.DLL", "VARNCOLK.DLL", "VARNENHK.DLL"})
+      std::filesystem::copy_file(std::string(std::getenv("VL_BUILD_BIN")) + "/" + m, DriverFile(m));
+    SetString(u"CompressModule2", u"VARNJBGK.DLL");
+    SetString(u"ColorModule2", u"VARNCOLK.DLL");
+    SetString(u"SuperColor2", u"VARNENHK.DLL");
+    before_ = eng::MemUsage(RENDER_POOL_TAG).blocks;
+    ASSERT_TRUE(host_.Load(std::string(module_.begin(), module_.end())));
+  }
+  void TearDown() override {
+    host_.Unload();
+    FreeModelTable();  // the test's own copy
+    EXPECT_EQ(eng::MemUsage(RENDER_POOL_TAG).blocks, before_) << eng::MemLeakReport();
+    EnableTest::TearDown();
+  }
+  static void SetString(const std::u16string& name, const std::u16string& value) {
+    spool_capture::SetValue(
+        name, std::string(reinterpret_cast<const char*>(value.data()), 2 * value.size()));
+  }
+  eng::Device::Options Options(DEVMODEW* dm = nullptr) {
+    eng::Device::Options o;
+    o.devmode = dm;
+    o.deviceName = kC35;
+    o.logAddress = u"LPT1:";
+    o.hPrinter = printer_;
+    return o;
+  }
+
+  eng::DriverHost host_;
+  SIZE_T before_ = 0;
+};
+
+TEST_F(HostTest, DeviceThroughTheFunctionTable) {
+  auto dev = eng::Device::Enable(host_, Options());
+  ASSERT_NE(dev, nullptr);
+  EXPECT_EQ(dev->gdiInfo().ulVersion, 0x400u);
+  EXPECT_GT(dev->gdiInfo().ulHorzRes, 0u);
+  EXPECT_NE(dev->devInfo().hpalDefault, nullptr);
+  ASSERT_TRUE(dev->EnableSurface());
+  EXPECT_EQ(dev->hooks(), 0x4FBu);
+  EXPECT_FALSE(dev->banding());
+  const SIZE_T images = eng::ImagesLoaded();
+  ASSERT_TRUE(dev->StartDoc(u"report", 3));
+  EXPECT_GE(eng::ImagesLoaded(), images + 2);  // modules beside the driver
+  EXPECT_TRUE(dev->EndDoc());
+  EXPECT_EQ(eng::ImagesLoaded(), images);
+}
+
+TEST_F(HostTest, BandedPipelineGetsABandingBitmap) {
+  VLDEVMODE dm = Defaults();
+  dm.ex.fDriverOption2 |= VLDRVOPT2_ROPMULTICOLOR;
+  auto dev = eng::Device::Enable(host_, Options(&dm.dm));
+  ASSERT_NE(dev, nullptr);
+  ASSERT_TRUE(dev->EnableSurface());
+  EXPECT_EQ(dev->hooks(), 0x43Bu);
+  EXPECT_TRUE(dev->banding());
+}
+
+TEST_F(HostTest, MissingJbigModuleFailsTheDocument) {
+  SetString(u"CompressModule2", u"NOSUCH.DLL");
+  auto dev = eng::Device::Enable(host_, Options());
+  ASSERT_NE(dev, nullptr);
+  ASSERT_TRUE(dev->EnableSurface());
+  const SIZE_T images = eng::ImagesLoaded();
+  EXPECT_FALSE(dev->StartDoc(u"report", 3));
+  EXPECT_EQ(eng::ImagesLoaded(), images);
+}
+
+TEST_F(HostTest, ManyDevicesInARow) {
+  const SIZE_T live = eng::MemBlocksLive();
+  for (int i = 0; i < 20; ++i) {
+    auto dev = eng::Device::Enable(host_, Options());
+    ASSERT_NE(dev, nullptr) << i;
+    ASSERT_TRUE(dev->EnableSurface());
+  }
+  // The last device took the driver's model table with it.
+  EXPECT_EQ(eng::MemUsage(RENDER_POOL_TAG).blocks, before_);
+  EXPECT_EQ(eng::MemBlocksLive(), live);
 }
 
 }  // namespace
