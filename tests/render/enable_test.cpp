@@ -294,6 +294,24 @@ TEST_F(HostTest, MissingJbigModuleFailsTheDocument) {
   EXPECT_EQ(eng::ImagesLoaded(), images);
 }
 
+TEST_F(HostTest, ResetCarriesTheJobsModulesToTheNewDevice) {
+  auto dev = eng::Device::Enable(host_, Options());
+  ASSERT_NE(dev, nullptr);
+  ASSERT_TRUE(dev->EnableSurface());
+  const SIZE_T images = eng::ImagesLoaded();
+  ASSERT_TRUE(dev->StartDoc(u"report", 3));
+  const SIZE_T loaded = eng::ImagesLoaded();
+  auto next = dev->Reset(Options());
+  ASSERT_NE(next, nullptr);
+  // Disabling the old device unloaded nothing; the new one ends the job.
+  EXPECT_EQ(eng::ImagesLoaded(), loaded);
+  const PDEV* pdev = reinterpret_cast<const PDEV*>(next->dhpdev());
+  EXPECT_TRUE(pdev->fState & PDEV_RESET_JOB);
+  EXPECT_EQ(pdev->jobId, 3u);
+  EXPECT_TRUE(next->EndDoc());
+  EXPECT_EQ(eng::ImagesLoaded(), images);
+}
+
 TEST_F(HostTest, ManyDevicesInARow) {
   const SIZE_T live = eng::MemBlocksLive();
   for (int i = 0; i < 20; ++i) {
