@@ -1,8 +1,6 @@
 // The drawing calls: each takes a snapshot of the DC's state and becomes the
 // engine's objects (clip, brush, colour translation, path and line
 // attributes, font and string) and one routed DDI call on the target.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -223,25 +221,17 @@ BOOL fillFigure(const Target& t, const Snapshot& s, const std::vector<POINTL>& p
 // ---------------------------------------------------------------------------
 // Fonts
 
-bool fileExists(const std::string& path) {
-  return access(path.c_str(), R_OK) == 0;
-}
-
-// The engine font file for a logical font: a face of the DejaVu family by
-// name, else by pitch and family, in the weight asked for.
+// The engine font file for a logical font: a face name naming a
+// monospaced or serif face counts as that pitch and family.
 std::string fontFile(const LOGFONTW& lf) {
-  std::string dir = eng::DefaultFontFile();
-  dir = dir.substr(0, dir.rfind('/') + 1);
   std::u16string face = wstr::Upper(wstr::View(lf.lfFaceName));
-  std::string base = "DejaVuSans";
-  if (face.find(u"MONO") != std::u16string::npos || (lf.lfPitchAndFamily & 0x3) == 1 ||
-      (lf.lfPitchAndFamily & 0xF0) == 0x30)
-    base = "DejaVuSansMono";
-  else if (face.find(u"SERIF") != std::u16string::npos || (lf.lfPitchAndFamily & 0xF0) == 0x10)
-    base = "DejaVuSerif";
-  if (lf.lfWeight >= 700 && fileExists(dir + base + "-Bold.ttf")) return dir + base + "-Bold.ttf";
-  if (fileExists(dir + base + ".ttf")) return dir + base + ".ttf";
-  return eng::DefaultFontFile();
+  BYTE pf = lf.lfPitchAndFamily;
+  if (face.find(u"MONO") != std::u16string::npos || face.find(u"COURIER") != std::u16string::npos)
+    pf = 0x31;  // fixed pitch, modern
+  else if (face.find(u"SERIF") != std::u16string::npos &&
+           face.find(u"SANS") == std::u16string::npos)
+    pf = 0x12;  // variable pitch, roman
+  return eng::FontFileFor(pf, lf.lfWeight, lf.lfItalic != 0);
 }
 
 // A font at the logical font's height: the character height for lfHeight

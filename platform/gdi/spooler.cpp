@@ -10,7 +10,7 @@ std::mutex& lock() {
   return *m;
 }
 SpoolerCalls& calls() {
-  static SpoolerCalls c;
+  static SpoolerCalls c = DefaultSpooler();
   return c;
 }
 

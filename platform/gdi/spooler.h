@@ -28,6 +28,8 @@ struct SpoolerCalls {
   BOOL (*abortDoc)(HANDLE hPrinter) = nullptr;
 };
 
+// The stand-in spooler's calls; the table in use starts as these.
+SpoolerCalls DefaultSpooler();
 // The calls in use; every entry may be NULL (no spooler: DCs then have no
 // printer handle and jobs get no ID from it).
 const SpoolerCalls& Spooler();

@@ -203,23 +203,33 @@ TEST_F(BandingTest, ThePageIsPlayedIntoEveryBand) {
                           DIB_RGB_COLORS, SRCCOPY),
             2);
   dib.bits.assign(dib.bits.size(), 0xEE);  // the recorded page keeps its own copy
-  // The band bitmap does not hook fills: the engine fills, the driver strokes.
-  POINTL tri[] = {{150, 5}, {160, 5}, {155, 15}};
-  ASSERT_TRUE(Polygon(hdc, tri, 3));
-  EXPECT_EQ(Log(), "");  // nothing is drawn before the page ends
+  EXPECT_EQ(Log(), "");                    // nothing is drawn before the page ends
   ASSERT_GT(EndPage(hdc), 0);
   EXPECT_EQ(Log(),
             "StartBanding 0\n"
             "BitBlt F0F0 (0,30,20,50) clip=rect(0,0,200,40) brush=000000 org=(0,0)\n"
-            "StrokePath (150,5)(160,5)(155,15)close clip=trivial(0,0,200,40) brush=000000 "
-            "cosmetic\n"
-            "NextBand 40\n"
+            "NextBand 40 ink=200\n"
             "BitBlt F0F0 (0,-10,20,10) clip=rect(0,0,200,40) brush=000000 org=(0,-40)\n"
-            "NextBand 80\n"
+            "NextBand 80 ink=200\n"
             "BitBlt CCCC (100,5,102,7) clip=trivial(0,0,200,40) brush=none src=6bpp at (0,0) "
             "org=(0,-80)\n"
-            "NextBand -1\n"
+            "NextBand -1 ink=4\n"
             "SendPage 1\n");
+}
+
+TEST_F(BandingTest, UnhookedFillsAreTheEnginesOwn) {
+  OpenPage();
+  // The band bitmap does not hook fills: the engine fills the triangle itself.
+  HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
+  SelectObject(hdc, grey);
+  SelectObject(hdc, GetStockObject(NULL_PEN));
+  POINTL tri[] = {{150, 5}, {160, 5}, {155, 15}};
+  ASSERT_TRUE(Polygon(hdc, tri, 3));
+  ASSERT_GT(EndPage(hdc), 0);
+  EXPECT_EQ(Lines("FillPath"), "");
+  EXPECT_EQ(Lines("StrokePath"), "");
+  EXPECT_NE(Lines("NextBand 40"), "NextBand 40 ink=0\n");
+  DeleteObject(grey);
 }
 
 }  // namespace

@@ -16,13 +16,14 @@ struct FakeGdiDriver {
   const char* (*log)() = nullptr;
   void (*reset)(int banded, int confirmJob) = nullptr;
   int (*live)() = nullptr;
-  FakeGdiDriver() {
-    std::string path = eng::DriverHost::EngineDirectory() + "GDIFAKE.DLL";
+  void (*write)(int on) = nullptr;  // pages written through EngWritePrinter
+  explicit FakeGdiDriver(std::string path = eng::DriverHost::EngineDirectory() + "GDIFAKE.DLL") {
     module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) return;
     log = reinterpret_cast<const char* (*)()>(dlsym(module, "FakeGdiLog"));
     reset = reinterpret_cast<void (*)(int, int)>(dlsym(module, "FakeGdiReset"));
     live = reinterpret_cast<int (*)()>(dlsym(module, "FakeGdiLive"));
+    write = reinterpret_cast<void (*)(int)>(dlsym(module, "FakeGdiWrite"));
   }
   ~FakeGdiDriver() {
     if (module) dlclose(module);
@@ -32,7 +33,8 @@ struct FakeGdiDriver {
 class GdiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fake.log && fake.reset && fake.live);
+    ASSERT_TRUE(fake.log && fake.reset && fake.live && fake.write);
+    fake.write(0);
     gdi::SetSpooler({});
     fake.reset(banded(), 1);
     blocks = eng::MemBlocksLive();

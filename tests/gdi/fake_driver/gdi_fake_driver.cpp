@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/eng/ddi.h"
+#include "platform/eng/eng.h"
 #include "platform/eng/memory.h"
 #include "platform/win/devmode.h"
 
@@ -27,6 +28,7 @@ struct Pdev {
   HPALETTE hpal;
   DWORD jobId;
   LONG bandY;
+  HANDLE hPrinter;
 };
 
 std::string gLog;
@@ -34,6 +36,7 @@ int gNextId = 0;
 int gLive = 0;
 int gBanded = 0;
 int gConfirmJob = 1;
+int gWrite = 0;
 
 void line(const std::string& s) {
   gLog += s;
@@ -85,6 +88,7 @@ DHPDEV FakeEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, 
   if (!p) return nullptr;
   p->signature = kSignature;
   p->id = ++gNextId;
+  p->hPrinter = hPrinter;
   ++gLive;
   auto* gi = reinterpret_cast<GDIINFO*>(pdevcaps);
   gi->ulVersion = GDIINFO_VERSION_NT4;
@@ -186,6 +190,10 @@ BOOL FakeSendPage(SURFOBJ* pso) {
   Pdev* p = ofSurface(pso);
   if (!p) return FALSE;
   line(fmt("SendPage %ld", p->id));
+  // A page of the printer's language: one line.
+  char page[] = "page\n";
+  DWORD written = 0;
+  if (gWrite && p->hPrinter) return EngWritePrinter(p->hPrinter, page, sizeof page - 1, &written);
   return TRUE;
 }
 
@@ -196,11 +204,29 @@ BOOL FakeEndDoc(SURFOBJ* pso, FLONG fl) {
   return TRUE;
 }
 
-// Bands of 40 lines down the 100-line page: 0, 40, 80.
+void eraseBand(SURFOBJ* pso) {
+  RECTL all{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
+  EngEraseSurface(pso, &all, 0xFFFFFF);
+}
+
+// Pixels of the band bitmap that are not white.
+long inkOf(SURFOBJ* pso) {
+  long n = 0;
+  for (LONG y = 0; y < pso->sizlBitmap.cy; ++y) {
+    const BYTE* row = static_cast<const BYTE*>(pso->pvScan0) + y * pso->lDelta;
+    for (LONG x = 0; x < pso->sizlBitmap.cx; ++x)
+      if (row[3 * x] != 0xFF || row[3 * x + 1] != 0xFF || row[3 * x + 2] != 0xFF) ++n;
+  }
+  return n;
+}
+
+// Bands of 40 lines down the 100-line page: 0, 40, 80. Each band drawn is
+// measured (its inked pixels) and erased before the next.
 BOOL FakeStartBanding(SURFOBJ* pso, POINTL* pptl) {
   Pdev* p = ofSurface(pso);
   if (!p) return FALSE;
   p->bandY = 0;
+  eraseBand(pso);
   *pptl = POINTL{0, 0};
   line("StartBanding 0");
   return TRUE;
@@ -209,9 +235,11 @@ BOOL FakeStartBanding(SURFOBJ* pso, POINTL* pptl) {
 BOOL FakeNextBand(SURFOBJ* pso, POINTL* pptl) {
   Pdev* p = ofSurface(pso);
   if (!p) return FALSE;
+  long ink = inkOf(pso);
+  eraseBand(pso);
   p->bandY += kBandHeight;
   *pptl = p->bandY < kHeight ? POINTL{0, p->bandY} : POINTL{-1, -1};
-  line(fmt("NextBand %ld", pptl->y));
+  line(fmt("NextBand %ld ink=%ld", pptl->y, ink));
   return TRUE;
 }
 
@@ -389,6 +417,9 @@ FAKE_EXPORT void FakeGdiReset(int banded, int confirmJob) {
   if (gLive == 0) gNextId = 0;
   gBanded = banded;
   gConfirmJob = confirmJob;
+}
+FAKE_EXPORT void FakeGdiWrite(int on) {
+  gWrite = on;
 }
 FAKE_EXPORT int FakeGdiLive() {
   return gLive;
