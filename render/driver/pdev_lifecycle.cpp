@@ -12,7 +12,7 @@
 #include "render/dither/color_dither.h"
 #include "render/dither/dither_sets.h"
 #include "render/doc/docflow.h"
-#include "render/draw/brush.h"
+#include "render/draw/realized_brush.h"
 #include "render/driver/ddi_entry.h"
 #include "render/driver/globals.h"
 #include "render/driver/surface.h"

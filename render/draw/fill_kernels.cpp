@@ -1,0 +1,223 @@
+#include "render/draw/fill_kernels.h"
+
+#include <cstring>
+
+#include "render/draw/realized_brush.h"
+#include "render/draw/rop.h"
+#include "render/draw/rotate.h"
+#include "render/pdev.h"
+#include "render/pool.h"
+
+namespace {
+
+LONG Mod(LONG v, LONG m) {
+  LONG r = v % m;
+  return r < 0 ? r + m : r;
+}
+
+// The mask rows a masked fill reads, arranged like the page.
+struct MaskRows {
+  const BYTE* bits = nullptr;
+  LONG stride = 0;
+  LONG rows = 0;
+  LONG bitWidth = 0;  // bits past it count as 0
+  LONG x = 0;  // mask pixel under the target's first pixel
+  LONG y = 0;
+
+  // Eight mask bits from bit offset q of row r; bits outside the mask are 0.
+  BYTE Byte(LONG r, LONG q) const {
+    if (r < 0 || r >= rows) return 0;
+    const BYTE* row = bits + int64_t(r) * stride;
+    const LONG rowBytes = (bitWidth + 7) >> 3;
+    const LONG k = q >> 3, s = q & 7;
+    const unsigned hi = (k >= 0 && k < rowBytes) ? row[k] : 0;
+    const unsigned lo = (k + 1 >= 0 && k + 1 < rowBytes) ? row[k + 1] : 0;
+    BYTE b = s ? BYTE(hi << s | lo >> (8 - s)) : BYTE(hi);
+    const LONG past = q + 8 - bitWidth;  // trailing bits beyond the width
+    if (past > 0) b = past >= 8 ? 0 : BYTE(b & (0xFF << past));
+    return b;
+  }
+};
+
+// Unmasked middle bytes of one row, with dedicated loops for the common codes.
+void FillRun(BYTE* d, LONG count, const BYTE* pat, LONG patBytes, LONG phase, ULONG code, bool ink) {
+  switch (code) {
+    case 0x0A:
+      return;
+    case 0x08:
+      std::memset(d, 0xFF, size_t(count));
+      return;
+    case 0x0C:
+      std::memset(d, 0, size_t(count));
+      return;
+    case 0x04:
+    case 0x84:
+      if (!ink) {
+        std::memset(d, 0, size_t(count));
+        return;
+      }
+      for (LONG i = 0; i < count;) {
+        LONG run = patBytes - phase < count - i ? patBytes - phase : count - i;
+        std::memcpy(d + i, pat + phase, size_t(run));
+        i += run;
+        phase = 0;
+      }
+      return;
+    case 0xA0:
+      if (!ink) return;
+      for (LONG i = 0; i < count; ++i, phase = phase + 1 == patBytes ? 0 : phase + 1) d[i] |= pat[phase];
+      return;
+    case 0xB6:
+      for (LONG i = 0; i < count; ++i, phase = phase + 1 == patBytes ? 0 : phase + 1)
+        d[i] ^= BYTE(~(ink ? pat[phase] : 0));
+      return;
+    default:
+      for (LONG i = 0; i < count; ++i, phase = phase + 1 == patBytes ? 0 : phase + 1)
+        d[i] = EvalOurRop(code, d[i], ink ? pat[phase] : 0);
+      return;
+  }
+}
+
+// One plane: the reference evaluation of every byte, the middle of
+// unmasked rows through FillRun.
+void FillPlane(PDEV* pdev, int p, const ColorDither& set, LONG times, const RECTL& r,
+               const RealizedBrush* rb, ULONG pair, const MaskRows* mask) {
+  BYTE* base = pdev->plane[p];
+  if (!base) return;
+  const DitherPlane& dp = set.plane[p];
+  const LONG patBytes = LONG((ULONG(times) * dp.width) >> 3);
+  const LONG patRows = LONG(dp.height);
+  const bool ink = rb->ajPlaneValue[p] != 0 && patBytes > 0 && patRows > 0;
+  const BYTE* pattern = RbrushPlane(rb, p);
+  const LONG n = ((r.right + 8) >> 3) - (r.left >> 3);
+  const BYTE lm = BYTE(0xFF >> (r.left & 7));
+  const BYTE rm = BYTE(0xFF << (8 - (r.right & 7)));
+  if ((n == 1 ? (lm & rm) : lm) == 0) return;
+  const ULONG lo = pair & 0xFF, hi = (pair >> 8) & 0xFF;
+  const LONG phase0 = ink ? Mod(((r.left + pdev->bandPos.x) >> 3), patBytes) : 0;
+  const bool half = Is600x1200(pdev);
+  static const BYTE kZero[1] = {0};
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    BYTE* d = base + int64_t(y) * pdev->planeBytes + (r.left >> 3);
+    const BYTE* pat = ink ? pattern + Mod(y + pdev->bandPos.y, patRows) * patBytes : kZero;
+    const LONG pb = ink ? patBytes : 1;
+    LONG maskRow = 0;
+    if (mask) maskRow = mask->y + (half ? (y >> 1) - (r.top >> 1) : y - r.top);
+    auto one = [&](LONG i, BYTE m) {
+      const BYTE x = ink ? pat[(phase0 + i) % pb] : 0;
+      BYTE res = EvalOurRop(lo, d[i], x);
+      if (mask) {
+        const BYTE mb = mask->Byte(maskRow, mask->x - (r.left & 7) + 8 * i);
+        res = BYTE((res & ~mb) | (EvalOurRop(hi, d[i], x) & mb));
+      }
+      d[i] = BYTE((d[i] & ~m) | (res & m));
+    };
+    if (n == 1) {
+      one(0, BYTE(lm & rm));
+      continue;
+    }
+    one(0, lm);
+    if (mask) {
+      for (LONG i = 1; i < n - 1; ++i) one(i, 0xFF);
+    } else if (n > 2) {
+      FillRun(d + 1, n - 2, pat, pb, (phase0 + 1) % pb, lo, ink);
+    }
+    if (rm) one(n - 1, rm);
+  }
+}
+
+// Clips the target to the planes, moving the mask point with it.
+bool ClipToPlanes(const PDEV* pdev, RECTL* r, POINTL* maskPt) {
+  const LONG w = LONG(pdev->planeBytes * 8), h = LONG(pdev->planeHeight);
+  if (r->left < 0) {
+    if (maskPt) maskPt->x -= r->left;
+    r->left = 0;
+  }
+  if (r->top < 0) {
+    if (maskPt) maskPt->y -= r->top;
+    r->top = 0;
+  }
+  if (r->right > w) r->right = w;
+  if (r->bottom > h) r->bottom = h;
+  return r->left < r->right && r->top < r->bottom;
+}
+
+BOOL Fill(PDEV* pdev, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prcl, RealizedBrush* rb,
+          ULONG pair, bool mono) {
+  if (!pdev || !prcl || !rb) return TRUE;
+  RECTL r = *prcl;
+  POINTL mpt = pptlMask ? *pptlMask : POINTL{0, 0};
+  if (!ClipToPlanes(pdev, &r, psoMask ? &mpt : nullptr)) return TRUE;
+  MaskRows mask;
+  BYTE* own = nullptr;
+  if (psoMask) {
+    if (!psoMask->pvScan0) return TRUE;
+    RECTL mr = r;
+    const bool half = Is600x1200(pdev);
+    if (half) {
+      mr.top /= 2;
+      mr.bottom = (mr.bottom + 1) / 2;
+    }
+    LONG stride = 0, rows = 0, bitWidth = 0;
+    BYTE* bits = RotateMaskBitmap(pdev, psoMask, &stride, &mpt, &mr, &rows, &bitWidth);
+    if (!bits) return FALSE;
+    if (bits != psoMask->pvScan0) own = bits;
+    mask.bits = bits;
+    mask.stride = stride;
+    mask.rows = rows;
+    mask.bitWidth = bitWidth;
+    mask.x = mpt.x;
+    mask.y = mpt.y;
+  }
+  const MaskRows* pm = psoMask ? &mask : nullptr;
+  if (mono) {
+    const LONG times = pdev->pDitherTimesMono ? pdev->pDitherTimesMono[3] : 1;
+    FillPlane(pdev, 3, pdev->ditherMono, times, r, rb, pair, pm);
+  } else {
+    for (int p = 0; p < 4; ++p) {
+      const LONG times = pdev->pDitherTimesColor ? pdev->pDitherTimesColor[p] : 1;
+      FillPlane(pdev, p, pdev->ditherColor, times, r, rb, pair, pm);
+    }
+  }
+  EngFreeMem(own);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL PnBrushBltByteLoop(PDEV* pdev, RECTL* prcl, RealizedBrush* rb, ULONG ropPair, ULONG) {
+  return Fill(pdev, nullptr, nullptr, prcl, rb, ropPair, false);
+}
+BOOL PnBrushBltByteLoopMask(PDEV* pdev, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prcl,
+                            RealizedBrush* rb, ULONG ropPair, ULONG) {
+  return Fill(pdev, psoMask, pptlMask, prcl, rb, ropPair, false);
+}
+BOOL PnBrushBltByteLoopMaskForStrings(PDEV* pdev, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prcl,
+                                      RealizedBrush* rb, ULONG ropPair, ULONG) {
+  return Fill(pdev, psoMask, pptlMask, prcl, rb, ropPair, false);
+}
+BOOL PnBrushBltByte(PDEV* pdev, RECTL* prcl, RealizedBrush* rb, ULONG ropPair, ULONG) {
+  return Fill(pdev, nullptr, nullptr, prcl, rb, ropPair, false);
+}
+BOOL PnBrushBltByteMask(PDEV* pdev, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prcl,
+                        RealizedBrush* rb, ULONG ropPair, ULONG) {
+  return Fill(pdev, psoMask, pptlMask, prcl, rb, ropPair, false);
+}
+BOOL PnBrushBltByteLoop_Mono(PDEV* pdev, RECTL* prcl, RealizedBrush* rb, ULONG ropPair, ULONG) {
+  return Fill(pdev, nullptr, nullptr, prcl, rb, ropPair, true);
+}
+BOOL PnBrushBltByteLoopMask_Mono(PDEV* pdev, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prcl,
+                                 RealizedBrush* rb, ULONG ropPair, ULONG) {
+  return Fill(pdev, psoMask, pptlMask, prcl, rb, ropPair, true);
+}
+BOOL PnBrushBltByteLoopMaskForStrings_Mono(PDEV* pdev, SURFOBJ* psoMask, POINTL* pptlMask,
+                                           RECTL* prcl, RealizedBrush* rb, ULONG ropPair, ULONG) {
+  return Fill(pdev, psoMask, pptlMask, prcl, rb, ropPair, true);
+}
+BOOL PnBrushBltByte_Mono(PDEV* pdev, RECTL* prcl, RealizedBrush* rb, ULONG ropPair, ULONG) {
+  return Fill(pdev, nullptr, nullptr, prcl, rb, ropPair, true);
+}
+BOOL PnBrushBltByteMask_Mono(PDEV* pdev, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prcl,
+                             RealizedBrush* rb, ULONG ropPair, ULONG) {
+  return Fill(pdev, psoMask, pptlMask, prcl, rb, ropPair, true);
+}

@@ -1,0 +1,176 @@
+// Solid-brush fill kernels against a bit-per-pixel model of the planes.
+#include <vector>
+
+#include "render/draw/fill_kernels.h"
+#include "render/draw/rop.h"
+#include "tests/render/draw_fixture.h"
+
+namespace {
+
+constexpr ULONG kOrange = 0x1E80FF;  // R 255, G 128, B 30: C 0, M 127, Y 225, K 0 untransformed
+
+struct MaskBits {
+  std::vector<BYTE> bits;
+  SURFOBJ so{};
+  MaskBits(LONG cx, LONG cy, unsigned seed) {
+    const LONG delta = ((cx + 31) / 32) * 4;
+    bits.resize(size_t(delta * cy));
+    std::mt19937 rng(seed);
+    for (BYTE& b : bits) b = BYTE(rng());
+    so.sizlBitmap = SIZEL{cx, cy};
+    so.lDelta = delta;
+    so.pvBits = so.pvScan0 = bits.data();
+    so.iBitmapFormat = BMF_1BPP;
+    so.cjBits = ULONG(bits.size());
+  }
+  bool Bit(LONG x, LONG y) const {
+    if (x < 0 || y < 0 || x >= so.sizlBitmap.cx || y >= so.sizlBitmap.cy) return false;
+    return (bits[size_t(y * so.lDelta + (x >> 3))] >> (7 - (x & 7))) & 1;
+  }
+};
+
+class FillTest : public DrawTest {
+ protected:
+  RealizedBrush* Brush(ULONG rgb) { return RealizeOwnBrush(&surf_, RBRUSH_SOLID | rgb); }
+
+  // Draws through the member the brush routines would pick and checks every
+  // plane pixel against the model.
+  void FillAndCheck(const RECTL& r, ROP4 rop4, const MaskBits* mask, POINTL mpt, bool mono,
+                    const std::string& what) {
+    RealizedBrush* rb = Brush(kOrange);
+    ASSERT_NE(rb, nullptr);
+    std::vector<BYTE> before[4];
+    for (int p = 0; p < 4; ++p) before[p] = Snapshot(p);
+    RECTL rc = r;
+    POINTL pt = mpt;
+    const ULONG pair = RopCodePair(rop4);
+    const LONG n = ((r.right + 8) >> 3) - (r.left >> 3);
+    SURFOBJ* so = mask ? const_cast<SURFOBJ*>(&mask->so) : nullptr;
+    if (mono) {
+      if (!mask)
+        (n == 1 ? PnBrushBltByte_Mono : PnBrushBltByteLoop_Mono)(pdev(), &rc, rb, pair, 0);
+      else
+        (n == 1 ? PnBrushBltByteMask_Mono : PnBrushBltByteLoopMask_Mono)(pdev(), so, &pt, &rc, rb,
+                                                                          pair, 0);
+    } else if (!mask) {
+      (n == 1 ? PnBrushBltByte : PnBrushBltByteLoop)(pdev(), &rc, rb, pair, 0);
+    } else if (n == 1) {
+      PnBrushBltByteMask(pdev(), so, &pt, &rc, rb, pair, 0);
+    } else if (pair == 0x840A || pair == 0xA00A) {
+      PnBrushBltByteLoopMaskForStrings(pdev(), so, &pt, &rc, rb, pair, 0);
+    } else {
+      PnBrushBltByteLoopMask(pdev(), so, &pt, &rc, rb, pair, 0);
+    }
+    const LONG bytes = LONG(pdev()->planeBytes);
+    const bool half = Is600x1200(pdev());
+    int bad = 0;
+    for (int p = 0; p < 4; ++p)
+      for (LONG y = 0; y < kHeight; ++y)
+        for (LONG x = 0; x < kWidth; ++x) {
+          const bool old = SnapBit(before[p], bytes, x, y);
+          bool want = old;
+          const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+          if (inside && (!mono || p == 3)) {
+            BYTE rop3 = BYTE(rop4 >> 8);
+            if (mask) {
+              const LONG my = mpt.y + (half ? (y >> 1) - (r.top >> 1) : y - r.top);
+              if (mask->Bit(mpt.x + x - r.left, my)) rop3 = BYTE(rop4);
+            }
+            want = InkRop3(rop3, BrushInk(rb, p, x, y), false, old);
+          }
+          if (Bit(p, x, y) != want && bad++ < 5)
+            ADD_FAILURE() << what << " plane " << p << " at (" << x << "," << y << ")";
+        }
+  }
+};
+
+const RECTL kRects[] = {
+    {3, 1, 5, 4},     // one byte, edge mask 0x18
+    {0, 0, 8, 3},     // right edge on a byte boundary
+    {5, 2, 45, 9},    // several bytes, both edges partial
+    {8, 0, 16, 40},   // one whole byte column
+    {1, 5, 95, 39},   // nearly the whole page
+    {17, 3, 18, 4},   // one pixel
+    {40, 10, 41, 30}, // one column
+};
+
+TEST_F(FillTest, UnmaskedCodesMatchTheModel) {
+  const BYTE rops[] = {0xF0, 0x5A, 0xA0, 0xFA, 0x00, 0xFF, 0x55, 0x0F,
+                       0x0A, 0x50, 0xAF, 0x5F, 0xA5, 0x05, 0xF5, 0xAA};
+  unsigned seed = 1;
+  for (const RECTL& r : kRects)
+    for (BYTE rop3 : rops) {
+      Scramble(seed++);
+      FillAndCheck(r, ROP4(rop3) << 8 | rop3, nullptr, {}, false,
+                   "rop " + std::to_string(rop3) + " left " + std::to_string(r.left));
+    }
+}
+
+TEST_F(FillTest, ZeroValuePlanesTakeNoInk) {
+  RealizedBrush* rb = Brush(kOrange);
+  ASSERT_NE(rb, nullptr);
+  EXPECT_EQ(rb->ajPlaneValue[0], 0);
+  EXPECT_EQ(rb->ajPlaneValue[3], 0);
+  EXPECT_EQ(rb->flPlanes, PLANE_M | PLANE_Y);
+  Scramble(7);
+  RECTL r{0, 0, kWidth, kHeight};
+  PnBrushBltByteLoop(pdev(), &r, rb, 0x8484, 0);
+  for (LONG y = 0; y < kHeight; ++y)
+    for (LONG x = 0; x < kWidth; ++x) {
+      ASSERT_FALSE(Bit(0, x, y));
+      ASSERT_FALSE(Bit(3, x, y));
+    }
+}
+
+TEST_F(FillTest, MaskedFillsFollowTheMaskBitUnderEachPixel) {
+  MaskBits mask(60, 20, 99);
+  const ROP4 rops[] = {0xAAF0, 0xAAA0, 0x5AF0, 0xFF00, 0xF0AA};
+  const POINTL points[] = {{0, 0}, {3, 2}, {13, 5}, {52, 15}};
+  const RECTL rects[] = {{5, 2, 45, 9}, {3, 1, 5, 4}, {16, 4, 40, 20}, {9, 0, 14, 6}};
+  unsigned seed = 100;
+  for (const RECTL& r : rects)
+    for (ROP4 rop : rops)
+      for (POINTL pt : points) {
+        Scramble(seed++);
+        FillAndCheck(r, rop, &mask, pt, false,
+                     "rop4 " + std::to_string(rop) + " mask x " + std::to_string(pt.x));
+      }
+}
+
+TEST_F(FillTest, MaskRowsServeTwoPlaneRowsIn600x1200) {
+  MakePage(600, 1, 1);
+  MaskBits mask(40, 20, 5);
+  for (const RECTL& r : {RECTL{2, 3, 37, 30}, RECTL{8, 4, 24, 11}}) {
+    Scramble(11);
+    FillAndCheck(r, 0xAAF0, &mask, {1, 2}, false, "600x1200");
+  }
+}
+
+TEST_F(FillTest, MonochromeFillsInkOnlyBlack) {
+  MakePage(600, 0, 8);
+  MaskBits mask(40, 20, 6);
+  unsigned seed = 300;
+  for (const RECTL& r : kRects) {
+    Scramble(seed++);
+    FillAndCheck(r, 0xF0F0, nullptr, {}, true, "mono");
+    Scramble(seed++);
+    FillAndCheck(r, 0xAAF0, &mask, {2, 1}, true, "mono masked");
+  }
+}
+
+TEST_F(FillTest, AdjoiningFillsJoinWithoutASeam) {
+  RealizedBrush* rb = Brush(0x406080);
+  ASSERT_NE(rb, nullptr);
+  RECTL whole{0, 0, kWidth, kHeight};
+  PnBrushBltByteLoop(pdev(), &whole, rb, 0x8484, 0);
+  std::vector<BYTE> once[4];
+  for (int p = 0; p < 4; ++p) once[p] = Snapshot(p);
+  Scramble(3);
+  RECTL a{0, 0, 37, kHeight}, b{37, 0, kWidth, 21}, c{37, 21, kWidth, kHeight};
+  PnBrushBltByteLoop(pdev(), &a, rb, 0x8484, 0);
+  PnBrushBltByteLoop(pdev(), &b, rb, 0x8484, 0);
+  PnBrushBltByteLoop(pdev(), &c, rb, 0x8484, 0);
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(Snapshot(p), once[p]) << "plane " << p;
+}
+
+}  // namespace

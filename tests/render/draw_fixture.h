@@ -1,0 +1,101 @@
+// A small colour page for drawing tests: 600 dpi planes of 96 x 40 pixels
+// with the driver's dither sets, a device surface that leads to the PDEV,
+// and a bit-per-pixel view of the planes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include "platform/eng/memory.h"
+#include "render/dither/color_dither.h"
+#include "render/dither/dither_sets.h"
+#include "render/draw/realized_brush.h"
+#include "render/pdev.h"
+#include "render/pool.h"
+
+class DrawTest : public ::testing::Test {
+ protected:
+  static constexpr LONG kWidth = 96, kHeight = 40;
+
+  void SetUp() override { MakePage(600, 0, 1); }
+  void TearDown() override {
+    FreePage();
+    eng::MemFailAt(0);
+    EXPECT_EQ(eng::MemUsage(RENDER_POOL_TAG).blocks, 0u) << eng::MemLeakReport();
+  }
+
+  void MakePage(SHORT dpi, SHORT resOption, SHORT colorOutput) {
+    if (pdev_) FreePage();
+    pdev_ = std::make_unique<PDEV>();
+    PDEV& p = *pdev_;
+    p.signature = p.signature2 = PDEV_SIGNATURE;
+    p.dpi = dpi;
+    p.resOption = resOption;
+    p.dm.ex.colorOutput = colorOutput;
+    p.dm.ex.monoBrightness = 128;
+    p.dm.ex.monoContrast = 128;
+    p.brushCacheKey = -1;
+    p.planeWidth = kWidth;
+    p.planeBytes = kWidth / 8;
+    p.planeHeight = kHeight;
+    p.pageSize = SIZEL{kWidth, kHeight};
+    ASSERT_TRUE(BuildDitherSets(&p, DITHER_NO_GAMMA));
+    for (BYTE*& pl : p.plane)
+      pl = static_cast<BYTE*>(EngAllocMem(FL_ZERO_MEMORY, p.planeBytes * p.planeHeight, RENDER_POOL_TAG));
+    surf_ = SURFOBJ{};
+    surf_.iType = STYPE_DEVICE;
+    surf_.dhsurf = reinterpret_cast<DHSURF>(&p);
+    surf_.dhpdev = reinterpret_cast<DHPDEV>(&p);
+    surf_.sizlBitmap = SIZEL{kWidth, kHeight};
+  }
+  void FreePage() {
+    FreeBrushCache(pdev_.get());
+    for (BYTE*& pl : pdev_->plane) EngFreeMem(pl), pl = nullptr;
+    EngFreeMem(pdev_->DitherPar);
+    DeleteDitherSets(pdev_.get());
+    pdev_.reset();
+  }
+
+  void Scramble(unsigned seed) {
+    std::mt19937 rng(seed);
+    for (BYTE* pl : pdev_->plane)
+      for (ULONG i = 0; i < pdev_->planeBytes * pdev_->planeHeight; ++i) pl[i] = BYTE(rng());
+  }
+  bool Bit(int plane, LONG x, LONG y) const {
+    const BYTE* row = pdev_->plane[plane] + y * LONG(pdev_->planeBytes);
+    return (row[x >> 3] >> (7 - (x & 7))) & 1;
+  }
+  // The brush's halftone ink at a page pixel: its pattern anchored at the origin.
+  bool BrushInk(const RealizedBrush* rb, int p, LONG x, LONG y) const {
+    const ColorDither& set = pdev_->dm.ex.colorOutput == 1 ? pdev_->ditherColor : pdev_->ditherMono;
+    const LONG* times =
+        pdev_->dm.ex.colorOutput == 1 ? pdev_->pDitherTimesColor : pdev_->pDitherTimesMono;
+    const DitherPlane& dp = set.plane[p];
+    if (!rb->ajPlaneValue[p] || !dp.width) return false;
+    const LONG bits = times[p] * LONG(dp.width);
+    // Independently of the stored pattern: threshold column x mod width of
+    // the repeated row, value above threshold.
+    const LONG col = (x % bits) % LONG(dp.width);
+    return rb->ajPlaneValue[p] > dp.matrix[(y % LONG(dp.height)) * dp.stride + col];
+  }
+  std::vector<BYTE> Snapshot(int p) const {
+    return std::vector<BYTE>(pdev_->plane[p], pdev_->plane[p] + pdev_->planeBytes * pdev_->planeHeight);
+  }
+  static bool SnapBit(const std::vector<BYTE>& s, LONG bytes, LONG x, LONG y) {
+    return (s[y * bytes + (x >> 3)] >> (7 - (x & 7))) & 1;
+  }
+
+  PDEV* pdev() { return pdev_.get(); }
+  std::unique_ptr<PDEV> pdev_;
+  SURFOBJ surf_{};
+};
+
+// Ink result of a ROP3 on ink bits: the complement of the ROP3 applied to
+// the complemented (RGB) operands.
+inline bool InkRop3(BYTE rop3, bool p, bool s, bool d) {
+  const int idx = (!p) << 2 | (!s) << 1 | int(!d);
+  return !((rop3 >> idx) & 1);
+}
