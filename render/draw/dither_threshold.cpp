@@ -23,8 +23,8 @@ uint64_t GradedLevel(uint64_t k, uint64_t a, uint64_t b) {
     return (x * (255 - a) * b - (65025 - 255 * a) * (255 - a) * b) / ((255 - b) * a) + 255 * a;
   }
   if (b == 0) return 255 * a;
-  return 255 * (a + b) + (x * (255 - a) * (255 - b) - (65025 - a * b) * (255 - b) * (255 - a)) / (a * b) -
-         a * b;
+  return 255 * (a + b) +
+         (x * (255 - a) * (255 - b) - (65025 - a * b) * (255 - b) * (255 - a)) / (a * b) - a * b;
 }
 
 LONG Curved(uint64_t f, const BYTE* curve, bool flip) {
@@ -62,7 +62,8 @@ BOOL AdjustDitherTable(LONG brightness, LONG contrast, const BYTE* curve, const 
     return idx >= 0 && idx < area ? idx : -1;
   };
   for (LONG k = 1; k <= 254; ++k) {
-    const LONG g = Curved(GradedLevel(ULONG(k), ULONG(brightness), ULONG(contrast)), curve, flip != 0);
+    const LONG g =
+        Curved(GradedLevel(ULONG(k), ULONG(brightness), ULONG(contrast)), curve, flip != 0);
     for (LONG i = 0; i < sh; ++i)
       for (LONG j = 0; j < sw; ++j) {
         LONG idx = at(i, j);
@@ -128,7 +129,8 @@ constexpr LumaTables kLuma = MakeLuma();
 }  // namespace
 
 BYTE Luminance(ULONG rgb) {
-  return BYTE((kLuma.r[rgb & 0xFF] + kLuma.g[(rgb >> 8) & 0xFF] + kLuma.b[(rgb >> 16) & 0xFF]) >> 8);
+  return BYTE((kLuma.r[rgb & 0xFF] + kLuma.g[(rgb >> 8) & 0xFF] + kLuma.b[(rgb >> 16) & 0xFF]) >>
+              8);
 }
 
 ULONG DrvDitherColor(DHPDEV dhpdev, ULONG iMode, ULONG rgb, ULONG* pul) {
@@ -143,8 +145,7 @@ ULONG DrvDitherColor(DHPDEV dhpdev, ULONG iMode, ULONG rgb, ULONG* pul) {
   if (!pul || !pdev->DitherPar) return DCR_SOLID;
   const BYTE y = Luminance(rgb);
   const LONG w = pdev->ditherCx, h = pdev->ditherCy;
-  const LONG rowBytes =
-      LONG(((ULONG(iMode == DM_MONOCHROME ? w : 24 * w) + 31) >> 3) & ~ULONG(3));
+  const LONG rowBytes = LONG(((ULONG(iMode == DM_MONOCHROME ? w : 24 * w) + 31) >> 3) & ~ULONG(3));
   BYTE* out = reinterpret_cast<BYTE*>(pul);
   std::memset(out, 0, size_t(rowBytes) * size_t(h));
   for (LONG row = 0; row < h; ++row) {

@@ -21,7 +21,7 @@ struct MaskRows {
   LONG stride = 0;
   LONG rows = 0;
   LONG bitWidth = 0;  // bits past it count as 0
-  LONG x = 0;  // mask pixel under the target's first pixel
+  LONG x = 0;         // mask pixel under the target's first pixel
   LONG y = 0;
 
   // Eight mask bits from bit offset q of row r; bits outside the mask are 0.
@@ -40,7 +40,8 @@ struct MaskRows {
 };
 
 // Unmasked middle bytes of one row, with dedicated loops for the common codes.
-void FillRun(BYTE* d, LONG count, const BYTE* pat, LONG patBytes, LONG phase, ULONG code, bool ink) {
+void FillRun(BYTE* d, LONG count, const BYTE* pat, LONG patBytes, LONG phase, ULONG code,
+             bool ink) {
   switch (code) {
     case 0x0A:
       return;
@@ -65,7 +66,8 @@ void FillRun(BYTE* d, LONG count, const BYTE* pat, LONG patBytes, LONG phase, UL
       return;
     case 0xA0:
       if (!ink) return;
-      for (LONG i = 0; i < count; ++i, phase = phase + 1 == patBytes ? 0 : phase + 1) d[i] |= pat[phase];
+      for (LONG i = 0; i < count; ++i, phase = phase + 1 == patBytes ? 0 : phase + 1)
+        d[i] |= pat[phase];
       return;
     case 0xB6:
       for (LONG i = 0; i < count; ++i, phase = phase + 1 == patBytes ? 0 : phase + 1)

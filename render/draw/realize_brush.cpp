@@ -135,8 +135,8 @@ void FillPlanes(PDEV* pdev, RealizedBrush* rb) {
 
 void TraceSurface(const char* name, const SURFOBJ* so) {
   if (!so) return;
-  DbgPrintMask(DEBUG_BLT, "    DrvRealizeBrush: %s->iBitmapFormat=%d, ->sizelBitmap=(%d,%d) %d\n", name,
-               int(so->iBitmapFormat), int(so->sizlBitmap.cx), int(so->sizlBitmap.cy),
+  DbgPrintMask(DEBUG_BLT, "    DrvRealizeBrush: %s->iBitmapFormat=%d, ->sizelBitmap=(%d,%d) %d\n",
+               name, int(so->iBitmapFormat), int(so->sizlBitmap.cx), int(so->sizlBitmap.cy),
                int(so->lDelta));
 }
 
@@ -152,8 +152,8 @@ RealizedBrush* Realize(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, S
   if (pdev && !bValidatePDEV(pdev)) pdev = nullptr;
 
   if (pbo)
-    DbgPrintMask(DEBUG_BLT, "    pbo->iSolidColor=%x, pbo->pvRbrush=%p\n", unsigned(pbo->iSolidColor),
-                 pbo->pvRbrush);
+    DbgPrintMask(DEBUG_BLT, "    pbo->iSolidColor=%x, pbo->pvRbrush=%p\n",
+                 unsigned(pbo->iSolidColor), pbo->pvRbrush);
   if (psoTarget) {
     if (psoTarget->iType == STYPE_DEVICE)
       DbgPrintMask(DEBUG_BLT, "    DrvRealizeBrush: psoTarget->dhsurf=0x%p\n",

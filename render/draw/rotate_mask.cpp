@@ -26,13 +26,13 @@ BYTE* RotateMaskBitmap(PDEV* pdev, SURFOBJ* psoMask, LONG* plStride, POINTL* ppt
   const LONG kind = PageTurnKind(pdev);
   const LONG cy = psoMask->sizlBitmap.cy < 0 ? -psoMask->sizlBitmap.cy : psoMask->sizlBitmap.cy;
   const LONG absDelta = psoMask->lDelta < 0 ? -psoMask->lDelta : psoMask->lDelta;
-  const LONG usedBytes = (psoMask->sizlBitmap.cx + 7) / 8 < absDelta
-                             ? (psoMask->sizlBitmap.cx + 7) / 8
-                             : absDelta;
+  const LONG usedBytes =
+      (psoMask->sizlBitmap.cx + 7) / 8 < absDelta ? (psoMask->sizlBitmap.cx + 7) / 8 : absDelta;
   if (kind == 0) {
     *plStride = psoMask->lDelta;
     if (pcjRows) *pcjRows = cy;
-    if (pcxBits) *pcxBits = psoMask->sizlBitmap.cx < 8 * usedBytes ? psoMask->sizlBitmap.cx : 8 * usedBytes;
+    if (pcxBits)
+      *pcxBits = psoMask->sizlBitmap.cx < 8 * usedBytes ? psoMask->sizlBitmap.cx : 8 * usedBytes;
     return static_cast<BYTE*>(psoMask->pvScan0);
   }
   const LONG w = prcl->right - prcl->left, h = prcl->bottom - prcl->top;
@@ -42,7 +42,8 @@ BYTE* RotateMaskBitmap(PDEV* pdev, SURFOBJ* psoMask, LONG* plStride, POINTL* ppt
         EngAllocMem(FL_ZERO_MEMORY, ULONG(absDelta) * ULONG(cy ? cy : 1), RENDER_POOL_TAG));
     if (!out) return nullptr;
     for (LONG i = 0; i < cy; ++i) {
-      const BYTE* src = static_cast<const BYTE*>(psoMask->pvScan0) + int64_t(cy - 1 - i) * psoMask->lDelta;
+      const BYTE* src =
+          static_cast<const BYTE*>(psoMask->pvScan0) + int64_t(cy - 1 - i) * psoMask->lDelta;
       BYTE* dst = out + i * absDelta;
       // Padding bits past the mask width are dropped before the turn.
       for (LONG k = 0; k < absDelta; ++k) {
@@ -60,8 +61,8 @@ BYTE* RotateMaskBitmap(PDEV* pdev, SURFOBJ* psoMask, LONG* plStride, POINTL* ppt
   // Quarter turns: the bits covering the device rectangle, turned as the page.
   const LONG rowBytes = (prcl->right + 8) / 8 - prcl->left / 8;
   const LONG rows = h > 0 ? h : 1;
-  auto* out = static_cast<BYTE*>(
-      EngAllocMem(FL_ZERO_MEMORY, ULONG(rowBytes > 0 ? rowBytes : 1) * ULONG(rows), RENDER_POOL_TAG));
+  auto* out = static_cast<BYTE*>(EngAllocMem(
+      FL_ZERO_MEMORY, ULONG(rowBytes > 0 ? rowBytes : 1) * ULONG(rows), RENDER_POOL_TAG));
   if (!out) return nullptr;
   const LONG x0 = prcl->left & 7;
   for (LONG dy = 0; dy < h; ++dy)

@@ -51,7 +51,7 @@ class FillTest : public DrawTest {
         (n == 1 ? PnBrushBltByte_Mono : PnBrushBltByteLoop_Mono)(pdev(), &rc, rb, pair, 0);
       else
         (n == 1 ? PnBrushBltByteMask_Mono : PnBrushBltByteLoopMask_Mono)(pdev(), so, &pt, &rc, rb,
-                                                                          pair, 0);
+                                                                         pair, 0);
     } else if (!mask) {
       (n == 1 ? PnBrushBltByte : PnBrushBltByteLoop)(pdev(), &rc, rb, pair, 0);
     } else if (n == 1) {
@@ -85,13 +85,13 @@ class FillTest : public DrawTest {
 };
 
 const RECTL kRects[] = {
-    {3, 1, 5, 4},     // one byte, edge mask 0x18
-    {0, 0, 8, 3},     // right edge on a byte boundary
-    {5, 2, 45, 9},    // several bytes, both edges partial
-    {8, 0, 16, 40},   // one whole byte column
-    {1, 5, 95, 39},   // nearly the whole page
-    {17, 3, 18, 4},   // one pixel
-    {40, 10, 41, 30}, // one column
+    {3, 1, 5, 4},      // one byte, edge mask 0x18
+    {0, 0, 8, 3},      // right edge on a byte boundary
+    {5, 2, 45, 9},     // several bytes, both edges partial
+    {8, 0, 16, 40},    // one whole byte column
+    {1, 5, 95, 39},    // nearly the whole page
+    {17, 3, 18, 4},    // one pixel
+    {40, 10, 41, 30},  // one column
 };
 
 TEST_F(FillTest, UnmaskedCodesMatchTheModel) {

@@ -44,7 +44,8 @@ class DrawTest : public ::testing::Test {
     p.pageSize = SIZEL{kWidth, kHeight};
     ASSERT_TRUE(BuildDitherSets(&p, DITHER_NO_GAMMA));
     for (BYTE*& pl : p.plane)
-      pl = static_cast<BYTE*>(EngAllocMem(FL_ZERO_MEMORY, p.planeBytes * p.planeHeight, RENDER_POOL_TAG));
+      pl = static_cast<BYTE*>(
+          EngAllocMem(FL_ZERO_MEMORY, p.planeBytes * p.planeHeight, RENDER_POOL_TAG));
     surf_ = SURFOBJ{};
     surf_.iType = STYPE_DEVICE;
     surf_.dhsurf = reinterpret_cast<DHSURF>(&p);
@@ -82,7 +83,8 @@ class DrawTest : public ::testing::Test {
     return rb->ajPlaneValue[p] > dp.matrix[(y % LONG(dp.height)) * dp.stride + col];
   }
   std::vector<BYTE> Snapshot(int p) const {
-    return std::vector<BYTE>(pdev_->plane[p], pdev_->plane[p] + pdev_->planeBytes * pdev_->planeHeight);
+    return std::vector<BYTE>(pdev_->plane[p],
+                             pdev_->plane[p] + pdev_->planeBytes * pdev_->planeHeight);
   }
   static bool SnapBit(const std::vector<BYTE>& s, LONG bytes, LONG x, LONG y) {
     return (s[y * bytes + (x >> 3)] >> (7 - (x & 7))) & 1;

@@ -29,7 +29,8 @@ TEST(OurRop, EveryCodeIsTheInkFormOfItsRop3) {
     const bool usesPattern = code & OURROP_PATTERN;
     const bool noOperand = code & OURROP_NO_OPERAND;
     if (!noOperand) {
-      EXPECT_TRUE(usesPattern ? Rop3UsesPattern(BYTE(r)) : Rop3UsesSource(BYTE(r))) << std::hex << r;
+      EXPECT_TRUE(usesPattern ? Rop3UsesPattern(BYTE(r)) : Rop3UsesSource(BYTE(r)))
+          << std::hex << r;
     }
     for (int bits = 0; bits < 8; ++bits) {
       const bool p = bits & 4, s = bits & 2, d = bits & 1;
