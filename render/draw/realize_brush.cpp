@@ -149,7 +149,13 @@ RealizedBrush* Realize(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, S
     else if (!pbo)
       pdev = reinterpret_cast<PDEV*>(psoTarget->dhpdev);
   }
-  if (pdev && !bValidatePDEV(pdev)) pdev = nullptr;
+  // A damaged device is refused; the driver's own brush needs its device,
+  // whose cache owns the record.
+  if ((pdev && !bValidatePDEV(pdev)) || (!pbo && !pdev)) {
+    TraceFailed("bValidatePDEV");
+    EngSetLastError(87);
+    return nullptr;
+  }
 
   if (pbo)
     DbgPrintMask(DEBUG_BLT, "    pbo->iSolidColor=%x, pbo->pvRbrush=%p\n",
