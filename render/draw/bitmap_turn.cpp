@@ -1,0 +1,355 @@
+#include "render/draw/bitmap_turn.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "render/pdev.h"
+#include "render/pool.h"
+
+namespace {
+
+LONG Abs(LONG v) {
+  return v < 0 ? -v : v;
+}
+
+ULONG BitsOf(ULONG iFormat) {
+  switch (iFormat) {
+    case BMF_1BPP:
+      return 1;
+    case BMF_4BPP:
+      return 4;
+    case BMF_8BPP:
+      return 8;
+    case BMF_16BPP:
+      return 16;
+    case BMF_24BPP:
+      return 24;
+    case BMF_32BPP:
+      return 32;
+    default:
+      return 0;
+  }
+}
+
+const BYTE* RowOf(const SURFOBJ* so, LONG y) {
+  return static_cast<const BYTE*>(so->pvScan0) + int64_t(y) * so->lDelta;
+}
+
+// One pixel's value at any supported depth; 24-bit values keep byte 0 lowest.
+ULONG ReadPixel(const BYTE* row, LONG x, ULONG bpp) {
+  switch (bpp) {
+    case 1:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+      return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+    case 8:
+      return row[x];
+    case 16:
+      return ULONG(row[2 * x]) | ULONG(row[2 * x + 1]) << 8;
+    case 24:
+      return ULONG(row[3 * x]) | ULONG(row[3 * x + 1]) << 8 | ULONG(row[3 * x + 2]) << 16;
+    default: {
+      const BYTE* p = row + 4 * int64_t(x);
+      return ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16 | ULONG(p[3]) << 24;
+    }
+  }
+}
+
+// Stores a value into a row whose pixels are written left to right, so the
+// sub-byte forms clear the rest of the byte at its first pixel.
+void WritePixel(BYTE* row, LONG x, ULONG bpp, ULONG v) {
+  switch (bpp) {
+    case 1: {
+      BYTE& b = row[x >> 3];
+      if ((x & 7) == 0) b = 0;
+      if (v) b |= BYTE(0x80 >> (x & 7));
+      break;
+    }
+    case 4: {
+      BYTE& b = row[x >> 1];
+      if (x & 1)
+        b = BYTE((b & 0xF0) | (v & 0x0F));
+      else
+        b = BYTE(v << 4);
+      break;
+    }
+    case 8:
+      row[x] = BYTE(v);
+      break;
+    case 16:
+      row[2 * x] = BYTE(v);
+      row[2 * x + 1] = BYTE(v >> 8);
+      break;
+    case 24:
+      row[3 * x] = BYTE(v);
+      row[3 * x + 1] = BYTE(v >> 8);
+      row[3 * x + 2] = BYTE(v >> 16);
+      break;
+    default:
+      for (int i = 0; i < 4; ++i) row[4 * x + i] = BYTE(v >> (8 * i));
+      break;
+  }
+}
+
+struct Turned {
+  PVOID bits;
+  LONG stride;
+};
+
+// Writes the turned rectangle pixel by pixel: output (x', y') takes the
+// source pixel the page's turn maps onto it.
+Turned RotateSrcPixels(PDEV* pdev, const SURFOBJ* so, const RECTL& r, LONG kind, ULONG bpp) {
+  const LONG w = r.right - r.left, h = r.bottom - r.top;
+  const LONG outW = kind == 2 ? w : h, outH = kind == 2 ? h : w;
+  const ULONG stride = TurnedRowStride(so->iBitmapFormat, outW);
+  const uint64_t need = uint64_t(stride) * uint64_t(outH);
+  if (need == 0 || need > 0x7FFFFFFF) return {nullptr, 0};
+  BYTE* out;
+  if (pdev->pTempBuf && pdev->cbTempBuf >= need)
+    out = static_cast<BYTE*>(pdev->pTempBuf);
+  else
+    out = static_cast<BYTE*>(EngAllocUserMem(SIZE_T(need), RENDER_POOL_TAG));
+  if (!out) return {nullptr, 0};
+  for (LONG yo = 0; yo < outH; ++yo) {
+    BYTE* dst = out + int64_t(yo) * stride;
+    for (LONG xo = 0; xo < outW; ++xo) {
+      LONG sx, sy;
+      if (kind == 1) {
+        sx = r.left + yo;
+        sy = r.bottom - 1 - xo;
+      } else if (kind == 2) {
+        sx = r.right - 1 - xo;
+        sy = r.bottom - 1 - yo;
+      } else {
+        sx = r.right - 1 - yo;
+        sy = r.top + xo;
+      }
+      WritePixel(dst, xo, bpp, ReadPixel(RowOf(so, sy), sx, bpp));
+    }
+  }
+  return {out, LONG(stride)};
+}
+
+Turned Rotate1BPPSrcBitmap(PDEV* pdev, const SURFOBJ* so, const RECTL& r, LONG kind) {
+  return RotateSrcPixels(pdev, so, r, kind, 1);
+}
+Turned Rotate4BPPSrcBitmap(PDEV* pdev, const SURFOBJ* so, const RECTL& r, LONG kind) {
+  return RotateSrcPixels(pdev, so, r, kind, 4);
+}
+Turned Rotate8BPPSrcBitmap(PDEV* pdev, const SURFOBJ* so, const RECTL& r, LONG kind) {
+  return RotateSrcPixels(pdev, so, r, kind, 8);
+}
+Turned Rotate16BPPSrcBitmap(PDEV* pdev, const SURFOBJ* so, const RECTL& r, LONG kind) {
+  return RotateSrcPixels(pdev, so, r, kind, 16);
+}
+Turned Rotate24BPPSrcBitmap(PDEV* pdev, const SURFOBJ* so, const RECTL& r, LONG kind) {
+  return RotateSrcPixels(pdev, so, r, kind, 24);
+}
+Turned Rotate32BPPSrcBitmap(PDEV* pdev, const SURFOBJ* so, const RECTL& r, LONG kind) {
+  return RotateSrcPixels(pdev, so, r, kind, 32);
+}
+
+bool PlaneBit(const BYTE* plane, LONG rowBytes, LONG x, LONG y) {
+  return (plane[int64_t(y) * rowBytes + (x >> 3)] >> (7 - (x & 7))) & 1;
+}
+void SetPlaneBit(BYTE* plane, LONG rowBytes, LONG x, LONG y) {
+  plane[int64_t(y) * rowBytes + (x >> 3)] |= BYTE(0x80 >> (x & 7));
+}
+
+}  // namespace
+
+LONG BitmapTurnKind(const PDEV* pdev) {
+  const bool half = (pdev->dm.ex.flipFlags & 3) == 3;
+  if (pdev->sheetTurned) return half ? 1 : 3;
+  return half ? 2 : 0;
+}
+
+ULONG TurnedRowStride(ULONG iFormat, LONG n) {
+  const uint64_t u = n > 0 ? uint64_t(n) : 0;
+  uint64_t s;
+  switch (iFormat) {
+    case BMF_1BPP:
+      s = ((u + 31) / 8) & ~uint64_t(3);
+      break;
+    case BMF_4BPP:
+      s = ((u + 7) / 2) & ~uint64_t(3);
+      break;
+    case BMF_8BPP:
+      s = (u + 3) & ~uint64_t(3);
+      break;
+    case BMF_16BPP:
+      s = (2 * u + 2) & ~uint64_t(3);
+      break;
+    case BMF_24BPP:
+      s = (3 * u + 3) & ~uint64_t(3);
+      break;
+    case BMF_32BPP:
+      s = 4 * u;
+      break;
+    default:
+      return 0;
+  }
+  return s > 0x7FFFFFFF ? 0 : ULONG(s);
+}
+
+void MakeWordToByte_RGBColor(ULONG rgb, USHORT out[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = USHORT(((rgb >> (8 * i)) & 0xFF) * 257);
+}
+
+void MakeByteToWord_CMYKColor(BYTE out[4], const USHORT in[4]) {
+  for (int i = 0; i < 4; ++i) out[i] = BYTE(in[i]);
+}
+
+void Make24BPPBitmapFromOtherBPPSurfobj(const SURFOBJ* psoSrc, BYTE* dst, XLATEOBJ* pxlo,
+                                        POINTL ptlSrc, ULONG iBpp, SIZEL size) {
+  const ULONG dstStride = TurnedRowStride(BMF_24BPP, size.cx);
+  for (LONG y = 0; y < size.cy; ++y) {
+    const BYTE* src = RowOf(psoSrc, ptlSrc.y + y);
+    BYTE* out = dst + int64_t(y) * dstStride;
+    for (LONG x = 0; x < size.cx; ++x) {
+      ULONG v = ReadPixel(src, ptlSrc.x + x, iBpp);
+      if (pxlo) v = XLATEOBJ_iXlate(pxlo, v);
+      out[3 * x] = BYTE(v);
+      out[3 * x + 1] = BYTE(v >> 8);
+      out[3 * x + 2] = BYTE(v >> 16);
+    }
+  }
+}
+
+PVOID RotateSrcBitmap(PDEV* pdev, const SURFOBJ* psoSrc, const RECTL* prcl, LONG* plStride) {
+  const LONG kind = BitmapTurnKind(pdev);
+  if (kind == 0 || !psoSrc || !prcl) return nullptr;
+  const RECTL r = *prcl;
+  // The rectangle must lie inside the bitmap: nothing is read outside it.
+  if (r.left < 0 || r.top < 0 || r.right <= r.left || r.bottom <= r.top ||
+      r.right > psoSrc->sizlBitmap.cx || r.bottom > Abs(psoSrc->sizlBitmap.cy))
+    return nullptr;
+  Turned t;
+  switch (psoSrc->iBitmapFormat) {
+    case BMF_1BPP:
+      t = Rotate1BPPSrcBitmap(pdev, psoSrc, r, kind);
+      break;
+    case BMF_4BPP:
+      t = Rotate4BPPSrcBitmap(pdev, psoSrc, r, kind);
+      break;
+    case BMF_8BPP:
+      t = Rotate8BPPSrcBitmap(pdev, psoSrc, r, kind);
+      break;
+    case BMF_16BPP:
+      t = Rotate16BPPSrcBitmap(pdev, psoSrc, r, kind);
+      break;
+    case BMF_24BPP:
+      t = Rotate24BPPSrcBitmap(pdev, psoSrc, r, kind);
+      break;
+    case BMF_32BPP:
+      t = Rotate32BPPSrcBitmap(pdev, psoSrc, r, kind);
+      break;
+    default:
+      return nullptr;
+  }
+  if (t.bits && plStride) *plStride = t.stride;
+  return t.bits;
+}
+
+BYTE* Rotate1BPPNPlaneBitmap(PDEV* pdev, BYTE* pPlanes, LONG w, LONG h, const RECTL* prclDev,
+                             LONG nPlanes) {
+  const LONG kind = BitmapTurnKind(pdev);
+  if (kind == 0 || !pPlanes) return pPlanes;
+  if (w <= 0 || h <= 0 || nPlanes <= 0) return pPlanes;
+  const LONG srcRow = (w + 7) / 8;
+  const uint64_t srcPlane = uint64_t(srcRow) * uint64_t(h);
+  // Meaningful pixels: the device rectangle's extent, never past the planes.
+  const LONG devW = prclDev ? Abs(prclDev->right - prclDev->left) : 0;
+  const LONG devH = prclDev ? Abs(prclDev->bottom - prclDev->top) : 0;
+  LONG outRow, outRows;
+  if (kind == 2) {
+    outRow = srcRow;
+    outRows = h;
+  } else {
+    outRow = (h + 7) / 8;
+    outRows = (w + 3) & ~3;
+  }
+  const uint64_t outPlane = uint64_t(outRow) * uint64_t(outRows);
+  const uint64_t total = outPlane * uint64_t(nPlanes);
+  BYTE* out = total && total <= 0x7FFFFFFF
+                  ? static_cast<BYTE*>(EngAllocUserMem(SIZE_T(total), RENDER_POOL_TAG))
+                  : nullptr;
+  if (!out) {
+    EngFreeUserMem(pPlanes);
+    return nullptr;
+  }
+  for (LONG p = 0; p < nPlanes; ++p) {
+    const BYTE* src = pPlanes + srcPlane * p;
+    BYTE* dst = out + outPlane * p;
+    if (kind == 2) {
+      // Row r is source row h - 1 - r backwards, its last meaningful pixel first.
+      const LONG n = devW > 0 && devW < w ? devW : w;
+      for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < n; ++x)
+          if (PlaneBit(src, srcRow, n - 1 - x, h - 1 - y)) SetPlaneBit(dst, outRow, x, y);
+    } else if (kind == 3) {
+      // Row j is source column n - 1 - j read top to bottom.
+      const LONG n = devH > 0 && devH < w ? devH : w;
+      for (LONG j = 0; j < n; ++j)
+        for (LONG i = 0; i < h; ++i)
+          if (PlaneBit(src, srcRow, n - 1 - j, i)) SetPlaneBit(dst, outRow, i, j);
+    } else {
+      // Row j is source column j read bottom to top from the last meaningful row.
+      const LONG m = devW > 0 && devW < h ? devW : h;
+      for (LONG j = 0; j < w; ++j)
+        for (LONG i = 0; i < m; ++i)
+          if (PlaneBit(src, srcRow, j, m - 1 - i)) SetPlaneBit(dst, outRow, i, j);
+    }
+  }
+  EngFreeUserMem(pPlanes);
+  return out;
+}
+
+SURFOBJ* CreatePatternBitmapSurface(const SURFOBJ* psoPattern, const SIZEL* prepeat) {
+  if (!psoPattern) return nullptr;
+  const ULONG bpp = BitsOf(psoPattern->iBitmapFormat);
+  const LONG cx = psoPattern->sizlBitmap.cx, cy = Abs(psoPattern->sizlBitmap.cy);
+  const LONG nx = prepeat ? prepeat->cx : 1, ny = prepeat ? prepeat->cy : 1;
+  if (!bpp || cx <= 0 || cy <= 0 || nx <= 0 || ny <= 0) return nullptr;
+  const uint64_t width = uint64_t(cx) * uint64_t(nx), height = uint64_t(cy) * uint64_t(ny);
+  if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) return nullptr;
+  const ULONG stride = TurnedRowStride(psoPattern->iBitmapFormat, LONG(width));
+  const uint64_t cj = uint64_t(stride) * height;
+  if (!stride || cj > 0x7FFFFFFF) return nullptr;
+  auto* so = static_cast<SURFOBJ*>(EngAllocMem(FL_ZERO_MEMORY, sizeof(SURFOBJ), RENDER_POOL_TAG));
+  if (!so) return nullptr;
+  auto* bits = static_cast<BYTE*>(EngAllocMem(FL_ZERO_MEMORY, ULONG(cj), RENDER_POOL_TAG));
+  if (!bits) {
+    EngFreeMem(so);
+    return nullptr;
+  }
+  *so = *psoPattern;
+  so->sizlBitmap = SIZEL{LONG(width), LONG(height)};
+  so->cjBits = ULONG(cj);
+  so->pvBits = so->pvScan0 = bits;
+  so->lDelta = LONG(stride);
+  so->fjBitmap = USHORT(so->fjBitmap | BMF_TOPDOWN);
+  // Whole bytes where the pattern row ends on a byte, else pixel by pixel.
+  const bool aligned = (uint64_t(cx) * bpp) % 8 == 0;
+  const size_t rowBytes = size_t((uint64_t(cx) * bpp + 7) / 8);
+  for (LONG y = 0; y < cy; ++y) {
+    const BYTE* src = RowOf(psoPattern, y);
+    BYTE* dst = bits + size_t(y) * stride;
+    for (LONG k = 0; k < nx; ++k) {
+      if (aligned) {
+        std::memcpy(dst + k * rowBytes, src, rowBytes);
+      } else {
+        for (LONG x = 0; x < cx; ++x) WritePixel(dst, k * cx + x, bpp, ReadPixel(src, x, bpp));
+      }
+    }
+  }
+  for (LONG k = 1; k < ny; ++k)
+    std::memcpy(bits + size_t(k) * cy * stride, bits, size_t(cy) * stride);
+  return so;
+}
+
+void FreePatternBitmapSurface(SURFOBJ* pso) {
+  if (!pso) return;
+  if (pso->pvBits) EngFreeMem(pso->pvBits);
+  EngFreeMem(pso);
+}
