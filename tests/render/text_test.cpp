@@ -1,0 +1,61 @@
+// Glyph parts ORed into the text bitmap.
+#include "render/draw/text.h"
+#include "render/driver/ddi_entry.h"
+
+#include <cstring>
+#include <vector>
+
+#include "tests/render/pdev_fixture.h"
+
+namespace {
+
+bool Bit(const std::vector<BYTE>& b, LONG stride, LONG x, LONG y) {
+  return (b[size_t(y * stride + (x >> 3))] >> (7 - (x & 7))) & 1;
+}
+
+// A solid 11 x 3 glyph placed at several bit offsets, cut by parts and by
+// the bitmap's edges: exactly the covered bits are set, others kept.
+TEST(CopyTextBmp4, OrsTheClippedPartAtItsBitPosition) {
+  alignas(8) BYTE glyphMem[sizeof(GLYPHBITS) + 16] = {};
+  auto* gb = reinterpret_cast<GLYPHBITS*>(glyphMem);
+  gb->sizlBitmap = {11, 3};
+  for (int i = 0; i < 6; ++i) gb->aj[i] = (i & 1) ? 0xE0 : 0xFF;  // rows of 2 bytes, 11 bits
+  struct Case {
+    POINTL at;
+    RECTL part;
+  };
+  const Case cases[] = {{{0, 0}, {0, 0, 11, 3}},    {{5, 1}, {5, 1, 16, 4}},
+                        {{7, 0}, {9, 1, 14, 2}},    {{27, 2}, {27, 2, 38, 5}},
+                        {{-3, -1}, {-3, -1, 8, 2}}, {{60, 0}, {60, 0, 71, 3}}};
+  for (const Case& c : cases) {
+    const LONG stride = 8;  // 64 pixels
+    std::vector<BYTE> bits(size_t(stride) * 4, 0);
+    bits[0] = 0x01;  // a bit set before must stay
+    SURFOBJ so{};
+    so.sizlBitmap = {64, 4};
+    so.lDelta = stride;
+    so.pvScan0 = so.pvBits = bits.data();
+    EXPECT_TRUE(CopyTextBmp4(gb, &c.part, &so, &c.at));
+    for (LONG y = 0; y < 4; ++y)
+      for (LONG x = 0; x < 64; ++x) {
+        const bool inPart =
+            x >= c.part.left && x < c.part.right && y >= c.part.top && y < c.part.bottom;
+        const bool inGlyph = x >= c.at.x && x < c.at.x + 11 && y >= c.at.y && y < c.at.y + 3;
+        const bool want = (inPart && inGlyph) || (x == 7 && y == 0);
+        ASSERT_EQ(Bit(bits, stride, x, y), want)
+            << "glyph at " << c.at.x << " pixel " << x << "," << y;
+      }
+  }
+}
+
+class TextTest : public PdevTest {};
+
+TEST_F(TextTest, NonDeviceSurfacesAreDroppedInTheDriverDrawnPipeline) {
+  SURFOBJ so{};
+  so.dhpdev = reinterpret_cast<DHPDEV>(pdev());
+  so.iType = STYPE_BITMAP;
+  EXPECT_TRUE(DrvTextOut(&so, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, 0x0D0D));
+}
+
+}  // namespace
