@@ -1,0 +1,108 @@
+// The plane pipeline's bit-block dispatch: operation code pairs, the
+// capability check and the walk through the clip.
+#include "render/draw/brush_blt.h"
+#include "render/draw/rop.h"
+#include "render/pdev.h"
+#include "render/trace.h"
+
+BOOL PnIntersectRect(RECTL* prclOut, const RECTL* prclIn, LONG left, LONG top, LONG right,
+                     LONG bottom, POINTL* pptlSrc, POINTL* pptlMask) {
+  RECTL r = *prclIn;
+  if (left >= r.left) {
+    const LONG dx = left - r.left;
+    if (pptlSrc) pptlSrc->x += dx;
+    if (pptlMask) pptlMask->x += dx;
+    r.left = left;
+  }
+  if (top >= r.top) {
+    const LONG dy = top - r.top;
+    if (pptlSrc) pptlSrc->y += dy;
+    if (pptlMask) pptlMask->y += dy;
+    r.top = top;
+  }
+  if (right < r.right) r.right = right;
+  if (bottom < r.bottom) r.bottom = bottom;
+  if (r.left < r.right && r.top < r.bottom) {
+    *prclOut = r;
+    return TRUE;
+  }
+  *prclOut = RECTL{r.left, r.top, r.left, r.top};
+  return FALSE;
+}
+
+namespace {
+
+PDEV* DevOf(SURFOBJ* pso) {
+  if (!pso) return nullptr;
+  PDEV* pdev =
+      reinterpret_cast<PDEV*>(pso->iType == STYPE_DEVICE ? static_cast<void*>(pso->dhsurf)
+                                                         : static_cast<void*>(pso->dhpdev));
+  return bValidatePDEV(pdev) ? pdev : nullptr;
+}
+
+// One target rectangle: brush fills only; sources need the image path.
+BOOL DrawPiece(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XLATEOBJ* pxlo, RECTL* prcl,
+               POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ULONG pair) {
+  if (psoSrc) return FALSE;
+  BRUSHOBJ black{};
+  if (!pbo) {
+    // Without a brush only all ink, no ink and inverting the destination are drawn.
+    if (pair != 0x0808 && pair != 0x0D0D && pair != 0x0C0C) return FALSE;
+    pbo = &black;
+  }
+  if (!prcl)
+    return RasPnBrushBlt2(psoDst, psoMask, pxlo, nullptr, pptlMask, pbo, pptlBrush, pair, 0);
+  RECTL r = *prcl;
+  return RasPnBrushBlt2(psoDst, psoMask, pxlo, &r, pptlMask, pbo, pptlBrush, pair, 0);
+}
+
+}  // namespace
+
+BOOL RasBitBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*, CLIPOBJ* pco,
+                XLATEOBJ* pxlo, RECTL* prclDst, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo,
+                POINTL* pptlBrush, ROP4 rop4) {
+  PDEV* pdev = DevOf(psoDst);
+  if (!psoDst || psoDst->iType != STYPE_DEVICE) {
+    DbgPrintMask(DEBUG_ROUTINE, "   EngBitBlt - Not device surface.\n");
+    if (pdev && pdev->dm.ex.colorOutput && (pdev->fState & PDEV_OVERPRINT)) rop4 = 0xA8A8;
+    return EngBitBlt(psoDst, psoSrc, psoMask, pco, pxlo, prclDst, pptlSrc, pptlMask, pbo, pptlBrush,
+                     rop4);
+  }
+  if (!pdev || !prclDst) return FALSE;
+  ULONG pair = RopCodePair(rop4);
+  // Overprint adds ink and erases nothing; masked fills stay masked.
+  if (pdev->fState & PDEV_OVERPRINT) pair = psoMask ? 0xA00A : ROPPAIR_OVERPRINT;
+  if (!DrawPiece(psoDst, psoSrc, psoMask, pxlo, nullptr, pptlMask, pbo, pptlBrush, pair))
+    return FALSE;
+  POINTL mask = pptlMask && psoMask ? *pptlMask : POINTL{0, 0};
+  const BYTE complexity = pco ? pco->iDComplexity : DC_TRIVIAL;
+  DbgPrintMask(DEBUG_ROUTINE, "    DrvBitBlt: pco->iDComplexity = %d\n", int(complexity));
+  if (complexity == DC_TRIVIAL)
+    return DrawPiece(psoDst, psoSrc, psoMask, pxlo, prclDst, &mask, pbo, pptlBrush, pair);
+  if (complexity == DC_RECT) {
+    RECTL r;
+    const RECTL& b = pco->rclBounds;
+    PnIntersectRect(&r, prclDst, b.left, b.top, b.right, b.bottom, nullptr, &mask);
+    return DrawPiece(psoDst, psoSrc, psoMask, pxlo, &r, &mask, pbo, pptlBrush, pair);
+  }
+  if (complexity != DC_COMPLEX) return FALSE;
+  struct {
+    ULONG c;
+    RECTL arcl[50];
+  } batch;
+  CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 0);
+  BOOL more;
+  do {
+    more = CLIPOBJ_bEnum(pco, sizeof(batch), reinterpret_cast<ULONG*>(&batch));
+    for (ULONG i = 0; i < batch.c && i < 50; ++i) {
+      RECTL c = batch.arcl[i], piece;
+      const RECTL& b = pco->rclBounds;
+      if (!PnIntersectRect(&c, &c, b.left, b.top, b.right, b.bottom, nullptr, nullptr)) continue;
+      POINTL m = mask;
+      if (!PnIntersectRect(&piece, prclDst, c.left, c.top, c.right, c.bottom, nullptr, &m))
+        continue;
+      if (!DrawPiece(psoDst, psoSrc, psoMask, pxlo, &piece, &m, pbo, pptlBrush, pair)) return FALSE;
+    }
+  } while (more);
+  return TRUE;
+}

@@ -1,0 +1,134 @@
+#include "render/draw/brush_blt.h"
+
+#include "render/draw/fill_kernels.h"
+#include "render/draw/realized_brush.h"
+#include "render/draw/rop.h"
+#include "render/geometry/translate.h"
+#include "render/pdev.h"
+#include "render/trace.h"
+
+namespace {
+
+constexpr LONG kCompositeBlackKey = LONG(0x8FFFFFFF);
+
+PDEV* DevOf(SURFOBJ* pso) {
+  if (!pso) return nullptr;
+  PDEV* pdev =
+      reinterpret_cast<PDEV*>(pso->iType == STYPE_DEVICE ? static_cast<void*>(pso->dhsurf)
+                                                         : static_cast<void*>(pso->dhpdev));
+  return bValidatePDEV(pdev) ? pdev : nullptr;
+}
+
+// The brush of the fill: the engine's realisation or the PDEV's cache.
+RealizedBrush* BrushOf(PDEV* pdev, SURFOBJ* psoDst, BRUSHOBJ* pbo, ULONG pair, bool color) {
+  if (pbo && pbo->pvRbrush) return static_cast<RealizedBrush*>(pbo->pvRbrush);
+  if (pbo && pbo->iSolidColor == 0xFFFFFFFF)
+    return static_cast<RealizedBrush*>(BRUSHOBJ_pvGetRbrush(pbo));
+  const ULONG e = pbo ? pbo->iSolidColor & 0xFFFFFF : 0;
+  if (color && (pair == 0xA0A0 || pair == 0x8484) && e == 0) {
+    pdev->blackTextSeen = 1;
+    if (pdev->brushCacheKey != kCompositeBlackKey || !pdev->pBrushCache) {
+      RealizeOwnBrush(psoDst, RBRUSH_SOLID | RBRUSH_COMPOSITE_BLACK | e);
+      pdev->brushCacheKey = pdev->pBrushCache ? kCompositeBlackKey : -1;
+    }
+  } else if (LONG(e) != pdev->brushCacheKey || !pdev->pBrushCache) {
+    RealizeOwnBrush(psoDst, RBRUSH_SOLID | e);
+    pdev->brushCacheKey = pdev->pBrushCache ? LONG(e) : -1;
+  }
+  return static_cast<RealizedBrush*>(pdev->pBrushCache);
+}
+
+// Clears the span in the given planes, keeping the bits outside it.
+void DirectClear(PDEV* pdev, const RECTL& r, int first, int last) {
+  const LONG n = ((r.right + 8) >> 3) - (r.left >> 3);
+  const BYTE keepLeft = BYTE(0xFF << (8 - (r.left & 7)));
+  const BYTE keepRight = BYTE(0xFF >> (r.right & 7));
+  for (int p = first; p <= last; ++p) {
+    if (!pdev->plane[p]) continue;
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      BYTE* d = pdev->plane[p] + int64_t(y) * pdev->planeBytes + (r.left >> 3);
+      if (n == 1) {
+        d[0] &= BYTE(keepLeft | keepRight);  // the one byte keeps both outer parts
+        continue;
+      }
+      d[0] &= keepLeft;
+      for (LONG i = 1; i < n - 1; ++i) d[i] = 0;
+      if (r.right & 7) d[n - 1] &= keepRight;
+    }
+  }
+}
+
+bool ClipToPlanes(const PDEV* pdev, RECTL* r) {
+  if (r->left < 0) r->left = 0;
+  if (r->top < 0) r->top = 0;
+  if (r->right > LONG(pdev->planeBytes * 8)) r->right = LONG(pdev->planeBytes * 8);
+  if (r->bottom > LONG(pdev->planeHeight)) r->bottom = LONG(pdev->planeHeight);
+  return r->left < r->right && r->top < r->bottom;
+}
+
+BOOL BrushBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, RECTL* prclDst, POINTL* pptlMask, BRUSHOBJ* pbo,
+              ULONG pair, bool color) {
+  PDEV* pdev = DevOf(psoDst);
+  if (!pdev) return FALSE;
+  RealizedBrush* rb = BrushOf(pdev, psoDst, pbo, pair, color);
+  if (!rb) return FALSE;
+  if (color) pdev->planesTouched |= rb->flPlanes;
+  // Engine-realised pattern brushes take the pattern road, not built here.
+  if (pbo && pbo->iSolidColor == 0xFFFFFFFF && !(rb->iHatch & RBRUSH_SOLID)) return FALSE;
+  if (!IsBrushRopPair(pair, psoMask != nullptr)) return FALSE;
+  if (!prclDst) return TRUE;
+  TranslateCoordinatesForRECTL(pdev, prclDst);
+  RECTL r = *prclDst;
+  if (!psoMask && !ClipToPlanes(pdev, &r)) return TRUE;
+  const LONG n = ((r.right + 8) >> 3) - (r.left >> 3);
+  const ULONG lo = pair & 0xFF;
+  const bool ownWhite =
+      !rb->pbo && (rb->iHatch & 0xFFFFFF) == 0xFFFFFF && !rb->psoPattern && !rb->psoMask;
+  if (!psoMask && (lo == 0x0C || (lo == 0x84 && ownWhite))) {
+    DirectClear(pdev, r, color ? 0 : 3, 3);
+    return TRUE;
+  }
+  if (color) {
+    if (n == 1)
+      psoMask ? PnBrushBltByteMask(pdev, psoMask, pptlMask, &r, rb, pair, 0)
+              : PnBrushBltByte(pdev, &r, rb, pair, 0);
+    else if (!psoMask)
+      PnBrushBltByteLoop(pdev, &r, rb, pair, 0);
+    else if (pair == 0x840A || pair == 0xA00A)
+      PnBrushBltByteLoopMaskForStrings(pdev, psoMask, pptlMask, &r, rb, pair, 0);
+    else
+      PnBrushBltByteLoopMask(pdev, psoMask, pptlMask, &r, rb, pair, 0);
+  } else {
+    if (n == 1)
+      psoMask ? PnBrushBltByteMask_Mono(pdev, psoMask, pptlMask, &r, rb, pair, 0)
+              : PnBrushBltByte_Mono(pdev, &r, rb, pair, 0);
+    else if (!psoMask)
+      PnBrushBltByteLoop_Mono(pdev, &r, rb, pair, 0);
+    else if (pair == 0x840A || pair == 0xA00A)
+      PnBrushBltByteLoopMaskForStrings_Mono(pdev, psoMask, pptlMask, &r, rb, pair, 0);
+    else
+      PnBrushBltByteLoopMask_Mono(pdev, psoMask, pptlMask, &r, rb, pair, 0);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL RasPnBrushBlt_Color(SURFOBJ* psoDst, SURFOBJ* psoMask, XLATEOBJ*, RECTL* prclDst,
+                         POINTL* pptlMask, BRUSHOBJ* pbo, POINTL*, ULONG ropPair, ULONG) {
+  return BrushBlt(psoDst, psoMask, prclDst, pptlMask, pbo, ropPair, true);
+}
+
+BOOL RasPnBrushBlt_Mono(SURFOBJ* psoDst, SURFOBJ* psoMask, XLATEOBJ*, RECTL* prclDst,
+                        POINTL* pptlMask, BRUSHOBJ* pbo, POINTL*, ULONG ropPair, ULONG) {
+  return BrushBlt(psoDst, psoMask, prclDst, pptlMask, pbo, ropPair, false);
+}
+
+BOOL RasPnBrushBlt2(SURFOBJ* psoDst, SURFOBJ* psoMask, XLATEOBJ* pxlo, RECTL* prclDst,
+                    POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ULONG ropPair,
+                    ULONG reserved) {
+  PDEV* pdev = DevOf(psoDst);
+  if (!pdev) return FALSE;
+  return (IsColorPage(pdev) ? RasPnBrushBlt_Color : RasPnBrushBlt_Mono)(
+      psoDst, psoMask, pxlo, prclDst, pptlMask, pbo, pptlBrush, ropPair, reserved);
+}
