@@ -1,10 +1,12 @@
 // Glyph parts ORed into the text bitmap.
 #include "render/draw/text.h"
-#include "render/driver/ddi_entry.h"
 
 #include <cstring>
 #include <vector>
 
+#include "platform/eng/clip.h"
+#include "platform/eng/font.h"
+#include "render/driver/ddi_entry.h"
 #include "tests/render/pdev_fixture.h"
 
 namespace {
@@ -56,6 +58,32 @@ TEST_F(TextTest, NonDeviceSurfacesAreDroppedInTheDriverDrawnPipeline) {
   so.iType = STYPE_BITMAP;
   EXPECT_TRUE(DrvTextOut(&so, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr, 0x0D0D));
+}
+
+// Refusals free everything they made: a box outside the clip, and each
+// allocation of the text bitmap failing.
+TEST_F(TextTest, RefusalsLeaveNothingBehind) {
+  FONTOBJ* pfo = eng::CreateFont(eng::DefaultFontFile(), 24);
+  ASSERT_NE(pfo, nullptr);
+  STROBJ* pstro = eng::CreateString(pfo, u"Ab", POINTL{100, 100});
+  ASSERT_NE(pstro, nullptr);
+  SURFOBJ so{};
+  so.dhpdev = reinterpret_cast<DHPDEV>(pdev());
+  so.iType = STYPE_DEVICE;
+  so.sizlBitmap = {4960, 7016};
+  BRUSHOBJ bo{};
+  const RECTL away{0, 0, 10, 10};
+  CLIPOBJ* pco = eng::CreateRegionClip(&away, 1);
+  EXPECT_FALSE(DrvTextOut(&so, pstro, pfo, pco, nullptr, nullptr, &bo, nullptr, nullptr, 0x0D0D));
+  for (SIZE_T n : {1u, 2u, 3u}) {
+    eng::MemFailAt(n);
+    EXPECT_FALSE(
+        DrvTextOut(&so, pstro, pfo, nullptr, nullptr, nullptr, &bo, nullptr, nullptr, 0x0D0D));
+  }
+  eng::MemFailAt(0);
+  EngDeleteClip(pco);
+  eng::DeleteString(pstro);
+  eng::DeleteFont(pfo);
 }
 
 }  // namespace
