@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/win/devmode.h"
+#include "render/geometry/translate.h"
 #include "render/pdev.h"
 #include "render/trace.h"
 
@@ -62,36 +63,6 @@ void SetTurn(PDEV* pdev, bool turned) {
 }
 bool Turned180(const PDEV* pdev) {
   return (pdev->dm.ex.flipFlags & 3) == 3;
-}
-
-SIZEL CellSize(const PDEV* pdev) {
-  SIZEL s = pdev->nupMode ? SIZEL{pdev->sheetWidth / Columns(pdev), pdev->sheetHeight / Rows(pdev)}
-                          : pdev->pageSize;
-  if (pdev->sheetTurned) std::swap(s.cx, s.cy);
-  return s;
-}
-
-void Translate(PDEV* pdev, RECTL* rect, bool limit) {
-  const SIZEL c = CellSize(pdev);
-  const LONG cw = c.cx, ch = c.cy;
-  const RECTL r = *rect;
-  auto lim = [limit](LONG v) { return limit ? std::max<LONG>(0, v) : v; };
-  if (pdev->sheetTurned) {
-    if (!Turned180(pdev))
-      *rect = {r.top, lim(ch - r.right - 1), r.bottom, ch - r.left - 1};
-    else
-      *rect = {lim(cw - r.bottom - 1), r.left, cw - r.top - 1, r.right};
-  } else if (Turned180(pdev)) {
-    *rect = {lim(cw - r.right - 1), lim(ch - r.bottom - 1), cw - r.left - 1, ch - r.top - 1};
-  }
-  rect->left += pdev->multiOffset.x;
-  rect->right += pdev->multiOffset.x;
-  rect->top += pdev->multiOffset.y;
-  rect->bottom += pdev->multiOffset.y;
-  if (Is600x1200(pdev)) {
-    rect->top *= 2;
-    rect->bottom *= 2;
-  }
 }
 
 // Booklet position of cell b inside its half of the sheet.
@@ -391,15 +362,9 @@ void SetDuplexSurfaceAndRotation(PDEV* pdev) {
   }
 }
 
-void TranslateCoordinatesForRECTL(PDEV* pdev, RECTL* rect) {
-  Translate(pdev, rect, true);
-}
-void TranslateCoordinatesForRECTLEnableMinus(PDEV* pdev, RECTL* rect) {
-  Translate(pdev, rect, false);
-}
 void TranslateCoordinatesForPOINTL(PDEV* pdev, POINTL* point) {
   RECTL r{point->x, point->y, point->x, point->y};
-  Translate(pdev, &r, false);
+  TranslateCoordinatesForRECTLEnableMinus(pdev, &r);
   *point = {std::min(r.left, r.right), std::min(r.top, r.bottom)};
 }
 

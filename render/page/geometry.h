@@ -27,11 +27,8 @@ void SetDuplexSurfaceAndRotation(PDEV* pdev);
 // Column and row of the cell of logical page b for an order code.
 void NupCell(ULONG code, LONG b, LONG columns, LONG rows, LONG* column, LONG* row);
 
-// Maps a page rectangle to sheet pixels; near edges limited at 0.
-void TranslateCoordinatesForRECTL(PDEV* pdev, RECTL* rect);
-// The same without the limits at 0.
-void TranslateCoordinatesForRECTLEnableMinus(PDEV* pdev, RECTL* rect);
-// Maps a page point to sheet pixels.
+// Maps a page point to sheet pixels, as TranslateCoordinatesForRECTL
+// (render/geometry/translate.h) maps rectangles.
 void TranslateCoordinatesForPOINTL(PDEV* pdev, POINTL* point);
 
 // Origin in the banding bitmap of the logical page of 1-based number index

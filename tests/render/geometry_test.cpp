@@ -1,0 +1,298 @@
+// Page placement on the sheet: N-up cell order, binding areas, duplex sides,
+// the four rotation mappings and booklet offsets.
+#include "render/page/geometry.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/win/devmode.h"
+#include "render/geometry/translate.h"
+#include "tests/render/pdev_fixture.h"
+
+namespace {
+
+using Cells = std::vector<std::pair<LONG, LONG>>;
+
+Cells Order(ULONG code, LONG c, LONG r) {
+  Cells out;
+  for (LONG b = 0; b < c * r; ++b) {
+    LONG x = -1, y = -1;
+    NupCell(code, b, c, r, &x, &y);
+    out.push_back({x, y});
+  }
+  return out;
+}
+
+TEST(NupCells, EveryOrderCodeOnTwoByTwoAndThreeByTwo) {
+  struct Case {
+    ULONG code;
+    LONG c, r;
+    Cells cells;
+  } cases[] = {
+      {1, 2, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+      {2, 2, 2, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+      {4, 2, 2, {{1, 0}, {0, 0}, {1, 1}, {0, 1}}},
+      {8, 2, 2, {{1, 0}, {1, 1}, {0, 0}, {0, 1}}},
+      {16, 2, 2, {{0, 1}, {1, 1}, {0, 0}, {1, 0}}},
+      {32, 2, 2, {{0, 1}, {0, 0}, {1, 1}, {1, 0}}},
+      {48, 2, 2, {{1, 1}, {0, 1}, {1, 0}, {0, 0}}},
+      {64, 2, 2, {{1, 1}, {1, 0}, {0, 1}, {0, 0}}},
+      {1, 3, 2, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}},
+      {0x20000, 3, 2, {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}}},
+      {0x40000, 3, 2, {{2, 0}, {1, 0}, {0, 0}, {2, 1}, {1, 1}, {0, 1}}},
+      {0x80000, 3, 2, {{2, 0}, {2, 1}, {1, 0}, {1, 1}, {0, 0}, {0, 1}}},
+      {0x100000, 3, 2, {{0, 1}, {1, 1}, {2, 1}, {0, 0}, {1, 0}, {2, 0}}},
+      {0x200000, 3, 2, {{0, 1}, {0, 0}, {1, 1}, {1, 0}, {2, 1}, {2, 0}}},
+      {0x300000, 3, 2, {{2, 1}, {1, 1}, {0, 1}, {2, 0}, {1, 0}, {0, 0}}},
+      {0x400000, 3, 2, {{2, 1}, {2, 0}, {1, 1}, {1, 0}, {0, 1}, {0, 0}}},
+      {99, 3, 2, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Order(c.code, c.c, c.r), c.cells) << std::hex << c.code << " " << c.c << "x" << c.r;
+}
+
+class GeometryTest : public PdevTest {};
+
+TEST_F(GeometryTest, BandAreaPerBindingSideAndPageParity) {
+  PDEV& p = *pdev();
+  p.bindingPixels = 40;
+  p.centerShift = 7;
+  struct Case {
+    SHORT duplex;
+    DWORD finishing;
+    LONG side;
+    POINTL odd, even;
+  } cases[] = {
+      {1, 0, 1, {40, 7}, {40, 7}}, {1, 0, 2, {7, 40}, {7, 40}}, {1, 0, 3, {0, 7}, {0, 7}},
+      {1, 0, 4, {7, 0}, {7, 0}},   {1, 0, 0, {0, 0}, {0, 0}},   {2, 0, 1, {40, 7}, {40, 7}},
+      {2, 0, 2, {7, 40}, {7, 0}},  {2, 0, 3, {0, 7}, {0, 7}},   {2, 0, 4, {7, 0}, {7, 40}},
+      {3, 0, 0, {0, 0}, {0, 0}},   {1, 1, 3, {7, 40}, {7, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.duplex << " " << c.finishing << " " << c.side);
+    p.dm.dm.dmDuplex = c.duplex;
+    p.dm.ex.dwFinishingMode = c.finishing;
+    p.bindingSide = c.side;
+    GetBandWidth(&p, 1);
+    EXPECT_EQ(p.bandArea.x, c.odd.x);
+    EXPECT_EQ(p.bandArea.y, c.odd.y);
+    GetBandWidth(&p, 2);
+    EXPECT_EQ(p.bandArea.x, c.even.x);
+    EXPECT_EQ(p.bandArea.y, c.even.y);
+  }
+}
+
+TEST_F(GeometryTest, BindingSideSwapsOnDuplexAndMarginScales) {
+  PDEV& p = *pdev();
+  p.dm.ex.bindingMargin = 127;  // 12.7 mm: 300 pixels at 600 dpi
+  p.dm.ex.bindingEdge = 0x12;
+  EXPECT_EQ(GetBandInfo(&p), 300);
+  EXPECT_EQ(p.bindingSide, 2);
+  p.dm.ex.bindingEdgeSwap = 1;
+  p.dm.dm.dmDuplex = 2;
+  EXPECT_EQ(GetBandInfo(&p), 300);
+  EXPECT_EQ(p.bindingSide, 4);
+  p.dm.ex.dwFinishingMode = 1;
+  EXPECT_EQ(GetBandInfo(&p), 600);
+  p.dm.ex.bindingEdge = 0x07;
+  EXPECT_EQ(GetBandInfo(&p), 0);
+  EXPECT_EQ(p.bindingSide, 0);
+}
+
+TEST_F(GeometryTest, DuplexSidesAlternateFromTheFront) {
+  PDEV& p = *pdev();
+  p.dm.dm.dmFields = DM_DUPLEX;
+  p.dm.dm.dmDuplex = 2;
+  p.dm.ex.PortDirect = 0;  // portrait pages upright
+  std::vector<ULONG> sides;
+  std::vector<int> turns;
+  for (int i = 0; i < 4; ++i) {
+    SetDuplexSurfaceAndRotation(&p);
+    sides.push_back(p.sideCode);
+    turns.push_back(p.dm.ex.flipFlags & 3);
+  }
+  EXPECT_EQ(sides, (std::vector<ULONG>{SIDE_FRONT, SIDE_BACK, SIDE_FRONT, SIDE_BACK}));
+  // Long-edge duplex turns the back side.
+  EXPECT_EQ(turns, (std::vector<int>{0, 3, 0, 3}));
+  p.dm.dm.dmDuplex = 1;
+  p.sideCode = 0;
+  SetDuplexSurfaceAndRotation(&p);
+  EXPECT_EQ(p.sideCode, 0u);
+}
+
+TEST_F(GeometryTest, RectanglesMapForEachTurn) {
+  PDEV& p = *pdev();
+  p.pageSize = {1000, 2000};
+  struct Case {
+    LONG sheetTurned;
+    WORD flip;
+    RECTL in, out;
+  } cases[] = {
+      {0, 0, {0, 0, 10, 10}, {0, 0, 10, 10}},
+      {0, 3, {0, 0, 10, 10}, {989, 1989, 999, 1999}},
+      // Turned sheet: the cell is 2000 x 1000.
+      {1, 0, {0, 0, 10, 10}, {0, 989, 10, 999}},
+      {1, 3, {0, 0, 10, 10}, {1989, 0, 1999, 10}},
+      // Near edges past the cell are limited at 0.
+      {0, 3, {0, 0, 1200, 2100}, {0, 0, 999, 1999}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sheetTurned << " " << c.flip << " " << c.in.right);
+    p.sheetTurned = c.sheetTurned;
+    p.dm.ex.flipFlags = c.flip;
+    RECTL r = c.in;
+    TranslateCoordinatesForRECTL(&p, &r);
+    EXPECT_EQ(r.left, c.out.left);
+    EXPECT_EQ(r.top, c.out.top);
+    EXPECT_EQ(r.right, c.out.right);
+    EXPECT_EQ(r.bottom, c.out.bottom);
+  }
+  // Without the limits, and with the offset and the tall resolution.
+  p.sheetTurned = 0;
+  p.dm.ex.flipFlags = 3;
+  RECTL r{0, 0, 1200, 10};
+  TranslateCoordinatesForRECTLEnableMinus(&p, &r);
+  EXPECT_EQ(r.left, -201);
+  p.dm.ex.flipFlags = 0;
+  p.multiOffset = {5, 6};
+  p.resOption = 1;
+  r = {1, 2, 3, 4};
+  TranslateCoordinatesForRECTL(&p, &r);
+  EXPECT_EQ(r.left, 6);
+  EXPECT_EQ(r.top, 16);
+  EXPECT_EQ(r.right, 8);
+  EXPECT_EQ(r.bottom, 20);
+}
+
+TEST_F(GeometryTest, NupOffsetsFollowTheCellOrder) {
+  PDEV& p = *pdev();
+  p.nupMode = 1;  // square grid, portrait
+  p.dm.ex.nupColumns = p.dm.ex.nupRows = 2;
+  p.dm.ex.nupOrder = 1;
+  p.gridSize = {1000, 1400};
+  p.bandArea = {10, 20};
+  std::vector<std::pair<LONG, LONG>> got;
+  for (LONG b = 0; b < 4; ++b) {
+    p.nupIndex = b;
+    SetMultiPageOffset(&p);
+    got.push_back({p.multiOffset.x, p.multiOffset.y});
+  }
+  EXPECT_EQ(got, (Cells{{10, 20}, {510, 20}, {10, 720}, {510, 720}}));
+  // The back of a long-edge duplex sheet takes the back order (48 for 1).
+  EXPECT_EQ(p.nupLayout[0], 1);
+  EXPECT_EQ(p.nupLayout[1], 48);
+  p.dm.dm.dmDuplex = 2;
+  p.sideCode = SIDE_BACK;
+  p.nupIndex = 0;
+  SetMultiPageOffset(&p);
+  EXPECT_EQ(p.multiOffset.x, 510);
+  EXPECT_EQ(p.multiOffset.y, 720);
+}
+
+TEST_F(GeometryTest, BookletOffsetsOfTwoPagesPerSide) {
+  PDEV& p = *pdev();
+  p.nupMode = 3;
+  p.dm.ex.dwFinishingMode = 1;
+  p.dm.ex.nupColumns = 1;
+  p.dm.ex.nupRows = 2;
+  p.pageWidth = 4000;
+  p.pageHeight = 6000;
+  p.gridSize = {3000, 5000};
+  p.sheetArea = {100, 200};
+  p.bandArea = {60, 300};
+  p.bookletOffset[0] = 50;  // 2 x 50 below a.y: the formulas apply
+  // C = (4000 - 120 - 100) / 2 = 1890; x = a.x + C unturned left-to-right.
+  // Odd t: (6000 - 400 - 300) / 2 = 2650 >= C -> y = a.y / 2 = 150.
+  // Even t: y = 3000 - 150 - 200 = 2650. Rows are 2500 apart.
+  const std::pair<LONG, LONG> want[2] = {{1950, 2650}, {1950, 2500 + 150}};
+  for (LONG b = 0; b < 2; ++b) {
+    p.nupIndex = b;
+    SetMultiPageOffset(&p);
+    EXPECT_EQ(p.multiOffset.x, want[b].first) << b;
+    EXPECT_EQ(p.multiOffset.y, want[b].second) << b;
+  }
+  // Right to left: mirrored down the sheet and x on the other side.
+  p.dm.ex.bookletFlags = 0x2;
+  p.nupLayout[0] = 0;
+  p.nupIndex = 0;
+  SetMultiPageOffset(&p);
+  EXPECT_EQ(p.multiOffset.x, 60 - 1890);
+  EXPECT_EQ(p.multiOffset.y, 6000 - 5000 - 2650);
+}
+
+TEST_F(GeometryTest, FrameLinesAroundEveryCell) {
+  PDEV& p = *pdev();
+  p.dpi = 300;
+  p.planeBytes = 4;
+  p.dm.ex.nupColumns = 2;
+  p.dm.ex.nupRows = 1;
+  p.gridSize = {32, 8};
+  p.bandArea = {0, 0};
+  std::vector<BYTE> k(4 * 8, 0);
+  DrwMltFrmForBlackPlane(&p, k.data(), 32, 8);
+  // Top and bottom lines full; verticals at 0, 15 (end of cell 1) and 31.
+  EXPECT_EQ(k[0], 0xFF);
+  EXPECT_EQ(k[3], 0xFF);
+  EXPECT_EQ(k[7 * 4 + 2], 0xFF);
+  for (int y = 1; y < 7; ++y) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(k[size_t(y) * 4 + 0], 0x80);
+    EXPECT_EQ(k[size_t(y) * 4 + 1], 0x01);
+    EXPECT_EQ(k[size_t(y) * 4 + 2], 0x00);
+    EXPECT_EQ(k[size_t(y) * 4 + 3], 0x01);
+  }
+  // Dashed at 300 dpi: 48 pixels of ink, 32 of gap along x.
+  p.dm.ex.dwPageBorder = 2;
+  p.planeBytes = 16;
+  p.gridSize = {128, 4};
+  p.dm.ex.nupColumns = 1;
+  std::vector<BYTE> d(16 * 4, 0);
+  DrwMltFrmForBlackPlane(&p, d.data(), 128, 4);
+  EXPECT_EQ(std::vector<BYTE>(d.begin(), d.begin() + 16),
+            (std::vector<BYTE>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
+                               0xFF, 0xFF, 0xFF}));
+}
+
+TEST_F(GeometryTest, BitmapCellsAndErase) {
+  PDEV& p = *pdev();
+  p.nupMode = 1;
+  p.dm.ex.nupColumns = p.dm.ex.nupRows = 2;
+  p.dm.ex.nupPages = 4;
+  p.dm.ex.nupOrder = 0x10 | (0x4u << 16);
+  p.pageSize = {2, 2};
+  POINTL pt{};
+  SetPosBmp(&p, 1, &pt);  // order 16: bottom row first
+  EXPECT_EQ(pt.x, 0);
+  EXPECT_EQ(pt.y, 2);
+  SetPosBmp(&p, 0, &pt);  // the sheet's last
+  EXPECT_EQ(pt.x, 2);
+  EXPECT_EQ(pt.y, 0);
+  p.dm.dm.dmOrientation = 2;
+  SetPosBmp(&p, 1, &pt);  // landscape half: order 4, right to left
+  EXPECT_EQ(pt.x, 2);
+  EXPECT_EQ(pt.y, 0);
+
+  p.bandSize = {4, 4};
+  std::vector<BYTE> bits(4 * 4 * 3, 0);
+  SURFOBJ so{};
+  so.dhpdev = reinterpret_cast<DHPDEV>(&p);
+  so.sizlBitmap = {4, 4};
+  so.pvScan0 = bits.data();
+  so.lDelta = 12;
+  RECTL r{0, 0, 2, 2};
+  MyEraseSurface(&so, &r, 1);
+  EXPECT_EQ(bits[0], 0xFF);
+  EXPECT_EQ(bits[12 + 5], 0xFF);
+  EXPECT_EQ(bits[6], 0);
+  const POINTL to{2, 2}, from{0, 0};
+  CopyBitmap24(&so, &to, &from);
+  EXPECT_EQ(bits[0], 0);
+  EXPECT_EQ(bits[2 * 12 + 6], 0xFF);
+  EXPECT_EQ(bits[3 * 12 + 11], 0xFF);
+  // A cell reaching out of the bitmap is not moved.
+  const POINTL out{3, 3};
+  CopyBitmap24(&so, &out, &to);
+  EXPECT_EQ(bits[2 * 12 + 6], 0xFF);
+}
+
+}  // namespace
