@@ -1,0 +1,120 @@
+// Escapes: code x input size -> return value, last error and effect.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "render/driver/ddi_entry.h"
+#include "render/stream/output.h"
+#include "tests/render/pdev_fixture.h"
+
+namespace {
+
+class EscapeTest : public PdevTest {
+ protected:
+  void SetUp() override {
+    PdevTest::SetUp();
+    so_.dhpdev = reinterpret_cast<DHPDEV>(pdev());
+  }
+  ULONG Esc(ULONG code, const std::vector<BYTE>& in, ULONG cjOut = 0, void* out = nullptr) {
+    EngSetLastError(0);
+    return DrvEscape(&so_, code, ULONG(in.size()),
+                     in.empty() ? nullptr : const_cast<BYTE*>(in.data()), cjOut, out);
+  }
+  static std::vector<BYTE> U16(USHORT v) { return {BYTE(v), BYTE(v >> 8)}; }
+  static std::vector<BYTE> U32(ULONG v) {
+    return {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)};
+  }
+  SURFOBJ so_{};
+};
+
+TEST_F(EscapeTest, TableOfCodesAndInputs) {
+  struct Case {
+    const char* name;
+    ULONG code;
+    std::vector<BYTE> in;
+    ULONG ret, error;
+  } cases[] = {
+      {"query 11023", 8, U16(11023), 1, 0},
+      {"query 10200", 8, U16(10200), 0, 0},
+      {"query short", 8, {0x13}, 0, 0},
+      {"unsupported 10200", 10200, U32(1), 0, 0},
+      {"unsupported 11050", 11050, U32(1), 0, 0},
+      {"copy count short", 17, {5, 0}, 0, 87},
+      {"copy count no input", 17, {}, 0, 87},
+      {"passthrough count past input", 19, {4, 0, 1, 2, 3}, 0, 87},
+      {"passthrough one byte", 19, {4}, 0, 87},
+      {"passthrough", 19, {4, 0, 'a', 'b', 'c', 'd'}, 1, 0},
+      {"account id empty", 11020, {0, 'x'}, 0, 87},
+      {"user id", 11021, {'u', 's'}, 1, 0},
+      {"first page colour short", 11046, {1, 0}, 0, 87},
+      {"first page colour", 11046, U32(1), 1, 0},
+      {"overprint on without input", 10000, {}, 1, 0},
+      {"job name without input", 11000, {}, 0, 87},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Esc(c.code, c.in), c.ret);
+    EXPECT_EQ(EngGetLastError(), c.error);
+  }
+  // Effects of the accepted ones.
+  EXPECT_EQ(pdev()->cbOut, 4u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(pdev()->pOutBuf), 4), "abcd");
+  EXPECT_STREQ(pdev()->jobInfo[JOBINFO_USERID].text, "us");
+  EXPECT_EQ(pdev()->jobInfo[JOBINFO_ACCOUNTID].text, nullptr);
+  EXPECT_EQ(pdev()->firstPageColorSet, 1u);
+  EXPECT_TRUE(pdev()->fState & PDEV_OVERPRINT);
+  EXPECT_EQ(Esc(10001, {}), 1u);
+  EXPECT_FALSE(pdev()->fState & PDEV_OVERPRINT);
+  EXPECT_EQ(pdev()->copies, 1u);
+}
+
+TEST_F(EscapeTest, CopyCountIsLimitedAndEchoed) {
+  const ULONG cases[][2] = {{0, 1}, {1, 1}, {42, 42}, {99, 99}, {150, 99}, {0xFFFFFFFF, 1}};
+  for (const auto& c : cases) {
+    ULONG out = 0;
+    EXPECT_EQ(Esc(17, U32(c[0]), 4, &out), 1u) << c[0];
+    EXPECT_EQ(pdev()->copies, c[1]) << c[0];
+    EXPECT_EQ(out, c[1]) << c[0];
+  }
+  // A short output buffer is left alone.
+  ULONG out = 7;
+  EXPECT_EQ(Esc(17, U32(5), 2, &out), 1u);
+  EXPECT_EQ(out, 7u);
+}
+
+TEST_F(EscapeTest, JobIdAndStringsReplaced) {
+  pdev()->jobId = 31;
+  ULONG id = 0;
+  EXPECT_EQ(Esc(11023, {}, 4, &id), 1u);
+  EXPECT_EQ(id, 31u);
+  EXPECT_EQ(Esc(11023, {}, 3, &id), 0u);
+  EXPECT_EQ(EngGetLastError(), 87u);
+  EXPECT_EQ(Esc(11023, {}), 0u);
+  EXPECT_EQ(EngGetLastError(), 87u);
+  // A new string frees the old one; no terminator needed in the input.
+  EXPECT_EQ(Esc(11024, {'o', 'n', 'e'}), 1u);
+  EXPECT_EQ(Esc(11024, {'t', 'w'}), 1u);
+  EXPECT_STREQ(pdev()->jobInfo[JOBINFO_JOBNAME].text, "tw");
+  EXPECT_EQ(pdev()->jobInfo[JOBINFO_JOBNAME].cb, 2u);
+  EXPECT_EQ(Esc(11034, {'p'}), 1u);
+  EXPECT_STREQ(pdev()->jobInfo[JOBINFO_AUXPORT].text, "p");
+  EXPECT_EQ(Esc(11000, {'j', 'o', 'b'}), 1u);
+  EXPECT_STREQ(pdev()->pJobName, "job");
+  // A damaged PDEV is refused with 87.
+  pdev()->signature2 = 0;
+  EXPECT_EQ(Esc(11024, {'x'}), 0u);
+  EXPECT_EQ(EngGetLastError(), 87u);
+  pdev()->signature2 = PDEV_SIGNATURE;
+}
+
+TEST_F(EscapeTest, DrawEscapeAnswersOnlyItsOneQuestion) {
+  USHORT q = 8;
+  EXPECT_EQ(DrvDrawEscape(&so_, 8, nullptr, nullptr, 2, &q), ULONG(TRUE));
+  q = 19;
+  EXPECT_EQ(DrvDrawEscape(&so_, 8, nullptr, nullptr, 2, &q), ULONG(FALSE));
+  q = 8;
+  EXPECT_EQ(DrvDrawEscape(&so_, 19, nullptr, nullptr, 2, &q), ULONG(FALSE));
+  EXPECT_EQ(DrvDrawEscape(&so_, 8, nullptr, nullptr, 1, &q), ULONG(FALSE));
+}
+
+}  // namespace
