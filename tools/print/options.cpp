@@ -1,0 +1,160 @@
+#include "tools/print/options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace vl::print {
+
+namespace {
+
+bool ToInt(const std::string& text, int lo, int hi, int* out) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: vl-print [options] -o JOBFILE FILE...   (PNG, JPEG or text files)\n"
+         "       vl-print [options] -o JOBFILE --sample\n"
+         "       vl-print --list-models | --list-papers MODEL\n"
+         "options:\n"
+         "  --model NAME            printer model (default \"VYR VELLORA Color 3500\")\n"
+         "  --paper NAME|ID         paper of the model (see --list-papers)\n"
+         "  --source NAME|ID        paper source\n"
+         "  --media ID              media type\n"
+         "  --orientation portrait|landscape\n"
+         "  --duplex off|long|short\n"
+         "  --nup 1|2|4|6|9|16      pages per sheet\n"
+         "  --booklet               booklet layout\n"
+         "  --copies N              1-999\n"
+         "  --collate on|off\n"
+         "  --mono                  monochrome\n"
+         "  --quality DPI           300, 600 or 1200 where the model offers it\n"
+         "  --pipeline banded|direct\n"
+         "  --no-compress           raw stripes instead of JBIG\n"
+         "  --preview DIR           draw the job's pages to PNG files in DIR\n"
+         "  --quiet                 no progress lines\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) {
+        *error = a + " needs a value";
+        return false;
+      }
+      *out = argv[++i];
+      return true;
+    };
+    auto bad = [&](const std::string& v, const char* what) {
+      *error = "bad value \"" + v + "\" for " + a + ": " + what;
+      return false;
+    };
+    std::string v;
+    if (a == "-o" || a == "--output") {
+      if (!value(&o->output)) return false;
+    } else if (a == "--model") {
+      if (!value(&o->model)) return false;
+    } else if (a == "--paper") {
+      if (!value(&o->paper)) return false;
+    } else if (a == "--source") {
+      if (!value(&o->source)) return false;
+    } else if (a == "--media") {
+      if (!value(&v)) return false;
+      if (!ToInt(v, 0, 15, &o->media)) return bad(v, "a media-type ID 0-15");
+    } else if (a == "--orientation") {
+      if (!value(&v)) return false;
+      if (v == "portrait")
+        o->orientation = 1;
+      else if (v == "landscape")
+        o->orientation = 2;
+      else
+        return bad(v, "portrait or landscape");
+    } else if (a == "--duplex") {
+      if (!value(&v)) return false;
+      if (v == "off" || v == "none")
+        o->duplex = 1;
+      else if (v == "long" || v == "long-edge")
+        o->duplex = 2;
+      else if (v == "short" || v == "short-edge")
+        o->duplex = 3;
+      else
+        return bad(v, "off, long or short");
+    } else if (a == "--nup") {
+      if (!value(&v)) return false;
+      int n = 0;
+      if (!ToInt(v, 1, 16, &n) || (n != 1 && n != 2 && n != 4 && n != 6 && n != 9 && n != 16))
+        return bad(v, "1, 2, 4, 6, 9 or 16");
+      o->nup = n;
+    } else if (a == "--booklet") {
+      o->booklet = true;
+    } else if (a == "--copies") {
+      if (!value(&v)) return false;
+      if (!ToInt(v, 1, 999, &o->copies)) return bad(v, "1-999");
+    } else if (a == "--collate") {
+      if (!value(&v)) return false;
+      if (v == "on")
+        o->collate = 1;
+      else if (v == "off")
+        o->collate = 0;
+      else
+        return bad(v, "on or off");
+    } else if (a == "--mono") {
+      o->mono = true;
+    } else if (a == "--quality") {
+      if (!value(&v)) return false;
+      if (!ToInt(v, 300, 1200, &o->quality) ||
+          (o->quality != 300 && o->quality != 600 && o->quality != 1200))
+        return bad(v, "300, 600 or 1200");
+    } else if (a == "--pipeline") {
+      if (!value(&v)) return false;
+      if (v == "banded")
+        o->banded = true;
+      else if (v == "direct")
+        o->banded = false;
+      else
+        return bad(v, "banded or direct");
+    } else if (a == "--no-compress") {
+      o->compress = false;
+    } else if (a == "--preview") {
+      if (!value(&o->previewDir)) return false;
+    } else if (a == "--sample") {
+      o->sample = true;
+    } else if (a == "--quiet" || a == "-q") {
+      o->quiet = true;
+    } else if (a == "--list-models") {
+      o->listModels = true;
+    } else if (a == "--list-papers") {
+      if (!value(&o->listPapers)) return false;
+    } else if (a == "--help" || a == "-h") {
+      *error = "";
+      return false;
+    } else if (a.size() > 1 && a[0] == '-') {
+      *error = "unknown option " + a;
+      return false;
+    } else {
+      o->files.push_back(a);
+    }
+  }
+  if (o->listModels || !o->listPapers.empty()) return true;
+  if (o->output.empty()) {
+    *error = "no job file given (-o JOBFILE)";
+    return false;
+  }
+  if (o->files.empty() && !o->sample) {
+    *error = "nothing to print: give files or --sample";
+    return false;
+  }
+  if (o->booklet && o->nup != 1) {
+    *error = "--booklet and --nup cannot be combined";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vl::print

@@ -1,0 +1,37 @@
+// The print command's settings as given on its command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vl::print {
+
+struct Options {
+  std::string model = "VYR VELLORA Color 3500";
+  std::string paper;   // a paper name or ID of the model; empty: the model's default
+  std::string source;  // a source name or ID; empty: the default
+  int media = -1;      // media-type ID; -1: the default
+  int orientation = 0;  // 0 default, 1 portrait, 2 landscape
+  int duplex = 0;       // 0 default, 1 off, 2 long edge, 3 short edge
+  int nup = 1;
+  bool booklet = false;
+  int copies = 1;
+  int collate = -1;  // -1 default, 0 off, 1 on
+  bool mono = false;
+  int quality = 0;  // dpi; 0: the model's default
+  bool banded = false;
+  bool compress = true;
+  std::string output;      // the job file
+  std::string previewDir;  // PNG previews; empty: none
+  bool sample = false;     // the built-in sample document
+  bool quiet = false;
+  bool listModels = false;
+  std::string listPapers;  // model whose papers to list
+  std::vector<std::string> files;
+};
+
+// Parses argv; on failure returns false with a message in *error.
+bool ParseOptions(int argc, char** argv, Options* options, std::string* error);
+std::string Usage();
+
+}  // namespace vl::print

@@ -1,0 +1,275 @@
+#include "tools/print/pages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/win/wstr.h"
+
+namespace vl::print {
+
+namespace {
+
+constexpr int kTextPoints = 10;
+
+// A bottom-up 24-bit DIB (BGR, rows padded to four bytes) from RGB rows.
+std::vector<uint8_t> ToDib(const Image& image, BITMAPINFO* bmi) {
+  const size_t stride = (size_t(image.width) * 3 + 3) & ~size_t(3);
+  std::vector<uint8_t> bits(stride * image.height, 0);
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* src = image.rgb.data() + size_t(y) * image.width * 3;
+    uint8_t* dst = bits.data() + size_t(image.height - 1 - y) * stride;
+    for (int x = 0; x < image.width; ++x) {
+      dst[3 * x] = src[3 * x + 2];
+      dst[3 * x + 1] = src[3 * x + 1];
+      dst[3 * x + 2] = src[3 * x];
+    }
+  }
+  std::memset(bmi, 0, sizeof *bmi);
+  bmi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi->bmiHeader.biWidth = image.width;
+  bmi->bmiHeader.biHeight = image.height;
+  bmi->bmiHeader.biPlanes = 1;
+  bmi->bmiHeader.biBitCount = 24;
+  bmi->bmiHeader.biCompression = 0;
+  return bits;
+}
+
+HFONT MakeFont(int pixels, bool mono, bool bold = false) {
+  LOGFONTW lf{};
+  lf.lfHeight = -pixels;
+  lf.lfWeight = bold ? 700 : 400;
+  lf.lfPitchAndFamily = mono ? BYTE(FIXED_PITCH | FF_MODERN) : BYTE(0);
+  return CreateFontIndirectW(&lf);
+}
+
+int Points(const PageArea& area, int points) { return std::max(1, area.dpi * points / 72); }
+
+bool Text(HDC dc, int x, int y, const std::u16string& s) {
+  return s.empty() || TextOutW(dc, x, y, s.c_str(), int(s.size()));
+}
+
+void Fill(HDC dc, int l, int t, int r, int b, COLORREF c) {
+  HBRUSH brush = CreateSolidBrush(c);
+  HGDIOBJ old = SelectObject(dc, brush);
+  PatBlt(dc, l, t, r - l, b - t, PATCOPY);
+  SelectObject(dc, old);
+  DeleteObject(brush);
+}
+
+}  // namespace
+
+std::string DrawImage(HDC dc, const PageArea& area, const Image& image) {
+  if (image.width <= 0 || image.height <= 0) return "empty picture";
+  const double scale = std::min(double(area.width) / image.width,
+                                double(area.height) / image.height);
+  const int w = std::max(1, int(image.width * scale));
+  const int h = std::max(1, int(image.height * scale));
+  BITMAPINFO bmi;
+  std::vector<uint8_t> bits = ToDib(image, &bmi);
+  const int lines = StretchDIBits(dc, (area.width - w) / 2, (area.height - h) / 2, w, h, 0, 0,
+                                  image.width, image.height, bits.data(), &bmi, DIB_RGB_COLORS,
+                                  SRCCOPY);
+  return lines > 0 ? "" : "the driver did not draw the picture";
+}
+
+std::vector<std::vector<std::u16string>> PaginateText(const std::string& text,
+                                                      const PageArea& area) {
+  const int em = Points(area, kTextPoints);
+  const int lineHeight = em * 6 / 5;
+  const int columns = std::max(10, area.width / std::max(1, em * 3 / 5));
+  const int rows = std::max(1, area.height / std::max(1, lineHeight));
+  std::vector<std::u16string> lines;
+  std::u16string all = wstr::FromUtf8(text);
+  std::u16string line;
+  auto flush = [&] {
+    lines.push_back(line);
+    line.clear();
+  };
+  for (char16_t c : all) {
+    if (c == u'\r') continue;
+    if (c == u'\n') {
+      flush();
+      continue;
+    }
+    if (c == u'\f') {
+      flush();
+      while (lines.size() % rows) lines.push_back(u"");
+      continue;
+    }
+    if (c == u'\t') {
+      do line.push_back(u' ');
+      while (line.size() % 8 && int(line.size()) < columns);
+    } else if (c >= 0x20) {
+      line.push_back(c);
+    }
+    if (int(line.size()) >= columns) flush();
+  }
+  if (!line.empty()) flush();
+  std::vector<std::vector<std::u16string>> pages;
+  for (size_t i = 0; i < lines.size(); i += size_t(rows))
+    pages.emplace_back(lines.begin() + i, lines.begin() + std::min(lines.size(), i + rows));
+  if (pages.empty()) pages.emplace_back();  // an empty file still prints a page
+  return pages;
+}
+
+std::string DrawTextPage(HDC dc, const PageArea& area, const std::vector<std::u16string>& lines) {
+  const int em = Points(area, kTextPoints);
+  HFONT font = MakeFont(em, true);
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  std::string error;
+  for (size_t i = 0; i < lines.size() && error.empty(); ++i)
+    if (!Text(dc, 0, int(i) * (em * 6 / 5), lines[i])) error = "the driver did not draw the text";
+  SelectObject(dc, old);
+  DeleteObject(font);
+  return error;
+}
+
+Image SamplePicture(int width, int height) {
+  // A landscape: sky fading to the horizon, a sun, hills and a lake with
+  // ripples, all from smooth functions so it halftones like a photograph.
+  Image img;
+  img.width = width;
+  img.height = height;
+  img.rgb.resize(size_t(width) * height * 3);
+  const double sunX = 0.7 * width, sunY = 0.3 * height, sunR = 0.08 * width;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const double u = double(x) / width, v = double(y) / height;
+      double r, g, b;
+      const double hill = 0.55 + 0.06 * std::sin(u * 9.0) + 0.04 * std::sin(u * 23.0 + 1.0);
+      if (v < hill) {
+        r = 80 + 150 * v, g = 140 + 90 * v, b = 235 - 40 * v;
+        const double d = std::hypot(x - sunX, y - sunY);
+        if (d < sunR) {
+          r = 255, g = 220, b = 90;
+        } else if (d < 3 * sunR) {
+          const double k = 1.0 - (d - sunR) / (2 * sunR);
+          r += (255 - r) * k * 0.6, g += (230 - g) * k * 0.5, b -= b * k * 0.3;
+        }
+      } else if (v < 0.75) {
+        const double t = (v - hill) / (0.75 - hill + 1e-9);
+        r = 40 + 50 * t + 20 * std::sin(u * 60.0), g = 110 + 60 * t, b = 40 + 20 * t;
+      } else {
+        const double t = (v - 0.75) / 0.25;
+        const double ripple = 12 * std::sin(u * 80.0 + t * 40.0);
+        r = 30 + 40 * t + ripple, g = 90 + 50 * t + ripple, b = 150 + 60 * t + ripple;
+      }
+      uint8_t* p = img.rgb.data() + (size_t(y) * width + x) * 3;
+      p[0] = uint8_t(std::clamp(r, 0.0, 255.0));
+      p[1] = uint8_t(std::clamp(g, 0.0, 255.0));
+      p[2] = uint8_t(std::clamp(b, 0.0, 255.0));
+    }
+  }
+  return img;
+}
+
+std::vector<PageDraw> SamplePages() {
+  std::vector<PageDraw> pages;
+  pages.push_back([](HDC dc, const PageArea& a) -> std::string {
+    const int unit = a.width / 12;
+    SetBkMode(dc, TRANSPARENT);
+    HFONT title = MakeFont(Points(a, 24), false, true);
+    HGDIOBJ oldFont = SelectObject(dc, title);
+    Text(dc, unit / 2, unit / 4, u"Test page");
+    SelectObject(dc, oldFont);
+    DeleteObject(title);
+    // Colour patches: the inks, their pairs, and grays.
+    const COLORREF patches[] = {RGB(0, 255, 255), RGB(255, 0, 255), RGB(255, 255, 0),
+                                RGB(0, 0, 0),     RGB(255, 0, 0),   RGB(0, 255, 0),
+                                RGB(0, 0, 255),   RGB(64, 64, 64),  RGB(128, 128, 128),
+                                RGB(192, 192, 192)};
+    int y = unit;
+    for (int i = 0; i < 10; ++i)
+      Fill(dc, unit / 2 + i * unit + i * unit / 10, y, unit / 2 + i * unit + i * unit / 10 + unit,
+           y + unit, patches[i]);
+    // Gradients: white to each ink, and a gray ramp, in 64 steps.
+    y += unit * 3 / 2;
+    const COLORREF ends[] = {RGB(0, 255, 255), RGB(255, 0, 255), RGB(255, 255, 0), RGB(0, 0, 0)};
+    const int steps = 64, gw = a.width - unit;
+    for (int row = 0; row < 4; ++row) {
+      for (int s = 0; s < steps; ++s) {
+        const int c = 255 - s * 255 / (steps - 1);
+        auto mix = [&](int end) { return BYTE(255 - (255 - end) * (255 - c) / 255); };
+        COLORREF e = ends[row];
+        COLORREF col = RGB(mix(e & 0xFF), mix((e >> 8) & 0xFF), mix((e >> 16) & 0xFF));
+        Fill(dc, unit / 2 + s * gw / steps, y, unit / 2 + (s + 1) * gw / steps, y + unit / 2, col);
+      }
+      y += unit * 2 / 3;
+    }
+    // Lines in the pen styles and widths.
+    y += unit / 2;
+    const int styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT};
+    for (int i = 0; i < 5; ++i) {
+      HPEN pen = CreatePen(styles[i], 1, RGB(0, 0, 0));
+      HGDIOBJ old = SelectObject(dc, pen);
+      MoveToEx(dc, unit / 2, y + i * unit / 4, nullptr);
+      LineTo(dc, a.width / 2 - unit / 2, y + i * unit / 4);
+      SelectObject(dc, old);
+      DeleteObject(pen);
+    }
+    for (int i = 0; i < 5; ++i) {
+      HPEN pen = CreatePen(PS_SOLID, 1 + i * a.dpi / 150, RGB(i * 50, 0, 255 - i * 50));
+      HGDIOBJ old = SelectObject(dc, pen);
+      MoveToEx(dc, a.width / 2, y + i * unit / 4, nullptr);
+      LineTo(dc, a.width - unit / 2, y + i * unit / 4);
+      SelectObject(dc, old);
+      DeleteObject(pen);
+    }
+    // Shapes: a rectangle, a hatched triangle, a star and a polyline.
+    y += unit * 3 / 2;
+    HBRUSH red = CreateSolidBrush(RGB(230, 40, 40));
+    HGDIOBJ oldBrush = SelectObject(dc, red);
+    Rectangle(dc, unit / 2, y, unit / 2 + 2 * unit, y + 2 * unit);
+    HBRUSH hatch = CreateHatchBrush(5, RGB(0, 120, 0));
+    SelectObject(dc, hatch);
+    POINTL tri[3] = {{3 * unit, y + 2 * unit}, {4 * unit, y}, {5 * unit, y + 2 * unit}};
+    Polygon(dc, tri, 3);
+    HBRUSH blue = CreateSolidBrush(RGB(30, 60, 200));
+    SelectObject(dc, blue);
+    POINTL star[10];
+    const double cx = 7 * unit, cy = y + unit;
+    for (int i = 0; i < 10; ++i) {
+      const double r = (i % 2 ? 0.4 : 1.0) * unit, t = -1.5708 + i * 3.14159265 / 5;
+      star[i] = {LONG(cx + r * std::cos(t)), LONG(cy + r * std::sin(t))};
+    }
+    Polygon(dc, star, 10);
+    SelectObject(dc, oldBrush);
+    DeleteObject(red);
+    DeleteObject(hatch);
+    DeleteObject(blue);
+    POINTL zig[6];
+    for (int i = 0; i < 6; ++i) zig[i] = {LONG(8.5 * unit + i * unit / 2), LONG(y + (i % 2) * 2 * unit)};
+    Polyline(dc, zig, 6);
+    return "";
+  });
+  pages.push_back([](HDC dc, const PageArea& a) -> std::string {
+    const int unit = a.width / 12;
+    // The picture at 150 dpi, stretched to the page width.
+    const int pw = a.width * 150 / a.dpi, ph = pw * 2 / 3;
+    Image pic = SamplePicture(pw, ph);
+    BITMAPINFO bmi;
+    std::vector<uint8_t> bits = ToDib(pic, &bmi);
+    const int w = a.width - unit, h = w * 2 / 3;
+    if (StretchDIBits(dc, unit / 2, unit / 2, w, h, 0, 0, pw, ph, bits.data(), &bmi,
+                      DIB_RGB_COLORS, SRCCOPY) <= 0)
+      return "the driver did not draw the picture";
+    SetBkMode(dc, TRANSPARENT);
+    int y = unit / 2 + h + unit / 2;
+    for (int pt : {6, 8, 10, 12, 18, 24, 36}) {
+      HFONT f = MakeFont(Points(a, pt), false);
+      HGDIOBJ old = SelectObject(dc, f);
+      SetTextColor(dc, pt >= 24 ? RGB(200, 0, 0) : RGB(0, 0, 0));
+      Text(dc, unit / 2, y, wstr::FromUtf8(std::to_string(pt) + " points: the quick brown fox"));
+      SelectObject(dc, old);
+      DeleteObject(f);
+      y += Points(a, pt) * 3 / 2;
+    }
+    return "";
+  });
+  return pages;
+}
+
+}  // namespace vl::print

@@ -1,0 +1,38 @@
+// What goes on each page: pictures fitted to the printable area, text files
+// cut into pages, and the built-in sample document.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "tools/print/images.h"
+
+namespace vl::print {
+
+// The printable area in device pixels and the resolution.
+struct PageArea {
+  int width = 0, height = 0, dpi = 600;
+};
+
+// Draws one page; returns an empty string, else what failed.
+using PageDraw = std::function<std::string(HDC, const PageArea&)>;
+
+// The picture scaled to the largest size that fits, centred.
+std::string DrawImage(HDC dc, const PageArea& area, const Image& image);
+
+// A text file's lines, tabs expanded and long lines wrapped, cut into pages
+// of the lines that fit the area in a 10-point monospaced font.
+std::vector<std::vector<std::u16string>> PaginateText(const std::string& text,
+                                                      const PageArea& area);
+std::string DrawTextPage(HDC dc, const PageArea& area, const std::vector<std::u16string>& lines);
+
+// The two pages of the sample document: a test page with colour patches,
+// gradients, lines and shapes; a photograph-like picture with text in
+// several sizes.
+std::vector<PageDraw> SamplePages();
+// The sample's picture, made by the program.
+Image SamplePicture(int width, int height);
+
+}  // namespace vl::print

@@ -1,0 +1,225 @@
+#include "tools/print/print_job.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/jobsetup.h"
+#include "platform/spool/spool.h"
+#include "platform/win/wstr.h"
+#include "tools/inspect/page_png.h"
+#include "tools/jobfile/job.h"
+#include "tools/jobfile/plane_decoder.h"
+#include "tools/print/images.h"
+#include "tools/print/pages.h"
+#include "tools/print/printer_setup.h"
+#include "tools/print/settings.h"
+
+namespace vl::print {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "vl-print: %s\n", message.c_str());
+  return 1;
+}
+
+// The pages of the inputs, read before the job starts so that an unreadable
+// file stops the command before anything is spooled.
+struct Input {
+  std::string path;
+  FileKind kind = FileKind::Unknown;
+  Image image;
+  std::string text;
+};
+
+std::string ReadInput(const std::string& path, Input* in) {
+  in->path = path;
+  std::string error;
+  in->kind = DetectKind(path, &error);
+  switch (in->kind) {
+    case FileKind::Png: return ReadPng(path, &in->image);
+    case FileKind::Jpeg: return ReadJpeg(path, &in->image);
+    case FileKind::Text: {
+      std::ifstream f(path, std::ios::binary);
+      std::ostringstream s;
+      s << f.rdbuf();
+      if (!f && !f.eof()) return "cannot read " + path;
+      in->text = s.str();
+      return "";
+    }
+    default: return error;
+  }
+}
+
+gdi::JobSetupInfo SetupInfo(const std::string& document, const VLDEVMODE& dm) {
+  gdi::JobSetupInfo info;
+  info.document = wstr::FromUtf8(document);
+  const char* user = std::getenv("USER");
+  info.user = wstr::FromUtf8(user ? user : "user");
+  char host[256] = "localhost";
+  gethostname(host, sizeof host - 1);
+  info.computer = wstr::FromUtf8(host);
+  info.port = u"FILE:";
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  info.time = {WORD(t.tm_year + 1900), WORD(t.tm_mon + 1), WORD(t.tm_mday),
+               WORD(t.tm_hour),        WORD(t.tm_min),     WORD(t.tm_sec)};
+  info.devmode.assign(reinterpret_cast<const BYTE*>(&dm),
+                      reinterpret_cast<const BYTE*>(&dm) + sizeof dm);
+  return info;
+}
+
+std::string WritePreviews(const std::string& job, const std::string& dir, bool quiet) {
+  vl::jobfile::ParseResult parsed = vl::jobfile::parseJobFile(job);
+  if (!parsed.ok) return "the job does not read back: " + parsed.error.message();
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return "cannot make the preview folder " + dir + ": " + ec.message();
+  for (size_t i = 0; i < parsed.job.pages.size(); ++i) {
+    vl::jobfile::DecodeResult page = vl::jobfile::decodePage(parsed.job, parsed.job.pages[i]);
+    if (!page.ok) return "page " + std::to_string(i + 1) + " does not decode: " + page.error;
+    char name[32];
+    std::snprintf(name, sizeof name, "page-%03zu.png", i + 1);
+    const std::string file = (fs::path(dir) / name).string();
+    std::string err = vl::inspect::writePagePng(file, page.planes);
+    if (!err.empty()) return err;
+    if (!quiet) std::printf("preview %s\n", file.c_str());
+  }
+  return "";
+}
+
+}  // namespace
+
+int ListModels() {
+  std::vector<std::string> models = ShippedModels();
+  if (models.empty()) return Fail("no shipped models found (set VL_DATA_DIR)");
+  for (const auto& m : models) std::printf("%s\n", m.c_str());
+  return 0;
+}
+
+int ListPapers(const std::string& model) {
+  Printer printer = InstallPrinter(model);
+  if (!printer.printer) return Fail(printer.error);
+  for (const PaperRow& row : ModelPapers(printer.model))
+    std::printf("%4d  %-24s %7.1f x %7.1f mm\n", row.id, row.name.c_str(), row.widthMm,
+                row.lengthMm);
+  std::printf("sources:");
+  for (const auto& [id, name] : ModelSources(printer.model))
+    std::printf(name.empty() ? " %d" : " %d (%s)", id, name.c_str());
+  std::printf("\nmedia types:");
+  for (int id : ModelMediaTypes(printer.model)) std::printf(" %d", id);
+  std::printf("\n");
+  ClosePrinterHandle(&printer);
+  return 0;
+}
+
+int RunPrint(const Options& o) {
+  std::vector<Input> inputs(o.files.size());
+  for (size_t i = 0; i < o.files.size(); ++i) {
+    std::string err = ReadInput(o.files[i], &inputs[i]);
+    if (!err.empty()) return Fail(err);
+  }
+  Printer printer = InstallPrinter(o.model);
+  if (!printer.printer) return Fail(printer.error);
+  struct Closer {
+    Printer* p;
+    ~Closer() { ClosePrinterHandle(p); }
+  } closer{&printer};
+
+  if (!DriverInstalled()) return Fail("the rendering driver VARNREND.DLL is not built");
+  static VLDEVMODE dm;
+  std::string error;
+  if (!BuildSettings(printer, o, &dm, &error)) return Fail(error);
+  if (!SetCompression(printer, o.compress)) return Fail("cannot set the compression");
+
+  // The job goes to a temporary file beside the target and is renamed only
+  // once it is complete and reads back.
+  const fs::path target = fs::absolute(o.output);
+  const fs::path temp = target.string() + ".part";
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  fs::remove(temp, ec);
+  spool::SetJobOutput(printer.name, temp.string());
+  auto cleanup = [&](const std::string& message) {
+    spool::SetJobOutput(printer.name, "");
+    std::error_code e;
+    fs::remove(temp, e);
+    return Fail(message);
+  };
+
+  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
+  if (!dc)
+    return cleanup("the driver cannot be started for " + o.model + " (error " +
+                   std::to_string(GetLastError()) + ")");
+  PageArea area{GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES),
+                GetDeviceCaps(dc, LOGPIXELSX)};
+  if (area.width <= 0 || area.height <= 0 || area.dpi <= 0) {
+    DeleteDC(dc);
+    return cleanup("the driver reports no printable area");
+  }
+
+  std::vector<PageDraw> pages;
+  if (o.sample) pages = SamplePages();
+  for (const Input& in : inputs) {
+    if (in.kind == FileKind::Text) {
+      for (auto& lines : PaginateText(in.text, area))
+        pages.push_back([lines](HDC d, const PageArea& a) { return DrawTextPage(d, a, lines); });
+    } else {
+      const Image* image = &in.image;
+      pages.push_back([image](HDC d, const PageArea& a) { return DrawImage(d, a, *image); });
+    }
+  }
+
+  const std::string docName = o.sample ? "Sample document" : fs::path(o.files[0]).filename().string();
+  std::u16string wideDoc = wstr::FromUtf8(docName);
+  DOCINFOW di{};
+  di.cbSize = sizeof di;
+  di.lpszDocName = wideDoc.c_str();
+  if (StartDocW(dc, &di) <= 0) {
+    DeleteDC(dc);
+    return cleanup("the job cannot be started");
+  }
+  gdi::SendJobSetup(dc, SetupInfo(docName, dm));
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (!o.quiet && pages.size() > 1)
+      std::printf("page %zu of %zu\n", i + 1, pages.size()), std::fflush(stdout);
+    std::string err;
+    if (StartPage(dc) <= 0) err = "the driver refused to start page " + std::to_string(i + 1);
+    if (err.empty()) err = pages[i](dc, area);
+    if (err.empty() && EndPage(dc) <= 0)
+      err = "the driver could not finish page " + std::to_string(i + 1);
+    if (!err.empty()) {
+      AbortDoc(dc);
+      DeleteDC(dc);
+      return cleanup(err);
+    }
+  }
+  const bool ended = EndDoc(dc) > 0;
+  DeleteDC(dc);
+  spool::SetJobOutput(printer.name, "");
+  if (!ended) return cleanup("the job could not be ended");
+
+  vl::jobfile::ParseResult check = vl::jobfile::parseJobFile(temp.string());
+  if (!check.ok) return cleanup("the driver's job is malformed: " + check.error.message());
+  fs::rename(temp, target, ec);
+  if (ec) return cleanup("cannot write " + target.string() + ": " + ec.message());
+  if (!o.quiet)
+    std::printf("job %s: %zu page%s, %zu bytes\n", target.c_str(), check.job.pages.size(),
+                check.job.pages.size() == 1 ? "" : "s", check.job.bytes.size());
+  if (!o.previewDir.empty()) {
+    std::string err = WritePreviews(target.string(), o.previewDir, o.quiet);
+    if (!err.empty()) return Fail("previews: " + err);
+  }
+  return 0;
+}
+
+}  // namespace vl::print

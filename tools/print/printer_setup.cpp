@@ -1,0 +1,209 @@
+#include "tools/print/printer_setup.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "model/datfile.h"
+#include "model/modeltable.h"
+#include "model/printerlookup.h"
+#include "model/records.h"
+#include "platform/eng/driver_host.h"
+#include "platform/files/files.h"
+#include "platform/spool/spool.h"
+#include "platform/win/wstr.h"
+
+#ifndef VL_SHIPPED_DATA_DIR
+#define VL_SHIPPED_DATA_DIR "data"
+#endif
+
+namespace vl::print {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr DWORD REG_SZ_TYPE = 1;
+constexpr DWORD REG_DWORD_TYPE = 4;
+
+// The shipped model data: $VL_DATA_DIR, else the source tree's data folder.
+std::string DataDir() {
+  if (const char* d = std::getenv("VL_DATA_DIR"); d && *d) return d;
+  return VL_SHIPPED_DATA_DIR;
+}
+
+// The driver's files: the model data from the data folder, the table
+// resource and the module DLLs from beside the engine.
+bool CopyDriverFiles(std::string* error) {
+  const std::string driverDir = files::HostPath(files::DriverDirectory());
+  std::error_code ec;
+  fs::create_directories(driverDir, ec);
+  fs::create_directories(files::HostPath(files::SystemDirectory()), ec);
+  if (!fs::is_directory(DataDir())) {
+    *error = "model data folder " + DataDir() + " not found (set VL_DATA_DIR)";
+    return false;
+  }
+  for (const auto& f : fs::directory_iterator(DataDir())) {
+    const std::string ext = f.path().extension().string();
+    if (ext != ".INI" && ext != ".DAT") continue;
+    fs::copy_file(f.path(), fs::path(driverDir) / f.path().filename(),
+                  fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      *error = "cannot copy " + f.path().string() + ": " + ec.message();
+      return false;
+    }
+  }
+  const std::string bin = eng::DriverHost::EngineDirectory();
+  for (const char* name : {"VARNTBL.DLL", "VARNREND.DLL", "VARNJBGK.DLL", "VARNCOLK.DLL",
+                           "VARNENHK.DLL"}) {
+    fs::path from = fs::path(bin) / name;
+    if (!fs::exists(from)) {
+      if (std::string(name) == "VARNTBL.DLL") {
+        *error = std::string("driver file ") + name + " is not built (looked in " + bin + ")";
+        return false;
+      }
+      continue;
+    }
+    fs::copy_file(from, fs::path(driverDir) / name, fs::copy_options::update_existing, ec);
+    if (ec) {
+      *error = std::string("cannot copy ") + name + ": " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool HasValue(HANDLE printer, const char16_t* name) {
+  DWORD type = 0, needed = 0, value = 0;
+  return GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, reinterpret_cast<LPBYTE>(&value),
+                         sizeof value, &needed) == ERROR_SUCCESS;
+}
+
+DWORD SetDword(HANDLE printer, const char16_t* name, DWORD v) {
+  return SetPrinterDataW(printer, const_cast<LPWSTR>(name), REG_DWORD_TYPE,
+                         reinterpret_cast<LPBYTE>(&v), sizeof v);
+}
+
+// Strings go without their terminator: twice the character count.
+DWORD SetString(HANDLE printer, const char16_t* name, std::u16string_view v) {
+  return SetPrinterDataW(printer, const_cast<LPWSTR>(name), REG_SZ_TYPE,
+                         reinterpret_cast<LPBYTE>(const_cast<char16_t*>(v.data())),
+                         DWORD(v.size() * 2));
+}
+
+std::u16string DatItem(UINT id, const std::u16string& model, const char16_t* fallback) {
+  WCHAR buf[40]{};
+  if (GetDATFileString(id, nullptr, model.c_str(), buf, 40) > 0 && buf[0]) return buf;
+  return fallback;
+}
+
+// The printer data an installed printer carries, written once: the marker,
+// the model's memory and raster flags, and the module file names. The
+// default font comes from the language resources, which the print command
+// does not load, so it is left empty.
+bool InitPrinterData(HANDLE printer, const std::u16string& model, const PRINFO& info) {
+  if (HasValue(printer, u"PrinterData")) return true;
+  bool ok = SetDword(printer, u"PrinterData", 1) == ERROR_SUCCESS;
+  ok = ok && SetDword(printer, u"FreeMem", info.dwDefAvlMemory) == ERROR_SUCCESS;
+  ok = ok && SetDword(printer, u"DirectRaster", (info.flags & PI_DIRECTRASTER) ? 2 : 0) ==
+                 ERROR_SUCCESS;
+  ok = ok && SetString(printer, u"DefaultFont", u"") == ERROR_SUCCESS;
+  ok = ok && SetString(printer, u"ColorModule2", DatItem(33, model, u"VARNCOLK.DLL")) ==
+                 ERROR_SUCCESS;
+  ok = ok && SetString(printer, u"ColorModule3", DatItem(32, model, u"VARNCOLU.DLL")) ==
+                 ERROR_SUCCESS;
+  ok = ok && SetString(printer, u"CompressModule2", DatItem(37, model, u"VARNJBGK.DLL")) ==
+                 ERROR_SUCCESS;
+  ok = ok && SetString(printer, u"CompressModule3", DatItem(38, model, u"VARNJBGU.DLL")) ==
+                 ERROR_SUCCESS;
+  return ok;
+}
+
+}  // namespace
+
+std::vector<std::string> ShippedModels() {
+  std::vector<std::string> models;
+  std::ifstream in(fs::path(DataDir()) / "VARN.DAT");
+  std::string line, section;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
+      section = line.substr(1, line.size() - 2);
+    } else if (line.rfind("DefaultFile=", 0) == 0 && !section.empty()) {
+      models.push_back(section);
+    }
+  }
+  return models;
+}
+
+Printer InstallPrinter(const std::string& model) {
+  Printer p;
+  bool known = false;
+  for (const auto& m : ShippedModels()) known = known || m == model;
+  if (!known) {
+    p.error = "unknown model \"" + model + "\" (see --list-models)";
+    return p;
+  }
+  if (!CopyDriverFiles(&p.error)) return p;
+  p.model = wstr::FromUtf8(model);
+  p.name = p.model;
+  const std::u16string driverDir = files::DriverDirectory();
+  VLSetModulePath(nullptr, (driverDir + u"\\VARNPROP.DLL").c_str());
+
+  // The driver, then the printer (reused when it is there already).
+  DRIVER_INFO_3W d{};
+  d.cVersion = 2;
+  d.pName = p.model.data();
+  d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
+  d.pDataFile = const_cast<LPWSTR>(u"VARN.DAT");
+  d.pConfigFile = const_cast<LPWSTR>(u"VARNPROP.DLL");
+  d.pDependentFiles = const_cast<LPWSTR>(u"VARNJBGK.DLL\0VARNCOLK.DLL\0VARNENHK.DLL\0");
+  AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d));
+  if (!OpenPrinterW(p.name.data(), &p.printer, nullptr)) {
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = p.name.data();
+    info.pDriverName = p.model.data();
+    info.pPortName = const_cast<LPWSTR>(u"FILE:");
+    info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
+    info.pDatatype = const_cast<LPWSTR>(u"RAW");
+    p.printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+    if (!p.printer) {
+      p.error = "cannot add the printer to the spooler (error " + std::to_string(GetLastError()) +
+                ")";
+      return p;
+    }
+  }
+
+  // The table caches, rebuilt from the data files, then the printer data.
+  PRINFO* info = nullptr;
+  GetBinaryFileDataEx(p.model.c_str(), nullptr, TRUE);
+  info = GetPrinterInfo(p.model.c_str());
+  if (!info) {
+    p.error = "the model data of \"" + model + "\" cannot be read";
+    ClosePrinterHandle(&p);
+    return p;
+  }
+  if (!InitPrinterData(p.printer, p.model, *info)) {
+    p.error = "cannot write the printer data";
+    ClosePrinterHandle(&p);
+  }
+  return p;
+}
+
+bool DriverInstalled() {
+  return fs::exists(fs::path(files::HostPath(files::DriverDirectory())) / "VARNREND.DLL");
+}
+
+void ClosePrinterHandle(Printer* p) {
+  if (p->printer) ClosePrinter(p->printer);
+  p->printer = nullptr;
+}
+
+bool SetCompression(const Printer& p, bool on) {
+  if (on) {
+    DWORD r = DeletePrinterDataW(p.printer, const_cast<LPWSTR>(u"DrvComp"));
+    return r == ERROR_SUCCESS || r == ERROR_FILE_NOT_FOUND;
+  }
+  return SetDword(p.printer, u"DrvComp", 0) == ERROR_SUCCESS;
+}
+
+}  // namespace vl::print

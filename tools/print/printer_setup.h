@@ -1,0 +1,33 @@
+// Installs a printer of a shipped model on the stand-in spooler: the model
+// data and driver modules in the printer-driver directory, the driver and the
+// printer, the table caches and the printer data the rendering driver reads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/win/types.h"
+
+namespace vl::print {
+
+// The models the shipped configuration file lists, in its order.
+std::vector<std::string> ShippedModels();
+
+// A printer of the model, set up and opened; on failure printer is NULL and
+// error says why.
+struct Printer {
+  HANDLE printer = nullptr;
+  std::u16string name;
+  std::u16string model;
+  std::string error;
+};
+Printer InstallPrinter(const std::string& model);
+void ClosePrinterHandle(Printer* p);
+// Whether the rendering driver's file is in the driver directory.
+bool DriverInstalled();
+
+// Printer-data values the driver reads at every enable: JBIG coding of the
+// stripes on or off.
+bool SetCompression(const Printer& p, bool on);
+
+}  // namespace vl::print

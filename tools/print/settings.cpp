@@ -1,0 +1,200 @@
+#include "tools/print/settings.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstring>
+
+#include "model/devmode_defaults.h"
+#include "model/paperlookup.h"
+#include "model/printerlookup.h"
+#include "model/records.h"
+#include "platform/win/wstr.h"
+
+namespace vl::print {
+
+namespace {
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// A paper or source given by its whole name, or by the start of its name up
+// to a blank ("A4" for "A4 210 x 297 mm"), or by its ID.
+bool NameMatches(const std::string& name, const std::string& given) {
+  if (SameName(name, given)) return true;
+  return name.size() > given.size() && name[given.size()] == ' ' &&
+         SameName(name.substr(0, given.size()), given);
+}
+
+bool IsNumber(const std::string& s, int* v) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *v);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+void NupGrid(int n, LONG* columns, LONG* rows) {
+  switch (n) {
+    case 2: *columns = 2, *rows = 1; break;
+    case 4: *columns = 2, *rows = 2; break;
+    case 6: *columns = 3, *rows = 2; break;
+    case 9: *columns = 3, *rows = 3; break;
+    case 16: *columns = 4, *rows = 4; break;
+    default: *columns = 1, *rows = 1; break;
+  }
+}
+
+}  // namespace
+
+std::vector<PaperRow> ModelPapers(const std::u16string& model) {
+  std::vector<PaperRow> rows;
+  const PRINFO* info = GetPrinterInfo(model.c_str());
+  if (!info) return rows;
+  for (int i = 0; i < int(info->paper.count); ++i) {
+    WCHAR name[128]{};
+    SHORT id = GetInternlPaperName(info, i, name, sizeof name, 0, 0);
+    SHORT size[2]{};
+    GetInternlPaper1Par10mmSize(info, i, size);
+    rows.push_back({id, wstr::ToUtf8(name), size[0] / 10.0, size[1] / 10.0});
+  }
+  return rows;
+}
+
+std::vector<std::pair<int, std::string>> ModelSources(const std::u16string& model) {
+  std::vector<std::pair<int, std::string>> rows;
+  const PRINFO* info = GetPrinterInfo(model.c_str());
+  if (!info) return rows;
+  for (int i = 0; i < int(info->source.count); ++i) {
+    WCHAR name[128]{};
+    GetSourceName(info, i, name, sizeof name);
+    rows.push_back({GetSourceSourceID(info, i), wstr::ToUtf8(name)});
+  }
+  return rows;
+}
+
+std::vector<int> ModelMediaTypes(const std::u16string& model) {
+  std::vector<int> ids;
+  const PRINFO* info = GetPrinterInfo(model.c_str());
+  if (!info) return ids;
+  for (int i = 0; i < int(info->media.count); ++i) ids.push_back(GetMediatypeID(info, i));
+  return ids;
+}
+
+bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std::string* error) {
+  PRINFO* info = GetPrinterInfo(printer.model.c_str());
+  if (!info) {
+    *error = "the model's data are not loaded";
+    return false;
+  }
+  static VLDEVMODE defaults;
+  std::memset(&defaults, 0, sizeof defaults);
+  if (!SetDefaultVLDEVMODE(&defaults, printer.name.c_str(), printer.printer)) {
+    *error = "the model's default settings cannot be made";
+    return false;
+  }
+  static VLDEVMODE req;
+  req = defaults;
+  DEVMODEW& pub = req.dm;
+  VLDEVMODEEX& ex = req.ex;
+  const std::string modelName = wstr::ToUtf8(printer.model);
+
+  if (!o.paper.empty()) {
+    int id = 0;
+    bool found = false;
+    for (const auto& row : ModelPapers(printer.model))
+      if (NameMatches(row.name, o.paper) || (IsNumber(o.paper, &id) && id == row.id)) {
+        pub.dmPaperSize = SHORT(row.id);
+        found = true;
+        break;
+      }
+    if (!found || SearchPaper(info, pub.dmPaperSize) < 0) {
+      *error = "unknown paper \"" + o.paper + "\" for " + modelName + " (see --list-papers)";
+      return false;
+    }
+    pub.dmFields |= DM_PAPERSIZE;
+  }
+  if (!o.source.empty()) {
+    int id = 0;
+    bool found = false;
+    for (const auto& [sid, name] : ModelSources(printer.model))
+      if ((!name.empty() && NameMatches(name, o.source)) || (IsNumber(o.source, &id) && id == sid)) {
+        pub.dmDefaultSource = SHORT(sid);
+        found = true;
+        break;
+      }
+    if (!found) {
+      *error = "unknown paper source \"" + o.source + "\" for " + modelName;
+      return false;
+    }
+    pub.dmFields |= DM_DEFAULTSOURCE;
+  }
+  if (o.media >= 0) {
+    if (SearchMediatype(info, SHORT(o.media)) < 0) {
+      *error = "media type " + std::to_string(o.media) + " is not offered by " + modelName;
+      return false;
+    }
+    ex.mediaTypeCode = WORD((ex.mediaTypeCode & ~0xF) | o.media);
+  }
+  if (o.orientation) {
+    pub.dmOrientation = SHORT(o.orientation);
+    pub.dmFields |= DM_ORIENTATION;
+  }
+  if (o.duplex) {
+    if (o.duplex > 1 && !(info->flags & PI_DUPLEX)) {
+      *error = modelName + " does not print on both sides";
+      return false;
+    }
+    pub.dmDuplex = SHORT(o.duplex);
+    pub.dmFields |= DM_DUPLEX;
+  }
+  if (o.booklet) {
+    ex.dwFinishingMode = 1;
+  } else {
+    ex.dwFinishingMode = 0;
+    ex.nupPages = o.nup;
+    NupGrid(o.nup, &ex.nupColumns, &ex.nupRows);
+  }
+  pub.dmCopies = SHORT(o.copies);
+  pub.dmFields |= DM_COPIES;
+  if (o.collate >= 0) {
+    pub.dmCollate = SHORT(o.collate);
+    pub.dmFields |= DM_COLLATE;
+  }
+  if (o.mono) {
+    pub.dmColor = 1;
+    ex.colorOutput = 8;
+  } else {
+    pub.dmColor = 2;
+    ex.colorOutput = 1;
+  }
+  pub.dmFields |= DM_COLOR;
+  if (o.quality) {
+    SHORT q = SearchQuality(info, o.quality);
+    if (q == -1 && GetInternalDPI(info, -1) != o.quality) {
+      *error = "quality " + std::to_string(o.quality) + " dpi is not offered by " + modelName;
+      return false;
+    }
+    pub.dmPrintQuality = q;
+    pub.dmFields |= DM_PRINTQUALITY;
+  }
+  if (o.banded)
+    ex.fDriverOption2 |= VLDRVOPT2_ROPMULTICOLOR;
+  else
+    ex.fDriverOption2 &= WORD(~VLDRVOPT2_ROPMULTICOLOR);
+
+  *out = defaults;
+  if (!MergeEnvironment(out, &req.dm)) {
+    *error = "the settings do not fit the model";
+    return false;
+  }
+  if (o.mono && out->ex.colorOutput == 1) {
+    *error = "monochrome printing could not be set";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vl::print
