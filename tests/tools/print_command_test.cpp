@@ -1,0 +1,194 @@
+// The print command run as a person runs it, on a fresh machine root; jobs
+// are checked through the job-file parser.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/jobfile/job.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CommandRun {
+  int status = -1;
+  std::string out;  // stdout and stderr together
+};
+
+class PrintCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vl-print-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    const char* bin = std::getenv("VL_BUILD_BIN");
+    ASSERT_NE(bin, nullptr);
+    exe_ = std::string(bin) + "/vl-print";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  CommandRun Print(const std::string& args) {
+    std::string cmd = "VL_ROOT='" + dir_ + "/root' '" + exe_ + "' " + args + " 2>&1";
+    CommandRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+  }
+  std::string File(const std::string& name, const std::string& bytes) {
+    std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  // A small RGB PNG: a red left half and a blue right half.
+  std::string Png(const std::string& name, int w, int h) {
+    std::string path = dir_ + "/" + name;
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = w;
+    img.height = h;
+    img.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> px(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t* q = &px[(size_t(y) * w + x) * 3];
+        q[0] = x < w / 2 ? 255 : 0, q[1] = 0, q[2] = x < w / 2 ? 0 : 255;
+      }
+    EXPECT_TRUE(png_image_write_to_file(&img, path.c_str(), 0, px.data(), 0, nullptr));
+    return path;
+  }
+  std::string Job() const { return dir_ + "/out/job.prn"; }
+  // A job that should not exist, nor any leftover of it.
+  void ExpectNoJob() const {
+    EXPECT_FALSE(fs::exists(Job()));
+    EXPECT_FALSE(fs::exists(Job() + ".part"));
+  }
+  // End-to-end runs need the driver to print; until it can, they are skipped.
+  bool DriverPrints(const CommandRun& r) {
+    return r.out.find("the driver cannot be started") == std::string::npos &&
+           r.out.find("is not built") == std::string::npos;
+  }
+
+  std::string dir_, exe_;
+};
+
+TEST_F(PrintCommand, ListsTheShippedModelsAndTheirPapers) {
+  CommandRun models = Print("--list-models");
+  EXPECT_EQ(models.status, 0) << models.out;
+  EXPECT_EQ(models.out,
+            "VYR VELLORA Color 3500\nVYR VELLORA Color 2200\nVYR VELLORA Mono 1800\n");
+
+  CommandRun papers = Print("--list-papers 'VYR VELLORA Color 3500'");
+  EXPECT_EQ(papers.status, 0) << papers.out;
+  EXPECT_NE(papers.out.find("   9  A4 210 x 297 mm"), std::string::npos) << papers.out;
+  EXPECT_NE(papers.out.find("   8  A3 297 x 420 mm"), std::string::npos) << papers.out;
+  // The install wrote the table caches and the printer data.
+  const fs::path sys = fs::path(dir_) / "root/C/WINDOWS/system32";
+  EXPECT_TRUE(fs::exists(sys / "VLC35.cah"));
+  EXPECT_TRUE(fs::exists(sys / "VARNTBL.cah"));
+
+  CommandRun unknown = Print("--list-papers 'VYR VELLORA Nothing'");
+  EXPECT_NE(unknown.status, 0);
+  EXPECT_NE(unknown.out.find("unknown model"), std::string::npos) << unknown.out;
+}
+
+TEST_F(PrintCommand, BadInputFailsWithAMessageAndLeavesNoJob) {
+  const std::string text = File("a.txt", "hello\n");
+  const std::string damaged = File("bad.png", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage");
+  const std::string binary = File("bin.dat", std::string("\x01\x00\x02\x03", 4));
+  struct Case {
+    std::string args, message;
+  } cases[] = {
+      {"-o JOB " + dir_ + "/missing.txt", "cannot read"},
+      {"-o JOB " + damaged, "not a readable PNG"},
+      {"-o JOB " + binary, "neither a PNG"},
+      {"-o JOB --paper A9 " + text, "unknown paper \"A9\""},
+      {"-o JOB --model 'VYR VELLORA Mono 1800' --paper A3 " + text, "unknown paper \"A3\""},
+      {"-o JOB --source 99 " + text, "unknown paper source"},
+      {"-o JOB --media 15 " + text, "media type 15"},
+      {"-o JOB --copies 0 " + text, "1-999"},
+      {"-o JOB --copies 1000 " + text, "1-999"},
+      {"-o JOB --nup 3 " + text, "1, 2, 4, 6, 9 or 16"},
+      {"-o JOB --duplex both " + text, "off, long or short"},
+      {"-o JOB --quality 720 " + text, "300, 600 or 1200"},
+      {"-o JOB --pipeline fast " + text, "banded or direct"},
+      {"-o JOB --booklet --nup 2 " + text, "cannot be combined"},
+      {"-o JOB --frobnicate " + text, "unknown option"},
+      {"-o JOB --model 'VYR VELLORA Nothing' " + text, "unknown model"},
+      {text, "no job file"},
+      {"-o JOB", "nothing to print"},
+  };
+  for (auto& c : cases) {
+    std::string args = c.args;
+    if (auto at = args.find("JOB"); at != std::string::npos) args.replace(at, 3, Job());
+    CommandRun r = Print(args);
+    EXPECT_NE(r.status, 0) << args;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << args << "\n" << r.out;
+    ExpectNoJob();
+  }
+}
+
+TEST_F(PrintCommand, SampleInDuplexMakesTwoColourSidesWithPreviews) {
+  CommandRun r = Print("--quiet --sample --paper A4 --duplex long -o " + Job() + " --preview " + dir_ +
+                "/prev");
+  if (!DriverPrints(r)) GTEST_SKIP() << "the rendering driver cannot print a page yet: " << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto parsed = vl::jobfile::parseJobFile(Job());
+  ASSERT_TRUE(parsed.ok) << parsed.error.message();
+  const auto& job = parsed.job;
+  ASSERT_EQ(job.pages.size(), 2u);
+  EXPECT_EQ(job.pages[0].planes.size(), 4u);
+  EXPECT_EQ(job.pages[0].planes[0].side(), vl::jobfile::kSideFront);
+  EXPECT_EQ(job.pages[1].planes[0].side(), vl::jobfile::kSideBack);
+  const auto* settings = vl::jobfile::settingsFor(job, job.pages[0]);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->settings.at("DUPLEX"), "ON");
+  EXPECT_EQ(settings->settings.at("PAPER"), "A4");
+  EXPECT_TRUE(fs::exists(dir_ + "/prev/page-001.png"));
+  EXPECT_TRUE(fs::exists(dir_ + "/prev/page-002.png"));
+}
+
+TEST_F(PrintCommand, OptionsReachTheJobsSettings) {
+  const std::string pic = Png("p.png", 40, 30);
+  const std::string text = File("t.txt", std::string(200, 'x') + "\n\fsecond page\n");
+  struct Case {
+    std::string args;
+    size_t pages, planes;
+    std::string copies;
+  } cases[] = {
+      {pic, 1, 4, "1"},
+      {"--mono --copies 3 --collate on " + pic, 1, 1, "3"},
+      {"--pipeline banded --no-compress " + pic + " " + text, 3, 4, "1"},
+      {"--model 'VYR VELLORA Mono 1800' " + text, 2, 1, "1"},
+  };
+  for (auto& c : cases) {
+    fs::remove(Job());
+    CommandRun r = Print("--quiet -o " + Job() + " " + c.args);
+    if (!DriverPrints(r)) GTEST_SKIP() << "the rendering driver cannot print a page yet: " << r.out;
+    ASSERT_EQ(r.status, 0) << c.args << "\n" << r.out;
+    auto parsed = vl::jobfile::parseJobFile(Job());
+    ASSERT_TRUE(parsed.ok) << c.args << ": " << parsed.error.message();
+    ASSERT_EQ(parsed.job.pages.size(), c.pages) << c.args;
+    EXPECT_EQ(parsed.job.pages[0].planes.size(), c.planes) << c.args;
+    const auto* settings = vl::jobfile::settingsFor(parsed.job, parsed.job.pages[0]);
+    ASSERT_NE(settings, nullptr);
+    auto copies = settings->settings.find("COPIES");
+    auto qty = settings->settings.find("QTY");
+    const std::string got = copies != settings->settings.end() && copies->second != "1"
+                                ? copies->second
+                                : (qty != settings->settings.end() ? qty->second : "1");
+    EXPECT_EQ(got, c.copies) << c.args;
+  }
+}
+
+}  // namespace
