@@ -85,8 +85,7 @@ class PrintCommand : public ::testing::Test {
 TEST_F(PrintCommand, ListsTheShippedModelsAndTheirPapers) {
   CommandRun models = Print("--list-models");
   EXPECT_EQ(models.status, 0) << models.out;
-  EXPECT_EQ(models.out,
-            "VYR VELLORA Color 3500\nVYR VELLORA Color 2200\nVYR VELLORA Mono 1800\n");
+  EXPECT_EQ(models.out, "VYR VELLORA Color 3500\nVYR VELLORA Color 2200\nVYR VELLORA Mono 1800\n");
 
   CommandRun papers = Print("--list-papers 'VYR VELLORA Color 3500'");
   EXPECT_EQ(papers.status, 0) << papers.out;
@@ -139,8 +138,8 @@ TEST_F(PrintCommand, BadInputFailsWithAMessageAndLeavesNoJob) {
 }
 
 TEST_F(PrintCommand, SampleInDuplexMakesTwoColourSidesWithPreviews) {
-  CommandRun r = Print("--quiet --sample --paper A4 --duplex long -o " + Job() + " --preview " + dir_ +
-                "/prev");
+  CommandRun r = Print("--quiet --sample --paper A4 --duplex long -o " + Job() + " --preview " +
+                       dir_ + "/prev");
   if (!DriverPrints(r)) GTEST_SKIP() << "the rendering driver cannot print a page yet: " << r.out;
   ASSERT_EQ(r.status, 0) << r.out;
   auto parsed = vl::jobfile::parseJobFile(Job());

@@ -43,7 +43,9 @@ HFONT MakeFont(int pixels, bool mono, bool bold = false) {
   return CreateFontIndirectW(&lf);
 }
 
-int Points(const PageArea& area, int points) { return std::max(1, area.dpi * points / 72); }
+int Points(const PageArea& area, int points) {
+  return std::max(1, area.dpi * points / 72);
+}
 
 bool Text(HDC dc, int x, int y, const std::u16string& s) {
   return s.empty() || TextOutW(dc, x, y, s.c_str(), int(s.size()));
@@ -61,15 +63,15 @@ void Fill(HDC dc, int l, int t, int r, int b, COLORREF c) {
 
 std::string DrawImage(HDC dc, const PageArea& area, const Image& image) {
   if (image.width <= 0 || image.height <= 0) return "empty picture";
-  const double scale = std::min(double(area.width) / image.width,
-                                double(area.height) / image.height);
+  const double scale =
+      std::min(double(area.width) / image.width, double(area.height) / image.height);
   const int w = std::max(1, int(image.width * scale));
   const int h = std::max(1, int(image.height * scale));
   BITMAPINFO bmi;
   std::vector<uint8_t> bits = ToDib(image, &bmi);
-  const int lines = StretchDIBits(dc, (area.width - w) / 2, (area.height - h) / 2, w, h, 0, 0,
-                                  image.width, image.height, bits.data(), &bmi, DIB_RGB_COLORS,
-                                  SRCCOPY);
+  const int lines =
+      StretchDIBits(dc, (area.width - w) / 2, (area.height - h) / 2, w, h, 0, 0, image.width,
+                    image.height, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
   return lines > 0 ? "" : "the driver did not draw the picture";
 }
 
@@ -177,9 +179,9 @@ std::vector<PageDraw> SamplePages() {
     SelectObject(dc, oldFont);
     DeleteObject(title);
     // Colour patches: the inks, their pairs, and grays.
-    const COLORREF patches[] = {RGB(0, 255, 255), RGB(255, 0, 255), RGB(255, 255, 0),
-                                RGB(0, 0, 0),     RGB(255, 0, 0),   RGB(0, 255, 0),
-                                RGB(0, 0, 255),   RGB(64, 64, 64),  RGB(128, 128, 128),
+    const COLORREF patches[] = {RGB(0, 255, 255),  RGB(255, 0, 255), RGB(255, 255, 0),
+                                RGB(0, 0, 0),      RGB(255, 0, 0),   RGB(0, 255, 0),
+                                RGB(0, 0, 255),    RGB(64, 64, 64),  RGB(128, 128, 128),
                                 RGB(192, 192, 192)};
     int y = unit;
     for (int i = 0; i < 10; ++i)
@@ -241,7 +243,8 @@ std::vector<PageDraw> SamplePages() {
     DeleteObject(hatch);
     DeleteObject(blue);
     POINTL zig[6];
-    for (int i = 0; i < 6; ++i) zig[i] = {LONG(8.5 * unit + i * unit / 2), LONG(y + (i % 2) * 2 * unit)};
+    for (int i = 0; i < 6; ++i)
+      zig[i] = {LONG(8.5 * unit + i * unit / 2), LONG(y + (i % 2) * 2 * unit)};
     Polyline(dc, zig, 6);
     return "";
   });
@@ -253,8 +256,8 @@ std::vector<PageDraw> SamplePages() {
     BITMAPINFO bmi;
     std::vector<uint8_t> bits = ToDib(pic, &bmi);
     const int w = a.width - unit, h = w * 2 / 3;
-    if (StretchDIBits(dc, unit / 2, unit / 2, w, h, 0, 0, pw, ph, bits.data(), &bmi,
-                      DIB_RGB_COLORS, SRCCOPY) <= 0)
+    if (StretchDIBits(dc, unit / 2, unit / 2, w, h, 0, 0, pw, ph, bits.data(), &bmi, DIB_RGB_COLORS,
+                      SRCCOPY) <= 0)
       return "the driver did not draw the picture";
     SetBkMode(dc, TRANSPARENT);
     int y = unit / 2 + h + unit / 2;

@@ -45,8 +45,10 @@ std::string ReadInput(const std::string& path, Input* in) {
   std::string error;
   in->kind = DetectKind(path, &error);
   switch (in->kind) {
-    case FileKind::Png: return ReadPng(path, &in->image);
-    case FileKind::Jpeg: return ReadJpeg(path, &in->image);
+    case FileKind::Png:
+      return ReadPng(path, &in->image);
+    case FileKind::Jpeg:
+      return ReadJpeg(path, &in->image);
     case FileKind::Text: {
       std::ifstream f(path, std::ios::binary);
       std::ostringstream s;
@@ -55,7 +57,8 @@ std::string ReadInput(const std::string& path, Input* in) {
       in->text = s.str();
       return "";
     }
-    default: return error;
+    default:
+      return error;
   }
 }
 
@@ -179,7 +182,8 @@ int RunPrint(const Options& o) {
     }
   }
 
-  const std::string docName = o.sample ? "Sample document" : fs::path(o.files[0]).filename().string();
+  const std::string docName =
+      o.sample ? "Sample document" : fs::path(o.files[0]).filename().string();
   std::u16string wideDoc = wstr::FromUtf8(docName);
   DOCINFOW di{};
   di.cbSize = sizeof di;

@@ -53,8 +53,8 @@ bool CopyDriverFiles(std::string* error) {
     }
   }
   const std::string bin = eng::DriverHost::EngineDirectory();
-  for (const char* name : {"VARNTBL.DLL", "VARNREND.DLL", "VARNJBGK.DLL", "VARNCOLK.DLL",
-                           "VARNENHK.DLL"}) {
+  for (const char* name :
+       {"VARNTBL.DLL", "VARNREND.DLL", "VARNJBGK.DLL", "VARNCOLK.DLL", "VARNENHK.DLL"}) {
     fs::path from = fs::path(bin) / name;
     if (!fs::exists(from)) {
       if (std::string(name) == "VARNTBL.DLL") {
@@ -104,17 +104,17 @@ bool InitPrinterData(HANDLE printer, const std::u16string& model, const PRINFO& 
   if (HasValue(printer, u"PrinterData")) return true;
   bool ok = SetDword(printer, u"PrinterData", 1) == ERROR_SUCCESS;
   ok = ok && SetDword(printer, u"FreeMem", info.dwDefAvlMemory) == ERROR_SUCCESS;
-  ok = ok && SetDword(printer, u"DirectRaster", (info.flags & PI_DIRECTRASTER) ? 2 : 0) ==
-                 ERROR_SUCCESS;
+  ok = ok &&
+       SetDword(printer, u"DirectRaster", (info.flags & PI_DIRECTRASTER) ? 2 : 0) == ERROR_SUCCESS;
   ok = ok && SetString(printer, u"DefaultFont", u"") == ERROR_SUCCESS;
-  ok = ok && SetString(printer, u"ColorModule2", DatItem(33, model, u"VARNCOLK.DLL")) ==
-                 ERROR_SUCCESS;
-  ok = ok && SetString(printer, u"ColorModule3", DatItem(32, model, u"VARNCOLU.DLL")) ==
-                 ERROR_SUCCESS;
-  ok = ok && SetString(printer, u"CompressModule2", DatItem(37, model, u"VARNJBGK.DLL")) ==
-                 ERROR_SUCCESS;
-  ok = ok && SetString(printer, u"CompressModule3", DatItem(38, model, u"VARNJBGU.DLL")) ==
-                 ERROR_SUCCESS;
+  ok = ok &&
+       SetString(printer, u"ColorModule2", DatItem(33, model, u"VARNCOLK.DLL")) == ERROR_SUCCESS;
+  ok = ok &&
+       SetString(printer, u"ColorModule3", DatItem(32, model, u"VARNCOLU.DLL")) == ERROR_SUCCESS;
+  ok = ok &&
+       SetString(printer, u"CompressModule2", DatItem(37, model, u"VARNJBGK.DLL")) == ERROR_SUCCESS;
+  ok = ok &&
+       SetString(printer, u"CompressModule3", DatItem(38, model, u"VARNJBGU.DLL")) == ERROR_SUCCESS;
   return ok;
 }
 
@@ -167,8 +167,8 @@ Printer InstallPrinter(const std::string& model) {
     info.pDatatype = const_cast<LPWSTR>(u"RAW");
     p.printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
     if (!p.printer) {
-      p.error = "cannot add the printer to the spooler (error " + std::to_string(GetLastError()) +
-                ")";
+      p.error =
+          "cannot add the printer to the spooler (error " + std::to_string(GetLastError()) + ")";
       return p;
     }
   }

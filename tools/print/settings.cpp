@@ -38,12 +38,24 @@ bool IsNumber(const std::string& s, int* v) {
 
 void NupGrid(int n, LONG* columns, LONG* rows) {
   switch (n) {
-    case 2: *columns = 2, *rows = 1; break;
-    case 4: *columns = 2, *rows = 2; break;
-    case 6: *columns = 3, *rows = 2; break;
-    case 9: *columns = 3, *rows = 3; break;
-    case 16: *columns = 4, *rows = 4; break;
-    default: *columns = 1, *rows = 1; break;
+    case 2:
+      *columns = 2, *rows = 1;
+      break;
+    case 4:
+      *columns = 2, *rows = 2;
+      break;
+    case 6:
+      *columns = 3, *rows = 2;
+      break;
+    case 9:
+      *columns = 3, *rows = 3;
+      break;
+    case 16:
+      *columns = 4, *rows = 4;
+      break;
+    default:
+      *columns = 1, *rows = 1;
+      break;
   }
 }
 
@@ -120,7 +132,8 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
     int id = 0;
     bool found = false;
     for (const auto& [sid, name] : ModelSources(printer.model))
-      if ((!name.empty() && NameMatches(name, o.source)) || (IsNumber(o.source, &id) && id == sid)) {
+      if ((!name.empty() && NameMatches(name, o.source)) ||
+          (IsNumber(o.source, &id) && id == sid)) {
         pub.dmDefaultSource = SHORT(sid);
         found = true;
         break;
