@@ -64,7 +64,7 @@ void VLGetDriverDirectory(WCHAR* out, DWORD size) {
   }
   int cut = 0;
   for (int i = 0; path[i]; ++i) {
-    if (path[i] == u'\\') cut = i + 1;
+    if (path[i] == u'\\' || path[i] == u'/') cut = i + 1;
   }
   path[cut] = 0;
   CopyStringW(out, path, size);
@@ -84,7 +84,7 @@ BOOL VLGetDatFilePath(HMODULE module, WCHAR* out, DWORD size) {
   }
   int slash = -1;
   for (int i = 0; path[i]; ++i) {
-    if (path[i] == u'\\') slash = i;
+    if (path[i] == u'\\' || path[i] == u'/') slash = i;
   }
   int end = slash + 1;
   for (int k = 0; k < 4 && path[end]; ++k) ++end;

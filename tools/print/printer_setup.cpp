@@ -64,6 +64,10 @@ bool CopyDriverFiles(std::string* error) {
       continue;
     }
     fs::copy_file(from, fs::path(driverDir) / name, fs::copy_options::update_existing, ec);
+    // The module DLLs also go to the system directory, where a bare-name load finds them.
+    if (!ec && std::string(name) != "VARNTBL.DLL" && std::string(name) != "VARNREND.DLL")
+      fs::copy_file(from, fs::path(files::HostPath(files::SystemDirectory())) / name,
+                    fs::copy_options::update_existing, ec);
     if (ec) {
       *error = std::string("cannot copy ") + name + ": " + ec.message();
       return false;
