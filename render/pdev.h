@@ -138,6 +138,8 @@ struct PDEV {
   HANDLE hColorModule;
   // Colour-module exports, bound by name at document start.
   PFN_CopyColorTransformMToH CopyColorTransformMToH;
+  // The same with the image's size checked; the escapes convert through it.
+  PFN_CopyColorTransformMToHSized CopyColorTransformMToHSized;
   PFN_FreeColorTransform FreeColorTransform;
   PFN_TranslateColors TranslateColors;
   PFN_TranslateRGBBitmapBits TranslateRGBBitmapBits;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/eng/memory.h"
+#include "render/dither/dither_sets.h"
 #include "render/driver/ddi_entry.h"
 #include "render/driver/globals.h"
 #include "render/pdev.h"
@@ -65,6 +66,54 @@ int JobInfoOf(ULONG code) {
     default:
       return code >= 11030 && code <= 11034 ? int(JOBINFO_AUXDOCUMENT + (code - 11030)) : -1;
   }
+}
+
+// A serialised colour transform; the first image of a slot wins until
+// document end. The image is converted at once unless it waits for the first
+// sheet's switch; an image the colour module refuses changes nothing.
+ULONG ColourTransform(PDEV* pdev, ULONG code, const BYTE* in, ULONG cjIn) {
+  const ULONG slot = code - 11040;
+  if (pdev->xformImage[slot]) return 1;
+  const bool image = code == 11040 || code == 11042;
+  HCOLORXFORM& target = image ? pdev->hXformImage : pdev->hXformGraphics;
+  const bool convert = pdev->hColorModule && pdev->CopyColorTransformMToHSized &&
+                       !(code <= 11041 && pdev->firstPageColorSet);
+  HCOLORXFORM h = nullptr;
+  if (convert) {
+    h = pdev->CopyColorTransformMToHSized(in, cjIn);
+    if (!h) return Fail();
+  }
+  BYTE* copy = static_cast<BYTE*>(EngAllocMem(0, cjIn, RENDER_POOL_TAG));
+  if (!copy) {
+    if (h && pdev->FreeColorTransform) pdev->FreeColorTransform(h);
+    return 1;  // not reported: the slot stays empty
+  }
+  std::memcpy(copy, in, cjIn);
+  pdev->xformImage[slot] = copy;
+  pdev->cbXformImage[slot] = cjIn;
+  if (h) {
+    if (target && pdev->FreeColorTransform) pdev->FreeColorTransform(target);
+    target = h;
+  }
+  return 1;
+}
+
+// Gamma curves C, M, Y, K of 256 bytes each; ignored once the colour set is built.
+ULONG Gamma(PDEV* pdev, ULONG code, const BYTE* in, ULONG cjIn) {
+  const ColorDither& set = pdev->ditherColor;
+  bool built = true;
+  for (const DitherPlane& p : set.plane)
+    if (!p.matrix) built = false;
+  if (built) return 1;
+  BYTE curves[1024] = {};
+  std::memcpy(curves, in, cjIn < sizeof curves ? cjIn : sizeof curves);
+  if (code == 11044 && pdev->firstPageColorSet == 1) {
+    std::memcpy(pdev->gammaKept, curves, sizeof curves);
+    pdev->gammaKeptSet = TRUE;
+    return 1;
+  }
+  BuildDitherSets(pdev, curves);
+  return 1;
 }
 
 }  // namespace
@@ -134,8 +183,8 @@ ULONG DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, P
     Replace(pdev->jobInfo[info].text, pdev->jobInfo[info].cb, in, cjIn);
     return 1;
   }
-  // The colour transforms and gamma curves are not taken yet.
-  return Fail();
+  if (iEsc >= 11040 && iEsc <= 11043) return ColourTransform(pdev, iEsc, in, cjIn);
+  return Gamma(pdev, iEsc, in, cjIn);
 }
 
 ULONG DrvDrawEscape(SURFOBJ* pso, ULONG iEsc, CLIPOBJ*, RECTL*, ULONG cjIn, PVOID pvIn) {

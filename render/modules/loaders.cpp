@@ -81,6 +81,8 @@ BOOL LoadVyrColor2(PDEV* pdev) {
         Bind(m, "TranslateStretchRGBBitmapToGrayBinary",
              &pdev->TranslateStretchRGBBitmapToGrayBinary)))
     return FALSE;
+  if (!Bind(m, "CopyColorTransformMToHSized", &pdev->CopyColorTransformMToHSized))
+    pdev->CopyColorTransformMToHSized = nullptr;
 
   pdev->hEnhanceModule = nullptr;
   pdev->TranslateRGBBitmapBitsSC = nullptr;
@@ -123,6 +125,7 @@ void FreeVyrColor2(PDEV* pdev) {
   Unload(&pdev->hColorModule);
   Unload(&pdev->hEnhanceModule);
   pdev->CopyColorTransformMToH = nullptr;
+  pdev->CopyColorTransformMToHSized = nullptr;
   pdev->FreeColorTransform = nullptr;
   pdev->TranslateColors = nullptr;
   pdev->TranslateRGBBitmapBits = nullptr;

@@ -5,7 +5,7 @@
 
 #include "render/driver/ddi_entry.h"
 #include "render/stream/output.h"
-#include "tests/render/pdev_fixture.h"
+#include "tests/render/doc_fixture.h"
 
 namespace {
 
@@ -115,6 +115,46 @@ TEST_F(EscapeTest, DrawEscapeAnswersOnlyItsOneQuestion) {
   q = 8;
   EXPECT_EQ(DrvDrawEscape(&so_, 19, nullptr, nullptr, 2, &q), ULONG(FALSE));
   EXPECT_EQ(DrvDrawEscape(&so_, 8, nullptr, nullptr, 1, &q), ULONG(FALSE));
+}
+
+}  // namespace
+
+namespace {
+
+class ColourEscapeTest : public DocTest {
+ protected:
+  ULONG Esc(ULONG code, std::vector<BYTE> in) {
+    EngSetLastError(0);
+    return DrvEscape(&so_, code, ULONG(in.size()), in.data(), 0, nullptr);
+  }
+};
+
+TEST_F(ColourEscapeTest, RefusedTransformChangesNothing) {
+  ASSERT_TRUE(StartDoc());
+  ASSERT_NE(pdev()->CopyColorTransformMToHSized, nullptr);
+  for (ULONG code : {11040u, 11041u, 11042u, 11043u}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(Esc(code, std::vector<BYTE>(16, 0x5A)), 0u);
+    EXPECT_EQ(EngGetLastError(), 87u);
+    EXPECT_EQ(pdev()->xformImage[code - 11040], nullptr);
+  }
+  EXPECT_EQ(pdev()->hXformImage, nullptr);
+  EXPECT_EQ(pdev()->hXformGraphics, nullptr);
+}
+
+TEST_F(ColourEscapeTest, GammaBuildsTheSetsOnceAndIsKeptForTheFirstSheet) {
+  pdev()->firstPageColorSet = 1;
+  EXPECT_EQ(Esc(11044, std::vector<BYTE>(2000, 7)), 1u);
+  EXPECT_TRUE(pdev()->gammaKeptSet);
+  EXPECT_EQ(pdev()->gammaKept[1023], 7);
+  EXPECT_EQ(pdev()->ditherColor.plane[0].matrix, nullptr);
+  EXPECT_EQ(Esc(11045, std::vector<BYTE>(2000, 7)), 1u);
+  const BYTE* built = pdev()->ditherColor.plane[0].matrix;
+  ASSERT_NE(built, nullptr);
+  EXPECT_NE(pdev()->ditherMono.plane[3].matrix, nullptr);
+  // Once built, further curves are ignored.
+  EXPECT_EQ(Esc(11044, std::vector<BYTE>(1024, 9)), 1u);
+  EXPECT_EQ(pdev()->ditherColor.plane[0].matrix, built);
 }
 
 }  // namespace
