@@ -656,3 +656,29 @@ BOOL GetUserProfileDirectoryW(HANDLE, LPWSTR dir, LPDWORD size) {
 BOOL GetProfilesDirectoryW(LPWSTR dir, LPDWORD size) {
   return copyOutChars(u"C:\\Documents and Settings", dir, size);
 }
+
+namespace files {
+
+int WriteHostFileAtomic(const std::string& hostPath, std::string_view bytes) {
+  std::string tmp = hostPath + ".~" + std::to_string(::getpid()) + "." + std::to_string(::gettid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  size_t done = 0;
+  int err = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : EIO;
+      break;
+    }
+    done += size_t(n);
+  }
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (!err && ::rename(tmp.c_str(), hostPath.c_str()) != 0) err = errno;
+  if (err) ::unlink(tmp.c_str());
+  return err;
+}
+
+}  // namespace files

@@ -105,4 +105,9 @@ void RunPendingMoves();
 // The last-error code for an errno value.
 DWORD ErrorFromErrno(int err);
 
+// Replaces a host file whole: the bytes go to a temporary file beside it (named
+// per process and thread), are synced, and are renamed over it, so a reader sees
+// the old file or the new one, never a half-written one. Returns 0 or an errno.
+int WriteHostFileAtomic(const std::string& hostPath, std::string_view bytes);
+
 }  // namespace files

@@ -257,31 +257,13 @@ struct FolderLock {
 };
 
 bool store(const std::string& host, const Ini& ini) {
-  std::string bytes = encode(ini);
-  std::string tmp = host + ".~" + std::to_string(::getpid()) + "." + std::to_string(::gettid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    SetLastError(files::ErrorFromErrno(errno));
+  if (int err = files::WriteHostFileAtomic(host, encode(ini)); err != 0) {
+    SetLastError(files::ErrorFromErrno(err));
     return false;
   }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  bool ok = done == bytes.size() && ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmp.c_str(), host.c_str()) == 0) {
-    std::lock_guard g(g_cacheLock);
-    cache().erase(host);
-    return true;
-  }
-  ::unlink(tmp.c_str());
-  SetLastError(files::ErrorFromErrno(err ? err : EIO));
-  return false;
+  std::lock_guard g(g_cacheLock);
+  cache().erase(host);
+  return true;
 }
 
 }  // namespace

@@ -122,21 +122,7 @@ bool splitPath(LPCWSTR subKey, std::vector<std::u16string>& parts) {
 std::string childFolder(const std::string& dir, const std::u16string& name);
 
 bool writeAtomic(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".~" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  bool ok = done == text.size() && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) return true;
-  ::unlink(tmp.c_str());
-  return false;
+  return files::WriteHostFileAtomic(path, text) == 0;
 }
 
 std::vector<Value> readValues(const std::string& dir) {
