@@ -20,7 +20,7 @@ inline constexpr WORD VL_DM_SIZE_351 = 188;
 inline constexpr WORD VL_DM_SPEC_351 = 0x320;
 inline constexpr WORD VL_DM_DRIVER_351 = 0x350;
 
-// Spec version implied by dmSize (188 -> 0x320, 212 -> 0x400, 220 -> 0x401,
+// dmSpecVersion implied by dmSize (188 -> 0x320, 212 -> 0x400, 220 -> 0x401,
 // else the record's own); 0 for NULL or a record too small to hold its header.
 WORD GetDevModeSpecVersion(const DEVMODEW* dm);
 

@@ -134,10 +134,10 @@ int main() {
     std::memcpy(&rgb[3 * i], &page[4 * i], 3);
 
   const colourcache::StageSpec table = CmykTable();
-  colourcache::ImageSpec spec;
-  for (auto& e : spec.inkTable) e = 1023;
-  spec.stages.push_back(table);
-  const std::vector<uint8_t> bytes = colourcache::Serialise(spec);
+  colourcache::ImageSpec image;
+  for (auto& e : image.inkTable) e = 1023;
+  image.stages.push_back(table);
+  const std::vector<uint8_t> bytes = colourcache::Serialise(image);
   HCOLORXFORM ours = CopyColorTransformMToHSized(bytes.data(), ULONG(bytes.size()));
 
   ColorCacheParams p{};

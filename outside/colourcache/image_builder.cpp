@@ -71,10 +71,10 @@ void SetTableEntry(StageSpec& s, uint32_t entry, uint32_t value) {
   }
 }
 
-std::vector<uint8_t> Serialise(const ImageSpec& spec) {
-  const size_t n = spec.stages.size();
+std::vector<uint8_t> Serialise(const ImageSpec& desc) {
+  const size_t n = desc.stages.size();
   size_t tables = 0, caches = 0;
-  for (const StageSpec& s : spec.stages) {
+  for (const StageSpec& s : desc.stages) {
     tables += s.table.size();
     caches += s.cache.size();
   }
@@ -86,32 +86,32 @@ std::vector<uint8_t> Serialise(const ImageSpec& spec) {
 
   ColorTransformImage img{};
   img.size = uint32_t(out.size());
-  img.cmmOn = spec.cmmOn;
-  img.blackMode = spec.blackMode;
-  img.curve1On = spec.curve1On;
-  img.curve2On = spec.curve2On;
-  std::memcpy(img.curve1, spec.curve1.data(), 256);
-  std::memcpy(img.curve2, spec.curve2.data(), 256);
+  img.cmmOn = desc.cmmOn;
+  img.blackMode = desc.blackMode;
+  img.curve1On = desc.curve1On;
+  img.curve2On = desc.curve2On;
+  std::memcpy(img.curve1, desc.curve1.data(), 256);
+  std::memcpy(img.curve2, desc.curve2.data(), 256);
   img.outCurveC = offsetof(ColorTransformImage, outCurve);
   img.outCurveM = img.outCurveC + 256;
   img.outCurveY = img.outCurveC + 512;
   img.outCurveK = img.outCurveC + 768;
   img.blackTable = offsetof(ColorTransformImage, blackGeneration);
   img.inkTable = offsetof(ColorTransformImage, inkLimit);
-  img.blackOptions = spec.blackOptions;
+  img.blackOptions = desc.blackOptions;
   img.stageCount = uint32_t(n);
   img.stages = n ? uint32_t(stagesAt) : 0;
-  img.evaluatorKind = spec.evaluatorKind;
+  img.evaluatorKind = desc.evaluatorKind;
   img.rowBuffer1 = uint32_t(workAt);
   img.rowBuffer2 = uint32_t(workAt + COLOR_ROW_BYTES);
-  for (int c = 0; c < 4; ++c) std::memcpy(img.outCurve[c], spec.outCurve[c].data(), 256);
-  std::memcpy(img.blackGeneration, spec.blackTable.data(), 512);
-  std::memcpy(img.inkLimit, spec.inkTable.data(), 512);
+  for (int c = 0; c < 4; ++c) std::memcpy(img.outCurve[c], desc.outCurve[c].data(), 256);
+  std::memcpy(img.blackGeneration, desc.blackTable.data(), 512);
+  std::memcpy(img.inkLimit, desc.inkTable.data(), 512);
   std::memcpy(out.data(), &img, sizeof img);
 
   size_t tableAt = tablesAt, cacheAt = cachesAt;
   for (size_t i = 0; i < n; ++i) {
-    const StageSpec& s = spec.stages[i];
+    const StageSpec& s = desc.stages[i];
     ColorStage r{};
     r.tableSize = uint32_t(s.table.size());
     r.stageTable = s.table.empty() ? 0 : uint32_t(tableAt);

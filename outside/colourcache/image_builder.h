@@ -59,6 +59,6 @@ void SetTableEntry(StageSpec& s, uint32_t entry, uint32_t value);
 
 // The serialised block: fixed part, stage records (slots holding offsets),
 // tables, caches, then the zeroed work rows and scratch.
-std::vector<uint8_t> Serialise(const ImageSpec& spec);
+std::vector<uint8_t> Serialise(const ImageSpec& desc);
 
 }  // namespace colourcache

@@ -77,13 +77,13 @@ uint32_t InkLimitFor(const ColorCacheParams& p) {
 ImageSpec BuildPrinterTransform(const ColorCacheParams& p, const ColorCacheAdjust& adj) {
   const bool matching = p.colourAdjust != 0;
   const bool graphics = p.graphics != 0;
-  ImageSpec spec;
-  spec.cmmOn = 1;
-  spec.blackMode = 3;  // K comes from black generation alone
-  spec.blackOptions = BLACK_FROM_TABLE | (graphics ? BLACK_FORCE_PURE_STRICT : 0);
+  ImageSpec desc;
+  desc.cmmOn = 1;
+  desc.blackMode = 3;  // K comes from black generation alone
+  desc.blackOptions = BLACK_FROM_TABLE | (graphics ? BLACK_FORCE_PURE_STRICT : 0);
   if (adj.brightness != 0 || adj.contrast != 0) {
-    spec.curve1On = true;
-    spec.curve1 = AdjustCurve(adj.brightness, adj.contrast);
+    desc.curve1On = true;
+    desc.curve1 = AdjustCurve(adj.brightness, adj.contrast);
   }
 
   // Black starts in the shadows: none while the smallest toner amount is
@@ -93,10 +93,10 @@ ImageSpec BuildPrinterTransform(const ColorCacheParams& p, const ColorCacheAdjus
     const double t = mn / 255.0;
     const double k = t <= start ? 0 : std::pow((t - start) / (1 - start), 1.4);
     const uint32_t hi = ToByte(k), lo = ToByte(0.6 * k);
-    spec.blackTable[mn] = uint16_t(hi << 8 | lo);
+    desc.blackTable[mn] = uint16_t(hi << 8 | lo);
   }
   const uint32_t limit = InkLimitFor(p);
-  for (uint32_t k = 0; k < 256; ++k) spec.inkTable[k] = uint16_t(InkEntryFor(limit, k));
+  for (uint32_t k = 0; k < 256; ++k) desc.inkTable[k] = uint16_t(InkEntryFor(limit, k));
 
   StageSpec stage =
       MakeStage(1, 3, 3, 17, SIG_RGB, SIG_CMY, [&](const uint32_t* idx, uint32_t* out) {
@@ -110,7 +110,7 @@ ImageSpec BuildPrinterTransform(const ColorCacheParams& p, const ColorCacheAdjus
     // Graphics use the cached evaluator; its five entries start with the
     // colours graphics use most (white, black and the primaries), whose
     // outputs are the corner nodes of the table.
-    spec.evaluatorKind = 1;
+    desc.evaluatorKind = 1;
     const uint8_t colours[5][3] = {
         {255, 255, 255}, {0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     stage.cache.assign(5 * 8, 0);
@@ -123,8 +123,8 @@ ImageSpec BuildPrinterTransform(const ColorCacheParams& p, const ColorCacheAdjus
       }
     }
   }
-  spec.stages.push_back(std::move(stage));
-  return spec;
+  desc.stages.push_back(std::move(stage));
+  return desc;
 }
 
 void BuildGammaCurves(const GammaParams& p, const BYTE* sensor, BYTE* curves) {

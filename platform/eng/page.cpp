@@ -151,20 +151,20 @@ class Objects {
   }
   POINTL Move(POINTL p) const { return POINTL{p.x - origin_.x, p.y - origin_.y}; }
 
-  BRUSHOBJ* Brush(const BrushSpec& spec) {
+  BRUSHOBJ* Brush(const BrushSpec& desc) {
     BRUSHOBJ* b = nullptr;
-    switch (spec.kind) {
+    switch (desc.kind) {
       case BrushSpec::Solid:
-        b = CreateSolidBrush(target_, Index(spec.color));
+        b = CreateSolidBrush(target_, Index(desc.color));
         break;
       case BrushSpec::Hatch:
-        b = CreateHatchBrush(target_, spec.hatch, Index(spec.color), Index(spec.background));
+        b = CreateHatchBrush(target_, desc.hatch, Index(desc.color), Index(desc.background));
         break;
       case BrushSpec::Pattern: {
-        ImageSurface pat(spec.pattern.get()), mask(spec.patternMask.get());
+        ImageSurface pat(desc.pattern.get()), mask(desc.patternMask.get());
         if (pat.so)
-          b = CreatePatternBrush(target_, pat.so, &spec.pattern->palette,
-                                 spec.patternMask ? mask.so : nullptr);
+          b = CreatePatternBrush(target_, pat.so, &desc.pattern->palette,
+                                 desc.patternMask ? mask.so : nullptr);
         break;
       }
     }
@@ -180,10 +180,10 @@ class Objects {
 
   // The call's clip in target coordinates, cut to the band; NULL when
   // nothing of the call can reach the band.
-  CLIPOBJ* Clip(const ClipSpec& spec) {
+  CLIPOBJ* Clip(const ClipSpec& desc) {
     std::vector<RECTL> rects;
     RECTL band = Move(band_);
-    for (const RECTL& r : spec ? *spec : std::vector<RECTL>{band_}) {
+    for (const RECTL& r : desc ? *desc : std::vector<RECTL>{band_}) {
       RECTL x = Intersect(Ordered(Move(r)), band);
       if (!RectEmpty(x)) rects.push_back(x);
     }
@@ -193,11 +193,11 @@ class Objects {
     return c;
   }
 
-  PATHOBJ* Path(const PathSpec& spec) {
+  PATHOBJ* Path(const PathSpec& desc) {
     PATHOBJ* p = CreatePath();
     paths_.push_back(p);
     FIX dx = origin_.x * 16, dy = origin_.y * 16;
-    for (const PathSpec::Step& s : spec.steps) {
+    for (const PathSpec::Step& s : desc.steps) {
       std::vector<POINTFIX> pts = s.pts;
       for (POINTFIX& pt : pts) pt = POINTFIX{pt.x - dx, pt.y - dy};
       switch (s.op) {

@@ -15,8 +15,8 @@ std::string BinPath(const char* name) {
   return dir.substr(0, dir.rfind('/')) + "/" + name;
 }
 
-Xform Make(const ImageSpec& spec) {
-  const std::vector<uint8_t> bytes = colourcache::Serialise(spec);
+Xform Make(const ImageSpec& desc) {
+  const std::vector<uint8_t> bytes = colourcache::Serialise(desc);
   return Xform(CopyColorTransformMToHSized(bytes.data(), ULONG(bytes.size())));
 }
 
@@ -52,10 +52,10 @@ StageSpec RandomStage(uint32_t precision, uint32_t inputs, uint32_t outputs, uin
 }
 
 ImageSpec Plain(StageSpec stage) {
-  ImageSpec spec;
-  for (auto& e : spec.inkTable) e = 1023;
-  spec.stages.push_back(std::move(stage));
-  return spec;
+  ImageSpec desc;
+  for (auto& e : desc.inkTable) e = 1023;
+  desc.stages.push_back(std::move(stage));
+  return desc;
 }
 
 }  // namespace fixture

@@ -23,8 +23,8 @@ using Xform = std::unique_ptr<ColorTransformObject, XformDeleter>;
 // A file beside the test binary (the build's bin folder).
 std::string BinPath(const char* name);
 
-// The validated copy of a serialised spec.
-Xform Make(const ImageSpec& spec);
+// The validated copy of a serialised desc.
+Xform Make(const ImageSpec& desc);
 
 // A single 8-bit 17-point stage whose node outputs come from `f` applied to
 // the node's input values (0, 16, ..., 240, 255).
@@ -40,7 +40,7 @@ uint32_t Inverse(uint32_t c, const uint32_t* v);
 StageSpec RandomStage(uint32_t precision, uint32_t inputs, uint32_t outputs, uint32_t grid,
                       uint32_t seed);
 
-// A spec with one stage and tables that change nothing (ink limit off).
+// A desc with one stage and tables that change nothing (ink limit off).
 ImageSpec Plain(StageSpec stage);
 
 }  // namespace fixture

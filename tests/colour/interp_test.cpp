@@ -120,10 +120,10 @@ TEST(InterpTest, MultiStageChainsCarrySixteenBits) {
   StageSpec middle = RandomStage(2, 4, 4, 33, 12);
   StageSpec last = RandomStage(1, 3, 4, 33, 13);
   for (bool withMiddle : {false, true}) {
-    ImageSpec spec = Plain(first);
-    if (withMiddle) spec.stages.push_back(middle);
-    spec.stages.push_back(last);
-    Xform x = Make(spec);
+    ImageSpec desc = Plain(first);
+    if (withMiddle) desc.stages.push_back(middle);
+    desc.stages.push_back(last);
+    Xform x = Make(desc);
     ASSERT_NE(x, nullptr);
     const auto inputs = Inputs(3, 255, 5);
     std::vector<BYTE> px;
@@ -148,9 +148,9 @@ TEST(InterpTest, CachedEvaluatorUsesAndRefreshesItsEntries) {
   const BYTE e0[8] = {0, 0, 0, 0, 7, 7, 7, 7}, e3[8] = {1, 2, 3, 0, 9, 9, 9, 9};
   std::copy(e0, e0 + 8, s.cache.begin());
   std::copy(e3, e3 + 8, s.cache.begin() + 24);
-  ImageSpec spec = Plain(s);
-  spec.evaluatorKind = 1;
-  Xform x = Make(spec);
+  ImageSpec desc = Plain(s);
+  desc.evaluatorKind = 1;
+  Xform x = Make(desc);
   ASSERT_NE(x, nullptr);
   std::vector<BYTE> px = {0,  0,  0,   0, 1,   2,   3,   0, 50,  60,  70,  0,
                           80, 90, 100, 0, 110, 120, 130, 0, 140, 150, 160, 0};
@@ -170,9 +170,9 @@ TEST(InterpTest, CachedEvaluatorUsesAndRefreshesItsEntries) {
 }
 
 TEST(InterpTest, LongRunsOfTwoStagesTakeATemporaryBuffer) {
-  ImageSpec spec = Plain(RandomStage(2, 3, 3, 17, 31));
-  spec.stages.push_back(RandomStage(1, 3, 3, 17, 32));
-  Xform x = Make(spec);
+  ImageSpec desc = Plain(RandomStage(2, 3, 3, 17, 31));
+  desc.stages.push_back(RandomStage(1, 3, 3, 17, 32));
+  Xform x = Make(desc);
   std::mt19937 rng(1);
   std::vector<BYTE> a(4801 * 4);
   for (auto& b : a) b = BYTE(rng());
@@ -190,8 +190,8 @@ TEST(InterpTest, LongRunsOfTwoStagesTakeATemporaryBuffer) {
 }
 
 TEST(InterpTest, StagesThatCannotBeEvaluatedFail) {
-  auto unchecked = [](const ImageSpec& spec) {
-    const auto bytes = colourcache::Serialise(spec);
+  auto unchecked = [](const ImageSpec& desc) {
+    const auto bytes = colourcache::Serialise(desc);
     return Xform(CreateTransformObject(reinterpret_cast<const ColorTransformImage*>(bytes.data())));
   };
   std::vector<BYTE> px(16, 100);

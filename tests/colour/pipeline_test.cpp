@@ -18,15 +18,15 @@ uint32_t Shuffle(uint32_t c, const uint32_t* v) {
 // stage shuffles, inversion complements, black generation adds 1 to C and
 // gives K = 7 (from K = 0 after clearing).
 ImageSpec Marked(uint32_t inSpace, uint32_t outSpace, uint32_t outputs, uint32_t blackMode) {
-  ImageSpec spec = Plain(Stage8(inSpace, outSpace, outputs, Shuffle));
-  spec.blackMode = blackMode;
-  spec.curve1On = true;
+  ImageSpec desc = Plain(Stage8(inSpace, outSpace, outputs, Shuffle));
+  desc.blackMode = blackMode;
+  desc.curve1On = true;
   for (int v = 0; v < 256; ++v) {
-    spec.curve1[v] = BYTE(v / 2);
-    spec.outCurve[0][v] = BYTE(v + 1);
-    spec.outCurve[3][v] = BYTE(v + 7);
+    desc.curve1[v] = BYTE(v / 2);
+    desc.outCurve[0][v] = BYTE(v + 1);
+    desc.outCurve[3][v] = BYTE(v + 7);
   }
-  return spec;
+  return desc;
 }
 
 TEST(PipelineTest, StepSetFollowsSpacesBlackModeAndFlags) {
@@ -127,9 +127,9 @@ TEST(PipelineTest, StepSetFollowsSpacesBlackModeAndFlags) {
 }
 
 TEST(PipelineTest, ChainOffSkipsOnlyTheStages) {
-  ImageSpec spec = Marked(SIG_RGB, SIG_CMY, 3, 0);
-  spec.cmmOn = 2;
-  Xform x = Make(spec);
+  ImageSpec desc = Marked(SIG_RGB, SIG_CMY, 3, 0);
+  desc.cmmOn = 2;
+  Xform x = Make(desc);
   SelectEvaluator(x.get());
   Px px{64, 96, 128, 0};
   EXPECT_TRUE(ConvertPixels(x.get(), SIG_RGB, px.data(), 1, SIG_CMY, 0));
@@ -159,10 +159,10 @@ TEST(PipelineTest, GrayUsesCurvesUnlessBypassed) {
 }
 
 TEST(PipelineTest, InputCurvesSkipBlackWhiteAndTheFourthByte) {
-  ImageSpec spec = Marked(SIG_RGB, SIG_CMY, 3, 0);
-  spec.curve2On = true;
-  for (int v = 0; v < 256; ++v) spec.curve2[v] = BYTE(255 - v);
-  Xform x = Make(spec);
+  ImageSpec desc = Marked(SIG_RGB, SIG_CMY, 3, 0);
+  desc.curve2On = true;
+  for (int v = 0; v < 256; ++v) desc.curve2[v] = BYTE(255 - v);
+  Xform x = Make(desc);
   BYTE px[16] = {0, 0, 0, 7, 255, 255, 255, 7, 10, 20, 30, 7, 255, 255, 0, 7};
   ApplyInputCurves(x.get(), px, 4);
   // curve 2 complements, then curve 1 halves; (255, 255, 0) becomes (0, 0, 255)
@@ -250,10 +250,10 @@ TEST(PipelineTest, LimitInkValues) {
 }
 
 TEST(PipelineTest, GenerateBlackForcingRoutinesAndRuns) {
-  ImageSpec spec = Plain(Stage8(SIG_RGB, SIG_CMYK, 4, Same));
-  spec.blackMode = 1;
-  spec.blackTable[100] = 200 << 8 | 100;
-  for (int v = 0; v < 256; ++v) spec.outCurve[1][v] = BYTE(v ^ 1);
+  ImageSpec desc = Plain(Stage8(SIG_RGB, SIG_CMYK, 4, Same));
+  desc.blackMode = 1;
+  desc.blackTable[100] = 200 << 8 | 100;
+  for (int v = 0; v < 256; ++v) desc.outCurve[1][v] = BYTE(v ^ 1);
   struct Case {
     DWORD options;
     Px in, out;
@@ -269,8 +269,8 @@ TEST(PipelineTest, GenerateBlackForcingRoutinesAndRuns) {
       {0, {100, 100, 100, 0}, {100, 101, 100, 0}},  // short routine: no black
   };
   for (const Case& c : cases) {
-    spec.blackOptions = c.options;
-    Xform x = Make(spec);
+    desc.blackOptions = c.options;
+    Xform x = Make(desc);
     // Three equal pixels: the run cache repeats the first result.
     BYTE px[12];
     for (int i = 0; i < 3; ++i) memcpy(px + 4 * i, c.in.data(), 4);

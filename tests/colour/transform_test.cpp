@@ -85,14 +85,14 @@ TEST_F(TransformTest, NoStagesPutsTheWorkRowsAfterTheFixedPart) {
 
 // A valid two-stage image with caches for the cached evaluator.
 std::vector<BYTE> ValidImage() {
-  ImageSpec spec;
-  spec.evaluatorKind = 1;
+  ImageSpec desc;
+  desc.evaluatorKind = 1;
   StageSpec a = RandomStage(2, 3, 3, 17, 1);
   StageSpec b = RandomStage(1, 3, 4, 33, 2);
   a.cache.assign(5 * 12, 0);
   b.cache.assign(5 * 12, 0);
-  spec.stages = {a, b};
-  return colourcache::Serialise(spec);
+  desc.stages = {a, b};
+  return colourcache::Serialise(desc);
 }
 
 ColorStage* StageAt(std::vector<BYTE>& img, int i) {

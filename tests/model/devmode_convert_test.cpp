@@ -14,8 +14,8 @@ struct Buffer {
   std::array<BYTE, 2048> bytes;
   explicit Buffer(BYTE fill) { bytes.fill(fill); }
   DEVMODEW* dm() { return reinterpret_cast<DEVMODEW*>(bytes.data()); }
-  void Header(WORD spec, WORD size, WORD driver, WORD extra) {
-    dm()->dmSpecVersion = spec;
+  void Header(WORD specVersion, WORD size, WORD driver, WORD extra) {
+    dm()->dmSpecVersion = specVersion;
     dm()->dmSize = size;
     dm()->dmDriverVersion = driver;
     dm()->dmDriverExtra = extra;
@@ -24,11 +24,11 @@ struct Buffer {
 
 // A source whose every byte tells its position: public byte i is i & 0x7F,
 // private byte j is 0x80 | (j & 0x7F).
-Buffer Source(WORD spec, WORD size, WORD driver, WORD extra) {
+Buffer Source(WORD specVersion, WORD size, WORD driver, WORD extra) {
   Buffer b(0);
   for (int i = 0; i < size; ++i) b.bytes[i] = BYTE(i & 0x7F);
   for (int j = 0; j < extra; ++j) b.bytes[size + j] = BYTE(0x80 | (j & 0x7F));
-  b.Header(spec, size, driver, extra);
+  b.Header(specVersion, size, driver, extra);
   return b;
 }
 

@@ -199,7 +199,7 @@ TEST_F(Settings, NamesAreCutToTheirSlots) {
 TEST_F(Settings, MergeTakesOverTheCallersPrivatePartOnlyWhenItFits) {
   struct Case {
     const char* what;
-    WORD size, extra, spec, driver;
+    WORD size, extra, specVersion, driver;
     const char16_t* model;
     bool front, back;  // a change at ex+294 and one at ex+728 taken over
   } cases[] = {
@@ -208,7 +208,7 @@ TEST_F(Settings, MergeTakesOverTheCallersPrivatePartOnlyWhenItFits) {
       {"name in other case", 220, 1500, 0x401, 0x400, u"vyr vellora COLOR 3500", true, true},
       {"too little extra", 220, 663, 0x401, 0x400, u"VYR VELLORA Color 3500", false, false},
       {"older public part", 188, 1500, 0x401, 0x400, u"VYR VELLORA Color 3500", false, false},
-      {"spec version", 220, 1500, 0x400, 0x400, u"VYR VELLORA Color 3500", false, false},
+      {"dmSpecVersion", 220, 1500, 0x400, 0x400, u"VYR VELLORA Color 3500", false, false},
       {"driver version", 220, 1500, 0x401, 0x401, u"VYR VELLORA Color 3500", false, false},
       {"other model", 220, 1500, 0x401, 0x400, u"VYR VELLORA Color 2200", false, false},
   };
@@ -220,7 +220,7 @@ TEST_F(Settings, MergeTakesOverTheCallersPrivatePartOnlyWhenItFits) {
     std::memcpy(src.ex.modelName, c.model, std::char_traits<char16_t>::length(c.model) * 2);
     src.dm.dmSize = c.size;
     src.dm.dmDriverExtra = c.extra;
-    src.dm.dmSpecVersion = c.spec;
+    src.dm.dmSpecVersion = c.specVersion;
     src.dm.dmDriverVersion = c.driver;
     src.dm.dmFields = DM_ORIENTATION;
     src.dm.dmOrientation = 2;

@@ -31,21 +31,21 @@ PageSpec colourPage(uint32_t mode, bool coded, Order order, uint32_t lines, uint
   return p;
 }
 
-void expectDecodes(const PageSpec& spec, StripeOrder order) {
-  const auto parsed = jobfile::parseJob(job({spec}));
+void expectDecodes(const PageSpec& desc, StripeOrder order) {
+  const auto parsed = jobfile::parseJob(job({desc}));
   ASSERT_TRUE(parsed.ok) << parsed.error.message();
   ASSERT_EQ(parsed.job.pages.size(), 1u);
   const jobfile::Page& page = parsed.job.pages[0];
   EXPECT_EQ(page.order, order);
   const auto decoded = jobfile::decodePage(parsed.job, page);
   ASSERT_TRUE(decoded.ok) << decoded.error;
-  ASSERT_EQ(decoded.planes.size(), spec.planes.size());
-  for (size_t i = 0; i < spec.planes.size(); ++i) {
+  ASSERT_EQ(decoded.planes.size(), desc.planes.size());
+  for (size_t i = 0; i < desc.planes.size(); ++i) {
     const jobfile::PlaneBits& plane = decoded.planes[i];
-    EXPECT_EQ(plane.index, spec.planes[i].index);
-    ASSERT_EQ(plane.height, spec.height);
-    ASSERT_EQ(plane.bits.size(), size_t(spec.height) * spec.width / 8);
-    const Bytes& drawn = spec.planes[i].bits;
+    EXPECT_EQ(plane.index, desc.planes[i].index);
+    ASSERT_EQ(plane.height, desc.height);
+    ASSERT_EQ(plane.bits.size(), size_t(desc.height) * desc.width / 8);
+    const Bytes& drawn = desc.planes[i].bits;
     EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), plane.bits.begin())) << "plane " << i;
     EXPECT_TRUE(std::all_of(plane.bits.begin() + std::ptrdiff_t(drawn.size()), plane.bits.end(),
                             [](uint8_t v) { return v == 0; }))
