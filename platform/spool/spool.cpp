@@ -700,24 +700,26 @@ DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE docInfo) {
   return id;
 }
 
-BOOL StartPagePrinter(HANDLE printer) {
+// The handle of a printer with a document started, or NULL with the error set.
+static Handle* jobHandleOf(HANDLE printer) {
   Handle* h = handleOf(printer);
-  if (!h) return FALSE;
-  if (!h->jobId) {
+  if (h && !h->jobId) {
     SetLastError(ERROR_SPL_NO_STARTDOC);
-    return FALSE;
+    return nullptr;
   }
+  return h;
+}
+
+BOOL StartPagePrinter(HANDLE printer) {
+  Handle* h = jobHandleOf(printer);
+  if (!h) return FALSE;
   h->pageOpen = true;
   return TRUE;
 }
 
 BOOL EndPagePrinter(HANDLE printer) {
-  Handle* h = handleOf(printer);
+  Handle* h = jobHandleOf(printer);
   if (!h) return FALSE;
-  if (!h->jobId) {
-    SetLastError(ERROR_SPL_NO_STARTDOC);
-    return FALSE;
-  }
   h->pageOpen = false;
   State& s = state();
   std::lock_guard g(s.lock);
@@ -761,23 +763,15 @@ BOOL WritePrinter(HANDLE printer, LPVOID buffer, DWORD cbBuf, LPDWORD written) {
 }
 
 BOOL EndDocPrinter(HANDLE printer) {
-  Handle* h = handleOf(printer);
+  Handle* h = jobHandleOf(printer);
   if (!h) return FALSE;
-  if (!h->jobId) {
-    SetLastError(ERROR_SPL_NO_STARTDOC);
-    return FALSE;
-  }
   closeJob(h, JOB_STATUS_PRINTED);
   return TRUE;
 }
 
 BOOL AbortPrinter(HANDLE printer) {
-  Handle* h = handleOf(printer);
+  Handle* h = jobHandleOf(printer);
   if (!h) return FALSE;
-  if (!h->jobId) {
-    SetLastError(ERROR_SPL_NO_STARTDOC);
-    return FALSE;
-  }
   closeJob(h, JOB_STATUS_DELETED);
   return TRUE;
 }
