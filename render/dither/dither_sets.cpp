@@ -2,6 +2,7 @@
 
 #include "render/dither/color_dither.h"
 #include "render/dither/templates.h"
+#include "render/draw/realized_brush.h"
 #include "render/pdev.h"
 
 const ColorDither* GetColorDitherArray_Color(PDEV* pdev) {
@@ -36,6 +37,8 @@ void DeleteDitherSets(PDEV* pdev) {
 }
 
 BOOL BuildDitherSets(PDEV* pdev, const BYTE* curves) {
+  // The cached solid brush holds patterns of the old thresholds.
+  FreeBrushCache(pdev);
   DeleteDitherSets(pdev);
   const ColorDither* color = GetColorDitherArray_Color(pdev);
   const ColorDither* mono = GetColorDitherArray_Mono(pdev);

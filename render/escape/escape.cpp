@@ -4,6 +4,7 @@
 
 #include "platform/eng/memory.h"
 #include "render/dither/dither_sets.h"
+#include "render/draw/realized_brush.h"
 #include "render/driver/ddi_entry.h"
 #include "render/driver/globals.h"
 #include "render/pdev.h"
@@ -94,6 +95,7 @@ ULONG ColourTransform(PDEV* pdev, ULONG code, const BYTE* in, ULONG cjIn) {
   if (h) {
     if (target && pdev->FreeColorTransform) pdev->FreeColorTransform(target);
     target = h;
+    FreeBrushCache(pdev);  // its colours came through the old transform
   }
   return 1;
 }

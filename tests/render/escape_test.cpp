@@ -148,7 +148,12 @@ TEST_F(ColourEscapeTest, GammaBuildsTheSetsOnceAndIsKeptForTheFirstSheet) {
   EXPECT_TRUE(pdev()->gammaKeptSet);
   EXPECT_EQ(pdev()->gammaKept[1023], 7);
   EXPECT_EQ(pdev()->ditherColor.plane[0].matrix, nullptr);
+  // A cached brush made with the old thresholds is dropped with them.
+  pdev()->pBrushCache = EngAllocMem(0, 64, RENDER_POOL_TAG);
+  pdev()->brushCacheKey = 0x123456;
   EXPECT_EQ(Esc(11045, std::vector<BYTE>(2000, 7)), 1u);
+  EXPECT_EQ(pdev()->pBrushCache, nullptr);
+  EXPECT_EQ(pdev()->brushCacheKey, -1);
   const BYTE* built = pdev()->ditherColor.plane[0].matrix;
   ASSERT_NE(built, nullptr);
   EXPECT_NE(pdev()->ditherMono.plane[3].matrix, nullptr);
