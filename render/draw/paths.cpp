@@ -1,8 +1,10 @@
 // Stroked paths, fills and paint. The banded pipeline hands all four to the
-// engine; the driver-drawn pipeline declines fills (the engine breaks them
-// into paints and blits) and paints with one bit-block transfer.
+// engine; the driver-drawn pipeline draws strokes itself, declines fills (the
+// engine breaks them into paints and blits) and paints with one bit-block
+// transfer.
 #include <cstdint>
 
+#include "render/draw/lines.h"
 #include "render/draw/mix.h"
 #include "render/driver/ddi_entry.h"
 #include "render/driver/globals.h"
@@ -42,8 +44,7 @@ BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUS
   PDEV* pdev = ValidPdev(pso);
   if (!pdev) return FALSE;
   if (Banded(pdev)) return EngStrokePath(pso, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
-  // The driver's own line drawing is not built yet: the stroke is declined.
-  return FALSE;
+  return RasStrokePath3(pso, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
 }
 
 BOOL DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,

@@ -1,5 +1,8 @@
 #include "render/geometry/translate.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "render/pdev.h"
 
 namespace {
@@ -12,15 +15,19 @@ bool NUp(const PDEV* pdev) {
   return pdev->dm.ex.nupColumns > 1 || pdev->dm.ex.nupRows > 1;
 }
 
+void CellSize(const PDEV* pdev, LONG* cw, LONG* ch) {
+  if (NUp(pdev)) {
+    *cw = pdev->sheetWidth / (pdev->dm.ex.nupColumns > 0 ? pdev->dm.ex.nupColumns : 1);
+    *ch = pdev->sheetHeight / (pdev->dm.ex.nupRows > 0 ? pdev->dm.ex.nupRows : 1);
+  } else {
+    *cw = pdev->sheetTurned ? pdev->pageSize.cy : pdev->pageSize.cx;
+    *ch = pdev->sheetTurned ? pdev->pageSize.cx : pdev->pageSize.cy;
+  }
+}
+
 void Translate(const PDEV* pdev, RECTL* r, bool limit) {
   LONG cw, ch;
-  if (NUp(pdev)) {
-    cw = pdev->sheetWidth / (pdev->dm.ex.nupColumns > 0 ? pdev->dm.ex.nupColumns : 1);
-    ch = pdev->sheetHeight / (pdev->dm.ex.nupRows > 0 ? pdev->dm.ex.nupRows : 1);
-  } else {
-    cw = pdev->sheetTurned ? pdev->pageSize.cy : pdev->pageSize.cx;
-    ch = pdev->sheetTurned ? pdev->pageSize.cx : pdev->pageSize.cy;
-  }
+  CellSize(pdev, &cw, &ch);
   const RECTL s = *r;
   if (pdev->sheetTurned) {
     if (!HalfTurn(pdev)) {
@@ -60,4 +67,30 @@ void TranslateCoordinatesForRECTL(const PDEV* pdev, RECTL* rect) {
 
 void TranslateCoordinatesForRECTLEnableMinus(const PDEV* pdev, RECTL* rect) {
   Translate(pdev, rect, false);
+}
+
+LONG TranslateCoordinatesForPOINTL(const PDEV* pdev, POINTL* point) {
+  LONG cw, ch;
+  CellSize(pdev, &cw, &ch);
+  const int64_t x = point->x, y = point->y;
+  int64_t nx = x, ny = y;
+  if (pdev->sheetTurned) {
+    if (HalfTurn(pdev)) {
+      nx = int64_t(cw) - y - 1;
+      ny = x;
+    } else {
+      nx = y;
+      ny = int64_t(ch) - x - 1;
+    }
+  } else if (HalfTurn(pdev)) {
+    nx = int64_t(cw) - x - 1;
+    ny = int64_t(ch) - y - 1;
+  }
+  nx += pdev->multiOffset.x;
+  ny += pdev->multiOffset.y;
+  if (Is600x1200(pdev)) ny *= 2;
+  constexpr int64_t kLimit = int64_t(1) << 30;
+  point->x = LONG(std::clamp(nx, -kLimit, kLimit));
+  point->y = LONG(std::clamp(ny, -kLimit, kLimit));
+  return point->y;
 }

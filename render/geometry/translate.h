@@ -14,3 +14,6 @@ LONG PageTurnKind(const PDEV* pdev);
 void TranslateCoordinatesForRECTL(const PDEV* pdev, RECTL* rect);
 // The same without holding the near edges at 0.
 void TranslateCoordinatesForRECTLEnableMinus(const PDEV* pdev, RECTL* rect);
+// Maps a page point in place to the sheet, as the rectangles are mapped but
+// without limits (results outside +-2^30 are held there); returns the new y.
+LONG TranslateCoordinatesForPOINTL(const PDEV* pdev, POINTL* point);
