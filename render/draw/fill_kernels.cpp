@@ -5,6 +5,7 @@
 #include "render/draw/realized_brush.h"
 #include "render/draw/rop.h"
 #include "render/draw/rotate.h"
+#include "render/geometry/translate.h"
 #include "render/pdev.h"
 #include "render/pool.h"
 
@@ -128,38 +129,57 @@ void FillPlane(PDEV* pdev, int p, const ColorDither& set, LONG times, const RECT
   }
 }
 
-// Clips the target to the planes, moving the mask point with it.
-bool ClipToPlanes(const PDEV* pdev, RECTL* r, POINTL* maskPt) {
+// Clips the target to the planes.
+bool ClipToPlanes(const PDEV* pdev, RECTL* r) {
   const LONG w = LONG(pdev->planeBytes * 8), h = LONG(pdev->planeHeight);
-  if (r->left < 0) {
-    if (maskPt) maskPt->x -= r->left;
-    r->left = 0;
-  }
-  if (r->top < 0) {
-    if (maskPt) maskPt->y -= r->top;
-    r->top = 0;
-  }
+  if (r->left < 0) r->left = 0;
+  if (r->top < 0) r->top = 0;
   if (r->right > w) r->right = w;
   if (r->bottom > h) r->bottom = h;
   return r->left < r->right && r->top < r->bottom;
+}
+
+// The mask point is the page's (the mask is not turned yet), while the clip
+// cut the device rectangle: each cut edge moves the mask point along the
+// page axis that edge comes from. whole and cut are in mask rows (halved in
+// 600 x 1200 mode).
+void MoveMaskPoint(LONG kind, const RECTL& whole, const RECTL& cut, POINTL* pt) {
+  const LONG dl = cut.left - whole.left, dt = cut.top - whole.top;
+  const LONG dr = whole.right - cut.right, db = whole.bottom - cut.bottom;
+  switch (kind) {
+    case 0:  // upright
+      pt->x += dl, pt->y += dt;
+      break;
+    case 1:  // quarter: device x from page y, device y from page x reversed
+      pt->x += db, pt->y += dl;
+      break;
+    case 2:  // half: both reversed
+      pt->x += dr, pt->y += db;
+      break;
+    default:  // quarter and half: device x from page y reversed, device y from page x
+      pt->x += dt, pt->y += dr;
+      break;
+  }
 }
 
 BOOL Fill(PDEV* pdev, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prcl, RealizedBrush* rb,
           ULONG pair, bool mono) {
   if (!pdev || !prcl || !rb) return TRUE;
   RECTL r = *prcl;
-  POINTL mpt = pptlMask ? *pptlMask : POINTL{0, 0};
-  if (!ClipToPlanes(pdev, &r, psoMask ? &mpt : nullptr)) return TRUE;
+  if (!ClipToPlanes(pdev, &r)) return TRUE;
   MaskRows mask;
   BYTE* own = nullptr;
   if (psoMask) {
     if (!psoMask->pvScan0) return TRUE;
-    RECTL mr = r;
-    const bool half = Is600x1200(pdev);
-    if (half) {
-      mr.top /= 2;
-      mr.bottom = (mr.bottom + 1) / 2;
+    RECTL mr = r, whole = *prcl;
+    if (Is600x1200(pdev)) {
+      for (RECTL* m : {&mr, &whole}) {
+        m->top >>= 1;
+        m->bottom = (m->bottom + 1) >> 1;
+      }
     }
+    POINTL mpt = pptlMask ? *pptlMask : POINTL{0, 0};
+    MoveMaskPoint(PageTurnKind(pdev), whole, mr, &mpt);
     LONG stride = 0, rows = 0, bitWidth = 0;
     BYTE* bits = RotateMaskBitmap(pdev, psoMask, &stride, &mpt, &mr, &rows, &bitWidth);
     if (!bits) return FALSE;

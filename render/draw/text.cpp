@@ -12,6 +12,14 @@
 #include "render/pool.h"
 #include "render/trace.h"
 
+namespace {
+
+// Bits from the first pixel of a byte to its end, and from its start to a pixel.
+constexpr BYTE startmaskdata[8] = {0xFF, 0x7F, 0x3F, 0x1F, 0x0F, 0x07, 0x03, 0x01};
+constexpr BYTE lastmaskdata[8] = {0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFF};
+
+}  // namespace
+
 BOOL CopyTextBmp4(const GLYPHBITS* pgb, const RECTL* prclPart, SURFOBJ* psoText,
                   const POINTL* pptlGlyph) {
   DbgPrintMask(DEBUG_OBJECTS, "    DrvTextOut: CopyTextBmp2\n");
@@ -24,13 +32,36 @@ BOOL CopyTextBmp4(const GLYPHBITS* pgb, const RECTL* prclPart, SURFOBJ* psoText,
       std::min({prclPart->bottom, LONG(int64_t(pptlGlyph->y) + gh), psoText->sizlBitmap.cy});
   if (left >= right || top >= bottom) return TRUE;
   const LONG glyphRow = (gw + 7) / 8;
+  // Destination bytes first .. last; the glyph bit under the first one's
+  // pixel 0 is q (possibly before the glyph), so each destination byte takes
+  // the glyph bytes at q / 8 and the next, shifted by q mod 8.
+  const LONG first = left >> 3, last = (right - 1) >> 3;
+  const LONG q = (first << 3) - pptlGlyph->x;
+  const LONG k0 = q >> 3, shift = q & 7;
+  const BYTE mFirst = startmaskdata[left & 7], mLast = lastmaskdata[(right - 1) & 7];
   for (LONG y = top; y < bottom; ++y) {
     const BYTE* src = pgb->aj + int64_t(y - pptlGlyph->y) * glyphRow;
     BYTE* dst = static_cast<BYTE*>(psoText->pvScan0) + int64_t(y) * psoText->lDelta;
-    for (LONG x = left; x < right; ++x) {
-      const LONG gx = x - pptlGlyph->x;
-      if ((src[gx >> 3] >> (7 - (gx & 7))) & 1) dst[x >> 3] |= BYTE(0x80 >> (x & 7));
+    auto at = [&](LONG k) -> unsigned { return k >= 0 && k < glyphRow ? src[k] : 0u; };
+    auto bits = [&](LONG j) -> BYTE {
+      const LONG k = k0 + (j - first);
+      return shift ? BYTE(at(k) << shift | at(k + 1) >> (8 - shift)) : BYTE(at(k));
+    };
+    if (first == last) {
+      dst[first] |= BYTE(bits(first) & mFirst & mLast);
+      continue;
     }
+    dst[first] |= BYTE(bits(first) & mFirst);
+    // The middle bytes lie wholly inside the glyph row (k0 + 1 >= 0 and the
+    // last middle byte's source ends before the row does), so no bounds checks.
+    const BYTE* s = src + k0 + 1;
+    if (shift == 0) {
+      for (LONG j = first + 1; j < last; ++j) dst[j] |= *s++;
+    } else {
+      for (LONG j = first + 1; j < last; ++j, ++s)
+        dst[j] |= BYTE(unsigned(s[0]) << shift | unsigned(s[1]) >> (8 - shift));
+    }
+    dst[last] |= BYTE(bits(last) & mLast);
   }
   return TRUE;
 }

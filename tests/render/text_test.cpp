@@ -2,6 +2,7 @@
 #include "render/draw/text.h"
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/eng/clip.h"
@@ -48,6 +49,42 @@ TEST(CopyTextBmp4, OrsTheClippedPartAtItsBitPosition) {
             << "glyph at " << c.at.x << " pixel " << x << "," << y;
       }
   }
+}
+
+// A random 21 x 4 glyph (padding bits set too) ORed at every bit offset
+// of two bytes, whole and cut on both sides, equals the glyph placed bit by
+// bit; bits outside the part stay as they were.
+TEST(CopyTextBmp4, RandomGlyphAtEveryOffsetEqualsBitPlacement) {
+  constexpr LONG gw = 21, gh = 4, gRow = 3;
+  alignas(8) BYTE glyphMem[sizeof(GLYPHBITS) + gRow * gh] = {};
+  auto* gb = reinterpret_cast<GLYPHBITS*>(glyphMem);
+  gb->sizlBitmap = {gw, gh};
+  std::mt19937 rng(3);
+  for (LONG i = 0; i < gRow * gh; ++i) gb->aj[i] = BYTE(rng());
+  auto glyphBit = [&](LONG x, LONG y) {
+    return (gb->aj[y * gRow + (x >> 3)] >> (7 - (x & 7))) & 1;
+  };
+  const LONG stride = 8;
+  for (LONG at = 0; at < 16; ++at)
+    for (const RECTL cut : {RECTL{0, 0, gw, gh}, RECTL{3, 1, 17, 3}, RECTL{9, 0, 10, 4}}) {
+      std::vector<BYTE> bits(size_t(stride) * gh);
+      for (BYTE& b : bits) b = BYTE(rng() & 0x11);
+      const std::vector<BYTE> before = bits;
+      SURFOBJ so{};
+      so.sizlBitmap = {64, gh};
+      so.lDelta = stride;
+      so.pvScan0 = so.pvBits = bits.data();
+      const POINTL pt{at, 0};
+      const RECTL part{at + cut.left, cut.top, at + cut.right, cut.bottom};
+      EXPECT_TRUE(CopyTextBmp4(gb, &part, &so, &pt));
+      for (LONG y = 0; y < gh; ++y)
+        for (LONG x = 0; x < 64; ++x) {
+          const bool in = x >= part.left && x < part.right && y >= part.top && y < part.bottom;
+          const bool want = Bit(before, stride, x, y) || (in && glyphBit(x - at, y));
+          ASSERT_EQ(Bit(bits, stride, x, y), want)
+              << "glyph at " << at << " pixel " << x << "," << y;
+        }
+    }
 }
 
 class TextTest : public PdevTest {};

@@ -1,0 +1,143 @@
+// Drawing on a turned page equals drawing upright and moving every pixel by
+// the page geometry's own map.
+#include <random>
+#include <vector>
+
+#include "platform/eng/clip.h"
+#include "platform/eng/font.h"
+#include "render/driver/ddi_entry.h"
+#include "render/geometry/translate.h"
+#include "tests/render/black_generation.h"
+#include "tests/render/draw_fixture.h"
+
+namespace {
+
+// A random 1-bit mask with DWORD-aligned rows.
+struct Mask {
+  std::vector<BYTE> bits;
+  SURFOBJ so{};
+  Mask(LONG cx, LONG cy, unsigned seed) {
+    const LONG delta = ((cx + 31) / 32) * 4;
+    bits.resize(size_t(delta) * cy);
+    std::mt19937 rng(seed);
+    for (BYTE& b : bits) b = BYTE(rng());
+    so.sizlBitmap = SIZEL{cx, cy};
+    so.lDelta = delta;
+    so.pvBits = so.pvScan0 = bits.data();
+    so.iBitmapFormat = BMF_1BPP;
+    so.iType = STYPE_BITMAP;
+    so.cjBits = ULONG(bits.size());
+  }
+};
+
+class TurnTest : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    pfo_ = eng::CreateFont(eng::DefaultFontFile(), 16);
+    ASSERT_NE(pfo_, nullptr);
+  }
+  void TearDown() override {
+    eng::DeleteFont(pfo_);
+    DrawTest::TearDown();
+  }
+
+  // The logical page stays 96 x 40; quarter turns lay it on 40 x 96 planes
+  // (the same bytes, rows of 5).
+  void Turn(LONG kind) {
+    PDEV* p = pdev();
+    p->sheetTurned = (kind == 1 || kind == 3) ? 1 : 0;
+    p->dm.ex.flipFlags = (kind == 2 || kind == 3) ? 3 : 0;
+    const bool quarter = p->sheetTurned != 0;
+    p->planeWidth = quarter ? kHeight : kWidth;
+    p->planeBytes = ULONG(p->planeWidth / 8);
+    p->planeHeight = ULONG(quarter ? kWidth : kHeight);
+    surf_.sizlBitmap = SIZEL{LONG(p->planeWidth), LONG(p->planeHeight)};
+    ASSERT_EQ(PageTurnKind(p), kind);
+  }
+
+  // Asymmetric drawing in page coordinates: a colour rectangle, masked
+  // black fills (one touching the page's right and bottom edges, one a
+  // single byte wide), a masked fill under a region clip, and text.
+  void Draw() {
+    UseBlackGeneration(pdev());
+    BRUSHOBJ red{}, black{};
+    red.iSolidColor = 0x0000FF;
+    RECTL r1{3, 2, 29, 17};
+    ASSERT_TRUE(DrvBitBlt(&surf_, nullptr, nullptr, nullptr, nullptr, &r1, nullptr, nullptr, &red,
+                          nullptr, 0xF0F0));
+    Mask m(41, 27, 5);
+    struct Fill {
+      RECTL r;
+      POINTL at;
+    };
+    for (Fill f : {Fill{{30, 5, 71, 32}, {0, 0}}, Fill{{70, 20, 96, 40}, {3, 1}},
+                   Fill{{81, 2, 86, 12}, {9, 4}}}) {
+      ASSERT_TRUE(DrvBitBlt(&surf_, nullptr, &m.so, nullptr, nullptr, &f.r, nullptr, &f.at, &black,
+                            nullptr, 0xAAF0));
+    }
+    const RECTL parts[] = {{0, 20, 12, 30}, {14, 24, 40, 40}};
+    CLIPOBJ* pco = eng::CreateRegionClip(parts, 2);
+    RECTL r2{2, 18, 38, 40};
+    POINTL at{1, 0};
+    ASSERT_TRUE(
+        DrvBitBlt(&surf_, nullptr, &m.so, pco, nullptr, &r2, nullptr, &at, &red, nullptr, 0xAAF0));
+    EngDeleteClip(pco);
+    STROBJ* s = eng::CreateString(pfo_, u"Fy7", POINTL{48, 37});
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(
+        DrvTextOut(&surf_, s, pfo_, nullptr, nullptr, nullptr, &black, nullptr, nullptr, 0x0D0D));
+    eng::DeleteString(s);
+    STROBJ* edge = eng::CreateString(pfo_, u"Jq", POINTL{80, 14});
+    ASSERT_NE(edge, nullptr);
+    EXPECT_TRUE(DrvTextOut(&surf_, edge, pfo_, nullptr, nullptr, nullptr, &black, nullptr, nullptr,
+                           0x0D0D));
+    eng::DeleteString(edge);
+  }
+
+  // The device pixel of a page pixel, by the geometry's rectangle map.
+  POINTL Device(LONG x, LONG y) {
+    RECTL r{x, y, x + 1, y + 1};
+    TranslateCoordinatesForRECTLEnableMinus(pdev(), &r);
+    return POINTL{r.left, r.top};
+  }
+
+  FONTOBJ* pfo_ = nullptr;
+};
+
+TEST_F(TurnTest, TurnedPagesEqualTheUprightPageMoved) {
+  Draw();
+  std::vector<BYTE> upright[4];
+  for (int p = 0; p < 4; ++p) upright[p] = Snapshot(p);
+  LONG uprightInk = 0;
+  for (int p = 0; p < 4; ++p)
+    for (LONG y = 0; y < kHeight; ++y)
+      for (LONG x = 0; x < kWidth; ++x) uprightInk += SnapBit(upright[p], kWidth / 8, x, y);
+  ASSERT_GT(uprightInk, 500);
+  for (LONG kind : {1, 2, 3}) {
+    SCOPED_TRACE(testing::Message() << "turn kind " << kind);
+    MakePage(600, 0, 1);
+    Turn(kind);
+    Draw();
+    const LONG w = LONG(pdev()->planeWidth), h = LONG(pdev()->planeHeight);
+    LONG matched = 0, inked = 0;
+    for (int p = 0; p < 4; ++p) {
+      for (LONG y = 0; y < kHeight; ++y)
+        for (LONG x = 0; x < kWidth; ++x) {
+          const POINTL d = Device(x, y);
+          if (d.x < 0 || d.y < 0 || d.x >= w || d.y >= h) continue;
+          const bool want = SnapBit(upright[p], kWidth / 8, x, y);
+          ASSERT_EQ(Bit(p, d.x, d.y), want) << "plane " << p << " page pixel " << x << "," << y
+                                            << " device " << d.x << "," << d.y;
+          matched += want;
+        }
+      for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w; ++x) inked += Bit(p, x, y);
+    }
+    // Nothing inked beyond the mapped pixels.
+    EXPECT_EQ(inked, matched);
+    EXPECT_GT(matched, uprightInk * 9 / 10);
+  }
+}
+
+}  // namespace
