@@ -42,16 +42,22 @@ class TurnTest : public DrawTest {
     DrawTest::TearDown();
   }
 
-  // The logical page stays 96 x 40; quarter turns lay it on 40 x 96 planes
-  // (the same bytes, rows of 5).
-  void Turn(LONG kind) {
+  // The logical page stays 96 x 40; quarter turns lay it on 40 x 96
+  // planes, and 600 x 1200 mode doubles the planes' rows.
+  void Turn(LONG kind, bool doubled) {
+    MakePage(600, doubled ? 1 : 0, 1);
     PDEV* p = pdev();
     p->sheetTurned = (kind == 1 || kind == 3) ? 1 : 0;
     p->dm.ex.flipFlags = (kind == 2 || kind == 3) ? 3 : 0;
     const bool quarter = p->sheetTurned != 0;
     p->planeWidth = quarter ? kHeight : kWidth;
     p->planeBytes = ULONG(p->planeWidth / 8);
-    p->planeHeight = ULONG(quarter ? kWidth : kHeight);
+    p->planeHeight = ULONG(quarter ? kWidth : kHeight) * (doubled ? 2 : 1);
+    for (BYTE*& pl : p->plane) {
+      EngFreeMem(pl);
+      pl = static_cast<BYTE*>(
+          EngAllocMem(FL_ZERO_MEMORY, p->planeBytes * p->planeHeight, RENDER_POOL_TAG));
+    }
     surf_.sizlBitmap = SIZEL{LONG(p->planeWidth), LONG(p->planeHeight)};
     ASSERT_EQ(PageTurnKind(p), kind);
   }
@@ -114,29 +120,35 @@ TEST_F(TurnTest, TurnedPagesEqualTheUprightPageMoved) {
     for (LONG y = 0; y < kHeight; ++y)
       for (LONG x = 0; x < kWidth; ++x) uprightInk += SnapBit(upright[p], kWidth / 8, x, y);
   ASSERT_GT(uprightInk, 500);
-  for (LONG kind : {1, 2, 3}) {
-    SCOPED_TRACE(testing::Message() << "turn kind " << kind);
-    MakePage(600, 0, 1);
-    Turn(kind);
+  struct Case {
+    LONG kind;
+    bool doubled;
+  };
+  for (const Case c : {Case{1, false}, Case{2, false}, Case{3, false}, Case{0, true}, Case{1, true},
+                       Case{2, true}, Case{3, true}}) {
+    SCOPED_TRACE(testing::Message() << "turn kind " << c.kind << (c.doubled ? ", 600 x 1200" : ""));
+    Turn(c.kind, c.doubled);
     Draw();
     const LONG w = LONG(pdev()->planeWidth), h = LONG(pdev()->planeHeight);
     LONG matched = 0, inked = 0;
     for (int p = 0; p < 4; ++p) {
       for (LONG y = 0; y < kHeight; ++y)
-        for (LONG x = 0; x < kWidth; ++x) {
-          const POINTL d = Device(x, y);
-          if (d.x < 0 || d.y < 0 || d.x >= w || d.y >= h) continue;
-          const bool want = SnapBit(upright[p], kWidth / 8, x, y);
-          ASSERT_EQ(Bit(p, d.x, d.y), want) << "plane " << p << " page pixel " << x << "," << y
-                                            << " device " << d.x << "," << d.y;
-          matched += want;
-        }
+        for (LONG x = 0; x < kWidth; ++x)
+          for (LONG row = 0; row < (c.doubled ? 2 : 1); ++row) {
+            POINTL d = Device(x, y);
+            d.y += row;
+            if (d.x < 0 || d.y < 0 || d.x >= w || d.y >= h) continue;
+            const bool want = SnapBit(upright[p], kWidth / 8, x, y);
+            ASSERT_EQ(Bit(p, d.x, d.y), want) << "plane " << p << " page pixel " << x << "," << y
+                                              << " device " << d.x << "," << d.y;
+            matched += want;
+          }
       for (LONG y = 0; y < h; ++y)
         for (LONG x = 0; x < w; ++x) inked += Bit(p, x, y);
     }
     // Nothing inked beyond the mapped pixels.
     EXPECT_EQ(inked, matched);
-    EXPECT_GT(matched, uprightInk * 9 / 10);
+    EXPECT_GT(matched, uprightInk * (c.doubled ? 18 : 9) / 10);
   }
 }
 
