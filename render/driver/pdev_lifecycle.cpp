@@ -357,6 +357,12 @@ BOOL RasResetPDEV(PDEV* oldPdev, PDEV* newPdev) {
 
   for (int i = 0; i < JOBINFO_COUNT; ++i)
     ResetJobInfoDataString(&newPdev->jobInfo[i], &oldPdev->jobInfo[i]);
+  // The document name goes with the job: the new device's document start
+  // keeps what a continued job holds, and the end of job names it.
+  if (!newPdev->pDocName) {
+    newPdev->pDocName = oldPdev->pDocName;
+    oldPdev->pDocName = nullptr;
+  }
   newPdev->pageBlank = oldPdev->pageBlank;
   newPdev->fState |= PDEV_RESET_JOB | (oldPdev->fState & (PDEV_DOC_STARTED | PDEV_PAGE_STARTED));
   return TRUE;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "colour/colour.h"
+#include "outside/colourcache/image_builder.h"
 #include "render/driver/ddi_entry.h"
 #include "render/stream/output.h"
 #include "tests/render/doc_fixture.h"
@@ -140,6 +142,117 @@ TEST_F(ColourEscapeTest, RefusedTransformChangesNothing) {
   }
   EXPECT_EQ(pdev()->hXformImage, nullptr);
   EXPECT_EQ(pdev()->hXformGraphics, nullptr);
+}
+
+const ULONG kColourTag = PoolTag("Dcms");
+
+// A serialised RGB -> CMYK transform whose nodes give C, M, Y = 255 - R, G, B
+// and K = k, so each slot's transform is told apart by its black.
+std::vector<BYTE> Transform(uint32_t k) {
+  colourcache::ImageSpec desc;
+  for (auto& e : desc.inkTable) e = 1023;
+  desc.stages.push_back(colourcache::MakeStage(
+      1, 3, 4, 17, SIG_RGB, SIG_CMYK, [k](const uint32_t* idx, uint32_t* out) {
+        for (int a = 0; a < 3; ++a) out[a] = 255 - colourcache::NodeValue8(idx[a], 17);
+        out[3] = k;
+      }));
+  const std::vector<uint8_t> bytes = colourcache::Serialise(desc);
+  return {bytes.begin(), bytes.end()};
+}
+
+// Red through a transform of the driver, as the drawing code converts it.
+CMYKCOLOR Red(PDEV* pdev, HCOLORXFORM h) {
+  COLOR in{}, out{};
+  in.rgb = {65535, 0, 0, 0};
+  EXPECT_TRUE(pdev->TranslateColors(h, &in, 1, COLOR_RGB, &out, COLOR_CMYK));
+  return out.cmyk;
+}
+
+TEST_F(ColourEscapeTest, ValidTransformsAreConvertedAndTheFirstOfASlotWins) {
+  ASSERT_TRUE(StartDoc());
+  const std::vector<BYTE> image = Transform(10), graphics = Transform(20);
+  std::vector<BYTE> cut = image;
+  cut.pop_back();
+  struct Case {
+    const char* name;
+    ULONG code;
+    const std::vector<BYTE>* in;
+    ULONG ret, error;
+    int slot;                       // the slot to look at, -1 none
+    const std::vector<BYTE>* kept;  // what it holds
+    int imageBlack;                 // black of red through hXformImage, -1 no handle
+    int graphicsBlack;              // likewise hXformGraphics
+    bool sameColourMemory;          // refused, ignored or replacing: nothing more held
+  } cases[] = {
+      {"image cut short", 11040, &cut, 0, 87, -1, nullptr, -1, -1, true},
+      {"image", 11040, &image, 1, 0, 0, &image, 10, -1, false},
+      {"second image ignored", 11040, &graphics, 1, 0, 0, &image, 10, -1, true},
+      {"graphics", 11041, &graphics, 1, 0, 1, &graphics, 10, 20, false},
+      {"first-page image replaces the handle", 11042, &graphics, 1, 0, 2, &graphics, 20, 20, true},
+      {"first-page graphics", 11043, &image, 1, 0, 3, &image, 20, 10, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SIZE_T colourBlocks = eng::MemUsage(kColourTag).blocks;
+    EXPECT_EQ(Esc(c.code, *c.in), c.ret);
+    EXPECT_EQ(EngGetLastError(), c.error);
+    if (c.slot >= 0) {
+      ASSERT_NE(pdev()->xformImage[c.slot], nullptr);
+      ASSERT_EQ(pdev()->cbXformImage[c.slot], c.kept->size());
+      EXPECT_EQ(std::memcmp(pdev()->xformImage[c.slot], c.kept->data(), c.kept->size()), 0);
+    } else {
+      EXPECT_EQ(pdev()->xformImage[0], nullptr);
+    }
+    PDEV& p = *pdev();
+    if (c.imageBlack < 0) {
+      EXPECT_EQ(p.hXformImage, nullptr);
+    } else {
+      ASSERT_NE(p.hXformImage, nullptr);
+      const CMYKCOLOR red = Red(&p, p.hXformImage);
+      EXPECT_EQ(red.cyan, 0);
+      EXPECT_EQ(red.magenta, 255 * 257);
+      EXPECT_EQ(red.black, c.imageBlack * 257);
+    }
+    if (c.graphicsBlack < 0) {
+      EXPECT_EQ(p.hXformGraphics, nullptr);
+    } else {
+      ASSERT_NE(p.hXformGraphics, nullptr);
+      EXPECT_EQ(Red(&p, p.hXformGraphics).black, c.graphicsBlack * 257);
+    }
+    if (c.sameColourMemory) {
+      EXPECT_EQ(eng::MemUsage(kColourTag).blocks, colourBlocks);
+    }
+  }
+  // Document end frees images and transforms; the next document takes new ones.
+  ASSERT_TRUE(DrvEndDoc(&so_, 0));
+  for (PVOID kept : pdev()->xformImage) EXPECT_EQ(kept, nullptr);
+  EXPECT_EQ(pdev()->hXformImage, nullptr);
+  EXPECT_EQ(eng::MemUsage(kColourTag).blocks, 0u);
+  ASSERT_TRUE(StartDoc());
+  EXPECT_EQ(Esc(11040, graphics), 1u);
+  ASSERT_NE(pdev()->hXformImage, nullptr);
+  EXPECT_EQ(Red(pdev(), pdev()->hXformImage).black, 20 * 257);
+}
+
+TEST_F(ColourEscapeTest, MainTransformsWaitWhileTheFirstSheetHasItsOwn) {
+  ASSERT_TRUE(StartDoc());
+  EXPECT_EQ(Esc(11046, {1, 0, 0, 0}), 1u);
+  EXPECT_EQ(Esc(11040, Transform(10)), 1u);
+  EXPECT_EQ(Esc(11041, Transform(20)), 1u);
+  // Kept for the switch after the first sheet, not converted yet.
+  EXPECT_NE(pdev()->xformImage[0], nullptr);
+  EXPECT_NE(pdev()->xformImage[1], nullptr);
+  EXPECT_EQ(pdev()->hXformImage, nullptr);
+  EXPECT_EQ(pdev()->hXformGraphics, nullptr);
+  EXPECT_EQ(Esc(11042, Transform(30)), 1u);
+  ASSERT_NE(pdev()->hXformImage, nullptr);
+  EXPECT_EQ(Red(pdev(), pdev()->hXformImage).black, 30 * 257);
+  // The first sheet's footer makes the main transforms.
+  ASSERT_TRUE(Page([&] { Ink(3, 1, 1); }));
+  ASSERT_NE(pdev()->hXformImage, nullptr);
+  ASSERT_NE(pdev()->hXformGraphics, nullptr);
+  EXPECT_EQ(Red(pdev(), pdev()->hXformImage).black, 10 * 257);
+  EXPECT_EQ(Red(pdev(), pdev()->hXformGraphics).black, 20 * 257);
 }
 
 TEST_F(ColourEscapeTest, GammaBuildsTheSetsOnceAndIsKeptForTheFirstSheet) {

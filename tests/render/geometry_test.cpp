@@ -220,6 +220,92 @@ TEST_F(GeometryTest, BookletOffsetsOfTwoPagesPerSide) {
   EXPECT_EQ(p.multiOffset.y, 6000 - 5000 - 2650);
 }
 
+// Four pages per side on a 2 x 2 grid, order code 1 (landscape: 0x200000).
+// Cell pitch is half the grid; the origin inside the cell comes from the
+// sheet's proportions (a = band area, o, n = sheet area, W, H = page size).
+TEST_F(GeometryTest, BookletOffsetsOfFourPagesPerSide) {
+  struct Case {
+    const char* name;
+    ULONG nupMode;
+    WORD flags;
+    BOOL turned;
+    LONG W, H;
+    SIZEL grid;
+    POINTL a;
+    Cells want;
+  } cases[] = {
+      // (4000 - 120 - 200) / 2 = 1840 is not below (6000 - 400 - 300) / 4 = 1325:
+      // y = a.y on the lower row (bit 1 of b), else 0; x = a.x / 2 (3 a.x / 2 on
+      // odd pages) + (3000 - 200) / 4.
+      {"wide sheet",
+       1,
+       0x20,
+       FALSE,
+       4000,
+       6000,
+       {3000, 5000},
+       {60, 300},
+       {{730, 0}, {1500 + 790, 0}, {730, 2500 + 300}, {1500 + 790, 2500 + 300}}},
+      // 840 < (8000 - 400 - 3900) / 4 = 925, C = 7600 / 4 = 1900, a.y / 2 = 1950
+      // is not near: upper row 2C - a.y / 2 = 1850, lower (3900 + 8000 - 7000) / 2.
+      {"tall sheet, far band",
+       1,
+       0x20,
+       FALSE,
+       2000,
+       8000,
+       {1800, 7000},
+       {60, 3900},
+       {{430, 1850}, {900 + 490, 1850}, {430, 3500 + 2450}, {900 + 490, 3500 + 2450}}},
+      // Turned, right to left: o and n exchanged, pages taken 3 - b, y = -C with
+      // C = (8000 - 200) / 4; x = 30 or 90 + (1800 - 400) / 4.
+      {"turned right to left",
+       1,
+       0x22,
+       TRUE,
+       2000,
+       8000,
+       {1800, 7000},
+       {60, 300},
+       {{900 + 440, 3500 - 1950}, {380, 3500 - 1950}, {900 + 440, -1950}, {380, -1950}}},
+      // Landscape first page: the cells run 0x200000 ((0,1), (0,0), (1,1), (1,0))
+      // and B = b + 1 moves the 3 a.x / 2 onto even pages.
+      {"landscape first page",
+       5,
+       0x20,
+       FALSE,
+       4000,
+       6000,
+       {3000, 5000},
+       {60, 300},
+       {{790, 2500}, {730, 0}, {1500 + 790, 2500 + 300}, {1500 + 730, 300}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PDEV& p = *pdev();
+    p.nupMode = c.nupMode;
+    p.dm.ex.dwFinishingMode = 1;
+    p.dm.ex.bookletFlags = c.flags;
+    p.dm.ex.nupColumns = p.dm.ex.nupRows = 2;
+    p.dm.ex.nupOrder = 0x10001;
+    p.dm.ex.flipFlags = 0;
+    p.nupLayout[0] = p.nupLayout[1] = 0;
+    p.sheetTurned = c.turned;
+    p.pageWidth = c.W;
+    p.pageHeight = c.H;
+    p.gridSize = c.grid;
+    p.sheetArea = {100, 200};
+    p.bandArea = c.a;
+    Cells got;
+    for (LONG b = 0; b < 4; ++b) {
+      p.nupIndex = b;
+      SetMultiPageOffset(&p);
+      got.push_back({p.multiOffset.x, p.multiOffset.y});
+    }
+    EXPECT_EQ(got, c.want);
+  }
+}
+
 TEST_F(GeometryTest, FrameLinesAroundEveryCell) {
   PDEV& p = *pdev();
   p.dpi = 300;

@@ -1,0 +1,502 @@
+// Whole jobs printed the way an application prints: a printer of a shipped
+// model on the stand-in spooler, a device context on the rendering driver,
+// the job set-up escapes, pages, resets; the spooled job file read back by
+// the job-file parser. Expected PJL is written out line by line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/devmode.h"
+#include "platform/eng/eng.h"
+#include "platform/eng/memory.h"
+#include "platform/files/files.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/jobsetup.h"
+#include "platform/spool/spool.h"
+#include "platform/win/devmode.h"
+#include "tools/jobfile/job.h"
+#include "tools/print/printer_setup.h"
+#include "tools/print/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace jf = vl::jobfile;
+
+const char kModel[] = "VYR VELLORA Color 3500";
+const std::string kUel = "\x1b%-12345X";
+
+class PrintedJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vl-printed-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    files::SetMachineRoot(root_);
+    printer_ = vl::print::InstallPrinter(kModel);
+    ASSERT_NE(printer_.printer, nullptr) << printer_.error;
+    ASSERT_TRUE(vl::print::DriverInstalled());
+    spool::SetJobOutput(printer_.name, root_ + "/job.prn");
+  }
+  void TearDown() override {
+    eng::WritePrinterFailAt(0);
+    spool::SetJobOutput(printer_.name, "");
+    vl::print::ClosePrinterHandle(&printer_);
+    files::SetMachineRoot("");
+    fs::remove_all(root_);
+  }
+
+  // The set-up a printing application's interface sends, with fixed texts.
+  static gdi::JobSetupInfo Setup(const VLDEVMODE& dm) {
+    gdi::JobSetupInfo info;
+    info.document = u"plan.txt";
+    info.user = u"ann";
+    info.computer = u"\\\\DESK7";
+    info.port = u"FILE:";
+    info.time = {2026, 3, 4, 9, 8, 7};
+    info.devmode.assign(reinterpret_cast<const BYTE*>(&dm),
+                        reinterpret_cast<const BYTE*>(&dm) + sizeof dm);
+    return info;
+  }
+  std::string JobBytes() const {
+    std::ifstream in(root_ + "/job.prn", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  jf::ParseResult Parse() const {
+    const std::string b = JobBytes();
+    return jf::parseJob(std::vector<uint8_t>(b.begin(), b.end()));
+  }
+
+  std::string root_;
+  vl::print::Printer printer_;
+};
+
+// One line per page: the PJL block before it, media, planes, plane mode,
+// duplex side, stripes per plane (i: interleaved, p: plane after plane)
+// and footer; bytes passed through stand on lines of their own.
+std::string Blocks(const jf::Job& job) {
+  std::string out;
+  for (const jf::Page& p : job.pages) {
+    if (p.pjl >= 0)
+      out += job.pjl[size_t(p.pjl)].kind == jf::PjlKind::JobStart ? "job " : "settings ";
+    out += p.hasHeader ? p.media : "-";
+    out += p.colour() ? " cmyk" : " k";
+    char mode[16];
+    std::snprintf(mode, sizeof mode, " %04x", p.planes.empty() ? 0 : p.planes[0].id & 0xFFFF);
+    out += mode;
+    const uint32_t side = p.planes.empty() ? 0 : p.planes[0].side();
+    out += side == jf::kSideFront ? " front" : side == jf::kSideBack ? " back" : "";
+    out += " " + std::to_string(p.stripesPerPlane);
+    out += p.order == jf::StripeOrder::Interleaved    ? "i"
+           : p.order == jf::StripeOrder::PlaneByPlane ? "p"
+                                                      : "";
+    out += p.end == jf::PageEnd::Normal ? " ff" : p.end == jf::PageEnd::Blank ? " 7f" : " cancel";
+    out += "\n";
+  }
+  if (!job.pjl.empty() && job.pjl.back().kind == jf::PjlKind::EndOfJob) out += "eoj\n";
+  for (const jf::Passthrough& t : job.passthrough)
+    out += "passed " + std::to_string(t.length) + " at " + std::to_string(t.offset) + "\n";
+  return out;
+}
+
+struct Escape {
+  int code;
+  std::string in;
+};
+
+std::string U32(DWORD v) {
+  return std::string(reinterpret_cast<const char*>(&v), 4);
+}
+
+// The job header lines: UEL, job type and name, ready message; then what
+// the case adds (accounting and aux lines).
+std::string JobStart(const std::string& jobLines, const std::string& more = "") {
+  return kUel + "@PJL\r\n" + jobLines + "@PJL RDYMSG DISPLAY = \"\"\n" + more;
+}
+const std::string kNormalJob = "@PJL JOB NAME = \"WindowsNT\"\n";
+// What the interface's set-up adds for document "plan.txt" by user "ann"
+// on computer "\\DESK7" at 09:08:07 on 4 March 2026, port "FILE:".
+const std::string kSetupLines =
+    "@PJL VYRJOBACCOUNTJOB USERID=\"ann\" JOBNAME=\"plan.txt\"\n"
+    "@PJL VYRAUXJOBINFO DATA=\"DocumentName=plan.txt\"\n"
+    "@PJL VYRAUXJOBINFO DATA=\"UserName=ann\"\n"
+    "@PJL VYRAUXJOBINFO DATA=\"ComputerName=DESK7\"\n"
+    "@PJL VYRAUXJOBINFO DATA=\"ReceptionTime=09:08:07 2026/03/04\"\n"
+    "@PJL VYRAUXJOBINFO DATA=\"PortName=FILE:\"\n";
+
+// A settings block of the shipped colour model: paper-size check and
+// automatic tray switch on, no cleaning cycle, the automatic source (no feed
+// lines), plain paper of kind 0 (no media lines).
+struct Block {
+  bool later = false;  // after a reset: the block opens its own PJL
+  std::string qty = "1", copies = "1";
+  std::string duplex = "ON";
+  std::string paper = "LETTER";
+  // 256 lines of the plane's bytes + 20: Letter at 600 dpi is 5100 pixels,
+  // less 1/6 inch on each side, 4900, padded to 4904: 613 bytes.
+  std::string blockSize = "156948";
+  std::string feed;       // source, weight and media-type lines
+  bool fastMono = false;  // monochrome page on a model with the fast mono speed
+
+  Block& Later() { return later = true, *this; }
+  Block& Copies(const char* q, const char* c) { return qty = q, copies = c, *this; }
+  Block& Duplex(const char* d) { return duplex = d, *this; }
+  Block& Paper(const char* p, const char* size) { return paper = p, blockSize = size, *this; }
+  Block& Feed(const std::string& lines) { return feed = lines, *this; }
+  Block& FastMono() { return fastMono = true, *this; }
+};
+std::string SettingsBlock(const Block& b = {}) {
+  std::string s = b.later ? kUel + "@PJL\r\n@PJL RESET\n" : "";
+  s += "@PJL SET VYRPAPERSIZECHECK=ENABLE\n"
+       "@PJL SET VYRAUTOTRAYSWITCH=ON\n";
+  s += "@PJL SET QTY=" + b.qty + "\n";
+  s += "@PJL SET COPIES=" + b.copies + "\n";
+  s += "@PJL SET DUPLEX=" + b.duplex + "\n";
+  s += "@PJL SET VYRDRUMCLEANINGMODE=OFF\n"
+       "@PJL SET RESOLUTION=600\n"
+       "@PJL SET LPARM:PCL VYRPRINTMARGIN=INCH1D6\n" +
+       b.feed + "@PJL SET PAPER=" + b.paper + "\n";
+  if (b.fastMono) s += "@PJL SET VYRMONOPRINTSPEED=FASTMONO\n";
+  s += "@PJL SET PLEXACEFFECTIVEBLOCKSIZE=" + b.blockSize + "\n@PJL ENTER LANGUAGE=PLEXAC\n";
+  return s;
+}
+std::string EndOfJob(const std::string& doc = "plan.txt") {
+  return kUel + "@PJL\r\n@PJL EOJ NAME = \"End " + doc + "\"\n" + kUel;
+}
+
+struct JobCase {
+  const char* name;
+  std::function<void(vl::print::Options&)> options;
+  std::function<void(VLDEVMODE&)> settings;  // fields no option sets
+  bool setup;                                // the interface's job set-up is sent
+  std::vector<Escape> escapes;               // the application's own, after it
+  int pages;
+  bool colour;                            // a red bar besides the black one
+  std::function<void(VLDEVMODE&)> reset;  // ResetDCW with these changes after the first page
+  std::string pjl;                        // every PJL block, as written
+  std::string blocks;
+  const char* model = kModel;
+};
+
+// Monochrome pages: without the interface's colour data black would be
+// drawn as C, M and Y.
+void Mono(VLDEVMODE& dm) {
+  dm.dm.dmColor = 1;
+  dm.ex.colorOutput = 8;
+}
+
+TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
+  using Opt = vl::print::Options;
+  const std::string eoj = EndOfJob();
+  const std::vector<JobCase> cases = {
+      {"defaults: letter, long-edge duplex",
+       nullptr,
+       nullptr,
+       true,
+       {},
+       3,
+       false,
+       nullptr,
+       JobStart(kNormalJob, kSetupLines) + SettingsBlock() + eoj,
+       "job - k 8011 front 25 ff\n- k 8011 back 25 ff\n- k 8011 front 25 ff\neoj\n"},
+      {"A4 simplex, 300 dpi, raw colour stripes",
+       [](Opt& o) { o.paper = "A4", o.duplex = 1, o.quality = 300, o.compress = false; },
+       nullptr,
+       true,
+       {},
+       1,
+       true,
+       nullptr,
+       // A4 at 300 dpi: 2480 - 2 x 50 = 2380 pixels, padded to 2384: 298 bytes.
+       JobStart(kNormalJob, kSetupLines) +
+           SettingsBlock(Block().Duplex("OFF").Paper("A4", "76308")) + eoj,
+       "job - cmyk 0000 14i ff\neoj\n"},
+      {"two copies uncollated",
+       [](Opt& o) { o.copies = 2, o.collate = 0; },
+       nullptr,
+       true,
+       {},
+       1,
+       false,
+       nullptr,
+       JobStart(kNormalJob, kSetupLines) + SettingsBlock(Block().Copies("1", "2")) + eoj,
+       "job - k 8011 front 25 ff\neoj\n"},
+      {"two copies collated",
+       [](Opt& o) { o.copies = 2, o.collate = 1; },
+       nullptr,
+       true,
+       {},
+       1,
+       false,
+       nullptr,
+       JobStart(kNormalJob, kSetupLines) + SettingsBlock(Block().Copies("2", "1")) + eoj,
+       "job - k 8011 front 25 ff\neoj\n"},
+      {"copy count by escape",
+       [](Opt& o) { o.collate = 0; },
+       nullptr,
+       true,
+       {{17, U32(3)}},
+       1,
+       false,
+       nullptr,
+       JobStart(kNormalJob, kSetupLines) + SettingsBlock(Block().Copies("1", "3")) + eoj,
+       "job - k 8011 front 25 ff\neoj\n"},
+      {"tray 1, light paper",
+       [](Opt& o) { o.source = "1", o.media = 1; },
+       nullptr,
+       true,
+       {},
+       1,
+       false,
+       nullptr,
+       JobStart(kNormalJob, kSetupLines) +
+           SettingsBlock(Block().Feed("@PJL SET VYRTRAYSEQUENCE=PAPERFEEDTRAY\n"
+                                      "@PJL SET VYRPAPERFEED=TRAY1\n"
+                                      "@PJL SET VYRMEDIAINTRAY2=LIGHT\n"
+                                      "@PJL SET VYRMEDIATYPEINTRAY2=PLAIN\n")) +
+           eoj,
+       "job Plain k 8011 front 25 ff\neoj\n"},
+      {"bytes passed through before the first page",
+       nullptr,
+       nullptr,
+       true,
+       {{19, std::string("\x05\x00HELLO", 7)}},
+       1,
+       false,
+       nullptr,
+       JobStart(kNormalJob, kSetupLines) + SettingsBlock() + eoj,
+       "job - k 8011 front 25 ff\neoj\npassed 5 at 0\n"},
+      {"proof of three, PIN 42",
+       [](Opt& o) { o.copies = 3; },
+       [](VLDEVMODE& dm) { dm.ex.wJobType = 1, dm.ex.jobPin = 42; },
+       true,
+       {},
+       1,
+       false,
+       nullptr,
+       JobStart("@PJL VYRPROOF PASSWORD=0042 PERMANENT=ONCE\n@PJL JOB NAME = \"\"\n", kSetupLines) +
+           SettingsBlock(Block().Copies("2", "1")) + eoj,
+       "job - k 8011 front 25 ff\neoj\n"},
+      {"secure, kept, PIN 7, named",
+       nullptr,
+       [](VLDEVMODE& dm) { dm.ex.wJobType = 2, dm.ex.jobPin = 7, dm.ex.dwJobTypeOption = 0x4; },
+       true,
+       {{11000, "Quarterly"}},
+       1,
+       false,
+       nullptr,
+       JobStart("@PJL VYRSECURE PASSWORD=0007 PERMANENT=ON\n@PJL JOB NAME = \"Quarterly\"\n",
+                kSetupLines) +
+           SettingsBlock() + eoj,
+       "job - k 8011 front 25 ff\neoj\n"},
+      {"accounting: account, user ID and job name",
+       nullptr,
+       nullptr,
+       true,
+       {{11020, "A7"}, {11021, "u1"}},
+       1,
+       false,
+       nullptr,
+       JobStart(kNormalJob,
+                "@PJL VYRJOBACCOUNTJOB JOBACCOUNTID=A7 USERID=\"u1\" JOBNAME=\"plan.txt\"\n" +
+                    kSetupLines.substr(kSetupLines.find("@PJL VYRAUX"))) +
+           SettingsBlock() + eoj,
+       "job - k 8011 front 25 ff\neoj\n"},
+      {"accounting: account alone",
+       nullptr,
+       Mono,
+       false,
+       {{11020, "A7"}},
+       1,
+       false,
+       nullptr,
+       JobStart(kNormalJob, "@PJL VYRJOBACCOUNTJOB JOBACCOUNTID=A7\n") + SettingsBlock() + eoj,
+       "job - k 8011 front 25 ff\neoj\n"},
+      {"accounting: user ID alone",
+       nullptr,
+       Mono,
+       false,
+       {{11021, "u1"}},
+       1,
+       false,
+       nullptr,
+       JobStart(kNormalJob, "@PJL VYRJOBACCOUNTJOB USERID=\"u1\"\n") + SettingsBlock() + eoj,
+       "job - k 8011 front 25 ff\neoj\n"},
+      {"accounting: user name alone",
+       nullptr,
+       Mono,
+       false,
+       {{11025, "Ann"}},
+       1,
+       false,
+       nullptr,
+       JobStart(kNormalJob, "@PJL VYRJOBACCOUNTJOB USERID=\"Ann\" JOBNAME=\"\"\n") +
+           SettingsBlock() + eoj,
+       "job - k 8011 front 25 ff\neoj\n"},
+      {"accounting: job name alone writes no line",
+       nullptr,
+       Mono,
+       false,
+       {{11024, "plan"}},
+       1,
+       false,
+       nullptr,
+       JobStart(kNormalJob) + SettingsBlock() + eoj,
+       "job - k 8011 front 25 ff\neoj\n"},
+      {"reset to A4 after the first page",
+       nullptr,
+       nullptr,
+       true,
+       {},
+       2,
+       false,
+       [](VLDEVMODE& dm) { dm.dm.dmPaperSize = 9; },
+       // A4: 4960 - 200 = 4760 pixels, 595 bytes. A fresh sheet starts on its front.
+       JobStart(kNormalJob, kSetupLines) + SettingsBlock() +
+           SettingsBlock(Block().Later().Paper("A4", "152340")) + eoj,
+       "job - k 8011 front 25 ff\nsettings - k 8011 front 27 ff\neoj\n"},
+      {"reset that changes nothing",
+       nullptr,
+       nullptr,
+       true,
+       {},
+       2,
+       false,
+       [](VLDEVMODE&) {},
+       JobStart(kNormalJob, kSetupLines) + SettingsBlock() + eoj,
+       "job - k 8011 front 25 ff\n- k 8011 back 25 ff\neoj\n"},
+      {"monochrome model at 600 x 1200",
+       nullptr,
+       [](VLDEVMODE& dm) { Mono(dm), dm.dm.dmPrintQuality = -2; },
+       true,
+       {},
+       1,
+       false,
+       nullptr,
+       JobStart(kNormalJob, kSetupLines) + SettingsBlock(Block().Duplex("OFF").FastMono()) + eoj,
+       "job - k 8021 50 ff\neoj\n",
+       "VYR VELLORA Mono 1800"},
+  };
+  for (const JobCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    vl::print::Printer printer = vl::print::InstallPrinter(c.model);
+    ASSERT_NE(printer.printer, nullptr) << printer.error;
+    spool::SetJobOutput(printer.name, root_ + "/job.prn");
+    vl::print::Options o;
+    o.model = c.model;
+    if (c.options) c.options(o);
+    ASSERT_TRUE(vl::print::SetCompression(printer, o.compress));
+    VLDEVMODE dm{};
+    std::string error;
+    ASSERT_TRUE(vl::print::BuildSettings(printer, o, &dm, &error)) << error;
+    if (c.settings) c.settings(dm);
+    fs::remove(root_ + "/job.prn");
+
+    HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
+    ASSERT_NE(dc, nullptr) << GetLastError();
+    DOCINFOW di{sizeof di, u"plan.txt", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &di), 0);
+    if (c.setup) {
+      ASSERT_TRUE(gdi::SendJobSetup(dc, Setup(dm)));
+    }
+    for (const Escape& e : c.escapes) {
+      DWORD out = 0;
+      EXPECT_EQ(ExtEscape(dc, e.code, int(e.in.size()), e.in.data(), sizeof out,
+                          reinterpret_cast<LPSTR>(&out)),
+                1)
+          << e.code;
+    }
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    for (int page = 0; page < c.pages; ++page) {
+      if (page == 1 && c.reset) {
+        VLDEVMODE next = dm;
+        c.reset(next);
+        ASSERT_EQ(ResetDCW(dc, &next.dm), dc);
+      }
+      ASSERT_GT(StartPage(dc), 0);
+      ASSERT_TRUE(PatBlt(dc, 100 + 50 * page, 100, 200, 40, BLACKNESS));
+      if (c.colour) {
+        HGDIOBJ old = SelectObject(dc, red);
+        ASSERT_TRUE(PatBlt(dc, 100, 300, 200, 40, PATCOPY));
+        SelectObject(dc, old);
+      }
+      ASSERT_GT(EndPage(dc), 0);
+    }
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    DeleteObject(red);
+    spool::SetJobOutput(printer.name, "");
+    vl::print::ClosePrinterHandle(&printer);
+
+    const jf::ParseResult r = Parse();
+    ASSERT_TRUE(r.ok) << r.error.message();
+    std::string pjl;
+    for (const jf::PjlBlock& b : r.job.pjl) pjl += b.text;
+    EXPECT_EQ(pjl, c.pjl);
+    EXPECT_EQ(Blocks(r.job), c.blocks);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A write refused by the spooler at each point of a two-page job, coded and
+// raw: the failing call and every later page fail, the job ends, and the
+// device context leaves no engine memory behind.
+TEST_F(PrintedJobTest, AFailedWriteStopsTheJobCleanly) {
+  for (const bool coded : {true, false}) {
+    ASSERT_TRUE(vl::print::SetCompression(printer_, coded));
+    vl::print::Options o;
+    o.duplex = 1;
+    VLDEVMODE dm{};
+    std::string error;
+    ASSERT_TRUE(vl::print::BuildSettings(printer_, o, &dm, &error)) << error;
+    Mono(dm);
+    size_t whole = 0;
+    // Write 0: no failure. The coded job takes some 100 writes (the stripes
+    // go out chunk by chunk), the raw one some 1900 buffers of 4096 bytes.
+    const std::vector<SIZE_T> at = coded ? std::vector<SIZE_T>{0, 1, 2, 3, 10, 50, 100}
+                                         : std::vector<SIZE_T>{0, 1, 2, 3, 10, 100, 1000, 1900};
+    for (SIZE_T n : at) {
+      SCOPED_TRACE(testing::Message() << (coded ? "coded" : "raw") << ", write " << n);
+      fs::remove(root_ + "/job.prn");
+      const SIZE_T blocks = eng::MemBlocksLive();
+      HDC dc = CreateDCW(nullptr, printer_.name.c_str(), nullptr, &dm.dm);
+      ASSERT_NE(dc, nullptr);
+      DOCINFOW di{sizeof di, u"plan.txt", nullptr, nullptr, 0};
+      ASSERT_GT(StartDocW(dc, &di), 0);
+      eng::WritePrinterFailAt(n);
+      bool failed = false;
+      for (int page = 0; page < 2; ++page) {
+        const bool started = StartPage(dc) > 0;
+        EXPECT_TRUE(started || failed) << "page " << page;
+        if (!started) continue;
+        EXPECT_FALSE(failed) << "a page started after the failure";
+        PatBlt(dc, 100, 100 + 40 * page, 300, 30, BLACKNESS);
+        if (EndPage(dc) <= 0) failed = true;
+      }
+      if (EndDoc(dc) <= 0) failed = true;
+      eng::WritePrinterFailAt(0);
+      DeleteDC(dc);
+      EXPECT_EQ(eng::MemBlocksLive(), blocks) << eng::MemLeakReport();
+      const size_t size = JobBytes().size();
+      if (n == 0) {
+        EXPECT_FALSE(failed);
+        EXPECT_TRUE(Parse().ok);
+        whole = size;
+      } else {
+        EXPECT_TRUE(failed);
+        EXPECT_LT(size, whole);
+      }
+    }
+  }
+}
+
+}  // namespace
