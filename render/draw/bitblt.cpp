@@ -1,10 +1,40 @@
-// Bit-block entry points. DrvBitBlt draws brush fills into the page planes;
-// copies and stretches with a source need the image path and are declined.
+// Bit-block entry points. DrvBitBlt draws brush fills into the page planes,
+// the two mask forms of a source among them.
 #include "render/draw/brush_blt.h"
+#include "render/draw/mask_from_source.h"
 #include "render/driver/ddi_entry.h"
 #include "render/driver/globals.h"
 #include "render/pdev.h"
 #include "render/trace.h"
+
+namespace {
+
+BOOL BrushWhereSourceBlack(SURFOBJ* psoTrg, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                           RECTL* prclTrg, POINTL* pptlSrc, BRUSHOBJ* pbo, POINTL* pptlBrush) {
+  if (!psoSrc) return FALSE;
+  const SIZEL size{psoSrc->sizlBitmap.cx,
+                   psoSrc->sizlBitmap.cy < 0 ? -psoSrc->sizlBitmap.cy : psoSrc->sizlBitmap.cy};
+  HBITMAP hbm = EngCreateBitmap(size, size.cx / 8, BMF_1BPP, BMF_TOPDOWN, nullptr);
+  SURFOBJ* mask = hbm ? EngLockSurface(reinterpret_cast<HSURF>(hbm)) : nullptr;
+  if (!mask) {
+    // Nothing drawn is reported as a failure, not as success.
+    if (hbm) EngDeleteSurface(reinterpret_cast<HSURF>(hbm));
+    return FALSE;
+  }
+  // A 1-bit source whose index 1 is black is the mask as it stands.
+  ULONG invert = 1;
+  if (psoSrc->iBitmapFormat == BMF_1BPP && pxlo && XLATEOBJ_iXlate(pxlo, 0) == 0xFFFFFF &&
+      XLATEOBJ_iXlate(pxlo, 1) == 0)
+    invert = 0;
+  MakeMaskSurfaceFromSourceSurface(psoSrc, mask, pxlo, invert);
+  const BOOL ok = RasBitBlt2(psoTrg, nullptr, mask, pco, pco, pxlo, prclTrg, nullptr, pptlSrc, pbo,
+                             pptlBrush, 0xAAF0);
+  EngUnlockSurface(mask);
+  EngDeleteSurface(reinterpret_cast<HSURF>(hbm));
+  return ok;
+}
+
+}  // namespace
 
 BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
                RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
@@ -22,7 +52,10 @@ BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
   if (!pdev) return FALSE;
   // The banded pipeline's renderers are not built: its calls are declined.
   if (pdev->dm.ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) return FALSE;
-  // The mask forms of a 1-bit source drawn as masked brush fills.
+  // The brush where the source is black: a mask made from the source.
+  if (rop4 == 0xB8B8)
+    return BrushWhereSourceBlack(psoTrg, psoSrc, pco, pxlo, prclTrg, pptlSrc, pbo, pptlBrush);
+  // The brush where a 1-bit source is white: the source is the mask.
   if (rop4 == 0xE2E2) {
     if (!psoSrc || psoSrc->iBitmapFormat != BMF_1BPP) return FALSE;
     return RasBitBlt2(psoTrg, nullptr, psoSrc, pco, pco, pxlo, prclTrg, nullptr, pptlSrc, pbo,

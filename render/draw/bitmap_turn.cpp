@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "render/draw/realized_brush.h"
 #include "render/pdev.h"
 #include "render/pool.h"
 
@@ -352,4 +353,150 @@ void FreePatternBitmapSurface(SURFOBJ* pso) {
   if (!pso) return;
   if (pso->pvBits) EngFreeMem(pso->pvBits);
   EngFreeMem(pso);
+}
+
+namespace {
+
+LONG PosMod(LONG v, LONG m) {
+  const LONG r = v % m;
+  return r < 0 ? r + m : r;
+}
+
+// A pattern surface over bits the description does not own.
+SURFOBJ Describe(LONG cx, LONG cy, LONG lDelta, ULONG iFormat, PVOID bits) {
+  SURFOBJ so{};
+  so.sizlBitmap = SIZEL{cx, cy};
+  so.lDelta = lDelta;
+  so.cjBits = ULONG(uint64_t(Abs(lDelta)) * uint64_t(cy));
+  so.pvBits = so.pvScan0 = bits;
+  so.iBitmapFormat = iFormat;
+  so.iType = STYPE_BITMAP;
+  so.fjBitmap = USHORT(BMF_TOPDOWN);
+  return so;
+}
+
+// The surface copy of own: turned, scaled and phased (see the header).
+SURFOBJ* TurnedPatternSurface(PDEV* pdev, const RealizedBrush* rb, const SURFOBJ& own,
+                              const POINTL* org) {
+  const ULONG bpp = BitsOf(own.iBitmapFormat);
+  auto* so = static_cast<SURFOBJ*>(EngAllocMem(FL_ZERO_MEMORY, sizeof(SURFOBJ), RENDER_POOL_TAG));
+  if (!so) return nullptr;
+  *so = own;
+  const LONG cx = own.sizlBitmap.cx, cy = own.sizlBitmap.cy;
+  if (!bpp || cx <= 0 || cy <= 0 || !own.pvScan0) return so;
+
+  // Bitmap brushes grow with the resolution and the brush scale; hatches stay.
+  LONG sx = 1;
+  if (rb->iHatch >= HS_DDI_MAX) {
+    const LONG scale = pdev->dm.ex.hbrScale > 0 ? pdev->dm.ex.hbrScale : 1;
+    sx = LONG(pdev->dpi / 300 > 0 ? pdev->dpi / 300 : 1) * scale;
+  }
+  const LONG sy = Is600x1200(pdev) ? 2 * sx : sx;
+
+  const LONG kind = BitmapTurnKind(pdev);
+  LONG stride = own.lDelta;
+  BYTE* turned = nullptr;
+  SURFOBJ t = own;
+  if (kind) {
+    const RECTL all{0, 0, cx, cy};
+    turned = static_cast<BYTE*>(RotateSrcBitmap(pdev, &own, &all, &stride));
+    if (!turned) return so;  // the brush's own pattern, unturned
+    const bool quarter = kind == 1 || kind == 3;
+    t = Describe(quarter ? cy : cx, quarter ? cx : cy, stride, own.iBitmapFormat, turned);
+  }
+  auto dropTurned = [&] {
+    if (turned && turned != pdev->pTempBuf) EngFreeUserMem(turned);
+  };
+  const LONG W = t.sizlBitmap.cx, H = t.sizlBitmap.cy;
+  LONG phx = 0, phy = 0;
+  if (org) {
+    const bool quarter = kind == 1 || kind == 3;
+    const LONG u = quarter ? org->y : org->x, v = quarter ? org->x : org->y;
+    phx = PosMod(W - PosMod(u, W), W) * sx;
+    phy = PosMod(H - PosMod(v, H), H) * sy;
+  }
+  const uint64_t sw64 = uint64_t(W) * uint64_t(sx), sh64 = uint64_t(H) * uint64_t(sy);
+  const ULONG outStride = sw64 <= 0x100000 ? TurnedRowStride(own.iBitmapFormat, LONG(sw64)) : 0;
+  const uint64_t cj = uint64_t(outStride) * sh64;
+  BYTE* bits = outStride && sh64 <= 0x100000 && cj <= 0x10000000
+                   ? static_cast<BYTE*>(EngAllocMem(FL_ZERO_MEMORY, ULONG(cj), RENDER_POOL_TAG))
+                   : nullptr;
+  if (!bits) {
+    dropTurned();
+    return so;  // the brush's own pattern, unscaled and unturned
+  }
+  const LONG SW = LONG(sw64), SH = LONG(sh64);
+  const LONG PW = pdev->pageSize.cx, PH = pdev->pageSize.cy;
+  switch (kind) {
+    case 1:
+      phx = PosMod(phx + PH, SW);
+      phy = PosMod(phy, SH);
+      break;
+    case 2: {
+      const LONG tx = PosMod(phx + PW, SW), ty = PosMod(PH + phy, SH);
+      phx = tx ? SW - tx : 0;
+      phy = ty ? SH - ty : 0;
+      break;
+    }
+    case 3: {
+      phx = PosMod(phx, SW);
+      const LONG ty = PosMod(phy + PW, SH);
+      phy = ty ? SH - ty : 0;
+      break;
+    }
+    default:
+      phx = PosMod(phx, SW);
+      phy = PosMod(phy, SH);
+      break;
+  }
+  // Rows that come from the same pattern row are copies of the one before.
+  LONG lastRow = -1;
+  for (LONG Y = 0; Y < SH; ++Y) {
+    const LONG srcRow = ((Y + phy) / sy) % H;
+    BYTE* out = bits + size_t(Y) * outStride;
+    if (srcRow == lastRow) {
+      std::memcpy(out, out - outStride, outStride);
+      continue;
+    }
+    lastRow = srcRow;
+    const BYTE* in = RowOf(&t, srcRow);
+    for (LONG X = 0; X < SW; ++X) WritePixel(out, X, bpp, ReadPixel(in, ((X + phx) / sx) % W, bpp));
+  }
+  dropTurned();
+  *so = Describe(SW, SH, LONG(outStride), own.iBitmapFormat, bits);
+  return so;
+}
+
+void FreePatternCopy(PDEV* pdev, const void* ownBits, SURFOBJ* pso) {
+  if (!pso) return;
+  if (pso->pvBits && pso->pvBits != pdev->pTempBuf && pso->pvBits != ownBits)
+    EngFreeMem(pso->pvBits);
+  EngFreeMem(pso);
+}
+
+}  // namespace
+
+SURFOBJ* CreateRotatedPatternBrushSrcSurface(PDEV* pdev, const RealizedBrush* rb,
+                                             const POINTL* pptlBrush) {
+  if (!pdev || !rb) return nullptr;
+  const SURFOBJ own = Describe(rb->cxPattern, rb->cyPattern, LONG(rb->cjPatternDelta),
+                               rb->iPatternFormat, RbrushPattern(rb));
+  return TurnedPatternSurface(pdev, rb, own, pptlBrush);
+}
+
+SURFOBJ* CreateRotatedPatternBrushMaskSurface(PDEV* pdev, const RealizedBrush* rb,
+                                              const POINTL* pptlBrush) {
+  if (!pdev || !rb || !rb->psoMask) return nullptr;
+  const SURFOBJ* m = rb->psoMask;
+  const SURFOBJ own =
+      Describe(m->sizlBitmap.cx, Abs(m->sizlBitmap.cy), m->lDelta, BMF_1BPP, m->pvScan0);
+  return TurnedPatternSurface(pdev, rb, own, pptlBrush);
+}
+
+void FreeRotatedPatternBrushSrcSurface(PDEV* pdev, const RealizedBrush* rb, SURFOBJ* pso) {
+  FreePatternCopy(pdev, rb ? RbrushPattern(rb) : nullptr, pso);
+}
+
+void FreeRotatedPatternBrushMaskSurface(PDEV* pdev, const RealizedBrush* rb, SURFOBJ* pso) {
+  FreePatternCopy(pdev, rb && rb->psoMask ? rb->psoMask->pvScan0 : nullptr, pso);
 }

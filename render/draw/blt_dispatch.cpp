@@ -1,6 +1,7 @@
 // The plane pipeline's bit-block dispatch: operation code pairs, the
 // capability check and the walk through the clip.
 #include "render/draw/brush_blt.h"
+#include "render/draw/clip_fill.h"
 #include "render/draw/rop.h"
 #include "render/pdev.h"
 #include "render/trace.h"
@@ -86,6 +87,8 @@ BOOL RasBitBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*, CL
     return DrawPiece(psoDst, psoSrc, psoMask, pxlo, &r, &mask, pbo, pptlBrush, pair);
   }
   if (complexity != DC_COMPLEX) return FALSE;
+  if (pbo && !psoSrc)
+    return FillComplexClip(pdev, psoDst, psoMask, pco, pxlo, prclDst, mask, pbo, pptlBrush, pair);
   struct {
     ULONG c;
     RECTL arcl[50];

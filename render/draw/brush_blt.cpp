@@ -1,6 +1,7 @@
 #include "render/draw/brush_blt.h"
 
 #include "render/draw/fill_kernels.h"
+#include "render/draw/pattern_blt.h"
 #include "render/draw/realized_brush.h"
 #include "render/draw/rop.h"
 #include "render/geometry/translate.h"
@@ -67,14 +68,19 @@ bool ClipToPlanes(const PDEV* pdev, RECTL* r) {
 }
 
 BOOL BrushBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, RECTL* prclDst, POINTL* pptlMask, BRUSHOBJ* pbo,
-              ULONG pair, bool color) {
+              POINTL* pptlBrush, ULONG pair, bool color) {
   PDEV* pdev = DevOf(psoDst);
   if (!pdev) return FALSE;
   RealizedBrush* rb = BrushOf(pdev, psoDst, pbo, pair, color);
   if (!rb) return FALSE;
   if (color) pdev->planesTouched |= rb->flPlanes;
-  // Engine-realised pattern brushes take the pattern road, not built here.
-  if (pbo && pbo->iSolidColor == 0xFFFFFFFF && !(rb->iHatch & RBRUSH_SOLID)) return FALSE;
+  // Engine-realised pattern brushes take the pattern road. It has no blit
+  // mask, so masked fills with them are declined rather than drawn unmasked.
+  if (pbo && pbo->iSolidColor == 0xFFFFFFFF && !(rb->iHatch & RBRUSH_SOLID)) {
+    if (psoMask) return FALSE;
+    return (color ? RasPnPatBlt_Color : RasPnPatBlt_Mono)(psoDst, nullptr, prclDst, pbo, pptlBrush,
+                                                          pair, nullptr);
+  }
   if (!IsBrushRopPair(pair, psoMask != nullptr)) return FALSE;
   if (!prclDst) return TRUE;
   TranslateCoordinatesForRECTL(pdev, prclDst);
@@ -115,13 +121,13 @@ BOOL BrushBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, RECTL* prclDst, POINTL* pptlMas
 }  // namespace
 
 BOOL RasPnBrushBlt_Color(SURFOBJ* psoDst, SURFOBJ* psoMask, XLATEOBJ*, RECTL* prclDst,
-                         POINTL* pptlMask, BRUSHOBJ* pbo, POINTL*, ULONG ropPair, ULONG) {
-  return BrushBlt(psoDst, psoMask, prclDst, pptlMask, pbo, ropPair, true);
+                         POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ULONG ropPair, ULONG) {
+  return BrushBlt(psoDst, psoMask, prclDst, pptlMask, pbo, pptlBrush, ropPair, true);
 }
 
 BOOL RasPnBrushBlt_Mono(SURFOBJ* psoDst, SURFOBJ* psoMask, XLATEOBJ*, RECTL* prclDst,
-                        POINTL* pptlMask, BRUSHOBJ* pbo, POINTL*, ULONG ropPair, ULONG) {
-  return BrushBlt(psoDst, psoMask, prclDst, pptlMask, pbo, ropPair, false);
+                        POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ULONG ropPair, ULONG) {
+  return BrushBlt(psoDst, psoMask, prclDst, pptlMask, pbo, pptlBrush, ropPair, false);
 }
 
 BOOL RasPnBrushBlt2(SURFOBJ* psoDst, SURFOBJ* psoMask, XLATEOBJ* pxlo, RECTL* prclDst,

@@ -248,6 +248,7 @@ RealizedBrush* Realize(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, S
     rb->psoMask = so;
     rb->cjMaskDelta = ULONG(maskRow);
   }
+  rb->cXlate = cXlate;
   if (cXlate) std::memcpy(RbrushXlate(rb), pxlo->pulXlate, cXlate * 4);
   if (pdev) FillPlanes(pdev, rb);
 
