@@ -53,16 +53,21 @@ class TextDrawTest : public DrawTest {
     if (s) strings_.push_back(s);
     return s;
   }
-  // Lays the glyph positions out by a fixed advance in the string's
-  // direction, as the engine hands such strings to the driver.
+  // Lays the glyph positions out in the string's direction by a fixed
+  // advance, or (inc 0 with SO_CHAR_INC_EQUAL_BM_BASE) by each glyph
+  // bitmap's width and height, as the engine hands such strings over.
   static void Layout(STROBJ* s, FLONG accel, LONG inc) {
     s->flAccel = accel;
     s->ulCharInc = ULONG(inc);
-    const POINTL o = s->pgp[0].ptl;
     const LONG sx = (accel & SO_HORIZONTAL) ? 1 : 0, sy = (accel & SO_VERTICAL) ? 1 : 0;
     const LONG dir = (accel & SO_REVERSED) ? -1 : 1;
-    for (ULONG i = 0; i < s->cGlyphs; ++i)
-      s->pgp[i].ptl = POINTL{o.x + LONG(i) * inc * sx * dir, o.y + LONG(i) * inc * sy * dir};
+    for (ULONG i = 1; i < s->cGlyphs; ++i) {
+      const SIZEL b = s->pgp[i - 1].pgdf->pgb->sizlBitmap;
+      const POINTL prev = s->pgp[i - 1].ptl;
+      s->pgp[i].ptl =
+          POINTL{prev.x + (inc ? inc : b.cx) * sx * dir, prev.y + (inc ? inc : b.cy) * sy * dir};
+    }
+    const POINTL o = s->pgp[0].ptl;
     RECTL box{o.x, o.y, o.x, o.y};
     for (ULONG i = 0; i < s->cGlyphs; ++i) {
       const GLYPHBITS* gb = s->pgp[i].pgdf->pgb;
@@ -101,6 +106,14 @@ TEST_F(TextDrawTest, BlackTextInksWhereTheEngineDrawsIt) {
       {"vertical", u"MjQ", {40, 14}, V, 12, {}, {}, false},
       {"reversed", u"Tyk", {75, 24}, H | R, 14, {}, {}, false},
       {"vertical reversed", u"AgB", {20, 36}, V | R, 11, {}, {}, false},
+      {"advance by the glyph bitmaps",
+       u"mix",
+       {4, 24},
+       H | SO_CHAR_INC_EQUAL_BM_BASE,
+       0,
+       {},
+       {},
+       false},
       {"enumerated in batches", u"Hello", {2, 20}, 0, 0, {0, false, 2}, {}, false},
       {"rectangle clip", u"Wg1", {5, 22}, 0, 0, {}, {{0, 0, 17, 19}}, false},
       {"region clip", u"Wavy", {1, 24}, 0, 0, {}, {{0, 0, 20, 16}, {25, 10, 60, 40}}, false},
@@ -116,6 +129,10 @@ TEST_F(TextDrawTest, BlackTextInksWhereTheEngineDrawsIt) {
     CLIPOBJ* pco = c.clip.empty() ? nullptr : eng::CreateRegionClip(c.clip.data(), c.clip.size());
     EngineText ref(kWidth, kHeight);
     ref.Draw(s, pfo_, pco, nullptr, nullptr);
+    // With a fixed or bitmap advance the driver follows the pen from the
+    // first glyph; the later positions must not matter.
+    if (c.accel)
+      for (ULONG i = 1; i < s->cGlyphs; ++i) s->pgp[i].ptl = POINTL{-500, 900};
     BRUSHOBJ bo{};
     bo.iSolidColor = 0;
     EXPECT_TRUE(DrvTextOut(&surf_, s, pfo_, pco, nullptr, nullptr, &bo, nullptr, nullptr, 0x0D0D));
