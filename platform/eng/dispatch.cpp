@@ -50,14 +50,6 @@ BOOL TextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prc
   return EngTextOut(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
 }
 
-BOOL StrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
-                POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix) {
-  if (auto fn =
-          FromPfn<PFN_DrvStrokePath>(HookedFunction(pso, HOOK_STROKEPATH, INDEX_DrvStrokePath)))
-    return fn(pso, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
-  return EngStrokePath(pso, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
-}
-
 namespace {
 
 // Paints a region (cut to the clip) through the driver's DrvPaint or
@@ -81,7 +73,23 @@ BOOL paintRegion(SURFOBJ* pso, const std::vector<RECTL>& region, CLIPOBJ* pco, B
   return ok;
 }
 
+bool DrawsWideLines(const SURFOBJ* pso) {
+  const DeviceRecord* d = pso ? LookupDevice(pso->hdev) : nullptr;
+  return d && (d->devinfo.flGraphicsCaps & GCAPS_GEOMETRICWIDE);
+}
+
 }  // namespace
+
+BOOL StrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix) {
+  auto fn = FromPfn<PFN_DrvStrokePath>(HookedFunction(pso, HOOK_STROKEPATH, INDEX_DrvStrokePath));
+  if (!fn) return EngStrokePath(pso, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
+  // A driver that does not draw wide lines gets them as the region they
+  // cover, painted like a declined fill.
+  if (IsWideLine(plineattrs) && ppo && !DrawsWideLines(pso))
+    return paintRegion(pso, WideStrokeRegion(ppo, plineattrs), pco, pbo, pptlBrushOrg, mix);
+  return fn(pso, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
+}
 
 BOOL FillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
               MIX mix, FLONG flOptions) {

@@ -279,7 +279,7 @@ std::vector<RECTL> wideStroke(std::vector<Polyline> lines, LINEATTRS& la) {
 
 BOOL strokeRegion(SURFOBJ* pso, PATHOBJ* ppo, LINEATTRS* la, std::vector<RECTL>* out) {
   std::vector<Polyline> lines = Flatten(ppo);
-  if (la && (la->fl & LA_GEOMETRIC) && la->elWidth.e > 1.5f) {
+  if (IsWideLine(la)) {
     *out = wideStroke(std::move(lines), *la);
     return TRUE;
   }
@@ -306,6 +306,14 @@ BOOL strokeRegion(SURFOBJ* pso, PATHOBJ* ppo, LINEATTRS* la, std::vector<RECTL>*
 }
 
 }  // namespace
+
+bool IsWideLine(const LINEATTRS* la) {
+  return la && (la->fl & LA_GEOMETRIC) && la->elWidth.e > 1.5f;
+}
+
+std::vector<RECTL> WideStrokeRegion(PATHOBJ* ppo, LINEATTRS* la) {
+  return wideStroke(Flatten(ppo), *la);
+}
 
 std::vector<RECTL> PathRegion(PATHOBJ* ppo, FLONG flOptions) {
   return PolygonRegion(Flatten(ppo), (flOptions & FP_WINDINGMODE) != 0);

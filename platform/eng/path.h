@@ -33,6 +33,10 @@ std::vector<Polyline> Flatten(PATHOBJ* ppo);
 // The pixels whose centres lie inside the closed polygons (alternate or
 // winding rule), as one-row rectangles.
 std::vector<RECTL> PolygonRegion(const std::vector<Polyline>& polys, bool winding);
+// A geometric line wider than one pixel.
+bool IsWideLine(const LINEATTRS* la);
+// The region a wide stroke covers (dashed by its style, which it updates).
+std::vector<RECTL> WideStrokeRegion(PATHOBJ* ppo, LINEATTRS* la);
 // The region a fill of the path covers (FP_WINDINGMODE or alternate).
 std::vector<RECTL> PathRegion(PATHOBJ* ppo, FLONG flOptions);
 

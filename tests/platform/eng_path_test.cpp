@@ -339,6 +339,67 @@ TEST(EngFillFallback, DeclinedFillBecomesARegionForDrvPaintOrDrvBitBlt) {
   EXPECT_EQ(eng::MemLeakReport(), "");
 }
 
+int gStrokes = 0;
+BOOL RecordStroke(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX) {
+  ++gStrokes;
+  return TRUE;
+}
+
+TEST(EngStrokeFallback, WideLinesArePaintedUnlessTheDriverDrawsThem) {
+  DRVFN fns[] = {{INDEX_DrvStrokePath, AsPfn(RecordStroke)}, {INDEX_DrvPaint, AsPfn(RecordPaint)}};
+  DRVENABLEDATA ded{DDI_DRIVER_VERSION_NT4, 2, fns};
+  HDEV hdev = eng::CreateDevice(ded);
+  HSURF dev = EngCreateDeviceSurface(nullptr, SIZEL{50, 50}, BMF_24BPP);
+  ASSERT_TRUE(EngAssociateSurface(dev, hdev, HOOK_STROKEPATH | HOOK_PAINT));
+  SURFOBJ* so = EngLockSurface(dev);
+  BRUSHOBJ* pbo = eng::CreateSolidBrush(so, 0);
+  PATHOBJ* ppo = eng::CreatePath();
+  eng::PathMoveTo(ppo, Fix(10, 20));
+  const POINTFIX to = Fix(40, 20);
+  eng::PathLineTo(ppo, &to, 1);
+  struct Case {
+    FLONG caps;
+    FLONG fl;
+    FLOATL width;
+    bool painted;
+  };
+  const Case cases[] = {{0, LA_GEOMETRIC, 5.0f, true},
+                        {0, 0, 0.0f, false},
+                        {0, LA_GEOMETRIC, 1.0f, false},
+                        {GCAPS_GEOMETRICWIDE, LA_GEOMETRIC, 5.0f, false}};
+  for (const Case& c : cases) {
+    DEVINFO di{};
+    di.flGraphicsCaps = c.caps;
+    eng::SetDeviceInfo(hdev, di, GDIINFO{});
+    gPaint = PaintLog{};
+    gStrokes = 0;
+    LINEATTRS la{};
+    la.fl = c.fl;
+    if (c.fl & LA_GEOMETRIC)
+      la.elWidth.e = c.width;
+    else
+      la.elWidth.l = 1;
+    la.iEndCap = ENDCAP_BUTT;
+    ASSERT_TRUE(eng::StrokePath(so, ppo, nullptr, nullptr, pbo, nullptr, &la, R2_COPYPEN));
+    EXPECT_EQ(gStrokes, c.painted ? 0 : 1) << c.caps << " " << c.width;
+    EXPECT_EQ(gPaint.paints, c.painted ? 1 : 0) << c.caps << " " << c.width;
+    if (c.painted) {
+      // Rows 18..22 (five pixels about y = 20), from x = 10 to 40.
+      ASSERT_FALSE(gPaint.rects.empty());
+      LONG top = 50, bottom = 0;
+      for (const RECTL& r : gPaint.rects)
+        top = std::min(top, r.top), bottom = std::max(bottom, r.bottom);
+      EXPECT_EQ(bottom - top, 5);
+    }
+  }
+  eng::DeletePath(ppo);
+  eng::DeleteBrush(pbo);
+  EngUnlockSurface(so);
+  EngDeleteSurface(dev);
+  eng::DeleteDevice(hdev);
+  EXPECT_EQ(eng::MemLeakReport(), "");
+}
+
 TEST(EngPaint, FillsTheClipRegionWithTheMix) {
   Bitmap bm(10, 4, BMF_8BPP);
   EngEraseSurface(bm.so, nullptr, 0x0F);

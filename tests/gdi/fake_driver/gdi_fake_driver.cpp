@@ -103,6 +103,7 @@ DHPDEV FakeEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, 
   p->hpal = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
   pdi->hpalDefault = p->hpal;
   pdi->iDitherFormat = BMF_24BPP;
+  pdi->flGraphicsCaps = GCAPS_GEOMETRICWIDE;  // wide lines come to DrvStrokePath
   for (ULONG i = 0; i < cPat; ++i) phsurfPatterns[i] = nullptr;
   std::string name;
   for (LPWSTR w = pwszName; *w; ++w) name += char(*w);
