@@ -4,6 +4,8 @@
 // the job-file parser. Expected PJL is written out line by line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "platform/spool/spool.h"
 #include "platform/win/devmode.h"
 #include "tools/jobfile/job.h"
+#include "tools/jobfile/plane_decoder.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
 
@@ -78,7 +81,7 @@ class PrintedJobTest : public ::testing::Test {
 };
 
 // One line per page: the PJL block before it, media, planes, plane mode,
-// duplex side, stripes per plane (i: interleaved, p: plane after plane)
+// duplex side, plane width, AT offsets, stripes per plane (i: interleaved, p: plane after plane)
 // and footer; bytes passed through stand on lines of their own.
 std::string Blocks(const jf::Job& job) {
   std::string out;
@@ -92,6 +95,10 @@ std::string Blocks(const jf::Job& job) {
     out += mode;
     const uint32_t side = p.planes.empty() ? 0 : p.planes[0].side();
     out += side == jf::kSideFront ? " front" : side == jf::kSideBack ? " back" : "";
+    std::string at;
+    for (const jf::PlaneHeader& h : p.planes)
+      at += (at.empty() ? "" : ",") + std::to_string(h.atOffset());
+    out += " " + std::to_string(p.planes.empty() ? 0 : p.planes[0].width) + " at " + at;
     out += " " + std::to_string(p.stripesPerPlane);
     out += p.order == jf::StripeOrder::Interleaved    ? "i"
            : p.order == jf::StripeOrder::PlaneByPlane ? "p"
@@ -102,6 +109,35 @@ std::string Blocks(const jf::Job& job) {
   if (!job.pjl.empty() && job.pjl.back().kind == jf::PjlKind::EndOfJob) out += "eoj\n";
   for (const jf::Passthrough& t : job.passthrough)
     out += "passed " + std::to_string(t.length) + " at " + std::to_string(t.offset) + "\n";
+  return out;
+}
+
+// Per page and plane (C, M, Y, K) with ink: the ink's bounding box in plane
+// pixels (right and bottom exclusive) and its pixel count.
+std::string Ink(const jf::Job& job) {
+  std::string out;
+  for (const jf::Page& p : job.pages) {
+    const jf::DecodeResult d = jf::decodePage(job, p);
+    if (!d.ok) return "does not decode: " + d.error;
+    std::string line;
+    for (const jf::PlaneBits& b : d.planes) {
+      uint32_t l = b.width, t = b.height, r = 0, bo = 0;
+      size_t n = 0;
+      for (uint32_t y = 0; y < b.height; ++y)
+        for (uint32_t x = 0; x < b.width; ++x)
+          if (b.ink(x, y)) {
+            ++n;
+            l = std::min(l, x), t = std::min(t, y), r = std::max(r, x + 1),
+            bo = std::max(bo, y + 1);
+          }
+      if (!n) continue;
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "%s%c %u,%u-%u,%u %zu", line.empty() ? "" : "; ",
+                    "CMYK"[b.index], l, t, r, bo, n);
+      line += buf;
+    }
+    out += line + "\n";
+  }
   return out;
 }
 
@@ -181,7 +217,9 @@ struct JobCase {
   std::function<void(VLDEVMODE&)> reset;  // ResetDCW with these changes after the first page
   std::string pjl;                        // every PJL block, as written
   std::string blocks;
+  std::string ink;  // per page, the planes' ink as drawn
   const char* model = kModel;
+  int blank = -1;  // a page left undrawn
 };
 
 // Monochrome pages: without the interface's colour data black would be
@@ -204,7 +242,49 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        false,
        nullptr,
        JobStart(kNormalJob, kSetupLines) + SettingsBlock() + eoj,
-       "job - k 8011 front 25 ff\n- k 8011 back 25 ff\n- k 8011 front 25 ff\neoj\n"},
+       "job - k 8011 front 4904 at 16 25 ff\n- k 8011 back 4904 at 16 25 ff\n- k 8011 front 4904 "
+       "at 16 25 ff\neoj\n",
+       // The bar of page p is (100 + 50 p, 100) - (300 + 50 p, 140); the back of a
+       // long-edge sheet is turned: (W - right - 1, H - bottom - 1, W - left - 1,
+       // H - top - 1) on the 4900 x 6400 page.
+       "K 100,100-300,140 8000\nK 4549,6259-4749,6299 8000\nK 200,100-400,140 8000\n"},
+      {"short-edge duplex: the back is not turned",
+       [](Opt& o) { o.duplex = 3; },
+       nullptr,
+       true,
+       {},
+       2,
+       false,
+       nullptr,
+       JobStart(kNormalJob, kSetupLines) + SettingsBlock() + eoj,
+       "job - k 8011 front 4904 at 16 25 ff\n- k 8011 back 4904 at 16 25 ff\neoj\n",
+       "K 100,100-300,140 8000\nK 150,100-350,140 8000\n"},
+      {"blank page, skipping on, coded",
+       [](Opt& o) { o.duplex = 1; },
+       [](VLDEVMODE& dm) { dm.ex.BlankPaper_Skip = 1; },
+       true,
+       {},
+       2,
+       false,
+       nullptr,
+       JobStart(kNormalJob, kSetupLines) + SettingsBlock(Block().Duplex("OFF")) + eoj,
+       "job - k 8011 4904 at 16 25 7f\n- k 8011 4904 at 16 25 ff\neoj\n",
+       "\nK 150,100-350,140 8000\n",
+       kModel,
+       0},
+      {"blank page, skipping on, raw",
+       [](Opt& o) { o.duplex = 1, o.compress = false; },
+       [](VLDEVMODE& dm) { dm.ex.BlankPaper_Skip = 1; },
+       true,
+       {},
+       1,
+       false,
+       nullptr,
+       JobStart(kNormalJob, kSetupLines) + SettingsBlock(Block().Duplex("OFF")) + eoj,
+       "job - k 0011 4904 at 16 25 7f\neoj\n",
+       "\n",
+       kModel,
+       0},
       {"A4 simplex, 300 dpi, raw colour stripes",
        [](Opt& o) { o.paper = "A4", o.duplex = 1, o.quality = 300, o.compress = false; },
        nullptr,
@@ -216,7 +296,10 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        // A4 at 300 dpi: 2480 - 2 x 50 = 2380 pixels, padded to 2384: 298 bytes.
        JobStart(kNormalJob, kSetupLines) +
            SettingsBlock(Block().Duplex("OFF").Paper("A4", "76308")) + eoj,
-       "job - cmyk 0000 14i ff\neoj\n"},
+       "job - cmyk 0000 2384 at 13,13,16,20 14i ff\neoj\n",
+       // The black bar has ink in all four planes, red in M and Y.
+       "C 100,100-300,140 8000; M 100,100-300,340 16000; Y 100,100-300,340 16000; "
+       "K 100,100-300,140 8000\n"},
       {"two copies uncollated",
        [](Opt& o) { o.copies = 2, o.collate = 0; },
        nullptr,
@@ -226,7 +309,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        false,
        nullptr,
        JobStart(kNormalJob, kSetupLines) + SettingsBlock(Block().Copies("1", "2")) + eoj,
-       "job - k 8011 front 25 ff\neoj\n"},
+       "job - k 8011 front 4904 at 16 25 ff\neoj\n",
+       "K 100,100-300,140 8000\n"},
       {"two copies collated",
        [](Opt& o) { o.copies = 2, o.collate = 1; },
        nullptr,
@@ -236,7 +320,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        false,
        nullptr,
        JobStart(kNormalJob, kSetupLines) + SettingsBlock(Block().Copies("2", "1")) + eoj,
-       "job - k 8011 front 25 ff\neoj\n"},
+       "job - k 8011 front 4904 at 16 25 ff\neoj\n",
+       "K 100,100-300,140 8000\n"},
       {"copy count by escape",
        [](Opt& o) { o.collate = 0; },
        nullptr,
@@ -246,7 +331,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        false,
        nullptr,
        JobStart(kNormalJob, kSetupLines) + SettingsBlock(Block().Copies("1", "3")) + eoj,
-       "job - k 8011 front 25 ff\neoj\n"},
+       "job - k 8011 front 4904 at 16 25 ff\neoj\n",
+       "K 100,100-300,140 8000\n"},
       {"tray 1, light paper",
        [](Opt& o) { o.source = "1", o.media = 1; },
        nullptr,
@@ -261,7 +347,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
                                       "@PJL SET VYRMEDIAINTRAY2=LIGHT\n"
                                       "@PJL SET VYRMEDIATYPEINTRAY2=PLAIN\n")) +
            eoj,
-       "job Plain k 8011 front 25 ff\neoj\n"},
+       "job Plain k 8011 front 4904 at 16 25 ff\neoj\n",
+       "K 100,100-300,140 8000\n"},
       {"bytes passed through before the first page",
        nullptr,
        nullptr,
@@ -271,7 +358,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        false,
        nullptr,
        JobStart(kNormalJob, kSetupLines) + SettingsBlock() + eoj,
-       "job - k 8011 front 25 ff\neoj\npassed 5 at 0\n"},
+       "job - k 8011 front 4904 at 16 25 ff\neoj\npassed 5 at 0\n",
+       "K 100,100-300,140 8000\n"},
       {"proof of three, PIN 42",
        [](Opt& o) { o.copies = 3; },
        [](VLDEVMODE& dm) { dm.ex.wJobType = 1, dm.ex.jobPin = 42; },
@@ -282,7 +370,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        nullptr,
        JobStart("@PJL VYRPROOF PASSWORD=0042 PERMANENT=ONCE\n@PJL JOB NAME = \"\"\n", kSetupLines) +
            SettingsBlock(Block().Copies("2", "1")) + eoj,
-       "job - k 8011 front 25 ff\neoj\n"},
+       "job - k 8011 front 4904 at 16 25 ff\neoj\n",
+       "K 100,100-300,140 8000\n"},
       {"secure, kept, PIN 7, named",
        nullptr,
        [](VLDEVMODE& dm) { dm.ex.wJobType = 2, dm.ex.jobPin = 7, dm.ex.dwJobTypeOption = 0x4; },
@@ -294,7 +383,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        JobStart("@PJL VYRSECURE PASSWORD=0007 PERMANENT=ON\n@PJL JOB NAME = \"Quarterly\"\n",
                 kSetupLines) +
            SettingsBlock() + eoj,
-       "job - k 8011 front 25 ff\neoj\n"},
+       "job - k 8011 front 4904 at 16 25 ff\neoj\n",
+       "K 100,100-300,140 8000\n"},
       {"accounting: account, user ID and job name",
        nullptr,
        nullptr,
@@ -307,7 +397,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
                 "@PJL VYRJOBACCOUNTJOB JOBACCOUNTID=A7 USERID=\"u1\" JOBNAME=\"plan.txt\"\n" +
                     kSetupLines.substr(kSetupLines.find("@PJL VYRAUX"))) +
            SettingsBlock() + eoj,
-       "job - k 8011 front 25 ff\neoj\n"},
+       "job - k 8011 front 4904 at 16 25 ff\neoj\n",
+       "K 100,100-300,140 8000\n"},
       {"accounting: account alone",
        nullptr,
        Mono,
@@ -317,7 +408,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        false,
        nullptr,
        JobStart(kNormalJob, "@PJL VYRJOBACCOUNTJOB JOBACCOUNTID=A7\n") + SettingsBlock() + eoj,
-       "job - k 8011 front 25 ff\neoj\n"},
+       "job - k 8011 front 4904 at 16 25 ff\neoj\n",
+       "K 100,100-300,140 8000\n"},
       {"accounting: user ID alone",
        nullptr,
        Mono,
@@ -327,7 +419,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        false,
        nullptr,
        JobStart(kNormalJob, "@PJL VYRJOBACCOUNTJOB USERID=\"u1\"\n") + SettingsBlock() + eoj,
-       "job - k 8011 front 25 ff\neoj\n"},
+       "job - k 8011 front 4904 at 16 25 ff\neoj\n",
+       "K 100,100-300,140 8000\n"},
       {"accounting: user name alone",
        nullptr,
        Mono,
@@ -338,7 +431,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        nullptr,
        JobStart(kNormalJob, "@PJL VYRJOBACCOUNTJOB USERID=\"Ann\" JOBNAME=\"\"\n") +
            SettingsBlock() + eoj,
-       "job - k 8011 front 25 ff\neoj\n"},
+       "job - k 8011 front 4904 at 16 25 ff\neoj\n",
+       "K 100,100-300,140 8000\n"},
       {"accounting: job name alone writes no line",
        nullptr,
        Mono,
@@ -348,7 +442,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        false,
        nullptr,
        JobStart(kNormalJob) + SettingsBlock() + eoj,
-       "job - k 8011 front 25 ff\neoj\n"},
+       "job - k 8011 front 4904 at 16 25 ff\neoj\n",
+       "K 100,100-300,140 8000\n"},
       {"reset to A4 after the first page",
        nullptr,
        nullptr,
@@ -360,7 +455,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        // A4: 4960 - 200 = 4760 pixels, 595 bytes. A fresh sheet starts on its front.
        JobStart(kNormalJob, kSetupLines) + SettingsBlock() +
            SettingsBlock(Block().Later().Paper("A4", "152340")) + eoj,
-       "job - k 8011 front 25 ff\nsettings - k 8011 front 27 ff\neoj\n"},
+       "job - k 8011 front 4904 at 16 25 ff\nsettings - k 8011 front 4760 at 16 27 ff\neoj\n",
+       "K 100,100-300,140 8000\nK 150,100-350,140 8000\n"},
       {"reset that changes nothing",
        nullptr,
        nullptr,
@@ -370,7 +466,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        false,
        [](VLDEVMODE&) {},
        JobStart(kNormalJob, kSetupLines) + SettingsBlock() + eoj,
-       "job - k 8011 front 25 ff\n- k 8011 back 25 ff\neoj\n"},
+       "job - k 8011 front 4904 at 16 25 ff\n- k 8011 back 4904 at 16 25 ff\neoj\n",
+       "K 100,100-300,140 8000\nK 4549,6259-4749,6299 8000\n"},
       {"monochrome model at 600 x 1200",
        nullptr,
        [](VLDEVMODE& dm) { Mono(dm), dm.dm.dmPrintQuality = -2; },
@@ -380,7 +477,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        false,
        nullptr,
        JobStart(kNormalJob, kSetupLines) + SettingsBlock(Block().Duplex("OFF").FastMono()) + eoj,
-       "job - k 8021 50 ff\neoj\n",
+       "job - k 8021 4904 at 12 50 ff\neoj\n",
+       "K 100,200-300,280 16000\n",  // lines doubled
        "VYR VELLORA Mono 1800"},
   };
   for (const JobCase& c : cases) {
@@ -420,7 +518,9 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
         ASSERT_EQ(ResetDCW(dc, &next.dm), dc);
       }
       ASSERT_GT(StartPage(dc), 0);
-      ASSERT_TRUE(PatBlt(dc, 100 + 50 * page, 100, 200, 40, BLACKNESS));
+      if (page != c.blank) {
+        ASSERT_TRUE(PatBlt(dc, 100 + 50 * page, 100, 200, 40, BLACKNESS));
+      }
       if (c.colour) {
         HGDIOBJ old = SelectObject(dc, red);
         ASSERT_TRUE(PatBlt(dc, 100, 300, 200, 40, PATCOPY));
@@ -440,6 +540,7 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
     for (const jf::PjlBlock& b : r.job.pjl) pjl += b.text;
     EXPECT_EQ(pjl, c.pjl);
     EXPECT_EQ(Blocks(r.job), c.blocks);
+    EXPECT_EQ(Ink(r.job), c.ink);
   }
 }
 
