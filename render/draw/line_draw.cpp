@@ -2,6 +2,7 @@
 // realised brush's plane patterns under the mix's ink operation.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "render/draw/line_style.h"
 #include "render/draw/lines.h"
@@ -61,13 +62,58 @@ struct Planes {
   PlanePattern pat[4];
 };
 
-void PutPixel(const Planes& pl, LONG x, LONG y) {
-  const BYTE bit = BYTE(0x80 >> (x & 7));
+// Where a pixel walk stands in each plane and in each plane's pattern; the
+// pattern phase follows the walk's small steps without divisions.
+struct Cursor {
+  const Planes* pl;
+  LONG x, y;
+  LONG patRow[4];   // y mod the pattern's rows
+  LONG patByte[4];  // (x / 8) mod the pattern's row bytes
+};
+
+LONG Wrap(LONG v, LONG n) {
+  if (v >= n || v < 0) {
+    v %= n;
+    if (v < 0) v += n;
+  }
+  return v;
+}
+
+Cursor StartCursor(const Planes& pl, LONG x, LONG y) {
+  Cursor c{&pl, x, y, {}, {}};
+  for (int p = pl.first; p < 4; ++p) {
+    const PlanePattern& pat = pl.pat[p];
+    if (!pat.bits) continue;
+    c.patRow[p] = y % pat.rows;
+    c.patByte[p] = (x >> 3) % pat.rowBytes;
+  }
+  return c;
+}
+
+void MoveCursor(Cursor* c, LONG x, LONG y) {
+  const LONG dy = y - c->y, dk = (x >> 3) - (c->x >> 3);
+  if (dy || dk) {
+    for (int p = c->pl->first; p < 4; ++p) {
+      const PlanePattern& pat = c->pl->pat[p];
+      if (!pat.bits) continue;
+      if (dy) c->patRow[p] = Wrap(c->patRow[p] + dy, pat.rows);
+      if (dk) c->patByte[p] = Wrap(c->patByte[p] + dk, pat.rowBytes);
+    }
+  }
+  c->x = x;
+  c->y = y;
+}
+
+void PutPixel(const Cursor& c) {
+  const Planes& pl = *c.pl;
+  const BYTE bit = BYTE(0x80 >> (c.x & 7));
+  const int64_t offset = int64_t(c.y) * pl.pdev->planeBytes + (c.x >> 3);
   for (int p = pl.first; p < 4; ++p) {
     BYTE* base = pl.pdev->plane[p];
     if (!base) continue;
-    const BYTE pattern = (PatternByte(pl.pat[p], x >> 3, y) & bit) ? 0xFF : 0;
-    PutByte(base + int64_t(y) * pl.pdev->planeBytes + (x >> 3), bit, pl.table, pattern);
+    const PlanePattern& pat = pl.pat[p];
+    const bool ink = pat.bits && (pat.bits[c.patRow[p] * pat.rowBytes + c.patByte[p]] & bit);
+    PutByte(base + offset, bit, pl.table, ink ? 0xFF : 0);
   }
 }
 
@@ -87,11 +133,33 @@ void DrawSpan(const Planes& pl, LONG x1, LONG x2, LONG y) {
   }
 }
 
-// The minor coordinate of the line through (a1, b1) and (a2, b2) at major
-// coordinate a, rounded to the nearest pixel in tenths.
-LONG Minor(int64_t a1, int64_t b1, int64_t a2, int64_t b2, int64_t a) {
-  const int64_t num = b2 * a1 - b1 * a2 + (b1 - b2) * a;
-  return LONG((10 * num / (a1 - a2) + 5) / 10);
+// The minor coordinate of a line along its major axis, stepped one major
+// pixel at a time: the exact value rounded to the nearest pixel, halves
+// up (the line's value at major u is v1 + (v2 - v1)(u - u1) / (u2 - u1)).
+struct MinorWalk {
+  int64_t den2;  // 2 (u2 - u1), positive
+  int64_t step;  // change of the numerator per major pixel
+  int64_t q, r;  // minor = q; numerator = q * den2 + r, 0 <= r < den2
+};
+
+// Starts at major u, walking in direction dir (1 or -1).
+void MinorStart(MinorWalk* m, int64_t u1, int64_t v1, int64_t u2, int64_t v2, int64_t u,
+                int64_t dir) {
+  if (u2 < u1) std::swap(u1, u2), std::swap(v1, v2);
+  const int64_t den = u2 - u1;
+  m->den2 = 2 * den;
+  m->step = 2 * (v2 - v1) * dir;
+  // floor((2 v1 den + 2 (v2 - v1)(u - u1) + den) / (2 den))
+  const int64_t t = 2 * v1 * den + 2 * (v2 - v1) * (u - u1) + den;
+  m->q = t / m->den2;
+  m->r = t % m->den2;
+  if (m->r < 0) m->r += m->den2, --m->q;
+}
+
+void MinorNext(MinorWalk* m) {
+  m->r += m->step;
+  while (m->r >= m->den2) m->r -= m->den2, ++m->q;
+  while (m->r < 0) m->r += m->den2, --m->q;
 }
 
 BOOL DrawLine(PDEV* pdev, POINTL a, POINTL b, const RealizedBrush* rb, BOOL xMajor, BOOL vertical,
@@ -116,7 +184,18 @@ BOOL DrawLine(PDEV* pdev, POINTL a, POINTL b, const RealizedBrush* rb, BOOL xMaj
     return TRUE;
   }
   if (!walk.styled && vertical && a.x == b.x) {
-    for (LONG y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) PutPixel(pl, a.x, y);
+    const LONG y1 = std::min(a.y, b.y), y2 = std::max(a.y, b.y);
+    Cursor cur = StartCursor(pl, a.x, y1);
+    for (LONG y = y1;; ++y) {
+      MoveCursor(&cur, a.x, y);
+      PutPixel(cur);
+      if (y == y2) break;
+    }
+    return TRUE;
+  }
+  if (a.x == b.x && a.y == b.y) {
+    if (LineStyleNext(&walk)) PutPixel(StartCursor(pl, a.x, a.y));
+    LineStyleEnd(&walk);
     return TRUE;
   }
   // A clipped end can leave no extent along the major axis: walk the other.
@@ -126,22 +205,27 @@ BOOL DrawLine(PDEV* pdev, POINTL a, POINTL b, const RealizedBrush* rb, BOOL xMaj
   LONG c = reversed ? to : from;
   const LONG end = reversed ? from : to;
   const LONG step = end >= c ? 1 : -1;
+  MinorWalk minor;
+  if (xMajor)
+    MinorStart(&minor, a.x, a.y, b.x, b.y, c, step);
+  else
+    MinorStart(&minor, a.y, a.x, b.y, b.x, c, step);
+  Cursor cur = xMajor ? StartCursor(pl, c, LONG(minor.q)) : StartCursor(pl, LONG(minor.q), c);
   // The next segment starts on this segment's last pixel, so the style
   // carried on is where the walk stood before that pixel.
   LineStyleState beforeLast{};
   LONGLONG usedBeforeLast = 0;
-  for (;; c += step) {
+  for (;; c += step, MinorNext(&minor)) {
     if (c == end && walk.styled) {
       beforeLast = *walk.state;
       usedBeforeLast = walk.used;
     }
     if (LineStyleNext(&walk)) {
-      if (a.x == b.x && a.y == b.y)
-        PutPixel(pl, a.x, a.y);
-      else if (xMajor)
-        PutPixel(pl, c, Minor(a.x, a.y, b.x, b.y, c));
+      if (xMajor)
+        MoveCursor(&cur, c, LONG(minor.q));
       else
-        PutPixel(pl, Minor(a.y, a.x, b.y, b.x, c), c);
+        MoveCursor(&cur, LONG(minor.q), c);
+      PutPixel(cur);
     }
     if (c == end) break;
   }
