@@ -427,20 +427,27 @@ SURFOBJ* TurnedPatternSurface(PDEV* pdev, const RealizedBrush* rb, const SURFOBJ
   }
   const LONG SW = LONG(sw64), SH = LONG(sh64);
   const LONG PW = pdev->pageSize.cx, PH = pdev->pageSize.cy;
+  // Device rows are doubled in 600 x 1200 mode, so a page length laid along
+  // device y counts twice.
+  const LONG rowsPer = Is600x1200(pdev) ? 2 : 1;
   switch (kind) {
-    case 1:
-      phx = PosMod(phx + PH, SW);
+    case 1: {
+      // Device x runs against page y, so its phase is reversed as in the
+      // other turns with a reversed axis.
+      const LONG tx = PosMod(phx + PH, SW);
+      phx = tx ? SW - tx : 0;
       phy = PosMod(phy, SH);
       break;
+    }
     case 2: {
-      const LONG tx = PosMod(phx + PW, SW), ty = PosMod(PH + phy, SH);
+      const LONG tx = PosMod(phx + PW, SW), ty = PosMod(PH * rowsPer + phy, SH);
       phx = tx ? SW - tx : 0;
       phy = ty ? SH - ty : 0;
       break;
     }
     case 3: {
       phx = PosMod(phx, SW);
-      const LONG ty = PosMod(phy + PW, SH);
+      const LONG ty = PosMod(phy + PW * rowsPer, SH);
       phy = ty ? SH - ty : 0;
       break;
     }

@@ -3,10 +3,13 @@
 #include <random>
 #include <vector>
 
+#include "platform/eng/brush.h"
 #include "platform/eng/clip.h"
 #include "platform/eng/font.h"
+#include "platform/eng/xlate.h"
 #include "render/driver/ddi_entry.h"
 #include "render/geometry/translate.h"
+#include "render/page/geometry.h"
 #include "tests/render/black_generation.h"
 #include "tests/render/draw_fixture.h"
 
@@ -29,6 +32,37 @@ struct Mask {
     so.cjBits = ULONG(bits.size());
   }
 };
+
+// A tile converter standing in for the colour module: black pattern pixels
+// (1-bit patterns, colour-table entry 0) ink K, whatever the page position.
+ULONG BlackToK(HCOLORXFORM, const BYTE* bits, const BITMAPINFOHEADER* h, const RECTL* src,
+               const RECTL* dst, const CMYKPlaneDesc* planes, const RECTL*, const ColorDither*,
+               ULONG) {
+  const ULONG* table = reinterpret_cast<const ULONG*>(h + 1);
+  const LONG stride = (h->biWidth + 31) / 32 * 4;
+  ULONG inked = 0;
+  for (LONG j = 0; j < dst->bottom - dst->top; ++j)
+    for (LONG i = 0; i < dst->right - dst->left; ++i) {
+      const LONG sx = src->left + i, sy = src->top + j;
+      const LONG row = h->biHeight < 0 ? sy : h->biHeight - 1 - sy;
+      if (table[(bits[row * stride + sx / 8] >> (7 - sx % 8)) & 1] != 0) continue;
+      const LONG x = dst->left + i, y = dst->top + j;
+      planes->planeK[y * planes->bytesPerLine + x / 8] |= BYTE(0x80 >> (x & 7));
+      inked = 0x10;
+    }
+  return 1 | inked;
+}
+
+// An asymmetric 8 x 8 pattern: no turn or mirror of it equals another.
+constexpr BYTE kPattern[8] = {0xF0, 0x80, 0xC0, 0x00, 0x0C, 0x01, 0x07, 0x60};
+
+struct Case {
+  LONG kind;
+  bool doubled;
+};
+// Every turn at 600 dpi and every turn, upright too, in 600 x 1200 mode.
+constexpr Case kCases[] = {{1, false}, {2, false}, {3, false}, {0, true},
+                           {1, true},  {2, true},  {3, true}};
 
 class TurnTest : public DrawTest {
  protected:
@@ -101,6 +135,30 @@ class TurnTest : public DrawTest {
     eng::DeleteString(edge);
   }
 
+  // The whole page filled with a pattern brush from a brush origin, black
+  // where the pattern bit is 0.
+  void DrawPattern() {
+    pdev()->TranslateStretchRGBBitmapToBinary = BlackToK;
+    HSURF h =
+        reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{8, 8}, 0, BMF_1BPP, BMF_TOPDOWN, nullptr));
+    SURFOBJ* pat = EngLockSurface(h);
+    for (LONG y = 0; y < 8; ++y) static_cast<BYTE*>(pat->pvScan0)[y * pat->lDelta] = kPattern[y];
+    BRUSHOBJ* pbo = eng::CreatePatternBrush(&surf_, pat, nullptr);
+    eng::BrushView view;
+    ASSERT_TRUE(eng::ViewBrush(pbo, &view));
+    const ULONG colours[2] = {0x000000, 0xFFFFFF};
+    XLATEOBJ* xlo = eng::CreateTableXlate(colours, 2);
+    ASSERT_TRUE(DrvRealizeBrush(pbo, &surf_, view.pattern, view.mask, xlo, HS_DDI_MAX));
+    RECTL r3{0, 0, kWidth, kHeight};
+    POINTL org{3, 5};
+    EXPECT_TRUE(DrvBitBlt(&surf_, nullptr, nullptr, nullptr, nullptr, &r3, nullptr, nullptr, pbo,
+                          &org, 0xF0F0));
+    eng::DeleteXlate(xlo);
+    eng::DeleteBrush(pbo);
+    EngUnlockSurface(pat);
+    EngDeleteSurface(h);
+  }
+
   // The device pixel of a page pixel, by the geometry's rectangle map.
   POINTL Device(LONG x, LONG y) {
     RECTL r{x, y, x + 1, y + 1};
@@ -150,6 +208,42 @@ TEST_F(TurnTest, TurnedPagesEqualTheUprightPageMoved) {
     EXPECT_EQ(inked, matched);
     EXPECT_GT(matched, uprightInk * (c.doubled ? 18 : 9) / 10);
   }
+}
+
+// Pattern tiles are turned and phased by the point map (the one stroked
+// lines use), which puts a page pixel one pixel further along each reversed
+// axis than the rectangle map; compared by the point map, turned pattern
+// fills equal the upright one.
+TEST_F(TurnTest, TurnedPatternsFollowThePointMap) {
+  DrawPattern();
+  const std::vector<BYTE> upright = Snapshot(3);
+  // The page sizes enter the turned phase: one that is a multiple of the
+  // pattern and one that is not.
+  for (const SIZEL page : {SIZEL{kWidth, kHeight}, SIZEL{91, 37}})
+    for (const Case c : kCases) {
+      SCOPED_TRACE(testing::Message() << "turn kind " << c.kind << (c.doubled ? ", 600 x 1200" : "")
+                                      << ", page " << page.cx << " x " << page.cy);
+      Turn(c.kind, c.doubled);
+      pdev()->pageSize = page;
+      DrawPattern();
+      RECTL filled{0, 0, kWidth, kHeight};
+      TranslateCoordinatesForRECTL(pdev(), &filled);
+      LONG compared = 0;
+      for (LONG y = 0; y < kHeight; ++y)
+        for (LONG x = 0; x < kWidth; ++x) {
+          POINTL d{x, y};
+          TranslateCoordinatesForPOINTL(pdev(), &d);
+          for (LONG row = 0; row < (c.doubled ? 2 : 1); ++row) {
+            const LONG dy = d.y + row;
+            if (d.x < filled.left || dy < filled.top || d.x >= filled.right || dy >= filled.bottom)
+              continue;
+            ASSERT_EQ(Bit(3, d.x, dy), SnapBit(upright, kWidth / 8, x, y))
+                << "page pixel " << x << "," << y << " device " << d.x << "," << dy;
+            ++compared;
+          }
+        }
+      EXPECT_GT(compared, page.cx * page.cy * 8 / 10);
+    }
 }
 
 }  // namespace
