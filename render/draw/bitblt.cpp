@@ -1,9 +1,10 @@
-// Bit-block entry points. DrvBitBlt draws brush fills into the page planes,
-// the two mask forms of a source among them.
+// Bit-block entry points: brush fills (the two mask forms of a source among
+// them), source blits and stretches drawn into the page planes.
 #include "render/draw/brush_blt.h"
 #include "render/draw/mask_from_source.h"
 #include "render/driver/ddi_entry.h"
 #include "render/driver/globals.h"
+#include "render/image/image_blt.h"
 #include "render/pdev.h"
 #include "render/trace.h"
 
@@ -71,9 +72,27 @@ BOOL DrvCopyBits(SURFOBJ* psoDst, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*
   return FALSE;
 }
 
-BOOL DrvStretchBlt(SURFOBJ* psoDst, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*,
-                   POINTL*, RECTL*, RECTL*, POINTL*, ULONG) {
+BOOL DrvStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                   COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDst, RECTL* prclSrc,
+                   POINTL* pptlMask, ULONG iMode) {
   TraceEntry("DrvStretchBlt");
-  ValidPdev(psoDst);
-  return FALSE;
+  if (!psoDst || psoDst->iType != STYPE_DEVICE)
+    return EngStretchBlt(psoDst, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc,
+                         pptlMask, iMode);
+  DebugMessage_SURFOBJ(DEBUG_OBJECTS, psoDst, "psoDst");
+  DebugMessage_SURFOBJ(DEBUG_OBJECTS, psoSrc, "psoSrc");
+  DebugMessage_SURFOBJ(DEBUG_OBJECTS, psoMask, "psoMask");
+  DebugMessage_CLIPOBJ(DEBUG_OBJECTS, pco, "pco");
+  DebugMessage_XLATEOBJ(DEBUG_OBJECTS, pxlo, "pxlo");
+  DebugMessage_COLORADJUSTMENT(DEBUG_OBJECTS, pca, "pca");
+  DebugMessage_POINTL(DEBUG_OBJECTS, pptlHTOrg, "pptlHTOrg");
+  DebugMessage_RECTL(DEBUG_OBJECTS, prclDst, "prclDst");
+  DebugMessage_RECTL(DEBUG_OBJECTS, prclSrc, "prclSrc");
+  DebugMessage_POINTL(DEBUG_OBJECTS, pptlMask, "pptlMask");
+  PDEV* pdev = ValidPdev(psoDst);
+  if (!pdev) return FALSE;
+  // The banded pipeline's renderers are not built: its calls are declined.
+  if (pdev->dm.ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) return FALSE;
+  return RasStretchBlt2(psoDst, psoSrc, psoMask, pco, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc,
+                        pptlMask, iMode);
 }

@@ -3,6 +3,8 @@
 #include "render/draw/brush_blt.h"
 #include "render/draw/clip_fill.h"
 #include "render/draw/rop.h"
+#include "render/image/image_blt.h"
+#include "render/image/source_checks.h"
 #include "render/pdev.h"
 #include "render/trace.h"
 
@@ -41,23 +43,39 @@ PDEV* DevOf(SURFOBJ* pso) {
   return bValidatePDEV(pdev) ? pdev : nullptr;
 }
 
-// One target rectangle: brush fills only; sources need the image path.
-BOOL DrawPiece(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XLATEOBJ* pxlo, RECTL* prcl,
-               POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ULONG pair) {
-  if (psoSrc) return FALSE;
+}  // namespace
+
+BOOL RasPnBitBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XLATEOBJ* pxlo,
+                  RECTL* prclDst, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo,
+                  POINTL* pptlBrush, ULONG pair, ULONG, ULONG invert) {
+  if (psoSrc) {
+    // A copy is a 1:1 stretch of the source part under the target.
+    const POINTL at = pptlSrc ? *pptlSrc : POINTL{0, 0};
+    if (!prclDst) {
+      RECTL src{at.x, at.y, psoSrc->sizlBitmap.cx, psoSrc->sizlBitmap.cy};
+      RECTL none{0, 0, 0, 0};
+      return RasPnStretchBlt(psoDst, psoSrc, psoMask, pxlo, nullptr, &src, &none, pptlMask, pbo,
+                             pair, 0, invert);
+    }
+    const LONG w = prclDst->right - prclDst->left, h = prclDst->bottom - prclDst->top;
+    RECTL src{at.x, at.y, at.x + (w < 0 ? -w : w), at.y + (h < 0 ? -h : h)};
+    RECTL clip = *prclDst;
+    if (clip.left < 0) clip.left = 0;
+    if (clip.top < 0) clip.top = 0;
+    return RasPnStretchBlt(psoDst, psoSrc, psoMask, pxlo, prclDst, &src, &clip, pptlMask, pbo, pair,
+                           0, invert);
+  }
   BRUSHOBJ black{};
   if (!pbo) {
     // Without a brush only all ink, no ink and inverting the destination are drawn.
     if (pair != 0x0808 && pair != 0x0D0D && pair != 0x0C0C) return FALSE;
     pbo = &black;
   }
-  if (!prcl)
+  if (!prclDst)
     return RasPnBrushBlt2(psoDst, psoMask, pxlo, nullptr, pptlMask, pbo, pptlBrush, pair, 0);
-  RECTL r = *prcl;
+  RECTL r = *prclDst;
   return RasPnBrushBlt2(psoDst, psoMask, pxlo, &r, pptlMask, pbo, pptlBrush, pair, 0);
 }
-
-}  // namespace
 
 BOOL RasBitBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*, CLIPOBJ* pco,
                 XLATEOBJ* pxlo, RECTL* prclDst, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo,
@@ -71,20 +89,33 @@ BOOL RasBitBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*, CL
   }
   if (!pdev || !prclDst) return FALSE;
   ULONG pair = RopCodePair(rop4);
-  // Overprint adds ink and erases nothing; masked fills stay masked.
-  if (pdev->fState & PDEV_OVERPRINT) pair = psoMask ? 0xA00A : ROPPAIR_OVERPRINT;
-  if (!DrawPiece(psoDst, psoSrc, psoMask, pxlo, nullptr, pptlMask, pbo, pptlBrush, pair))
+  // Overprint adds ink and erases nothing; masked fills stay masked, and
+  // sources are ORed in with their own code (the image path takes no brush code).
+  if (pdev->fState & PDEV_OVERPRINT) {
+    if (psoSrc)
+      pair = psoMask ? 0x200A : 0x2020;
+    else
+      pair = psoMask ? 0xA00A : ROPPAIR_OVERPRINT;
+  }
+  // Sources whose translation swaps red and blue are read as B, G, R.
+  const ULONG invert = CheckInvertRGB(psoSrc, pxlo) ? 0 : PNSTRETCH_RGB_ORDER;
+  if (!RasPnBitBlt2(psoDst, psoSrc, psoMask, pxlo, nullptr, pptlSrc, pptlMask, pbo, pptlBrush, pair,
+                    0, invert))
     return FALSE;
+  if (pxlo && (pxlo->flXlate & XO_TRIVIAL)) pxlo = nullptr;
   POINTL mask = pptlMask && psoMask ? *pptlMask : POINTL{0, 0};
+  POINTL src = pptlSrc ? *pptlSrc : POINTL{0, 0};
   const BYTE complexity = pco ? pco->iDComplexity : DC_TRIVIAL;
   DbgPrintMask(DEBUG_ROUTINE, "    DrvBitBlt: pco->iDComplexity = %d\n", int(complexity));
   if (complexity == DC_TRIVIAL)
-    return DrawPiece(psoDst, psoSrc, psoMask, pxlo, prclDst, &mask, pbo, pptlBrush, pair);
+    return RasPnBitBlt2(psoDst, psoSrc, psoMask, pxlo, prclDst, &src, &mask, pbo, pptlBrush, pair,
+                        0, invert);
   if (complexity == DC_RECT) {
     RECTL r;
     const RECTL& b = pco->rclBounds;
-    PnIntersectRect(&r, prclDst, b.left, b.top, b.right, b.bottom, nullptr, &mask);
-    return DrawPiece(psoDst, psoSrc, psoMask, pxlo, &r, &mask, pbo, pptlBrush, pair);
+    PnIntersectRect(&r, prclDst, b.left, b.top, b.right, b.bottom, &src, &mask);
+    return RasPnBitBlt2(psoDst, psoSrc, psoMask, pxlo, &r, &src, &mask, pbo, pptlBrush, pair, 0,
+                        invert);
   }
   if (complexity != DC_COMPLEX) return FALSE;
   if (pbo && !psoSrc)
@@ -101,10 +132,11 @@ BOOL RasBitBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*, CL
       RECTL c = batch.arcl[i], piece;
       const RECTL& b = pco->rclBounds;
       if (!PnIntersectRect(&c, &c, b.left, b.top, b.right, b.bottom, nullptr, nullptr)) continue;
-      POINTL m = mask;
-      if (!PnIntersectRect(&piece, prclDst, c.left, c.top, c.right, c.bottom, nullptr, &m))
-        continue;
-      if (!DrawPiece(psoDst, psoSrc, psoMask, pxlo, &piece, &m, pbo, pptlBrush, pair)) return FALSE;
+      POINTL m = mask, sp = src;
+      if (!PnIntersectRect(&piece, prclDst, c.left, c.top, c.right, c.bottom, &sp, &m)) continue;
+      if (!RasPnBitBlt2(psoDst, psoSrc, psoMask, pxlo, &piece, &sp, &m, pbo, pptlBrush, pair, 0,
+                        invert))
+        return FALSE;
     }
   } while (more);
   return TRUE;

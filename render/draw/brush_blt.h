@@ -18,6 +18,13 @@ BOOL RasPnBrushBlt_Mono(SURFOBJ* psoDst, SURFOBJ* psoMask, XLATEOBJ* pxlo, RECTL
 BOOL RasPnBrushBlt2(SURFOBJ* psoDst, SURFOBJ* psoMask, XLATEOBJ* pxlo, RECTL* prclDst,
                     POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ULONG ropPair,
                     ULONG reserved);
+// One target rectangle of the plane pipeline: brush fills to the brush
+// routines, sources to the image path (a 1:1 stretch). With prclDst NULL
+// only the checks are made. invert is the image path's flags word (2 when
+// 24-bit pixels are stored R, G, B).
+BOOL RasPnBitBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XLATEOBJ* pxlo,
+                  RECTL* prclDst, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo,
+                  POINTL* pptlBrush, ULONG pair, ULONG reserved, ULONG invert);
 // Plane-pipeline bit-block transfer: ROP translation and the clip walk.
 BOOL RasBitBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pcoConverted,
                 CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDst, POINTL* pptlSrc, POINTL* pptlMask,
