@@ -76,6 +76,8 @@ BOOL DrvStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
                    COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDst, RECTL* prclSrc,
                    POINTL* pptlMask, ULONG iMode) {
   TraceEntry("DrvStretchBlt");
+  // A bitmap of a damaged device is refused like the device itself.
+  if (psoDst && psoDst->iType != STYPE_DEVICE && psoDst->dhpdev && !ValidPdev(psoDst)) return FALSE;
   if (!psoDst || psoDst->iType != STYPE_DEVICE)
     return EngStretchBlt(psoDst, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc,
                          pptlMask, iMode);

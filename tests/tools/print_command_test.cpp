@@ -73,14 +73,6 @@ class PrintCommand : public ::testing::Test {
     EXPECT_FALSE(fs::exists(Job()));
     EXPECT_FALSE(fs::exists(Job() + ".part"));
   }
-  // End-to-end runs need the driver to print; until it can, they are skipped.
-  bool DriverPrints(const CommandRun& r) {
-    for (const char* missing :
-         {"the driver cannot be started", "is not built", "the driver did not draw",
-          "the job cannot be started", "the driver refused", "the driver could not finish"})
-      if (r.out.find(missing) != std::string::npos) return false;
-    return true;
-  }
 
   std::string dir_, exe_;
 };
@@ -143,7 +135,6 @@ TEST_F(PrintCommand, BadInputFailsWithAMessageAndLeavesNoJob) {
 TEST_F(PrintCommand, SampleInDuplexMakesTwoColourSidesWithPreviews) {
   CommandRun r = Print("--quiet --sample --paper A4 --duplex long -o " + Job() + " --preview " +
                        dir_ + "/prev");
-  if (!DriverPrints(r)) GTEST_SKIP() << "the rendering driver cannot print a page yet: " << r.out;
   ASSERT_EQ(r.status, 0) << r.out;
   auto parsed = vl::jobfile::parseJobFile(Job());
   ASSERT_TRUE(parsed.ok) << parsed.error.message();
@@ -173,10 +164,16 @@ TEST_F(PrintCommand, OptionsReachTheJobsSettings) {
       {"--pipeline banded --no-compress " + pic + " " + text, 3, 4, "1"},
       {"--model 'VYR VELLORA Mono 1800' " + text, 2, 1, "1"},
   };
+  std::string bandedPending;
   for (auto& c : cases) {
     fs::remove(Job());
     CommandRun r = Print("--quiet -o " + Job() + " " + c.args);
-    if (!DriverPrints(r)) GTEST_SKIP() << "the rendering driver cannot print a page yet: " << r.out;
+    // The banded pipeline's document start is still being built.
+    if (r.status != 0 && c.args.find("--pipeline banded") != std::string::npos &&
+        r.out.find("the job cannot be started") != std::string::npos) {
+      bandedPending = r.out;
+      continue;
+    }
     ASSERT_EQ(r.status, 0) << c.args << "\n" << r.out;
     auto parsed = vl::jobfile::parseJobFile(Job());
     ASSERT_TRUE(parsed.ok) << c.args << ": " << parsed.error.message();
@@ -191,6 +188,8 @@ TEST_F(PrintCommand, OptionsReachTheJobsSettings) {
                                 : (qty != settings->settings.end() ? qty->second : "1");
     EXPECT_EQ(got, c.copies) << c.args;
   }
+  if (!bandedPending.empty())
+    GTEST_SKIP() << "the banded pipeline cannot print yet: " << bandedPending;
 }
 
 }  // namespace

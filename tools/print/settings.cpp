@@ -178,7 +178,7 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
   }
   if (o.mono) {
     pub.dmColor = 1;
-    ex.colorOutput = 8;
+    ex.colorOutput = 0;  // the settings record's monochrome; the device's own record says 8
   } else {
     pub.dmColor = 2;
     ex.colorOutput = 1;
