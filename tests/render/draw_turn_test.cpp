@@ -12,6 +12,7 @@
 #include "render/page/geometry.h"
 #include "tests/render/black_generation.h"
 #include "tests/render/draw_fixture.h"
+#include "tests/render/image_fixture.h"
 
 namespace {
 
@@ -64,6 +65,61 @@ struct Case {
 constexpr Case kCases[] = {{1, false}, {2, false}, {3, false}, {0, true},
                            {1, true},  {2, true},  {3, true}};
 
+// The logical page: 96 x 40, the draw fixture's planes.
+constexpr LONG kPageW = 96, kPageH = 40;
+
+// Turns the page; quarter turns lay it on 40 x 96 planes, and 600 x 1200
+// mode doubles the planes' rows.
+void TurnPage(PDEV* p, SURFOBJ* surf, LONG kind, bool doubled) {
+  p->sheetTurned = (kind == 1 || kind == 3) ? 1 : 0;
+  p->dm.ex.flipFlags = (kind == 2 || kind == 3) ? 3 : 0;
+  const bool quarter = p->sheetTurned != 0;
+  p->planeWidth = quarter ? kPageH : kPageW;
+  p->planeBytes = ULONG(p->planeWidth / 8);
+  p->planeHeight = ULONG(quarter ? kPageW : kPageH) * (doubled ? 2 : 1);
+  for (BYTE*& pl : p->plane) {
+    EngFreeMem(pl);
+    pl = static_cast<BYTE*>(
+        EngAllocMem(FL_ZERO_MEMORY, p->planeBytes * p->planeHeight, RENDER_POOL_TAG));
+  }
+  surf->sizlBitmap = SIZEL{LONG(p->planeWidth), LONG(p->planeHeight)};
+  ASSERT_EQ(PageTurnKind(p), kind);
+}
+
+bool PlaneBit(const PDEV* p, int plane, LONG x, LONG y) {
+  return (p->plane[plane][size_t(y) * p->planeBytes + size_t(x >> 3)] >> (7 - (x & 7))) & 1;
+}
+bool UprightBit(const std::vector<BYTE>& s, LONG x, LONG y) {
+  return (s[size_t(y) * (kPageW / 8) + size_t(x >> 3)] >> (7 - (x & 7))) & 1;
+}
+
+// Every page pixel of the upright planes is found at its device pixel by
+// the rectangle map (both rows in 600 x 1200 mode), and nothing is inked
+// beyond the mapped pixels.
+void ExpectMoved(const PDEV* p, const std::vector<BYTE> (&upright)[4], bool doubled,
+                 LONG uprightInk) {
+  const LONG w = LONG(p->planeWidth), h = LONG(p->planeHeight);
+  LONG matched = 0, inked = 0;
+  for (int pl = 0; pl < 4; ++pl) {
+    for (LONG y = 0; y < kPageH; ++y)
+      for (LONG x = 0; x < kPageW; ++x)
+        for (LONG row = 0; row < (doubled ? 2 : 1); ++row) {
+          RECTL r{x, y, x + 1, y + 1};
+          TranslateCoordinatesForRECTLEnableMinus(p, &r);
+          const POINTL d{r.left, r.top + row};
+          if (d.x < 0 || d.y < 0 || d.x >= w || d.y >= h) continue;
+          const bool want = UprightBit(upright[pl], x, y);
+          ASSERT_EQ(PlaneBit(p, pl, d.x, d.y), want) << "plane " << pl << " page pixel " << x << ","
+                                                     << y << " device " << d.x << "," << d.y;
+          matched += want;
+        }
+    for (LONG y = 0; y < h; ++y)
+      for (LONG x = 0; x < w; ++x) inked += PlaneBit(p, pl, x, y);
+  }
+  EXPECT_EQ(inked, matched);
+  EXPECT_GT(matched, uprightInk * (doubled ? 18 : 9) / 10);
+}
+
 class TurnTest : public DrawTest {
  protected:
   void SetUp() override {
@@ -76,24 +132,9 @@ class TurnTest : public DrawTest {
     DrawTest::TearDown();
   }
 
-  // The logical page stays 96 x 40; quarter turns lay it on 40 x 96
-  // planes, and 600 x 1200 mode doubles the planes' rows.
   void Turn(LONG kind, bool doubled) {
     MakePage(600, doubled ? 1 : 0, 1);
-    PDEV* p = pdev();
-    p->sheetTurned = (kind == 1 || kind == 3) ? 1 : 0;
-    p->dm.ex.flipFlags = (kind == 2 || kind == 3) ? 3 : 0;
-    const bool quarter = p->sheetTurned != 0;
-    p->planeWidth = quarter ? kHeight : kWidth;
-    p->planeBytes = ULONG(p->planeWidth / 8);
-    p->planeHeight = ULONG(quarter ? kWidth : kHeight) * (doubled ? 2 : 1);
-    for (BYTE*& pl : p->plane) {
-      EngFreeMem(pl);
-      pl = static_cast<BYTE*>(
-          EngAllocMem(FL_ZERO_MEMORY, p->planeBytes * p->planeHeight, RENDER_POOL_TAG));
-    }
-    surf_.sizlBitmap = SIZEL{LONG(p->planeWidth), LONG(p->planeHeight)};
-    ASSERT_EQ(PageTurnKind(p), kind);
+    TurnPage(pdev(), &surf_, kind, doubled);
   }
 
   // Asymmetric drawing in page coordinates: a colour rectangle, masked
@@ -159,13 +200,6 @@ class TurnTest : public DrawTest {
     EngDeleteSurface(h);
   }
 
-  // The device pixel of a page pixel, by the geometry's rectangle map.
-  POINTL Device(LONG x, LONG y) {
-    RECTL r{x, y, x + 1, y + 1};
-    TranslateCoordinatesForRECTLEnableMinus(pdev(), &r);
-    return POINTL{r.left, r.top};
-  }
-
   FONTOBJ* pfo_ = nullptr;
 };
 
@@ -178,35 +212,11 @@ TEST_F(TurnTest, TurnedPagesEqualTheUprightPageMoved) {
     for (LONG y = 0; y < kHeight; ++y)
       for (LONG x = 0; x < kWidth; ++x) uprightInk += SnapBit(upright[p], kWidth / 8, x, y);
   ASSERT_GT(uprightInk, 500);
-  struct Case {
-    LONG kind;
-    bool doubled;
-  };
-  for (const Case c : {Case{1, false}, Case{2, false}, Case{3, false}, Case{0, true}, Case{1, true},
-                       Case{2, true}, Case{3, true}}) {
+  for (const Case c : kCases) {
     SCOPED_TRACE(testing::Message() << "turn kind " << c.kind << (c.doubled ? ", 600 x 1200" : ""));
     Turn(c.kind, c.doubled);
     Draw();
-    const LONG w = LONG(pdev()->planeWidth), h = LONG(pdev()->planeHeight);
-    LONG matched = 0, inked = 0;
-    for (int p = 0; p < 4; ++p) {
-      for (LONG y = 0; y < kHeight; ++y)
-        for (LONG x = 0; x < kWidth; ++x)
-          for (LONG row = 0; row < (c.doubled ? 2 : 1); ++row) {
-            POINTL d = Device(x, y);
-            d.y += row;
-            if (d.x < 0 || d.y < 0 || d.x >= w || d.y >= h) continue;
-            const bool want = SnapBit(upright[p], kWidth / 8, x, y);
-            ASSERT_EQ(Bit(p, d.x, d.y), want) << "plane " << p << " page pixel " << x << "," << y
-                                              << " device " << d.x << "," << d.y;
-            matched += want;
-          }
-      for (LONG y = 0; y < h; ++y)
-        for (LONG x = 0; x < w; ++x) inked += Bit(p, x, y);
-    }
-    // Nothing inked beyond the mapped pixels.
-    EXPECT_EQ(inked, matched);
-    EXPECT_GT(matched, uprightInk * (c.doubled ? 18 : 9) / 10);
+    ExpectMoved(pdev(), upright, c.doubled, uprightInk);
   }
 }
 
@@ -244,6 +254,59 @@ TEST_F(TurnTest, TurnedPatternsFollowThePointMap) {
         }
       EXPECT_GT(compared, page.cx * page.cy * 8 / 10);
     }
+}
+
+// Images on turned pages, through the colour module with flat thresholds so
+// every plane bit follows the source pixel alone: a 24-bit image stretched
+// up from odd sizes (no sampling ties, so a mirrored sampling picks the
+// same pixels), one mirrored in y, and an 8-bit image copied under a mask.
+class ImageTurnTest : public ImageTest {
+ protected:
+  void Draw() {
+    TestImage rgb(BMF_24BPP, 13, 9);
+    TestImage idx(BMF_8BPP, 11, 7);
+    static constexpr ULONG kRgb[] = {0xFFFFFF, 0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+    for (LONG y = 0; y < 9; ++y)
+      for (LONG x = 0; x < 13; ++x) rgb.Set(x, y, kRgb[(x * x + 3 * y) % 6]);
+    for (LONG y = 0; y < 7; ++y)
+      for (LONG x = 0; x < 11; ++x) idx.Set(x, y, ULONG(x + 2 * y) % 5);
+    XLATEOBJ* rgbXlo = Default(BMF_24BPP);
+    XLATEOBJ* idxXlo = Indexed({0xFFFFFF, 0x000000, 0x0000FF, 0x00FF00, 0xFF0000});
+    RECTL src{0, 0, 13, 9};
+    RECTL up{5, 20, 34, 37};
+    ASSERT_TRUE(DrvStretchBlt(&surf_, &rgb.so, nullptr, nullptr, rgbXlo, nullptr, nullptr, &up,
+                              &src, nullptr, 3));
+    RECTL mirrored{40, 39, 67, 22};
+    RECTL part{2, 1, 11, 8};
+    ASSERT_TRUE(DrvStretchBlt(&surf_, &rgb.so, nullptr, nullptr, rgbXlo, nullptr, nullptr,
+                              &mirrored, &part, nullptr, 3));
+    Mask m(16, 12, 9);
+    RECTL copy{72, 2, 83, 9};
+    POINTL at{0, 0}, maskAt{2, 1};
+    ASSERT_TRUE(DrvBitBlt(&surf_, &idx.so, &m.so, nullptr, idxXlo, &copy, &at, &maskAt, nullptr,
+                          nullptr, 0xAACC));
+  }
+};
+
+TEST_F(ImageTurnTest, TurnedImagesEqualTheUprightPageMoved) {
+  Draw();
+  std::vector<BYTE> upright[4];
+  LONG uprightInk = 0;
+  for (int p = 0; p < 4; ++p) {
+    upright[p] = Snapshot(p);
+    for (LONG y = 0; y < kHeight; ++y)
+      for (LONG x = 0; x < kWidth; ++x) uprightInk += SnapBit(upright[p], kWidth / 8, x, y);
+  }
+  ASSERT_GT(uprightInk, 500);
+  // 600 dpi only: in 600 x 1200 mode the stretch samples the doubled device
+  // rows, which lie along page y upright and along page x on quarter turns.
+  for (LONG kind : {1, 2, 3}) {
+    SCOPED_TRACE(testing::Message() << "turn kind " << kind);
+    Page(600, 0, 1);
+    TurnPage(pdev(), &surf_, kind, false);
+    Draw();
+    ExpectMoved(pdev(), upright, false, uprightInk);
+  }
 }
 
 }  // namespace
