@@ -94,28 +94,24 @@ BOOL BrushBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, RECTL* prclDst, POINTL* pptlMas
     DirectClear(pdev, r, color ? 0 : 3, 3);
     return TRUE;
   }
+  // The masked kernels fail only when the turned mask cannot be made; the
+  // blit then fails rather than report a fill it did not draw.
   if (color) {
     if (n == 1)
-      psoMask ? PnBrushBltByteMask(pdev, psoMask, pptlMask, &r, rb, pair, 0)
-              : PnBrushBltByte(pdev, &r, rb, pair, 0);
-    else if (!psoMask)
-      PnBrushBltByteLoop(pdev, &r, rb, pair, 0);
-    else if (pair == 0x840A || pair == 0xA00A)
-      PnBrushBltByteLoopMaskForStrings(pdev, psoMask, pptlMask, &r, rb, pair, 0);
-    else
-      PnBrushBltByteLoopMask(pdev, psoMask, pptlMask, &r, rb, pair, 0);
-  } else {
-    if (n == 1)
-      psoMask ? PnBrushBltByteMask_Mono(pdev, psoMask, pptlMask, &r, rb, pair, 0)
-              : PnBrushBltByte_Mono(pdev, &r, rb, pair, 0);
-    else if (!psoMask)
-      PnBrushBltByteLoop_Mono(pdev, &r, rb, pair, 0);
-    else if (pair == 0x840A || pair == 0xA00A)
-      PnBrushBltByteLoopMaskForStrings_Mono(pdev, psoMask, pptlMask, &r, rb, pair, 0);
-    else
-      PnBrushBltByteLoopMask_Mono(pdev, psoMask, pptlMask, &r, rb, pair, 0);
+      return psoMask ? PnBrushBltByteMask(pdev, psoMask, pptlMask, &r, rb, pair, 0)
+                     : PnBrushBltByte(pdev, &r, rb, pair, 0);
+    if (!psoMask) return PnBrushBltByteLoop(pdev, &r, rb, pair, 0);
+    if (pair == 0x840A || pair == 0xA00A)
+      return PnBrushBltByteLoopMaskForStrings(pdev, psoMask, pptlMask, &r, rb, pair, 0);
+    return PnBrushBltByteLoopMask(pdev, psoMask, pptlMask, &r, rb, pair, 0);
   }
-  return TRUE;
+  if (n == 1)
+    return psoMask ? PnBrushBltByteMask_Mono(pdev, psoMask, pptlMask, &r, rb, pair, 0)
+                   : PnBrushBltByte_Mono(pdev, &r, rb, pair, 0);
+  if (!psoMask) return PnBrushBltByteLoop_Mono(pdev, &r, rb, pair, 0);
+  if (pair == 0x840A || pair == 0xA00A)
+    return PnBrushBltByteLoopMaskForStrings_Mono(pdev, psoMask, pptlMask, &r, rb, pair, 0);
+  return PnBrushBltByteLoopMask_Mono(pdev, psoMask, pptlMask, &r, rb, pair, 0);
 }
 
 }  // namespace

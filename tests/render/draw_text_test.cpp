@@ -251,4 +251,45 @@ TEST_F(TextDrawTest, WithoutATransformBlackTextInksTheComplement) {
             << "plane " << p << " pixel " << x << "," << y;
 }
 
+// On a landscape page the text blit turns its mask into a block of its own.
+// Whichever allocation fails, the call either fails or draws the whole
+// string, and leaves no block behind.
+TEST_F(TextDrawTest, AllocationFailuresOnALandscapePageFailTheCall) {
+  auto landscape = [&] {
+    MakePage(600, 0, 1);
+    UseBlackGeneration();
+    PDEV* p = pdev();
+    p->sheetTurned = 1;
+    p->planeWidth = kHeight;
+    p->planeBytes = ULONG(kHeight / 8);
+    p->planeHeight = ULONG(kWidth);  // the same bytes as the upright planes
+    surf_.sizlBitmap = SIZEL{kHeight, kWidth};
+  };
+  STROBJ* s = String(u"Wg1", {5, 22});
+  ASSERT_NE(s, nullptr);
+  BRUSHOBJ bo{};
+  auto draw = [&] {
+    return DrvTextOut(&surf_, s, pfo_, nullptr, nullptr, nullptr, &bo, nullptr, nullptr, 0x0D0D);
+  };
+  landscape();
+  eng::MemResetAllocCount();
+  ASSERT_TRUE(draw());
+  const SIZE_T allocations = eng::MemAllocCount();
+  ASSERT_GE(allocations, 2u);
+  const std::vector<BYTE> drawn = Snapshot(3);
+  for (SIZE_T n = 1; n <= allocations; ++n) {
+    SCOPED_TRACE(testing::Message() << "allocation " << n << " fails");
+    landscape();
+    const SIZE_T live = eng::MemUsage(RENDER_POOL_TAG).blocks;
+    eng::MemFailAt(n);
+    const BOOL ok = draw();
+    eng::MemFailAt(0);
+    if (ok)
+      EXPECT_EQ(Snapshot(3), drawn);
+    else
+      EXPECT_NE(Snapshot(3), drawn);
+    EXPECT_LE(eng::MemUsage(RENDER_POOL_TAG).blocks, live + 1);  // at most the brush cache
+  }
+}
+
 }  // namespace
