@@ -400,6 +400,37 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        JobStart(kNormalJob, kSetupLines) + SettingsBlock() + eoj,
        "job - k 8011 front 4904 at 16 25 ff\neoj\npassed 5 at 0\n",
        "K 100,100-300,140 8000\n"},
+      // A cover from tray 1 on heavy paper: its own settings, a settings block
+      // again for the sheet after it, and the cover's side does not count, so
+      // the second sheet is a front. The cover's media differ, so the colour
+      // data come in two sets, switched after the first sheet.
+      {"cover sheet from tray 1, heavy",
+       nullptr,
+       [](VLDEVMODE& dm) {
+         dm.ex.CoverPrint = 1, dm.ex.Source_Cover = 1, dm.ex.CoverPrintThick = 5;
+       },
+       true,
+       {},
+       3,
+       true,
+       nullptr,
+       JobStart(kNormalJob, kSetupLines) +
+           SettingsBlock(Block().Feed("@PJL SET VYRTRAYSEQUENCE=PAPERFEEDTRAY\n"
+                                      "@PJL SET VYRPAPERFEED=TRAY1\n"
+                                      "@PJL SET VYRMEDIAINTRAY2=HEAVY\n"
+                                      "@PJL SET VYRMEDIATYPEINTRAY2=PLAIN\n")) +
+           SettingsBlock(Block().Later()) + eoj,
+       "job Plain cmyk 8011 front 4904 at 13,13,16,20 25p ff\n"
+       "settings - cmyk 8011 front 4904 at 13,13,16,20 25p ff\n"
+       "- cmyk 8011 back 4904 at 13,13,16,20 25p ff\n"
+       "eoj\n",
+       // Black bar: ink in all four planes; red bar (100, 300) - (300, 340): M and Y.
+       "C 100,100-300,140 8000; M 100,100-300,340 16000; Y 100,100-300,340 16000; "
+       "K 100,100-300,140 8000\n"
+       "C 150,100-350,140 8000; M 100,100-350,340 16000; Y 100,100-350,340 16000; "
+       "K 150,100-350,140 8000\n"
+       "C 4499,6259-4699,6299 8000; M 4499,6059-4799,6299 16000; Y 4499,6059-4799,6299 16000; "
+       "K 4499,6259-4699,6299 8000\n"},
       {"proof of three, PIN 42",
        [](Opt& o) { o.copies = 3; },
        [](VLDEVMODE& dm) { dm.ex.wJobType = 1, dm.ex.jobPin = 42; },
