@@ -1,5 +1,6 @@
 #include "render/draw/fill_kernels.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "render/draw/realized_brush.h"
@@ -14,6 +15,9 @@ namespace {
 LONG Mod(LONG v, LONG m) {
   LONG r = v % m;
   return r < 0 ? r + m : r;
+}
+LONG FloorDiv(LONG v, LONG m) {
+  return (v - Mod(v, m)) / m;
 }
 
 // The mask rows a masked fill reads, arranged like the page.
@@ -81,6 +85,35 @@ void FillRun(BYTE* d, LONG count, const BYTE* pat, LONG patBytes, LONG phase, UL
   }
 }
 
+// The middle bytes 1 .. n-2 of a masked text row: 0x840A puts the pattern
+// where the mask is 1 (D = D & ~M | X & M), 0xA00A ORs it there
+// (D |= X & M). Mask bytes wholly inside the mask row are read directly,
+// the rest through the bounds-checked reference; q0 is the mask bit under
+// byte 0's first pixel.
+template <class One>
+void StringRun(BYTE* d, LONG n, const MaskRows* mask, LONG maskRow, LONG q0, const BYTE* pat,
+               LONG pb, LONG phase0, bool copy, One& one) {
+  if (n <= 2) return;
+  if (maskRow < 0 || maskRow >= mask->rows) return;  // mask bits 0: both codes keep D
+  const BYTE* row = mask->bits + int64_t(maskRow) * mask->stride;
+  const LONG k0 = q0 >> 3, s = q0 & 7;
+  // Byte i reads mask bytes k0 + i and k0 + i + 1 (when s > 0); direct
+  // reads need k0 + i >= 0 and the eight bits inside the width.
+  const LONG lo = std::max<LONG>(1, -k0);
+  const LONG hi = std::min<LONG>(n - 2, FloorDiv(mask->bitWidth - 8 - q0, 8));
+  LONG i = 1;
+  for (; i < lo && i <= n - 2; ++i) one(i, 0xFF);
+  LONG ph = (phase0 + i) % pb;
+  for (; i <= hi; ++i) {
+    const BYTE* m = row + k0 + i;
+    const BYTE mb = s ? BYTE(m[0] << s | m[1] >> (8 - s)) : m[0];
+    const BYTE x = BYTE(pat[ph] & mb);
+    d[i] = copy ? BYTE((d[i] & ~mb) | x) : BYTE(d[i] | x);
+    if (++ph == pb) ph = 0;
+  }
+  for (; i <= n - 2; ++i) one(i, 0xFF);
+}
+
 // One plane: the reference evaluation of every byte, the middle of
 // unmasked rows through FillRun.
 void FillPlane(PDEV* pdev, int p, const ColorDither& set, LONG times, const RECTL& r,
@@ -120,7 +153,9 @@ void FillPlane(PDEV* pdev, int p, const ColorDither& set, LONG times, const RECT
       continue;
     }
     one(0, lm);
-    if (mask) {
+    if (mask && (pair == 0x840A || pair == 0xA00A)) {
+      StringRun(d, n, mask, maskRow, mask->x - (r.left & 7), pat, pb, phase0, pair == 0x840A, one);
+    } else if (mask) {
       for (LONG i = 1; i < n - 1; ++i) one(i, 0xFF);
     } else if (n > 2) {
       FillRun(d + 1, n - 2, pat, pb, (phase0 + 1) % pb, lo, ink);

@@ -125,7 +125,7 @@ TEST_F(FillTest, ZeroValuePlanesTakeNoInk) {
 TEST_F(FillTest, MaskedFillsFollowTheMaskBitUnderEachPixel) {
   MaskBits mask(60, 20, 99);
   const ROP4 rops[] = {0xAAF0, 0xAAA0, 0x5AF0, 0xFF00, 0xF0AA};
-  const POINTL points[] = {{0, 0}, {3, 2}, {13, 5}, {52, 15}};
+  const POINTL points[] = {{0, 0}, {3, 2}, {13, 5}, {52, 15}, {-11, -2}};
   const RECTL rects[] = {{5, 2, 45, 9}, {3, 1, 5, 4}, {16, 4, 40, 20}, {9, 0, 14, 6}};
   unsigned seed = 100;
   for (const RECTL& r : rects)
