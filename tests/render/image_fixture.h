@@ -126,11 +126,13 @@ class ImageTest : public DrawTest {
   static LONG Sample(LONG i, LONG srcExtent, LONG dstExtent) {
     return LONG((2 * int64_t(i) + 1) * srcExtent / (2 * int64_t(dstExtent)));
   }
-  // The device pixel of a page pixel, as the page maps rectangles.
-  POINTL Map(LONG x, LONG y) const {
+  // The device pixels of a page pixel, as the page maps rectangles (two
+  // rows in 600 x 1200 mode).
+  RECTL Map(LONG x, LONG y) const {
     RECTL r{x, y, x + 1, y + 1};
     TranslateCoordinatesForRECTLEnableMinus(pdev_.get(), &r);
-    return POINTL{std::min(r.left, r.right), std::min(r.top, r.bottom)};
+    return RECTL{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                 std::max(r.top, r.bottom)};
   }
 
   fixture::Xform xform_;

@@ -140,54 +140,65 @@ TEST_F(ImageStretchTest, ClipsCutTheImage) {
 
 // A turned page holds what the upright drawing holds, each pixel moved by
 // the page's map: stretches (source turned first), plain and masked blits
-// (planes turned after conversion).
+// (planes turned after conversion), also with doubled lines in 600 x 1200
+// mode, where each page pixel covers two device rows.
 TEST_F(ImageStretchTest, TurnedPagesEqualTheUprightResultMoved) {
   struct Turn {
     LONG sheetTurned;
     WORD flip;
-  } turns[] = {{1, 0}, {1, 3}, {0, 3}};
-  Source s = Make(BMF_24BPP, 7, 5);
-  Source s8 = Make(BMF_8BPP, 11, 7);
+  } turns[] = {{0, 0}, {1, 0}, {1, 3}, {0, 3}};
   TestImage mask(BMF_1BPP, 16, 9);
   for (LONG y = 0; y < 9; ++y)
     for (LONG x = 0; x < 16; ++x) mask.Set(x, y, (x * 7 + y * 3) % 5 < 3);
-  const RECTL src{0, 0, 7, 5}, dst{3, 5, 14, 12}, blt{20, 15, 31, 22};
+  const RECTL src{0, 0, 7, 5}, blt{8, 12, 19, 19};
   POINTL at{0, 0}, maskAt{2, 1};
-  for (const Turn& t : turns) {
-    SCOPED_TRACE(testing::Message() << "turned " << t.sheetTurned << " flip " << t.flip);
-    pdev()->sheetTurned = t.sheetTurned;
-    pdev()->dm.ex.flipFlags = t.flip;
-    pdev()->pageSize = t.sheetTurned ? SIZEL{kHeight, kWidth} : SIZEL{kWidth, kHeight};
-    Scramble(7);
-    std::vector<BYTE> before[4];
-    for (int p = 0; p < 4; ++p) before[p] = Snapshot(p);
-    RECTL d = dst, b = blt;
-    ASSERT_TRUE(Stretch(s, d, src));
-    ASSERT_TRUE(DrvBitBlt(&surf_, &s8.img.so, &mask.so, nullptr, s8.xlo, &b, &at, &maskAt, nullptr,
-                          nullptr, 0xAACC));
-    // Expected device planes: the snapshot, then each drawn page pixel moved.
-    std::vector<std::vector<int>> want(4, std::vector<int>(kWidth * kHeight, -1));
-    for (LONG y = 0; y < 40; ++y)
-      for (LONG x = 0; x < 40; ++x) {
-        const POINTL m = Map(x, y);
-        if (m.x < 0 || m.y < 0 || m.x >= kWidth || m.y >= kHeight) continue;
-        for (int p = 0; p < 4; ++p) {
-          bool in;
-          const bool ink = Expect(s, src, dst, x, y, p, &in);
-          if (in) want[p][m.y * kWidth + m.x] = ink;
-          if (x >= blt.left && x < blt.right && y >= blt.top && y < blt.bottom) {
-            const LONG mx = maskAt.x + x - blt.left, my = maskAt.y + y - blt.top;
-            const bool mbit = (mask.Row(my)[mx >> 3] >> (7 - (mx & 7))) & 1;
-            if (mbit)
-              want[p][m.y * kWidth + m.x] =
-                  Ink(s8.colorAt(at.x + x - blt.left, at.y + y - blt.top), p);
+  for (SHORT res : {0, 1}) {
+    // Doubled lines resample a stretch at the device's resolution, which
+    // equals doubling the page's pixels only for whole scale factors.
+    const RECTL dst = res ? RECTL{3, 0, 17, 10} : RECTL{3, 2, 14, 9};
+    Page(600, res, 1);
+    Source s = Make(BMF_24BPP, 7, 5);
+    Source s8 = Make(BMF_8BPP, 11, 7);
+    const LONG lines = res ? kHeight / 2 : kHeight;
+    for (const Turn& t : turns) {
+      SCOPED_TRACE(testing::Message()
+                   << "600x1200 " << res << " turned " << t.sheetTurned << " flip " << t.flip);
+      pdev()->sheetTurned = t.sheetTurned;
+      pdev()->dm.ex.flipFlags = t.flip;
+      pdev()->pageSize = t.sheetTurned ? SIZEL{lines, kWidth} : SIZEL{kWidth, lines};
+      Scramble(7);
+      std::vector<BYTE> before[4];
+      for (int p = 0; p < 4; ++p) before[p] = Snapshot(p);
+      RECTL d = dst, b = blt;
+      ASSERT_TRUE(Stretch(s, d, src));
+      ASSERT_TRUE(DrvBitBlt(&surf_, &s8.img.so, &mask.so, nullptr, s8.xlo, &b, &at, &maskAt,
+                            nullptr, nullptr, 0xAACC));
+      // Expected device planes: the snapshot, then each drawn page pixel moved.
+      std::vector<std::vector<int>> want(4, std::vector<int>(kWidth * kHeight, -1));
+      for (LONG y = 0; y < pdev()->pageSize.cy; ++y)
+        for (LONG x = 0; x < pdev()->pageSize.cx; ++x) {
+          int ink[4] = {-1, -1, -1, -1};
+          for (int p = 0; p < 4; ++p) {
+            bool in;
+            const bool v = Expect(s, src, dst, x, y, p, &in);
+            if (in) ink[p] = v;
+            if (x >= blt.left && x < blt.right && y >= blt.top && y < blt.bottom) {
+              const LONG mx = maskAt.x + x - blt.left, my = maskAt.y + y - blt.top;
+              if ((mask.Row(my)[mx >> 3] >> (7 - (mx & 7))) & 1)
+                ink[p] = Ink(s8.colorAt(at.x + x - blt.left, at.y + y - blt.top), p);
+            }
           }
+          const RECTL m = Map(x, y);
+          for (LONG dy = std::max(m.top, LONG(0)); dy < std::min(m.bottom, kHeight); ++dy)
+            for (LONG dx = std::max(m.left, LONG(0)); dx < std::min(m.right, kWidth); ++dx)
+              for (int p = 0; p < 4; ++p)
+                if (ink[p] >= 0) want[p][dy * kWidth + dx] = ink[p];
         }
-      }
-    CheckPage([&](int p, LONG x, LONG y) {
-      const int w = want[p][y * kWidth + x];
-      return w < 0 ? SnapBit(before[p], LONG(pdev()->planeBytes), x, y) : w == 1;
-    });
+      CheckPage([&](int p, LONG x, LONG y) {
+        const int w = want[p][y * kWidth + x];
+        return w < 0 ? SnapBit(before[p], LONG(pdev()->planeBytes), x, y) : w == 1;
+      });
+    }
   }
 }
 
@@ -214,7 +225,8 @@ TEST_F(ImageStretchTest, QuarterTurnedComplexClipDrawsOneCallPerColumnRun) {
   std::vector<std::vector<int>> want(4, std::vector<int>(kWidth * kHeight, 0));
   for (LONG py = 0; py < 96; ++py)
     for (LONG px = 0; px < 40; ++px) {
-      const POINTL m = Map(px, py);
+      const RECTL mr = Map(px, py);
+      const POINTL m{mr.left, mr.top};
       if (m.x < 0 || m.y < 0 || m.x >= kWidth || m.y >= kHeight) continue;
       bool in, clipped = false;
       for (const RECTL& r : rects)
