@@ -1,6 +1,7 @@
 // Bit-block entry points: brush fills (the two mask forms of a source among
 // them), source blits and stretches drawn into the page planes.
 #include "render/draw/brush_blt.h"
+#include "render/draw/copy_bits.h"
 #include "render/draw/mask_from_source.h"
 #include "render/driver/ddi_entry.h"
 #include "render/driver/globals.h"
@@ -66,10 +67,29 @@ BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
                     pptlBrush, rop4);
 }
 
-BOOL DrvCopyBits(SURFOBJ* psoDst, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) {
+BOOL DrvCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDst,
+                 POINTL* pptlSrc) {
   TraceEntry("DrvCopyBits");
-  ValidPdev(psoDst);
-  return FALSE;
+  DebugMessage_SURFOBJ(DEBUG_OBJECTS, psoDst, "psoDst");
+  DebugMessage_SURFOBJ(DEBUG_OBJECTS, psoSrc, "psoSrc");
+  DebugMessage_CLIPOBJ(DEBUG_OBJECTS, pco, "pco");
+  DebugMessage_XLATEOBJ(DEBUG_OBJECTS, pxlo, "pxlo");
+  DebugMessage_RECTL(DEBUG_OBJECTS, prclDst, "prclDst");
+  DebugMessage_POINTL(DEBUG_OBJECTS, pptlSrc, "pptlSrc");
+  // A bitmap of a damaged device is refused like the device itself.
+  if (psoDst && psoDst->iType != STYPE_DEVICE && psoDst->dhpdev && !ValidPdev(psoDst)) return FALSE;
+  const bool fromPage = psoSrc && psoSrc->iType == STYPE_DEVICE;
+  DHPDEV dhpdev = nullptr;
+  if (psoDst && psoDst->iType == STYPE_DEVICE) dhpdev = psoDst->dhpdev;
+  if (fromPage) dhpdev = reinterpret_cast<DHPDEV>(psoSrc->dhsurf);
+  if (!dhpdev) return EngCopyBits(psoDst, psoSrc, pco, pxlo, prclDst, pptlSrc);
+  PDEV* pdev = ValidPdev(dhpdev);
+  if (!pdev) return FALSE;
+  // The banded pipeline's renderers are not built: its calls are declined.
+  if (pdev->dm.ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) return FALSE;
+  if (fromPage) return CopyOutOfPage(psoDst, pco, prclDst);
+  DbgPrintMask(DEBUG_BLT, "        DrvCopyBits : RasCopyBits2\n");
+  return RasCopyBits2(psoDst, psoSrc, pco, pco, pxlo, prclDst, pptlSrc);
 }
 
 BOOL DrvStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
