@@ -164,6 +164,13 @@ BOOL RasStretchBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*
                    int(s.top), int(s.right), int(s.bottom));
       if (d.left == d.right || d.top == d.bottom || s.left == s.right || s.top == s.bottom)
         continue;
+      // A tile wholly outside the clip has nothing to draw.
+      if (pco && pco->iDComplexity != DC_TRIVIAL) {
+        const RECTL& b = pco->rclBounds;
+        if (std::max(d.left, d.right) <= b.left || std::min(d.left, d.right) >= b.right ||
+            std::max(d.top, d.bottom) <= b.top || std::min(d.top, d.bottom) >= b.bottom)
+          continue;
+      }
       POINTL m{0, 0};
       if (pptlMask)
         m = POINTL{pptlMask->x + (std::min(s.left, s.right) - std::min(src.left, src.right)),

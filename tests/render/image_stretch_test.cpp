@@ -6,6 +6,7 @@
 #include "platform/eng/eng.h"
 #include "render/draw/brush_blt.h"
 #include "render/driver/ddi_entry.h"
+#include "render/driver/globals.h"
 #include "render/trace.h"
 #include "tests/render/image_fixture.h"
 
@@ -261,6 +262,36 @@ TEST_F(ImageStretchTest, LargeMaskedStretchIsTiledUnderTheBudget) {
   // The last tile ends on the caller's corner.
   EXPECT_NE(trace.find("prclDst = (12571,12625,13000,13000)"), std::string::npos)
       << trace.substr(trace.size() - 400);
+}
+
+// On a turned page the source is turned through the work buffer; a small
+// budget splits it into tiles, and tiles outside the clip are no failure.
+TEST_F(ImageStretchTest, TurnedSourceSplitUnderASmallBudgetDrawsWhatTheClipShows) {
+  const ULONG division = Division;
+  Division = 0x10000;
+  pdev()->sheetTurned = 1;
+  pdev()->pageSize = SIZEL{kHeight, kWidth};
+  Source s = Make(BMF_24BPP, 160, 160);
+  const RECTL src{0, 0, 160, 160}, dst{0, 0, 160, 160}, clip{5, 5, 30, 50};
+  CLIPOBJ* pco = eng::CreateRegionClip(&clip, 1);
+  const ULONG debug = Debug;
+  Debug = DEBUG_OBJECTS;
+  eng::ClearDebugSink();
+  const BOOL ok = Stretch(s, dst, src, pco);
+  Debug = debug;
+  Division = division;
+  EngDeleteClip(pco);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(eng::DebugSink().find("(idx, idy) = (1, 1)"), std::string::npos);
+  EXPECT_EQ(pdev()->cbTempBuf, 0x10000u);
+  std::vector<std::vector<int>> want(4, std::vector<int>(kWidth * kHeight, 0));
+  for (LONG y = clip.top; y < clip.bottom; ++y)
+    for (LONG x = clip.left; x < clip.right; ++x) {
+      const RECTL m = Map(x, y);
+      if (m.left < 0 || m.top < 0 || m.left >= kWidth || m.top >= kHeight) continue;
+      for (int p = 0; p < 4; ++p) want[p][m.top * kWidth + m.left] = Ink(s.colorAt(x, y), p);
+    }
+  CheckPage([&](int p, LONG x, LONG y) { return want[p][y * kWidth + x] == 1; });
 }
 
 TEST_F(ImageStretchTest, NoOperandPairsClearKeepOrInvert) {
