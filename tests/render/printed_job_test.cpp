@@ -86,6 +86,10 @@ class PrintedJobTest : public ::testing::Test {
 std::string Blocks(const jf::Job& job) {
   std::string out;
   for (const jf::Page& p : job.pages) {
+    if (p.planes.empty() && p.end == jf::PageEnd::Cancelled) {
+      out += "cancelled\n";
+      continue;
+    }
     if (p.pjl >= 0)
       out += job.pjl[size_t(p.pjl)].kind == jf::PjlKind::JobStart ? "job " : "settings ";
     out += p.hasHeader ? p.media : "-";
@@ -220,6 +224,7 @@ struct JobCase {
   std::string ink;  // per page, the planes' ink as drawn
   const char* model = kModel;
   int blank = -1;  // a page left undrawn
+  const char16_t* document = u"plan.txt";
 };
 
 // Monochrome pages: without the interface's colour data black would be
@@ -515,6 +520,22 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        JobStart(kNormalJob) + SettingsBlock() + eoj,
        "job - k 8011 front 4904 at 16 25 ff\neoj\n",
        "K 100,100-300,140 8000\n"},
+      // The document name comes from the application: it can neither close
+      // the quoted value nor start a line nor leave PJL.
+      {"document name with quotes, line ends and a UEL",
+       nullptr,
+       Mono,
+       false,
+       {},
+       1,
+       false,
+       nullptr,
+       JobStart(kNormalJob) + SettingsBlock() + EndOfJob("a b  @PJL SET COPIES=9 %-12345X"),
+       "job - k 8011 front 4904 at 16 25 ff\neoj\n",
+       "K 100,100-300,140 8000\n",
+       kModel,
+       -1,
+       u"a\"b\r\n@PJL SET COPIES=9\x1b%-12345X"},
       {"reset to A4 after the first page",
        nullptr,
        nullptr,
@@ -569,7 +590,7 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
 
     HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
     ASSERT_NE(dc, nullptr) << GetLastError();
-    DOCINFOW di{sizeof di, u"plan.txt", nullptr, nullptr, 0};
+    DOCINFOW di{sizeof di, c.document, nullptr, nullptr, 0};
     ASSERT_GT(StartDocW(dc, &di), 0);
     if (c.setup) {
       ASSERT_TRUE(gdi::SendJobSetup(dc, Setup(dm)));
@@ -669,6 +690,38 @@ TEST_F(PrintedJobTest, AFailedWriteStopsTheJobCleanly) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The engine reports an abort while the second page goes out: that page is
+// replaced by the cancel block, and the job still ends.
+TEST_F(PrintedJobTest, AnAbortedPageGoesOutAsTheCancelBlock) {
+  vl::print::Options o;
+  VLDEVMODE dm{};
+  std::string error;
+  ASSERT_TRUE(vl::print::BuildSettings(printer_, o, &dm, &error)) << error;
+  Mono(dm);
+  const SIZE_T blocks = eng::MemBlocksLive();
+  HDC dc = CreateDCW(nullptr, printer_.name.c_str(), nullptr, &dm.dm);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW di{sizeof di, u"plan.txt", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &di), 0);
+  for (int page = 0; page < 2; ++page) {
+    ASSERT_GT(StartPage(dc), 0);
+    ASSERT_TRUE(PatBlt(dc, 100, 100, 200, 40, BLACKNESS));
+    eng::SetAbort(page == 1);
+    EXPECT_EQ(EndPage(dc) > 0, page == 0);
+  }
+  eng::SetAbort(false);
+  EndDoc(dc);
+  DeleteDC(dc);
+  EXPECT_EQ(eng::MemBlocksLive(), blocks) << eng::MemLeakReport();
+  const jf::ParseResult r = Parse();
+  ASSERT_TRUE(r.ok) << r.error.message();
+  EXPECT_EQ(Blocks(r.job), "job - k 8011 front 4904 at 16 25 ff\ncancelled\neoj\n");
 }
 
 }  // namespace
