@@ -276,10 +276,12 @@ RealizedBrush* Realize(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, S
             ULONG v = step == 2 ? ULONG(s[2 * x] | s[2 * x + 1] << 8)
                                 : ULONG(s[4 * x] | s[4 * x + 1] << 8 | s[4 * x + 2] << 16 |
                                         ULONG(s[4 * x + 3]) << 24);
+            // A device colour (red in the low byte), stored B, G, R as the
+            // pixels of a 24-bit pattern are.
             if (pxlo) v = XLATEOBJ_iXlate(pxlo, v);
-            d[3 * x] = BYTE(v);
+            d[3 * x] = BYTE(v >> 16);
             d[3 * x + 1] = BYTE(v >> 8);
-            d[3 * x + 2] = BYTE(v >> 16);
+            d[3 * x + 2] = BYTE(v);
           }
         } else {
           std::memcpy(d, s, std::min<uint64_t>(AbsL(psoPattern->lDelta), cjPatternDelta));

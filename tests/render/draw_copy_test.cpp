@@ -101,4 +101,31 @@ TEST_F(CopyTest, HatchColoursReachTheColourModuleInTheirOrder) {
   eng::DeleteBrush(pbo);
 }
 
+// 16-bit patterns are kept as 24-bit pixels; their colours reach the
+// colour module in the order it reads 24-bit patterns.
+TEST_F(CopyTest, SixteenBitPatternsKeepTheirColours) {
+  Page(300, 0, 1);  // unscaled bitmap brushes
+  TestImage pat(BMF_16BPP, 8, 8);
+  for (LONG y = 0; y < 8; ++y)
+    for (LONG x = 0; x < 8; ++x) pat.Set(x, y, (x + y) % 3 ? 0x7FFF : 0x7C00);  // white, red
+  HSURF h = reinterpret_cast<HSURF>(
+      EngCreateBitmap(SIZEL{8, 8}, 16, BMF_16BPP, BMF_TOPDOWN, pat.bits.data()));
+  SURFOBJ* so = EngLockSurface(h);
+  BRUSHOBJ* pbo = eng::CreatePatternBrush(&surf_, so, nullptr);
+  eng::BrushView view;
+  ASSERT_TRUE(eng::ViewBrush(pbo, &view));
+  ASSERT_TRUE(DrvRealizeBrush(pbo, &surf_, view.pattern, nullptr, Default(BMF_16BPP), HS_DDI_MAX));
+  RECTL r{0, 0, 40, 24};
+  ASSERT_TRUE(DrvBitBlt(&surf_, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, pbo,
+                        nullptr, 0xF0F0));
+  for (int p = 0; p < 4; ++p)
+    for (LONG y = 0; y < 24; ++y)
+      for (LONG x = 0; x < 40; ++x)
+        ASSERT_EQ(Bit(p, x, y), Ink((x % 8 + y % 8) % 3 ? 0xFFFFFF : 0x0000FF, p))
+            << p << " at " << x << "," << y;
+  eng::DeleteBrush(pbo);
+  EngUnlockSurface(so);
+  EngDeleteSurface(h);
+}
+
 }  // namespace
