@@ -210,6 +210,8 @@ std::string EndOfJob(const std::string& doc = "plan.txt") {
   return kUel + "@PJL\r\n@PJL EOJ NAME = \"End " + doc + "\"\n" + kUel;
 }
 
+constexpr int kAllBlank = -2;
+
 struct JobCase {
   const char* name;
   std::function<void(vl::print::Options&)> options;
@@ -223,7 +225,7 @@ struct JobCase {
   std::string blocks;
   std::string ink;  // per page, the planes' ink as drawn
   const char* model = kModel;
-  int blank = -1;  // a page left undrawn
+  int blank = -1;  // a page left undrawn, or kAllBlank
   const char16_t* document = u"plan.txt";
 };
 
@@ -277,19 +279,34 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        "\nK 150,100-350,140 8000\n",
        kModel,
        0},
+      // Raw stripes with ink clear the page's blank mark too.
       {"blank page, skipping on, raw",
        [](Opt& o) { o.duplex = 1, o.compress = false; },
        [](VLDEVMODE& dm) { dm.ex.BlankPaper_Skip = 1; },
        true,
        {},
-       1,
+       2,
        false,
        nullptr,
        JobStart(kNormalJob, kSetupLines) + SettingsBlock(Block().Duplex("OFF")) + eoj,
-       "job - k 0011 4904 at 16 25 7f\neoj\n",
-       "\n",
+       "job - k 0011 4904 at 16 25 7f\n- k 0011 4904 at 16 25 ff\neoj\n",
+       "\nK 150,100-350,140 8000\n",
        kModel,
        0},
+      // A booklet sheet is never marked droppable, blank or not.
+      {"blank booklet side, skipping on",
+       [](Opt& o) { o.booklet = true; },
+       [](VLDEVMODE& dm) { dm.ex.BlankPaper_Skip = 1; },
+       true,
+       {},
+       2,
+       false,
+       nullptr,
+       JobStart(kNormalJob, kSetupLines) + SettingsBlock() + eoj,
+       "job - k 8011 front 4904 at 16 25 ff\neoj\n",
+       "\n",
+       kModel,
+       kAllBlank},
       // N-up without frames (page border 0). Two pages on a Letter sheet turn
       // the pages: (l, t, r, b) -> (t, ch - r - 1, b, ch - l - 1) in cells of
       // 4900 x 3200, the second cell 3200 lower; the third page goes on a
@@ -610,7 +627,7 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
         ASSERT_EQ(ResetDCW(dc, &next.dm), dc);
       }
       ASSERT_GT(StartPage(dc), 0);
-      if (page != c.blank) {
+      if (page != c.blank && c.blank != kAllBlank) {
         ASSERT_TRUE(PatBlt(dc, 100 + 50 * page, 100, 200, 40, BLACKNESS));
       }
       if (c.colour) {
