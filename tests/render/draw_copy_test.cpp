@@ -81,24 +81,34 @@ TEST_F(CopyTest, CopiesOutOfThePageWhitenOnlyTheDestinationRectangle) {
 // The colour module reads the hatch's two colours from the pattern header:
 // red lines ink M and Y (not C, which a red/blue swap would give).
 TEST_F(CopyTest, HatchColoursReachTheColourModuleInTheirOrder) {
-  BRUSHOBJ* pbo = eng::CreateHatchBrush(&surf_, HS_DIAGCROSS, 0, 1);
-  eng::BrushView view;
-  ASSERT_TRUE(eng::ViewBrush(pbo, &view));
-  const ULONG colours[2] = {0x0000FF, 0xFFFFFF};
-  XLATEOBJ* xlo = Keep(eng::CreateTableXlate(colours, 2));
-  ASSERT_TRUE(DrvRealizeBrush(pbo, &surf_, view.pattern, nullptr, xlo, HS_DIAGCROSS));
-  Scramble(2);
-  RECTL r{3, 1, 61, 30};
-  ASSERT_TRUE(DrvBitBlt(&surf_, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, pbo,
-                        nullptr, 0xF0F0));
-  const BYTE* hatch = eng::HatchBits(HS_DIAGCROSS);
-  for (int p = 0; p < 4; ++p)
-    for (LONG y = 1; y < 30; ++y)
-      for (LONG x = 3; x < 61; ++x) {
-        const bool line = !((hatch[y % 8] >> (7 - x % 8)) & 1);
-        ASSERT_EQ(Bit(p, x, y), Ink(line ? 0x0000FF : 0xFFFFFF, p)) << p << " at " << x << "," << y;
-      }
-  eng::DeleteBrush(pbo);
+  for (SHORT colorOutput : {1, 0}) {
+    SCOPED_TRACE(colorOutput);
+    Page(600, 0, colorOutput);
+    BRUSHOBJ* pbo = eng::CreateHatchBrush(&surf_, HS_DIAGCROSS, 0, 1);
+    eng::BrushView view;
+    ASSERT_TRUE(eng::ViewBrush(pbo, &view));
+    const ULONG colours[2] = {0x0000FF, 0xFFFFFF};
+    XLATEOBJ* xlo = Keep(eng::CreateTableXlate(colours, 2));
+    ASSERT_TRUE(DrvRealizeBrush(pbo, &surf_, view.pattern, nullptr, xlo, HS_DIAGCROSS));
+    Scramble(2);
+    const std::vector<BYTE> c = Snapshot(0);
+    RECTL r{3, 1, 61, 30};
+    ASSERT_TRUE(DrvBitBlt(&surf_, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, pbo,
+                          nullptr, 0xF0F0));
+    const BYTE* hatch = eng::HatchBits(HS_DIAGCROSS);
+    for (int p = colorOutput ? 0 : 3; p < 4; ++p)
+      for (LONG y = 1; y < 30; ++y)
+        for (LONG x = 3; x < 61; ++x) {
+          const bool line = !((hatch[y % 8] >> (7 - x % 8)) & 1);
+          ASSERT_EQ(Bit(p, x, y), Ink(line ? 0x0000FF : 0xFFFFFF, p))
+              << p << " at " << x << "," << y;
+        }
+    // A monochrome page leaves the colour planes alone.
+    if (!colorOutput) {
+      EXPECT_EQ(Snapshot(0), c);
+    }
+    eng::DeleteBrush(pbo);
+  }
 }
 
 // 16-bit patterns are kept as 24-bit pixels; their colours reach the
