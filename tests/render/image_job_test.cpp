@@ -1,0 +1,164 @@
+// Pictures printed the way an application prints them (StretchDIBits on a
+// printer device context), the job's planes decoded with the independent
+// T.82 decoder: ink where the picture is black, none where it is white, on
+// portrait and landscape pages, in colour and in monochrome.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "model/devmode.h"
+#include "platform/files/files.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/jobsetup.h"
+#include "platform/spool/spool.h"
+#include "tools/jobfile/job.h"
+#include "tools/jobfile/plane_decoder.h"
+#include "tools/print/printer_setup.h"
+#include "tools/print/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace jf = vl::jobfile;
+
+constexpr int kSide = 48, kScale = 2, kDev = kSide * kScale;
+
+// A picture that looks the same under every quarter turn: a black frame, a
+// white ring and a black centre square.
+bool BlackAt(int u, int v) {
+  const int edge = std::min({u, v, kSide - 1 - u, kSide - 1 - v});
+  return edge < 6 || edge >= 12;
+}
+
+class ImageJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vl-image-job-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    files::SetMachineRoot(root_);
+  }
+  void TearDown() override {
+    files::SetMachineRoot("");
+    fs::remove_all(root_);
+  }
+
+  // Prints the picture at device point (x, y), stretched by kScale, and
+  // returns the decoded planes of the one page.
+  jf::DecodeResult Print(const vl::print::Options& o) {
+    vl::print::Printer printer = vl::print::InstallPrinter(o.model);
+    EXPECT_NE(printer.printer, nullptr) << printer.error;
+    if (!printer.printer) return {};
+    const std::string job = root_ + "/job.prn";
+    spool::SetJobOutput(printer.name, job);
+    VLDEVMODE dm{};
+    std::string error;
+    EXPECT_TRUE(vl::print::BuildSettings(printer, o, &dm, &error)) << error;
+    HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
+    EXPECT_NE(dc, nullptr);
+    DOCINFOW di{sizeof di, u"picture", nullptr, nullptr, 0};
+    EXPECT_GT(StartDocW(dc, &di), 0);
+    gdi::JobSetupInfo info;
+    info.document = u"picture";
+    info.user = u"ann";
+    info.computer = u"\\\\DESK7";
+    info.port = u"FILE:";
+    info.time = {2026, 3, 4, 9, 8, 7};
+    info.devmode.assign(reinterpret_cast<const BYTE*>(&dm),
+                        reinterpret_cast<const BYTE*>(&dm) + sizeof dm);
+    EXPECT_TRUE(gdi::SendJobSetup(dc, info));
+    EXPECT_GT(StartPage(dc), 0);
+    // Bottom-up 24-bit rows, B, G, R.
+    const size_t stride = (kSide * 3 + 3) & ~size_t(3);
+    std::vector<BYTE> bits(stride * kSide, 0);
+    for (int v = 0; v < kSide; ++v)
+      for (int u = 0; u < kSide; ++u)
+        if (!BlackAt(u, v))
+          std::fill_n(bits.begin() + ptrdiff_t(size_t(kSide - 1 - v) * stride + 3 * u), 3, 0xFF);
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = kSide;
+    bmi.bmiHeader.biHeight = kSide;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 24;
+    EXPECT_EQ(StretchDIBits(dc, 300, 240, kDev, kDev, 0, 0, kSide, kSide, bits.data(), &bmi,
+                            DIB_RGB_COLORS, SRCCOPY),
+              kSide);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    spool::SetJobOutput(printer.name, "");
+    vl::print::ClosePrinterHandle(&printer);
+
+    std::ifstream in(job, std::ios::binary);
+    const std::string b{std::istreambuf_iterator<char>(in), {}};
+    const jf::ParseResult r = jf::parseJob(std::vector<uint8_t>(b.begin(), b.end()));
+    EXPECT_TRUE(r.ok) << r.error.message();
+    if (!r.ok || r.job.pages.size() != 1) return {};
+    return jf::decodePage(r.job, r.job.pages[0]);
+  }
+
+  // The picture found by its ink: a kDev square, black parts inked in some
+  // plane, white parts in none.
+  static void ExpectPicture(const jf::DecodeResult& d) {
+    ASSERT_TRUE(d.ok) << d.error;
+    ASSERT_FALSE(d.planes.empty());
+    const uint32_t w = d.planes[0].width, h = d.planes[0].height;
+    auto ink = [&](uint32_t x, uint32_t y) {
+      for (const jf::PlaneBits& p : d.planes)
+        if (x < p.width && y < p.height && p.ink(x, y)) return true;
+      return false;
+    };
+    uint32_t x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x)
+        if (ink(x, y)) {
+          x0 = std::min(x0, x), y0 = std::min(y0, y);
+          x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+        }
+    ASSERT_EQ(x1 - x0, uint32_t(kDev));
+    ASSERT_EQ(y1 - y0, uint32_t(kDev));
+    size_t black = 0, blackInked = 0;
+    for (int v = 0; v < kDev; ++v)
+      for (int u = 0; u < kDev; ++u) {
+        const bool b = BlackAt(u / kScale, v / kScale);
+        const bool i = ink(x0 + uint32_t(u), y0 + uint32_t(v));
+        if (b) {
+          ++black;
+          blackInked += i;
+        } else {
+          ASSERT_FALSE(i) << "white picture pixel inked at " << u << "," << v;
+        }
+      }
+    EXPECT_GE(blackInked * 100, black * 95) << blackInked << " of " << black;
+  }
+
+  std::string root_;
+};
+
+TEST_F(ImageJobTest, PictureInksWhereItIsBlackOnEveryOrientation) {
+  struct Case {
+    const char* name;
+    int orientation;
+    bool mono;
+    size_t planes;
+  } cases[] = {{"portrait colour", 1, false, 4},
+               {"landscape colour", 2, false, 4},
+               {"portrait monochrome", 1, true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vl::print::Options o;
+    o.orientation = c.orientation;
+    o.mono = c.mono;
+    const jf::DecodeResult d = Print(o);
+    ExpectPicture(d);
+    EXPECT_EQ(d.planes.size(), c.planes);
+  }
+}
+
+}  // namespace
