@@ -74,10 +74,11 @@ BOOL BrushBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, RECTL* prclDst, POINTL* pptlMas
   RealizedBrush* rb = BrushOf(pdev, psoDst, pbo, pair, color);
   if (!rb) return FALSE;
   if (color) pdev->planesTouched |= rb->flPlanes;
-  // Engine-realised pattern brushes take the pattern road. It has no blit
-  // mask, so masked fills with them are declined rather than drawn unmasked.
+  // Engine-realised pattern brushes take the pattern road, a masked fill
+  // with the blit's mask rather than drawn unmasked.
   if (pbo && pbo->iSolidColor == 0xFFFFFFFF && !(rb->iHatch & RBRUSH_SOLID)) {
-    if (psoMask) return FALSE;
+    if (psoMask)
+      return RasPnPatBltMask(psoDst, psoMask, pptlMask, prclDst, pbo, pptlBrush, pair, color);
     return (color ? RasPnPatBlt_Color : RasPnPatBlt_Mono)(psoDst, nullptr, prclDst, pbo, pptlBrush,
                                                           pair, nullptr);
   }

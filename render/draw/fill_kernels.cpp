@@ -174,29 +174,6 @@ bool ClipToPlanes(const PDEV* pdev, RECTL* r) {
   return r->left < r->right && r->top < r->bottom;
 }
 
-// The mask point is the page's (the mask is not turned yet), while the clip
-// cut the device rectangle: each cut edge moves the mask point along the
-// page axis that edge comes from. whole and cut are in mask rows (halved in
-// 600 x 1200 mode).
-void MoveMaskPoint(LONG kind, const RECTL& whole, const RECTL& cut, POINTL* pt) {
-  const LONG dl = cut.left - whole.left, dt = cut.top - whole.top;
-  const LONG dr = whole.right - cut.right, db = whole.bottom - cut.bottom;
-  switch (kind) {
-    case 0:  // upright
-      pt->x += dl, pt->y += dt;
-      break;
-    case 1:  // quarter: device x from page y, device y from page x reversed
-      pt->x += db, pt->y += dl;
-      break;
-    case 2:  // half: both reversed
-      pt->x += dr, pt->y += db;
-      break;
-    default:  // quarter and half: device x from page y reversed, device y from page x
-      pt->x += dt, pt->y += dr;
-      break;
-  }
-}
-
 BOOL Fill(PDEV* pdev, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prcl, RealizedBrush* rb,
           ULONG pair, bool mono) {
   if (!pdev || !prcl || !rb) return TRUE;
@@ -241,6 +218,29 @@ BOOL Fill(PDEV* pdev, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prcl, RealizedB
 }
 
 }  // namespace
+
+// The mask point is the page's (the mask is not turned yet), while the clip
+// cut the device rectangle: each cut edge moves the mask point along the
+// page axis that edge comes from. whole and cut are in mask rows (halved in
+// 600 x 1200 mode).
+void MoveMaskPoint(LONG kind, const RECTL& whole, const RECTL& cut, POINTL* pt) {
+  const LONG dl = cut.left - whole.left, dt = cut.top - whole.top;
+  const LONG dr = whole.right - cut.right, db = whole.bottom - cut.bottom;
+  switch (kind) {
+    case 0:  // upright
+      pt->x += dl, pt->y += dt;
+      break;
+    case 1:  // quarter: device x from page y, device y from page x reversed
+      pt->x += db, pt->y += dl;
+      break;
+    case 2:  // half: both reversed
+      pt->x += dr, pt->y += db;
+      break;
+    default:  // quarter and half: device x from page y reversed, device y from page x
+      pt->x += dt, pt->y += dr;
+      break;
+  }
+}
 
 BOOL PnBrushBltByteLoop(PDEV* pdev, RECTL* prcl, RealizedBrush* rb, ULONG ropPair, ULONG) {
   return Fill(pdev, nullptr, nullptr, prcl, rb, ropPair, false);

@@ -27,3 +27,9 @@ BOOL PnBrushBltByteLoopMaskForStrings_Mono(PDEV* pdev, SURFOBJ* psoMask, POINTL*
 BOOL PnBrushBltByte_Mono(PDEV* pdev, RECTL* prcl, RealizedBrush* rb, ULONG ropPair, ULONG reserved);
 BOOL PnBrushBltByteMask_Mono(PDEV* pdev, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prcl,
                              RealizedBrush* rb, ULONG ropPair, ULONG reserved);
+
+// Moves the page's mask point by the edges the clip cut off the device
+// rectangle whole (cut is what is left), each along the page axis that edge
+// comes from under turn kind `kind` (PageTurnKind). Both rectangles are in
+// mask rows (halved in 600 x 1200 mode).
+void MoveMaskPoint(LONG kind, const RECTL& whole, const RECTL& cut, POINTL* pt);

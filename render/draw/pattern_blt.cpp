@@ -5,8 +5,10 @@
 
 #include "render/dither/color_dither.h"
 #include "render/draw/bitmap_turn.h"
+#include "render/draw/fill_kernels.h"
 #include "render/draw/realized_brush.h"
 #include "render/draw/rop.h"
+#include "render/draw/rotate.h"
 #include "render/geometry/translate.h"
 #include "render/pdev.h"
 #include "render/pool.h"
@@ -134,19 +136,60 @@ ULONG FallbackHalftone(const PatBltInfo& info, const ColorDither& set, bool colo
   return inked;
 }
 
-BOOL PatBlt(SURFOBJ* psoDst, RECTL* prclDst, BRUSHOBJ* pbo, POINTL* pptlBrush, ULONG pair,
-            PatBltInfo* given, bool color) {
+// MakePatBltInfo; a blit with its own mask may use unequal codes without a
+// brush mask.
+BOOL MakeInfo(PDEV* pdev, const RECTL* prclBounds, BRUSHOBJ* pbo, ULONG ropPair, POINTL* pptlBrush,
+              PatBltInfo* info, bool blitMask);
+
+// A blit mask arranged like the page over the target, as the fill kernels
+// read it: bit for page pixel (X, Y) at (x + X - left, y + row of Y).
+struct BlitMask {
+  const BYTE* bits = nullptr;
+  BYTE* own = nullptr;
+  LONG stride = 0, rows = 0, bitWidth = 0;
+  POINTL at{0, 0};
+
+  bool Make(PDEV* pdev, SURFOBJ* psoMask, const POINTL* pptlMask, const RECTL& whole,
+            const RECTL& cut) {
+    if (!psoMask->pvScan0) return false;
+    RECTL w = whole, c = cut;
+    if (Is600x1200(pdev)) {
+      for (RECTL* m : {&w, &c}) {
+        m->top >>= 1;
+        m->bottom = (m->bottom + 1) >> 1;
+      }
+    }
+    at = pptlMask ? *pptlMask : POINTL{0, 0};
+    MoveMaskPoint(PageTurnKind(pdev), w, c, &at);
+    BYTE* b = RotateMaskBitmap(pdev, psoMask, &stride, &at, &c, &rows, &bitWidth);
+    if (!b) return false;
+    bits = b;
+    if (b != psoMask->pvScan0) own = b;
+    return true;
+  }
+  bool Bit(const PDEV* pdev, const RECTL& r, LONG X, LONG Y) const {
+    const LONG row = at.y + (Is600x1200(pdev) ? (Y >> 1) - (r.top >> 1) : Y - r.top);
+    const LONG col = at.x + X - r.left;
+    if (row < 0 || row >= rows || col < 0 || col >= bitWidth) return false;
+    return BitAt(bits + int64_t(row) * stride, col);
+  }
+  ~BlitMask() { EngFreeMem(own); }
+};
+
+BOOL PatBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prclDst, BRUSHOBJ* pbo,
+            POINTL* pptlBrush, ULONG pair, PatBltInfo* given, bool color) {
   if (!pbo || !psoDst) return FALSE;
   PDEV* pdev = DevOf(psoDst);
   if (!pdev) return FALSE;
-  if (!prclDst) return MakePatBltInfo(pdev, nullptr, pbo, pair, pptlBrush, nullptr);
+  const bool blitMask = psoMask != nullptr;
+  if (!prclDst) return MakeInfo(pdev, nullptr, pbo, pair, pptlBrush, nullptr, blitMask);
   TranslateCoordinatesForRECTL(pdev, prclDst);
 
   PatBltInfo* info = given;
   if (!info) {
     info = static_cast<PatBltInfo*>(EngAllocUserMem(sizeof(PatBltInfo), RENDER_POOL_TAG));
     if (!info) return TRUE;
-    if (!MakePatBltInfo(pdev, prclDst, pbo, pair, pptlBrush, info)) {
+    if (!MakeInfo(pdev, prclDst, pbo, pair, pptlBrush, info, blitMask)) {
       FreePatBltInfo(pdev, info);
       EngFreeUserMem(info);
       return TRUE;
@@ -173,7 +216,13 @@ BOOL PatBlt(SURFOBJ* psoDst, RECTL* prclDst, BRUSHOBJ* pbo, POINTL* pptlBrush, U
     return TRUE;
   }
   const ULONG lo = pair & 0xFF, hi = (pair >> 8) & 0xFF;
-  const bool useMask = lo != hi && info->psoWideMask;
+  // The blit's own mask, laid like the page, takes the place of the brush's.
+  BlitMask bm;
+  if (blitMask && !bm.Make(pdev, psoMask, pptlMask, *prclDst, r)) {
+    release();
+    return FALSE;
+  }
+  const bool useMask = lo != hi && (blitMask || info->psoWideMask);
 
   // Tile planes wide enough for the piece's bit offset within its first byte.
   const LONG rowBytes = LONG(((uint64_t(cx) + 7 + 31) >> 5) * 4);
@@ -246,10 +295,11 @@ BOOL PatBlt(SURFOBJ* psoDst, RECTL* prclDst, BRUSHOBJ* pbo, POINTL* pptlBrush, U
           BYTE* prow = pdev->plane[p] + int64_t(y + j) * pdev->planeBytes;
           if (useMask) {
             // Bit by bit, the mask at the same pattern position picking the code.
-            const BYTE* mrow = RowOf(info->psoWideMask, v + j);
+            const BYTE* mrow = blitMask ? nullptr : RowOf(info->psoWideMask, v + j);
             for (LONG i = 0; i < w; ++i) {
               const LONG X = x + i;
-              const ULONG code = BitAt(mrow, u + i) ? hi : lo;
+              const bool sel = blitMask ? bm.Bit(pdev, r, X, y + j) : BitAt(mrow, u + i);
+              const ULONG code = sel ? hi : lo;
               const BYTE d = BitAt(prow, X) ? 0xFF : 0x00;
               const BYTE t = BitAt(trow, i) ? 0xFF : 0x00;
               const BYTE bit = BYTE(0x80 >> (X & 7));
@@ -289,11 +339,18 @@ BOOL isPatBlt(BRUSHOBJ* pbo) {
 
 BOOL MakePatBltInfo(PDEV* pdev, const RECTL* prclBounds, BRUSHOBJ* pbo, ULONG ropPair,
                     POINTL* pptlBrush, PatBltInfo* info) {
+  return MakeInfo(pdev, prclBounds, pbo, ropPair, pptlBrush, info, false);
+}
+
+namespace {
+
+BOOL MakeInfo(PDEV* pdev, const RECTL* prclBounds, BRUSHOBJ* pbo, ULONG ropPair, POINTL* pptlBrush,
+              PatBltInfo* info, bool blitMask) {
   RealizedBrush* rb = BrushOf(pbo);
   if (!rb || !pdev) return FALSE;
   const ULONG bpp = BppOf(rb->iPatternFormat);
   if (!bpp || rb->cxPattern <= 0 || rb->cyPattern <= 0) return FALSE;
-  if (!IsBrushRopPair(ropPair, rb->psoMask != nullptr)) return FALSE;
+  if (!IsBrushRopPair(ropPair, blitMask || rb->psoMask != nullptr)) return FALSE;
   if (!info) return TRUE;
 
   info->rb = rb;
@@ -352,6 +409,8 @@ BOOL MakePatBltInfo(PDEV* pdev, const RECTL* prclBounds, BRUSHOBJ* pbo, ULONG ro
   return TRUE;
 }
 
+}  // namespace
+
 void FreePatBltInfo(PDEV* pdev, PatBltInfo* info) {
   if (!info) return;
   EngFreeUserMem(info->pbmi);
@@ -364,12 +423,12 @@ void FreePatBltInfo(PDEV* pdev, PatBltInfo* info) {
 
 BOOL RasPnPatBlt_Color(SURFOBJ* psoDst, XLATEOBJ*, RECTL* prclDst, BRUSHOBJ* pbo, POINTL* pptlBrush,
                        ULONG ropPair, PatBltInfo* info) {
-  return PatBlt(psoDst, prclDst, pbo, pptlBrush, ropPair, info, true);
+  return PatBlt(psoDst, nullptr, nullptr, prclDst, pbo, pptlBrush, ropPair, info, true);
 }
 
 BOOL RasPnPatBlt_Mono(SURFOBJ* psoDst, XLATEOBJ*, RECTL* prclDst, BRUSHOBJ* pbo, POINTL* pptlBrush,
                       ULONG ropPair, PatBltInfo* info) {
-  return PatBlt(psoDst, prclDst, pbo, pptlBrush, ropPair, info, false);
+  return PatBlt(psoDst, nullptr, nullptr, prclDst, pbo, pptlBrush, ropPair, info, false);
 }
 
 BOOL RasPnPatBlt2(SURFOBJ* psoDst, XLATEOBJ* pxlo, RECTL* prclDst, BRUSHOBJ* pbo, POINTL* pptlBrush,
@@ -378,4 +437,9 @@ BOOL RasPnPatBlt2(SURFOBJ* psoDst, XLATEOBJ* pxlo, RECTL* prclDst, BRUSHOBJ* pbo
   if (!pdev) return FALSE;
   return (IsColorPage(pdev) ? RasPnPatBlt_Color : RasPnPatBlt_Mono)(psoDst, pxlo, prclDst, pbo,
                                                                     pptlBrush, ropPair, info);
+}
+
+BOOL RasPnPatBltMask(SURFOBJ* psoDst, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prclDst,
+                     BRUSHOBJ* pbo, POINTL* pptlBrush, ULONG ropPair, BOOL color) {
+  return PatBlt(psoDst, psoMask, pptlMask, prclDst, pbo, pptlBrush, ropPair, nullptr, color != 0);
 }

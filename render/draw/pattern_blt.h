@@ -40,6 +40,11 @@ BOOL RasPnPatBlt_Color(SURFOBJ* psoDst, XLATEOBJ* pxlo, RECTL* prclDst, BRUSHOBJ
                        POINTL* pptlBrush, ULONG ropPair, PatBltInfo* info);
 BOOL RasPnPatBlt_Mono(SURFOBJ* psoDst, XLATEOBJ* pxlo, RECTL* prclDst, BRUSHOBJ* pbo,
                       POINTL* pptlBrush, ULONG ropPair, PatBltInfo* info);
+// A pattern fill under the blit's own 1-bit mask (the ROP4's high code where
+// the mask is 1), the mask point under prclDst's top-left corner; color picks
+// C, M, Y, K or K alone.
+BOOL RasPnPatBltMask(SURFOBJ* psoDst, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prclDst,
+                     BRUSHOBJ* pbo, POINTL* pptlBrush, ULONG ropPair, BOOL color);
 // The colour or monochrome routine by the device's output.
 BOOL RasPnPatBlt2(SURFOBJ* psoDst, XLATEOBJ* pxlo, RECTL* prclDst, BRUSHOBJ* pbo, POINTL* pptlBrush,
                   ULONG ropPair, PatBltInfo* info);

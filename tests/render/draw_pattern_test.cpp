@@ -243,6 +243,53 @@ TEST_F(PatternTest, ComplexClipsOnBothPageKindsEqualTheUnclippedFillAndedWithThe
   }
 }
 
+// A blit mask (0xE2E2: the brush where a 1-bit source is white) selects the
+// pattern per pixel exactly where a masked solid fill would ink, upright and
+// turned.
+TEST_F(PatternTest, BlitMasksSelectThePatternWhereAMaskedSolidFillInks) {
+  MakePage(300, 0, 1);
+  pdev()->TranslateStretchRGBBitmapToBinary = StubConvert;
+  BRUSHOBJ* pbo = PatternBrush(0x000000, 0xFFFFFF);
+  static constexpr BYTE kSrc[12] = {0xF0, 0x3C, 0x81, 0xFF, 0x00, 0x5A,
+                                    0xC3, 0x18, 0xE7, 0x24, 0x7E, 0x99};
+  SURFOBJ* src = Bitmap1(8, 12, kSrc);
+  const RECTL target{5, 3, 13, 15};  // 8 x 12: the whole source
+  const LONG bytes = LONG(pdev()->planeBytes);
+  for (LONG turned : {0, 1}) {
+    SCOPED_TRACE(turned);
+    pdev()->sheetTurned = turned;
+    pdev()->pageSize = turned ? SIZEL{kHeight, kWidth} : SIZEL{kWidth, kHeight};
+    auto clear = [&] {
+      for (BYTE* pl : pdev()->plane) std::memset(pl, 0, pdev()->planeBytes * pdev()->planeHeight);
+    };
+    clear();
+    ASSERT_TRUE(Fill(pbo, target, nullptr, 0xF0F0));
+    const std::vector<BYTE> pattern = Snapshot(0);
+    clear();
+    BRUSHOBJ solid{};
+    solid.iSolidColor = 0x123456;
+    RECTL r = target;
+    POINTL at{0, 0};
+    ASSERT_TRUE(DrvBitBlt(&surf_, nullptr, src, nullptr, nullptr, &r, nullptr, &at, &solid, nullptr,
+                          0xAA00));  // all ink where the mask is 1
+    const std::vector<BYTE> selected = Snapshot(0);
+    Scramble(8);
+    const std::vector<BYTE> before = Snapshot(0);
+    r = target;
+    ASSERT_TRUE(
+        DrvBitBlt(&surf_, src, nullptr, nullptr, nullptr, &r, &at, nullptr, pbo, nullptr, 0xE2E2));
+    LONG picked = 0;
+    for (LONG y = 0; y < kHeight; ++y)
+      for (LONG x = 0; x < kWidth; ++x) {
+        const bool sel = SnapBit(selected, bytes, x, y);
+        picked += sel;
+        ASSERT_EQ(Bit(0, x, y), sel ? SnapBit(pattern, bytes, x, y) : SnapBit(before, bytes, x, y))
+            << x << "," << y;
+      }
+    EXPECT_GT(picked, 20);
+  }
+}
+
 TEST_F(PatternTest, BitmapBrushesGrowWithResolutionAndScaleHatchesStay) {
   struct Case {
     SHORT resOption;
