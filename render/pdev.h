@@ -209,6 +209,13 @@ struct PDEV {
   // The model's printer information, copied at enable so that it stays put
   // while other devices remap the model caches.
   PRINFO printerInfo;
+
+  // Banded pipeline: where the band bitmap lies on the page (ConvertClipObj
+  // maps band pixels by it and keeps them inside the limits), and the sheet
+  // lines of the page already sent or held in the stripe buffers.
+  POINTL clipOrigin;
+  POINTL clipLimit;
+  ULONG bandLinesOut;
 };
 using PPDEV = PDEV*;
 

@@ -1,16 +1,527 @@
-// Banding of the engine-drawn pipeline. Not built yet: banding is declined.
+// Banding of the engine-drawn pipeline: the walk of the band bitmap over the
+// page, and each finished band converted through the colour module into the
+// interleaved stripes of the sheet (or, with N-up, into the sheet's planes).
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/eng/eng.h"
+#include "platform/eng/memory.h"
+#include "platform/win/devmode.h"
+#include "render/band/band.h"
+#include "render/dither/color_dither.h"
+#include "render/doc/docflow.h"
+#include "render/draw/bitmap_turn.h"
 #include "render/driver/ddi_entry.h"
 #include "render/driver/globals.h"
+#include "render/geometry/translate.h"
+#include "render/page/geometry.h"
+#include "render/pdev.h"
+#include "render/pjl/pjl.h"
+#include "render/pool.h"
+#include "render/stream/output.h"
+#include "render/stream/plexa.h"
 #include "render/trace.h"
 
-BOOL DrvStartBanding(SURFOBJ* pso, POINTL*) {
-  TraceEntry("DrvStartBanding");
-  ValidPdev(pso);
-  return FALSE;
+namespace {
+
+constexpr ULONG kWhite = 0xFFFFFF;
+
+bool Nup(const PDEV* pdev) {
+  return pdev->nupMode != 0;
+}
+LONG Cells(const PDEV* pdev) {
+  return std::max<LONG>(1, pdev->dm.ex.nupColumns) * std::max<LONG>(1, pdev->dm.ex.nupRows);
+}
+// Lines of the sheet's planes: the page height, doubled in 600 x 1200 mode.
+ULONG SheetLines(const PDEV* pdev) {
+  const ULONG lines = pdev->pageHeight > 0 ? ULONG(pdev->pageHeight) : 0;
+  return Is600x1200(pdev) ? 2 * lines : lines;
+}
+LONG LineFactor(const PDEV* pdev) {
+  return Is600x1200(pdev) ? 2 : 1;
 }
 
-BOOL DrvNextBand(SURFOBJ* pso, POINTL*) {
+// Bands run down an upright page and across a turned one.
+bool Turned(const PDEV* pdev) {
+  return pdev->sheetTurned != 0;
+}
+LONG WalkLength(const PDEV* pdev) {
+  return Turned(pdev) ? pdev->pageSize.cx : pdev->pageSize.cy;
+}
+LONG BandLength(const PDEV* pdev) {
+  return Turned(pdev) ? pdev->bandSize.cx : pdev->bandSize.cy;
+}
+LONG& WalkPos(PDEV* pdev) {
+  return Turned(pdev) ? pdev->bandPos.x : pdev->bandPos.y;
+}
+// Pixels of the band across the walk that belong to the page.
+LONG BandAcross(const PDEV* pdev) {
+  return Turned(pdev) ? std::min(pdev->pageSize.cy, pdev->bandSize.cy)
+                      : std::min(pdev->pageSize.cx, pdev->bandSize.cx);
+}
+// The walk starts at the far edge of the page (the bottom band of an upright
+// page, the right-most band of a turned one) and runs back.
+bool FarWalk(const PDEV* pdev) {
+  const bool several = WalkLength(pdev) > BandLength(pdev);
+  if (!Turned(pdev)) return several && (pdev->dm.ex.flipFlags & 1);
+  return several && !(pdev->dm.ex.flipFlags & 2);
+}
+
+// Band pixels map onto the page at the band's position; drawing is kept
+// inside the page.
+void SetPlacement(PDEV* pdev) {
+  pdev->clipOrigin = pdev->bandPos;
+  pdev->clipLimit = POINTL{pdev->pageSize.cx, pdev->pageSize.cy};
+}
+
+// Lines of the band to convert: bandByte x 8, or the rest of the page for
+// the last band. *last tells which.
+LONG BandLines(const PDEV* pdev, bool* last) {
+  const LONG len = WalkLength(pdev);
+  *last = pdev->lineByte + pdev->bandByte >= len / 8;
+  const LONG lines = *last ? len - pdev->lineByte * 8 : pdev->bandByte * 8;
+  return std::clamp<LONG>(lines, 0, BandLength(pdev));
+}
+
+const ColorDither* DitherSet(PDEV* pdev) {
+  return IsColorPage(pdev) ? &pdev->ditherColor : &pdev->ditherMono;
+}
+
+// One conversion of band pixels into 1-bit planes; the planes it inked.
+ULONG Convert(PDEV* pdev, const BYTE* bits, LONG width, LONG rows, const RECTL& src,
+              const RECTL& dst, const RECTL& clip, BYTE* const planes[4], LONG planeLines) {
+  BITMAPINFOHEADER bih{};
+  bih.biSize = sizeof bih;
+  bih.biWidth = width;
+  bih.biHeight = -rows;
+  bih.biPlanes = 1;
+  bih.biBitCount = 24;
+  bih.biCompression = BI_BGR;
+  const bool colour = IsColorPage(pdev);
+  CMYKPlaneDesc desc{};
+  desc.width = LONG(pdev->planeWidth);
+  desc.lines = planeLines;
+  desc.bytesPerLine = LONG(pdev->planeBytes);
+  desc.planes = colour ? 4 : 1;
+  desc.bitsPerPixel = 1;
+  desc.planeC = planes[0];
+  desc.planeM = planes[1];
+  desc.planeY = planes[2];
+  desc.planeK = planes[3];
+  const ColorDither* set = DitherSet(pdev);
+  if (!colour)
+    return pdev->TranslateStretchRGBBitmapToGrayBinary
+               ? pdev->TranslateStretchRGBBitmapToGrayBinary(pdev->hXformImage, bits, &bih, &src,
+                                                             &dst, &desc, &clip, set, 0)
+               : 0;
+  if (pdev->hEnhanceModule && pdev->TranslateStretchRGBBitmapToBinarySC)
+    return pdev->TranslateStretchRGBBitmapToBinarySC(pdev->hXformImage, bits, &bih, &src, &dst,
+                                                     &desc, &clip, set, 0, pdev->hEnhanceModule);
+  return pdev->TranslateStretchRGBBitmapToBinary
+             ? pdev->TranslateStretchRGBBitmapToBinary(pdev->hXformImage, bits, &bih, &src, &dst,
+                                                       &desc, &clip, set, 0)
+             : 0;
+}
+
+// The band's page part as rows along the walk in sheet order: the bitmap
+// itself on an upright page, else a turned copy (*owned when it must be freed).
+const BYTE* BandRows(PDEV* pdev, SURFOBJ* pso, LONG lines, LONG* width, LONG* rows, void** owned) {
+  *owned = nullptr;
+  const LONG across = BandAcross(pdev);
+  if (BitmapTurnKind(pdev) == 0) {
+    *width = pso->sizlBitmap.cx;
+    *rows = lines;
+    return static_cast<const BYTE*>(pso->pvScan0);
+  }
+  const RECTL part = Turned(pdev) ? RECTL{0, 0, lines, across} : RECTL{0, 0, across, lines};
+  LONG stride = 0;
+  void* turned = RotateSrcBitmap(pdev, pso, &part, &stride);
+  if (!turned) return nullptr;
+  if (turned != pdev->pTempBuf) *owned = turned;
+  *width = across;
+  *rows = lines;
+  return static_cast<const BYTE*>(turned);
+}
+
+// Sheet x of the band's first pixel across the walk on the turned copy.
+LONG AcrossOffset(const PDEV* pdev) {
+  const LONG kind = BitmapTurnKind(pdev);
+  const LONG cell = Turned(pdev) ? pdev->pageSize.cy : pdev->pageSize.cx;
+  return (kind == 1 || kind == 2) ? cell - BandAcross(pdev) : 0;
+}
+
+// Sends the stripe buffers' lines as one stripe per plane (C, M, Y, then K).
+BOOL SendStripes(PDEV* pdev) {
+  const ULONG fill = pdev->stripeFill;
+  BOOL ok = TRUE;
+  for (ULONG i = IsColorPage(pdev) ? 0 : 3; i < 4 && ok; ++i) {
+    StripeRecord* r = StripeOf(pdev, i);
+    if (!r->base) {
+      ok = FALSE;
+      break;
+    }
+    // Raw stripes are always 256 lines long; the lines past the fill are white.
+    r->count = (pdev->DrvComp ? fill : pdev->stripeLines) * pdev->planeBytes;
+    pdev->stripeFill = fill;
+    ok = PLEXA_StripeBlock(pdev, i << 24, r, nullptr, 0);
+  }
+  pdev->stripeFill = 0;
+  return ok;
+}
+
+// Appends n white lines to the stripe buffers, never past the sheet's end.
+BOOL AddWhiteLines(PDEV* pdev, ULONG n) {
+  const ULONG sheet = SheetLines(pdev);
+  while (n && pdev->bandLinesOut < sheet) {
+    const ULONG k = std::min({n, pdev->stripeLines - pdev->stripeFill, sheet - pdev->bandLinesOut});
+    pdev->stripeFill += k;
+    pdev->bandLinesOut += k;
+    n -= k;
+    if (pdev->stripeFill == pdev->stripeLines && !SendStripes(pdev)) return FALSE;
+  }
+  return TRUE;
+}
+
+// The rest of the sheet white, the last stripes, the page footer.
+BOOL EndBandedPage(PDEV* pdev) {
+  BOOL ok = AddWhiteLines(pdev, SheetLines(pdev) - std::min(pdev->bandLinesOut, SheetLines(pdev)));
+  if (ok && pdev->stripeFill) ok = SendStripes(pdev);
+  pdev->bandLinesOut = 0;
+  if (!ok) {
+    EndEncoders(pdev);
+    pdev->fState |= PDEV_WRITE_FAILED;
+    return FALSE;
+  }
+  return bRasPageEnd(pdev);
+}
+
+void ClearStripeBuffers(PDEV* pdev) {
+  const size_t bytes = size_t(pdev->stripeLines + 1) * pdev->planeBytes;
+  for (ULONG i = 0; i < 4; ++i) {
+    StripeRecord* r = StripeOf(pdev, i);
+    if (r->base) std::memset(r->base, 0, bytes);
+    r->pos = r->base;
+    r->count = 0;
+  }
+  pdev->stripeFill = 0;
+  pdev->bandLinesOut = 0;
+}
+
+}  // namespace
+
+SIZE_T ScanlineBytes(const PDEV* pdev) {
+  const LONG w = std::max<LONG>(pdev->sheetWidth, 0);
+  return SIZE_T(w + 7) / 8 * 8;
+}
+
+void InitBandPos(PDEV* pdev, POINTL* pptl) {
+  pdev->bandPos = POINTL{0, 0};
+  const bool far = FarWalk(pdev);
+  if (far) WalkPos(pdev) = std::max<LONG>(0, WalkLength(pdev) - BandLength(pdev));
+  pdev->bandByte = far ? 0 : BandLength(pdev) / 8;
+  pdev->bandByte = std::min(pdev->bandByte, WalkLength(pdev) / 8);
+  *pptl = pdev->bandPos;
+  SetPlacement(pdev);
+  DbgPrintMask(DEBUG_FLOW, "    DrvStartBanding: pptl->x %d, pptl->y %d\n", int(pptl->x),
+               int(pptl->y));
+}
+
+BOOL RasStartBanding(PDEV* pdev, POINTL* pptl) {
+  if (pdev->fState & PDEV_WRITE_FAILED) return FALSE;
+  PageStartWork(pdev);
+  if (pdev->dm.dm.dmDuplex != 1 && pdev->sideCode == 0) SetDuplexSurfaceAndRotation(pdev);
+  if (!Nup(pdev)) ClearStripeBuffers(pdev);
+  InitBandPos(pdev, pptl);
+  return TRUE;
+}
+
+BOOL RasNextBand(PDEV* pdev, POINTL* pptl) {
+  DbgPrintMask(DEBUG_FLOW, "    DrvNextBand: pdev->lineByte %d\n", int(pdev->lineByte));
+  DbgPrintMask(DEBUG_FLOW, "    DrvNextBand: pdev->bandByte %d\n", int(pdev->bandByte));
+  // The page end turns the page for the next one: the walk is read first.
+  const bool far = FarWalk(pdev);
+  const LONG len = WalkLength(pdev), band = BandLength(pdev);
+  if (!RasMySendPage(pdev)) return FALSE;
+  const LONG sent = pdev->bandByte;
+  pdev->lineByte += sent;
+  LONG& pos = WalkPos(pdev);
+  if (sent == 0) {
+    // The far band was drawn to start the walk; it is drawn again and sent.
+    pdev->bandByte = (len - pos) / 8;
+  } else {
+    pos += far ? -band : band;
+    pdev->bandByte = band / 8;
+  }
+  pdev->bandPos.x = std::max<LONG>(0, pdev->bandPos.x);
+  pdev->bandPos.y = std::max<LONG>(0, pdev->bandPos.y);
+  if (pdev->lineByte >= len / 8) {
+    *pptl = POINTL{-1, -1};
+    // Nothing of the page is left to send at send-page time.
+    pdev->bandByte = 0;
+    pdev->dm.dm.dmYResolution = pdev->dpi;
+    if (!FlushBuffer(pdev)) {
+      pdev->fState |= PDEV_WRITE_FAILED;
+      return FALSE;
+    }
+  } else {
+    pdev->bandByte = std::min(pdev->bandByte, len / 8 - pdev->lineByte);
+    *pptl = pdev->bandPos;
+    SetPlacement(pdev);
+    DbgPrintMask(DEBUG_FLOW, "    DrvNextBand: pptl->x %d, pptl->y %d\n", int(pptl->x),
+                 int(pptl->y));
+  }
+  RECTL all{0, 0, pdev->bandSize.cx, pdev->bandSize.cy};
+  if (!pdev->pso || !EngEraseSurface(pdev->pso, &all, kWhite)) {
+    TraceFailed("EngEraseSurface");
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL RasMySendPage(PDEV* pdev) {
+  DbgPrintMask(DEBUG_ROUTINE, "RasMySendPage\n");
+  if (EngCheckAbort(pdev->pso)) {
+    TraceFailed("EngCheckAbort");
+    PLEXA_PageCancelBlock(pdev);
+    return FALSE;
+  }
+  if (pdev->bandByte == 0) return TRUE;
+  if (!RasWritePage(pdev, FALSE)) {
+    TraceFailed("RasMySendPage: Fail RasWritePage");
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL RasWritePage(PDEV* pdev, BOOL final) {
+  DbgPrintMask(DEBUG_ROUTINE, "RasWritePage\n");
+  if (!bValidatePDEV(pdev)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (pdev->fState & PDEV_WRITE_FAILED) return FALSE;
+  SURFOBJ* pso = pdev->pso;
+  if (!pso || !pdev->pOutBuf) return FALSE;
+  for (BYTE* p : {pdev->pScanline, pdev->pScanline2})
+    if (p) std::memset(p, 0, ScanlineBytes(pdev));
+
+  const bool nup = Nup(pdev);
+  if (!nup) {
+    final = TRUE;
+  } else if (!final) {
+    BOOL complete = FALSE;
+    const BOOL ok = ColMakeBmpToPlaneBuffer(pdev, pso, &complete);
+    if (!ok || !complete) return ok;
+  }
+
+  BOOL firstPage = FALSE;
+  if (pdev->fState & PDEV_FIRST_PAGE) {
+    if (pdev->pageCount == 0) {
+      if (!bRasDocHeader(pdev)) return FALSE;
+      pdev->fState |= PDEV_PAGE_STARTED;
+      firstPage = TRUE;
+    }
+    pdev->fState &= ~PDEV_FIRST_PAGE;
+  }
+  if (!nup && pdev->lineByte) return ColMakeBmpToOutputBuffer(pdev, pso);
+  if (!bRasOutputHeader(pdev, firstPage)) {
+    EndEncoders(pdev);
+    return FALSE;
+  }
+  return nup ? bRasPageEnd_Banding(pdev) : ColMakeBmpToOutputBuffer(pdev, pso);
+}
+
+BOOL ColMakeBmpToOutputBuffer(PDEV* pdev, SURFOBJ* pso) {
+  bool last = false;
+  const LONG lines = BandLines(pdev, &last);
+  DbgPrintMask(DEBUG_FLOW, "    RasWritePage: roop_y=%d, maxLine=%d, lineByte=%d\n", int(lines),
+               int(WalkLength(pdev)), int(pdev->lineByte));
+  DbgPrintMask(DEBUG_FLOW, "                : pdev->bandArea.x=%d, y=%d\n", int(pdev->bandArea.x),
+               int(pdev->bandArea.y));
+  DbgPrintMask(DEBUG_FLOW, "                : pdev->multiOffset.x=%d, y=%d\n",
+               int(pdev->multiOffset.x), int(pdev->multiOffset.y));
+  const LONG factor = LineFactor(pdev);
+  BOOL ok = TRUE;
+  // White lines of the binding margin above the page.
+  if (pdev->lineByte == 0 && pdev->bandArea.y > 0)
+    ok = AddWhiteLines(pdev, ULONG(pdev->bandArea.y) * ULONG(factor));
+
+  LONG width = 0, rows = 0;
+  void* owned = nullptr;
+  const BYTE* bits = lines > 0 && ok ? BandRows(pdev, pso, lines, &width, &rows, &owned) : nullptr;
+  if (lines > 0 && ok && !bits) {
+    TraceFailed("RotateSrcBitmap");
+    ok = FALSE;
+  }
+  const LONG across = BandAcross(pdev);
+  const LONG dx = pdev->bandArea.x + AcrossOffset(pdev);
+  const LONG right = std::min<LONG>(dx + across, LONG(pdev->planeWidth));
+  const ULONG sheet = SheetLines(pdev);
+  LONG done = 0;
+  while (ok && bits && done < lines && pdev->bandLinesOut < sheet && dx < right) {
+    const LONG room = LONG(pdev->stripeLines - pdev->stripeFill);
+    const LONG out = std::min({room, (lines - done) * factor, LONG(sheet - pdev->bandLinesOut)});
+    const LONG in = (out + factor - 1) / factor;
+    const RECTL src{0, done, across, done + in};
+    const RECTL dst{dx, 0, dx + across, in * factor};
+    const RECTL clip{std::max<LONG>(dx, 0), 0, right, out};
+    BYTE* planes[4];
+    for (ULONG i = 0; i < 4; ++i) {
+      StripeRecord* r = StripeOf(pdev, IsColorPage(pdev) ? i : 3);
+      planes[i] = r->base ? r->base + size_t(pdev->stripeFill) * pdev->planeBytes : nullptr;
+    }
+    // Phases anchored at the sheet: the clip's left pixel, the sheet line.
+    SetColorDitherOffset(IsColorPage(pdev) ? &pdev->ditherColor : &pdev->ditherMono, clip.left,
+                         LONG(pdev->bandLinesOut));
+    const ULONG result = Convert(pdev, bits, width, rows, src, dst, clip, planes, out);
+    if (!result) {
+      TraceFailed("TranslateStretchRGBBitmapToBinary");
+      ok = FALSE;
+      break;
+    }
+    pdev->planesTouched |= result & (PLANE_C | PLANE_M | PLANE_Y | PLANE_K);
+    pdev->stripeFill += ULONG(out);
+    pdev->bandLinesOut += ULONG(out);
+    done += in;
+    if (pdev->stripeFill == pdev->stripeLines) ok = SendStripes(pdev);
+  }
+  if (owned) EngFreeUserMem(owned);
+  if (!ok) {
+    EndEncoders(pdev);
+    pdev->fState |= PDEV_WRITE_FAILED;
+    return FALSE;
+  }
+  return last ? EndBandedPage(pdev) : TRUE;
+}
+
+BOOL ColMakeBmpToPlaneBuffer(PDEV* pdev, SURFOBJ* pso, BOOL* pFinal) {
+  bool last = false;
+  const LONG lines = BandLines(pdev, &last);
+  const LONG across = BandAcross(pdev);
+  const LONG factor = LineFactor(pdev);
+  RECTL rect = Turned(pdev) ? RECTL{pdev->bandPos.x, 0, pdev->bandPos.x + lines, across}
+                            : RECTL{0, pdev->bandPos.y, across, pdev->bandPos.y + lines};
+  TranslateCoordinatesForRECTL(pdev, &rect);
+  DbgPrintMask(DEBUG_FLOW, "                : left=%d, top=%d\n", int(rect.left), int(rect.top));
+  *pFinal = last && pdev->nupIndex >= Cells(pdev);
+  if (lines <= 0) return TRUE;
+  const ULONG sheet = SheetLines(pdev);
+  const RECTL dst{rect.left, rect.top, rect.left + across, rect.top + lines * factor};
+  const RECTL clip{std::max<LONG>(dst.left, 0), std::max<LONG>(dst.top, 0),
+                   std::min<LONG>(dst.right, LONG(pdev->planeWidth)),
+                   std::min<LONG>(dst.bottom, LONG(sheet))};
+  if (clip.left >= clip.right || clip.top >= clip.bottom) return TRUE;
+  BYTE* planes[4];
+  for (ULONG i = 0; i < 4; ++i) planes[i] = pdev->plane[IsColorPage(pdev) ? i : 3];
+  if (!planes[3] || !planes[0] || !planes[1] || !planes[2]) return FALSE;
+
+  LONG width = 0, rows = 0;
+  void* owned = nullptr;
+  const BYTE* bits = BandRows(pdev, pso, lines, &width, &rows, &owned);
+  if (!bits) {
+    TraceFailed("RotateSrcBitmap");
+    return FALSE;
+  }
+  SetColorDitherOffset(IsColorPage(pdev) ? &pdev->ditherColor : &pdev->ditherMono, clip.left,
+                       clip.top);
+  const RECTL src{0, 0, across, lines};
+  const ULONG result = Convert(pdev, bits, width, rows, src, dst, clip, planes, LONG(sheet));
+  if (owned) EngFreeUserMem(owned);
+  if (IsColorPage(pdev))
+    pdev->planesTouched |= result & (PLANE_C | PLANE_M | PLANE_Y | PLANE_K);
+  else
+    pdev->planesTouched |= PLANE_K;
+  return result != 0;
+}
+
+BOOL bRasPageEnd_Banding(PDEV* pdev) {
+  DbgPrintMask(DEBUG_ROUTINE, "RasWritePage2\n");
+  const VLDEVMODE& dm = pdev->dm;
+  const ULONG lines = SheetLines(pdev);
+  const size_t planeSize = size_t(lines) * pdev->planeBytes;
+  if (!pdev->plane[3]) return FALSE;
+  if ((dm.ex.nupColumns != 1 || dm.ex.nupRows != 1) && dm.ex.nupFrame && dm.ex.dwFinishingMode == 0)
+    DrwMltFrmForBlackPlane(pdev, pdev->plane[3], pdev->pageWidth, pdev->pageHeight);
+  const bool colour = IsColorPage(pdev) && pdev->plane[0] && pdev->plane[1] && pdev->plane[2];
+  BOOL ok = TRUE;
+  for (ULONG first = 0; first < lines && ok; first += pdev->stripeLines) {
+    const ULONG step = std::min(pdev->stripeLines, lines - first);
+    for (ULONG i = colour ? 0 : 3; i < 4 && ok; ++i) {
+      if (pdev->DrvComp) {
+        pdev->stripeFill = step;
+        ok = PLEXA_StripeBlock(pdev, i << 24, nullptr,
+                               pdev->plane[i] + size_t(first) * pdev->planeBytes,
+                               step * pdev->planeBytes);
+      } else {
+        ok = SendRawStep(pdev, i, first, step);
+      }
+    }
+  }
+  pdev->blackTextSeen = 0;
+  pdev->stripeFill = 0;
+  for (BYTE* p : pdev->plane)
+    if (p) std::memset(p, 0, planeSize);
+  if (!ok) {
+    EndEncoders(pdev);
+    pdev->fState |= PDEV_WRITE_FAILED;
+    pdev->nupIndex = 0;
+    pdev->planesTouched = 0;
+    return FALSE;
+  }
+  return bRasPageEnd(pdev);
+}
+
+BOOL RasStartPage(PDEV* pdev) {
+  if (pdev->fState & PDEV_WRITE_FAILED) return FALSE;
+  if (pdev->bandCount) return TRUE;
+  PageStartWork(pdev);
+  return TRUE;
+}
+
+BOOL RasSendPage(PDEV* pdev) {
+  SURFOBJ* pso = pdev->pso;
+  if (!pso) return FALSE;
+  if (Nup(pdev) && pdev->nupIndex < Cells(pdev)) {
+    // The drawing cell moves to the page's own cell and is cleared for the next page.
+    POINTL from{}, to{};
+    SetPosBmp(pdev, 0, &from);
+    SetPosBmp(pdev, pdev->nupIndex, &to);
+    CopyBitmap24(pso, &to, &from);
+    const RECTL cell{from.x, from.y, from.x + pdev->pageSize.cx, from.y + pdev->pageSize.cy};
+    MyEraseSurface(pso, &cell, 1);
+    return TRUE;
+  }
+  if (pdev->dm.dm.dmDuplex != 1 && pdev->sideCode == 0) SetDuplexSurfaceAndRotation(pdev);
+  BOOL ok = RasMySendPage(pdev);
+  const RECTL all{0, 0, pdev->bandSize.cx, pdev->bandSize.cy};
+  if (Nup(pdev)) {
+    MyEraseSurface(pso, &all, 1);
+  } else if (!EngEraseSurface(pso, const_cast<RECTL*>(&all), kWhite)) {
+    TraceFailed("EngEraseSurface");
+    return FALSE;
+  }
+  if (!FlushBuffer(pdev)) {
+    pdev->fState |= PDEV_WRITE_FAILED;
+    ok = FALSE;
+  }
+  pdev->dm.dm.dmYResolution = pdev->dpi;
+  pdev->nupIndex = 0;
+  return ok;
+}
+
+BOOL DrvStartBanding(SURFOBJ* pso, POINTL* pptl) {
+  TraceEntry("DrvStartBanding");
+  DbgPrintMask(DEBUG_FLOW, "DrvStartBanding\n");
+  PDEV* pdev = ValidPdev(pso);
+  if (!pdev || !pptl || !(pdev->fState & PDEV_DOC_STARTED)) return FALSE;
+  return RasStartBanding(pdev, pptl);
+}
+
+BOOL DrvNextBand(SURFOBJ* pso, POINTL* pptl) {
   TraceEntry("DrvNextBand");
-  ValidPdev(pso);
-  return FALSE;
+  DbgPrintMask(DEBUG_FLOW, "DrvNextBand\n");
+  PDEV* pdev = ValidPdev(pso);
+  if (!pdev || !pptl || !(pdev->fState & PDEV_DOC_STARTED)) return FALSE;
+  return RasNextBand(pdev, pptl);
 }

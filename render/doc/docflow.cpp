@@ -1,6 +1,7 @@
-// Documents and pages of the driver-drawn pipeline: buffers and modules at
-// document start, page placement at page start, the sheet's page stream at
-// send-page time and the end of job at document end.
+// Documents and pages: buffers and modules at document start, page placement
+// at page start, the sheet's page stream at send-page time (driver-drawn
+// pipeline; the banded one writes band by band, render/band) and the end of
+// job at document end.
 #include "render/doc/docflow.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "platform/eng/eng.h"
 #include "platform/eng/memory.h"
 #include "platform/win/devmode.h"
+#include "render/band/band.h"
 #include "render/driver/ddi_entry.h"
 #include "render/driver/globals.h"
 #include "render/modules/loaders.h"
@@ -58,7 +60,13 @@ void FreeDocMemory(PDEV* pdev) {
     FreeBlock(r->base);
     *r = {};
   }
+  for (BYTE** p : {&pdev->pScanline, &pdev->pScanline2}) {
+    if (*p) EngFreeUserMem(*p);
+    *p = nullptr;
+  }
 }
+
+}  // namespace
 
 // Ends every encoder still open, as after a failed page.
 void EndEncoders(PDEV* pdev) {
@@ -67,6 +75,8 @@ void EndEncoders(PDEV* pdev) {
     info = nullptr;
   }
 }
+
+namespace {
 
 bool AllZero(const BYTE* p, size_t n) {
   if (!p) return true;
@@ -83,6 +93,8 @@ bool CheckWhitePage(const PDEV* pdev) {
     if ((pdev->planesTouched & kBits[i]) && !AllZero(pdev->plane[i], n)) return false;
   return true;
 }
+
+}  // namespace
 
 BOOL bRasOutputHeader(PDEV* pdev, BOOL firstPage) {
   DbgPrintMask(DEBUG_ROUTINE, "bRasOutputHeader\n");
@@ -111,7 +123,9 @@ BOOL bRasOutputHeader(PDEV* pdev, BOOL firstPage) {
   PLEXA_PageHeaderBlock(pdev, info.mediaName);
   if (pdev->fState & PDEV_WRITE_FAILED) return FALSE;
 
-  const bool colour = ColourPlanesDue(pdev);
+  // The banded pipeline does not know which planes a band inks before it is
+  // converted: a colour page always has four planes there.
+  const bool colour = ColourPlanesDue(pdev) || (BandedPipeline(pdev) && IsColorPage(pdev));
   const ULONG count = colour ? 4 : 1;
   for (ULONG i = colour ? 0 : 3; i < 4; ++i)
     if (!PLEXA_PlaneHeaderBlock(pdev, info.mediaName, PlexaPlaneId(pdev, count, i),
@@ -145,6 +159,8 @@ BOOL SendRawStep(PDEV* pdev, ULONG i, ULONG first, ULONG lines) {
   return PLEXA_StripeBlock(pdev, i << 24, r, r->base, ULONG(full));
 }
 
+namespace {
+
 BOOL RasMySendPage2(PDEV* pdev) {
   DbgPrintMask(DEBUG_ROUTINE, "RasMySendPage2\n");
   if (EngCheckAbort(pdev->pso)) {
@@ -159,7 +175,11 @@ BOOL RasMySendPage2(PDEV* pdev) {
   return TRUE;
 }
 
-BOOL RasStartDoc2(PDEV* pdev, LPWSTR docName) {
+}  // namespace
+
+// Document start of both pipelines. The banded one always has stripe buffers
+// (four in colour, K alone in monochrome) and two scanline buffers.
+BOOL StartDocument(PDEV* pdev, LPWSTR docName, bool banded) {
   pdev->fState |= PDEV_DOC_STARTED | PDEV_FIRST_PAGE;
   if (!(pdev->fState & PDEV_RESET_JOB)) {
     pdev->pageCount = 0;
@@ -185,10 +205,11 @@ BOOL RasStartDoc2(PDEV* pdev, LPWSTR docName) {
   bool ok = pdev->pOutBuf != nullptr;
   if (!ok) DbgPrintMask(DEBUG_ERROR, "DrvStartDoc: Fail writebuffer memory alloc.\n");
 
-  if (ok && pdev->DrvComp == 0) {
+  if (ok && (pdev->DrvComp == 0 || banded)) {
     const ULONG size = (pdev->stripeLines + 1) * pdev->planeBytes;
     static const char* kNames[4] = {"C", "M", "Y", "K"};
-    for (ULONG i = 0; i < 4 && ok; ++i) {
+    const ULONG first = banded && !IsColorPage(pdev) ? 3 : 0;
+    for (ULONG i = first; i < 4 && ok; ++i) {
       StripeRecord* r = StripeOf(pdev, i);
       FreeBlock(r->base);
       *r = {};
@@ -200,7 +221,24 @@ BOOL RasStartDoc2(PDEV* pdev, LPWSTR docName) {
         ok = false;
       }
     }
-    if (ok) DbgPrintMask(DEBUG_FLOW, "DrvStartDoc: Buffer memory allocd. (%d Byte)\n", 4 * size);
+    if (ok)
+      DbgPrintMask(DEBUG_FLOW, "DrvStartDoc: Buffer memory allocd. (%d Byte)\n",
+                   int((4 - first) * size));
+  }
+  if (ok && banded) {
+    // Sized for the larger of their uses: a column of 4-byte pixels down the
+    // sheet, and a row of the sheet's width in whole bytes.
+    const SIZE_T size =
+        std::max<SIZE_T>(4 * SIZE_T(std::max<LONG>(pdev->sheetHeight, 0)), ScanlineBytes(pdev));
+    for (BYTE** p : {&pdev->pScanline, &pdev->pScanline2}) {
+      if (*p) EngFreeUserMem(*p);
+      *p = size ? static_cast<BYTE*>(EngAllocUserMem(size, RENDER_POOL_TAG)) : nullptr;
+      if (!*p) {
+        DbgPrintMask(DEBUG_ERROR, "DrvSendPage: Fail scanline memory alloc.\n");
+        ok = false;
+        break;
+      }
+    }
   }
 
   const bool jbigLoaded = pdev->hJbigModule != nullptr;
@@ -219,8 +257,7 @@ BOOL RasStartDoc2(PDEV* pdev, LPWSTR docName) {
   return TRUE;
 }
 
-BOOL RasStartPage2(PDEV* pdev) {
-  if (pdev->fState & PDEV_WRITE_FAILED) return FALSE;
+void PageStartWork(PDEV* pdev) {
   const VLDEVMODE& dm = pdev->dm;
   const bool firstSheetOfJob = pdev->pageCount == 0;
   if (firstSheetOfJob && !(pdev->fState & PDEV_PAGE_STARTED)) {
@@ -245,6 +282,13 @@ BOOL RasStartPage2(PDEV* pdev) {
   SetMultiPageOffset(pdev);
   if (Nup(pdev)) pdev->nupIndex += 1;
   pdev->lineByte = 0;
+}
+
+namespace {
+
+BOOL RasStartPage2(PDEV* pdev) {
+  if (pdev->fState & PDEV_WRITE_FAILED) return FALSE;
+  PageStartWork(pdev);
   return TRUE;
 }
 
@@ -265,11 +309,15 @@ BOOL RasSendPage2(PDEV* pdev) {
   return ok;
 }
 
-BOOL RasEndDoc2(PDEV* pdev) {
+}  // namespace
+
+// Document end of both pipelines; a partly filled N-up sheet is written first.
+BOOL EndDocument(PDEV* pdev, bool banded) {
   BOOL ok = TRUE;
   if (Nup(pdev) && pdev->nupIndex) {
-    if (!RasMySendPage2(pdev) || !FlushBuffer(pdev)) {
-      TraceFailed("DrvEndDoc: Fail RasMySendPage2");
+    const BOOL sent = banded ? RasWritePage(pdev, TRUE) : RasMySendPage2(pdev);
+    if (!sent || !FlushBuffer(pdev)) {
+      TraceFailed(banded ? "DrvEndDoc: Fail RasMySendPage" : "DrvEndDoc: Fail RasMySendPage2");
       ok = FALSE;
     }
   }
@@ -287,8 +335,6 @@ BOOL RasEndDoc2(PDEV* pdev) {
   FreeVyrColor2(pdev);
   return ok;
 }
-
-}  // namespace
 
 void CheckCMYKBlackAndCMYBitOFF(PDEV* pdev, BYTE* c, BYTE* m, BYTE* y, BYTE* k, ULONG bytes) {
   const ULONG words = bytes / 4;
@@ -355,11 +401,10 @@ BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
                unsigned(reinterpret_cast<std::uintptr_t>(pdev)));
   // A job continued from an earlier device keeps the ID it was given.
   if (!pdev->jobId || !(pdev->fState & PDEV_RESET_JOB)) pdev->jobId = dwJobId;
-  if (BandedPipeline(pdev)) return FALSE;  // the banded pipeline is not built
   // A failed or odd-sided job leaves nothing behind for the next one.
   if (!(pdev->fState & PDEV_RESET_JOB)) pdev->sideCode = 0;
   pdev->fState &= ~PDEV_WRITE_FAILED;
-  return RasStartDoc2(pdev, pwszDocName);
+  return StartDocument(pdev, pwszDocName, BandedPipeline(pdev));
 }
 
 BOOL DrvStartPage(SURFOBJ* pso) {
@@ -368,8 +413,8 @@ BOOL DrvStartPage(SURFOBJ* pso) {
   if (!pdev) return FALSE;
   DbgPrintMask(DEBUG_FLOW, "DrvStartPage pdev adr = %x\n\n",
                unsigned(reinterpret_cast<std::uintptr_t>(pdev)));
-  if (BandedPipeline(pdev) || !(pdev->fState & PDEV_DOC_STARTED)) return FALSE;
-  return RasStartPage2(pdev);
+  if (!(pdev->fState & PDEV_DOC_STARTED)) return FALSE;
+  return BandedPipeline(pdev) ? RasStartPage(pdev) : RasStartPage2(pdev);
 }
 
 BOOL DrvSendPage(SURFOBJ* pso) {
@@ -378,8 +423,8 @@ BOOL DrvSendPage(SURFOBJ* pso) {
   if (!pdev) return FALSE;
   DbgPrintMask(DEBUG_FLOW, "DrvSendPage pdev adr = %x\n",
                unsigned(reinterpret_cast<std::uintptr_t>(pdev)));
-  if (BandedPipeline(pdev) || !(pdev->fState & PDEV_DOC_STARTED)) return FALSE;
-  return RasSendPage2(pdev);
+  if (!(pdev->fState & PDEV_DOC_STARTED)) return FALSE;
+  return BandedPipeline(pdev) ? RasSendPage(pdev) : RasSendPage2(pdev);
 }
 
 BOOL DrvEndDoc(SURFOBJ* pso, FLONG) {
@@ -388,9 +433,8 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG) {
   if (!pdev) return FALSE;
   DbgPrintMask(DEBUG_FLOW, "DrvEndDoc pdev adr = %x\n\n",
                unsigned(reinterpret_cast<std::uintptr_t>(pdev)));
-  if (BandedPipeline(pdev)) return FALSE;
   if (!(pdev->fState & PDEV_DOC_STARTED)) return TRUE;
-  return RasEndDoc2(pdev);
+  return EndDocument(pdev, BandedPipeline(pdev));
 }
 
 BOOL RasWritePage2(PDEV* pdev) {
@@ -465,8 +509,4 @@ BOOL RasWritePage2(PDEV* pdev) {
     return FALSE;
   }
   return bRasPageEnd(pdev);
-}
-
-BOOL RasWritePage(PDEV*, BOOL) {
-  return FALSE;
 }

@@ -1,5 +1,8 @@
 // Bit-block entry points: brush fills (the two mask forms of a source among
-// them), source blits and stretches drawn into the page planes.
+// them), source blits and stretches drawn into the page planes. In the banded
+// pipeline all three hand the call to the band blits with the clip converted
+// for the band's place on the page.
+#include "render/band/band.h"
 #include "render/draw/brush_blt.h"
 #include "render/draw/copy_bits.h"
 #include "render/draw/mask_from_source.h"
@@ -36,6 +39,10 @@ BOOL BrushWhereSourceBlack(SURFOBJ* psoTrg, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATE
   return ok;
 }
 
+bool BandedPipeline(const PDEV* pdev) {
+  return (pdev->dm.ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) != 0;
+}
+
 }  // namespace
 
 BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
@@ -52,8 +59,15 @@ BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
                      rop4);
   PDEV* pdev = ValidPdev(psoTrg);
   if (!pdev) return FALSE;
-  // The banded pipeline's renderers are not built: its calls are declined.
-  if (pdev->dm.ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) return FALSE;
+  if (BandedPipeline(pdev)) {
+    RECTL saved{};
+    CLIPOBJ* converted = ConvertClipObj(pdev, prclTrg, pco, nullptr, &saved);
+    if (!converted) return FALSE;
+    const BOOL ok = RasBitBlt(psoTrg, psoSrc, psoMask, converted, pco, pxlo, prclTrg, pptlSrc,
+                              pptlMask, pbo, pptlBrush, rop4);
+    ConvertClipObj(pdev, prclTrg, pco, converted, &saved);
+    return ok;
+  }
   // The brush where the source is black: a mask made from the source.
   if (rop4 == 0xB8B8)
     return BrushWhereSourceBlack(psoTrg, psoSrc, pco, pxlo, prclTrg, pptlSrc, pbo, pptlBrush);
@@ -85,8 +99,14 @@ BOOL DrvCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
   if (!dhpdev) return EngCopyBits(psoDst, psoSrc, pco, pxlo, prclDst, pptlSrc);
   PDEV* pdev = ValidPdev(dhpdev);
   if (!pdev) return FALSE;
-  // The banded pipeline's renderers are not built: its calls are declined.
-  if (pdev->dm.ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) return FALSE;
+  if (BandedPipeline(pdev)) {
+    RECTL saved{};
+    CLIPOBJ* converted = ConvertClipObj(pdev, prclDst, pco, nullptr, &saved);
+    if (!converted) return FALSE;
+    const BOOL ok = RasCopyBits(psoDst, psoSrc, converted, pco, pxlo, prclDst, pptlSrc);
+    ConvertClipObj(pdev, prclDst, pco, converted, &saved);
+    return ok;
+  }
   if (fromPage) return CopyOutOfPage(psoDst, pco, prclDst);
   DbgPrintMask(DEBUG_BLT, "        DrvCopyBits : RasCopyBits2\n");
   return RasCopyBits2(psoDst, psoSrc, pco, pco, pxlo, prclDst, pptlSrc);
@@ -113,8 +133,15 @@ BOOL DrvStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
   DebugMessage_POINTL(DEBUG_OBJECTS, pptlMask, "pptlMask");
   PDEV* pdev = ValidPdev(psoDst);
   if (!pdev) return FALSE;
-  // The banded pipeline's renderers are not built: its calls are declined.
-  if (pdev->dm.ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) return FALSE;
+  if (BandedPipeline(pdev)) {
+    RECTL saved{};
+    CLIPOBJ* converted = ConvertClipObj(pdev, prclDst, pco, nullptr, &saved);
+    if (!converted) return FALSE;
+    const BOOL ok = RasStretchBlt(psoDst, psoSrc, psoMask, converted, pco, pxlo, pca, pptlHTOrg,
+                                  prclDst, prclSrc, pptlMask, iMode);
+    ConvertClipObj(pdev, prclDst, pco, converted, &saved);
+    return ok;
+  }
   return RasStretchBlt2(psoDst, psoSrc, psoMask, pco, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc,
                         pptlMask, iMode);
 }

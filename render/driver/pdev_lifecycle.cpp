@@ -6,6 +6,7 @@
 #include "model/datfile.h"
 #include "model/modeltable.h"
 #include "platform/eng/eng.h"
+#include "render/band/band.h"
 #include "render/device/device.h"
 #include "render/device/forms.h"
 #include "render/device/model_link.h"

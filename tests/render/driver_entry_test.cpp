@@ -65,7 +65,9 @@ TEST(DriverEntry, DamagedPdevGivesInvalidParameterEverywhere) {
   pdev->signature2 = 0x12345678;
   DHPDEV d = reinterpret_cast<DHPDEV>(pdev.get());
   SURFOBJ so{};
+  so.iType = STYPE_DEVICE;  // drawing on a bitmap would go to the engine
   so.dhpdev = d;
+  so.dhsurf = reinterpret_cast<DHSURF>(d);
   SURFOBJ* s = &so;
   RECTL r{0, 0, 1, 1};
   POINTL pt{};

@@ -169,6 +169,10 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
     ex.dwFinishingMode = 0;
     ex.nupPages = o.nup;
     NupGrid(o.nup, &ex.nupColumns, &ex.nupRows);
+    // The settings merge takes the grid from the layout index.
+    static constexpr int kLayouts[] = {1, 2, 4, 6, 8, 9, 16};
+    for (int i = 0; i < 7; ++i)
+      if (kLayouts[i] == o.nup) ex.multipage = i;
   }
   pub.dmCopies = SHORT(o.copies);
   pub.dmFields |= DM_COPIES;
