@@ -1,5 +1,6 @@
 #include "platform/eng/memory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -27,6 +28,8 @@ struct State {
   BlockHeader head{&head, &head, 0, 0, 0, Kind::Kernel};
   std::map<ULONG, eng::TagUsage> usage;
   SIZE_T allocCount = 0;
+  SIZE_T liveBytes = 0;
+  SIZE_T peakBytes = 0;
   SIZE_T failAt = 0;      // absolute allocation number that fails, 0 = never
   SIZE_T blockLimit = 0;  // larger blocks fail, 0 = no limit
 };
@@ -73,6 +76,8 @@ void* allocate(SIZE_T cj, ULONG tag, bool zero, Kind kind) {
   auto& u = s.usage[tag];
   ++u.blocks;
   u.bytes += cj;
+  s.liveBytes += cj;
+  s.peakBytes = std::max(s.peakBytes, s.liveBytes);
   return p;
 }
 
@@ -88,6 +93,7 @@ void release(void* pv, Kind kind) {
     auto& u = s.usage[h->tag];
     --u.blocks;
     u.bytes -= h->size;
+    s.liveBytes -= h->size;
   }
   h->magic = 0;
   std::free(h);
@@ -162,6 +168,24 @@ void MemResetAllocCount() {
   std::lock_guard g(s.lock);
   s.allocCount = 0;
   s.failAt = 0;
+}
+
+SIZE_T MemBytesLive() {
+  State& s = state();
+  std::lock_guard g(s.lock);
+  return s.liveBytes;
+}
+
+SIZE_T MemPeakBytes() {
+  State& s = state();
+  std::lock_guard g(s.lock);
+  return s.peakBytes;
+}
+
+void MemResetPeak() {
+  State& s = state();
+  std::lock_guard g(s.lock);
+  s.peakBytes = s.liveBytes;
 }
 
 std::string MemLeakReport() {

@@ -44,6 +44,11 @@ void MemBlockLimit(SIZE_T bytes);
 // Allocations attempted since the counter was last reset (failed ones included).
 SIZE_T MemAllocCount();
 void MemResetAllocCount();
+// Bytes live now under every tag, and the most that were live at once since
+// the peak was last reset (both kinds of memory).
+SIZE_T MemBytesLive();
+SIZE_T MemPeakBytes();
+void MemResetPeak();
 // One line per live block ("tag size kind"), empty when nothing leaked.
 std::string MemLeakReport();
 

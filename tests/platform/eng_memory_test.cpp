@@ -38,6 +38,23 @@ TEST(EngMemory, FailureSwitchFailsExactlyTheNthAllocation) {
   EXPECT_EQ(eng::MemUsage(kTag).blocks, 0u);
 }
 
+TEST(EngMemory, PeakHoldsTheMostLiveAtOnceUntilReset) {
+  const SIZE_T base = eng::MemBytesLive();
+  eng::MemResetPeak();
+  void* a = EngAllocMem(0, 1000, kTag);
+  void* b = EngAllocUserMem(500, kTag);
+  EngFreeMem(a);
+  void* c = EngAllocMem(0, 200, kTag);
+  EXPECT_EQ(eng::MemBytesLive(), base + 700);
+  EXPECT_EQ(eng::MemPeakBytes(), base + 1500);
+  eng::MemResetPeak();
+  EXPECT_EQ(eng::MemPeakBytes(), base + 700);
+  EngFreeUserMem(b);
+  EngFreeMem(c);
+  EXPECT_EQ(eng::MemBytesLive(), base);
+  EXPECT_EQ(eng::MemPeakBytes(), base + 700);
+}
+
 TEST(EngMemory, PoolTagIsMemoryOrder) {
   ULONG t = PoolTag("Dada");
   EXPECT_EQ(reinterpret_cast<const char*>(&t)[0], 'D');

@@ -163,6 +163,7 @@ TEST_F(PrintCommand, OptionsReachTheJobsSettings) {
       {"--mono --copies 3 --collate on " + pic, 1, 1, "3"},
       {"--pipeline banded --no-compress " + pic + " " + text, 3, 4, "1"},
       {"--model 'VYR VELLORA Mono 1800' " + text, 2, 1, "1"},
+      {"--mono " + text, 2, 1, "1"},
   };
   std::string bandedPending;
   for (auto& c : cases) {
