@@ -7,6 +7,8 @@
 //   bench_e2e [--pages N] [--only NAME]
 //     --pages N   pages of the timed jobs (default 3)
 //     --only NAME run only the cases whose name starts with NAME
+//     --keep      keep each job's folder (the machine root and the job file),
+//                 e.g. for a profiler to find the driver modules afterwards
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,7 +58,7 @@ struct Case {
 struct ChildReport {
   int state = 2;  // 0 printed, 1 the driver declined the job or a drawing, 2 failed
   double setupSeconds = 0;
-  double pageSeconds = 0;  // first StartPage to the end of the document, per page
+  double pageSeconds = 0;  // the median page, StartPage to EndPage (the last one to EndDoc)
   unsigned long long enginePeak = 0;
   long rssBeforeKb = 0;  // the process before the job: libraries, the picture
   char message[240] = {};
@@ -179,7 +181,9 @@ std::string TextFile() {
                       reinterpret_cast<const BYTE*>(&dm) + sizeof dm);
   gdi::SendJobSetup(dc, info);
   const auto t1 = Clock::now();
+  std::vector<double> times;
   for (int page = 0; page < c.pages; ++page) {
+    const auto p0 = Clock::now();
     if (StartPage(dc) <= 0) Report(fd, r, "StartPage failed");
     if (c.content != Content::Text) {
       if (StretchDIBits(dc, 0, 0, area.width, area.height, 0, 0, bmi.bmiHeader.biWidth,
@@ -190,23 +194,24 @@ std::string TextFile() {
       if (!error.empty()) Report(fd, r, error);
     }
     if (EndPage(dc) <= 0) Report(fd, r, "EndPage failed");
+    if (page + 1 == c.pages && EndDoc(dc) <= 0) Report(fd, r, "EndDoc failed");
+    times.push_back(Seconds(p0, Clock::now()));
   }
-  if (EndDoc(dc) <= 0) Report(fd, r, "EndDoc failed");
-  const auto t2 = Clock::now();
   DeleteDC(dc);
   r.state = 0;
   r.setupSeconds = Seconds(t0, t1);
-  r.pageSeconds = Seconds(t1, t2) / c.pages;
+  std::sort(times.begin(), times.end());
+  r.pageSeconds = times[times.size() / 2];
   r.enginePeak = eng::MemPeakBytes();
   Report(fd, r, "");
 }
 
 void DiscardOut(unsigned char*, size_t, void*) {}
 
-// libjbig coding one plane, best of three runs.
+// libjbig coding one plane, the median of five runs.
 double JbigSeconds(const vl::jobfile::PlaneBits& p) {
-  double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
+  std::vector<double> times;
+  for (int run = 0; run < 5; ++run) {
     std::vector<uint8_t> copy = p.bits;  // the encoder may touch its input
     unsigned char* planes[1] = {copy.data()};
     const auto t0 = Clock::now();
@@ -216,12 +221,13 @@ double JbigSeconds(const vl::jobfile::PlaneBits& p) {
     jbg_enc_options(&s, 0, JBG_TPBON | JBG_LRLTWO, 256, 0, 0);
     jbg_enc_out(&s);
     jbg_enc_free(&s);
-    best = std::min(best, Seconds(t0, Clock::now()));
+    times.push_back(Seconds(t0, Clock::now()));
   }
-  return best;
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
-Row Run(const Case& c) {
+Row Run(const Case& c, bool keep) {
   Row row{c, {}, 0, -1, 0};
   char tmpl[] = "/tmp/vl-bench-e2e-XXXXXX";
   if (!mkdtemp(tmpl)) {
@@ -269,7 +275,7 @@ Row Run(const Case& c) {
     }
   }
   std::error_code ec;
-  fs::remove_all(dir, ec);
+  if (!keep) fs::remove_all(dir, ec);
   return row;
 }
 
@@ -293,13 +299,16 @@ void PrintRow(const Row& row) {
 int main(int argc, char** argv) {
   int pages = 3;
   std::string only;
+  bool keep = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--pages") && i + 1 < argc) {
       pages = std::max(1, std::atoi(argv[++i]));
     } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
       only = argv[++i];
+    } else if (!std::strcmp(argv[i], "--keep")) {
+      keep = true;
     } else {
-      std::fprintf(stderr, "usage: bench_e2e [--pages N] [--only NAME]\n");
+      std::fprintf(stderr, "usage: bench_e2e [--pages N] [--only NAME] [--keep]\n");
       return 2;
     }
   }
@@ -326,7 +335,7 @@ int main(int argc, char** argv) {
               "setup s");
   for (const Case& c : cases) {
     if (!only.empty() && c.name.rfind(only, 0) != 0) continue;
-    PrintRow(Run(c));
+    PrintRow(Run(c, keep));
   }
   return 0;
 }

@@ -293,6 +293,7 @@ int StartPage(HDC hdc) {
     ExtEscape(hdc, 11023, 0, nullptr, sizeof id, reinterpret_cast<LPSTR>(&id));
     gdi::SendJobInfo(hdc, dc->setup);
     gdi::SendColorTables(hdc, dc->setup);
+    gdi::SendOverlay(hdc, dc->setup);
   }
   if (!dc->device->StartPage()) {
     if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);

@@ -31,10 +31,14 @@ constexpr int ESC_COLORXFORM_IMAGE = 11040;
 constexpr int ESC_GAMMA = 11044;
 constexpr int ESC_GAMMA_FIRST = 11045;
 constexpr int ESC_FIRSTPAGECOLORSET = 11046;
+constexpr int ESC_PERMANENTOVERLAY = 11050;
+constexpr int ESC_OVERLAYPARAMS = 11051;
+constexpr int ESC_KEYCOMMAND = 11052;
 
 constexpr size_t kJobTextBytes = 192;
 constexpr size_t kJobTextChars = 64;
 constexpr size_t kAccountBytes = 80;
+constexpr size_t kAccountUserIdBytes = 84;
 constexpr size_t kCorrectionBytes = sizeof(ColorCacheParams::correction);
 // Serialised transforms larger than this are not sent.
 constexpr DWORD kMaxTransform = 64u << 20;
@@ -203,9 +207,34 @@ void SendJobInfo(HDC hdc, const JobSetupInfo& info) {
   sendText(hdc, ESC_AUXRECEPTIONTIME,
            ConvertJobText(wstr::FromUtf8(time), kJobTextBytes, jp, false));
   sendText(hdc, ESC_AUXPORTNAME, ConvertJobText(info.port, kJobTextBytes, jp, false));
-  // No job-accounting module is installed: both accounting texts go empty.
-  send(hdc, ESC_ACCOUNTID, nullptr, 0);
-  send(hdc, ESC_ACCOUNTUSERID, nullptr, 0);
+  if (!info.accounting) {
+    // No job-accounting module: both accounting texts go empty.
+    send(hdc, ESC_ACCOUNTID, nullptr, 0);
+    send(hdc, ESC_ACCOUNTUSERID, nullptr, 0);
+    return;
+  }
+  char id[24];
+  std::snprintf(id, sizeof id, "%d", int(info.accountId));
+  // The accounting record's user ID: 84 bytes with the terminator.
+  std::string user = info.accountUserId.substr(0, kAccountUserIdBytes - 1);
+  user.resize(std::strlen(user.c_str()));
+  if (user.empty()) return;
+  sendText(hdc, ESC_ACCOUNTID, id);
+  sendText(hdc, ESC_ACCOUNTUSERID, user);
+}
+
+void SendOverlay(HDC hdc, const JobSetupInfo& info) {
+  if (!fullDevmode(info.devmode)) return;
+  // These three pass no output buffer.
+  if (info.overlayImage)
+    ExtEscape(hdc, ESC_PERMANENTOVERLAY, int(info.overlayImage->size()),
+              reinterpret_cast<LPCSTR>(info.overlayImage->data()), 0, nullptr);
+  if (info.overlayParams)
+    ExtEscape(hdc, ESC_OVERLAYPARAMS, int(sizeof *info.overlayParams),
+              reinterpret_cast<LPCSTR>(info.overlayParams->data()), 0, nullptr);
+  if (info.keyCommand)
+    ExtEscape(hdc, ESC_KEYCOMMAND, int(sizeof *info.keyCommand),
+              reinterpret_cast<LPCSTR>(&*info.keyCommand), 0, nullptr);
 }
 
 void SendColorTables(HDC hdc, const JobSetupInfo& info) {
@@ -287,6 +316,7 @@ BOOL SendJobSetup(HDC hdc, const JobSetupInfo& info) {
     SendOsVersion(hdc);
     SendJobInfo(hdc, dc->setup);
     SendColorTables(hdc, dc->setup);
+    SendOverlay(hdc, dc->setup);
     dc->setupPending = false;
   } else {
     dc->setupPending = true;

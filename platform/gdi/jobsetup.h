@@ -3,6 +3,9 @@
 // texts and the colour data, all as private escapes to the driver.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,19 @@ struct JobSetupInfo {
   // (empty: "VARNCOLC.DLL"); and the ANSI prefix of its cache files.
   std::string colourCacheModule;
   std::string colourCachePrefix;
+  // Job accounting as an accounting module supplies it; without one both
+  // accounting escapes go empty. With one they go only when the user ID is
+  // not empty.
+  bool accounting = false;
+  int32_t accountId = 0;
+  std::string accountUserId;  // ANSI, at most 83 bytes go out
+  // Models with the permanent-overlay flag: the overlay bitmap resource, the
+  // overlay's two parameters and the key-command switch, each sent after the
+  // colour data when present (a missing resource module, or the printer
+  // data's switch set to 0, leaves it out).
+  std::optional<std::vector<BYTE>> overlayImage;
+  std::optional<std::array<int32_t, 2>> overlayParams;
+  std::optional<DWORD> keyCommand;
 };
 
 // Sends the set-up once the driver confirms the started job's ID (escape
@@ -47,6 +63,7 @@ BOOL SendJobSetup(HDC__* hdc, const JobSetupInfo& info);
 void SendOsVersion(HDC__* hdc);
 void SendJobInfo(HDC__* hdc, const JobSetupInfo& info);
 void SendColorTables(HDC__* hdc, const JobSetupInfo& info);
+void SendOverlay(HDC__* hdc, const JobSetupInfo& info);
 
 // Job texts as the driver wants them (at most 64 characters in; out holds
 // at most size - 1 bytes): UTF-8, or the ANSI code page on Japan models;

@@ -141,6 +141,71 @@ TEST_F(JobSetupTest, CoverMediaOfItsOwnSendsAFirstPageSet) {
   EXPECT_EQ(colourCodes(Log()), "11046 11040 11041 11044");
 }
 
+TEST_F(JobSetupTest, AccountingTextsGoOnlyWithAUserId) {
+  struct Case {
+    std::string user, expect;
+  } cases[] = {
+      {"bob", esc(11020, "0") + esc(11021, "bob")},  // account 0 still goes as "0"
+      {"", ""},                                      // no user ID: neither goes
+      {std::string(90, 'u'), esc(11020, "0") + esc(11021, std::string(83, 'u'))},
+  };
+  for (const Case& c : cases) {
+    VLDEVMODE dm = Settings();
+    Open(1, dm);
+    gdi::JobSetupInfo info = Info();
+    info.colourCacheModule = "NOSUCH.DLL";
+    info.accounting = true;
+    info.accountUserId = c.user;
+    ASSERT_TRUE(gdi::SendJobSetup(hdc, info));
+    const std::string log = Log();
+    const std::string texts = JobTexts();
+    const std::string head = texts.substr(0, texts.find("Escape 11020"));
+    EXPECT_EQ(log, esc(11023, "") + esc(10200, osVersion()) + head + c.expect) << c.user;
+    AbortDoc(hdc);
+    DeleteDC(hdc);
+    hdc = nullptr;
+  }
+}
+
+// The overlay steps close the set-up, after the colour data, with no output
+// buffer; each only when it has something to send.
+TEST_F(JobSetupTest, OverlayStepsFollowTheColourData) {
+  VLDEVMODE dm = Settings();
+  Open(0, dm);
+  gdi::JobSetupInfo info = Info();
+  info.devmode.assign(reinterpret_cast<const BYTE*>(&dm),
+                      reinterpret_cast<const BYTE*>(&dm) + sizeof dm);
+  info.overlayImage = std::vector<BYTE>{'B', 'M', 1, 2, 3};
+  info.overlayParams = std::array<int32_t, 2>{7, -1};
+  info.keyCommand = 1;
+  ASSERT_TRUE(gdi::SendJobSetup(hdc, info));
+  fake.reset(0, 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  std::string log = Log();
+  const std::string tail = esc(11050, "BM\1\2\3") +
+                           esc(11051, std::string("\7\0\0\0\xFF\xFF\xFF\xFF", 8)) +
+                           esc(11052, std::string("\1\0\0\0", 4)) + "StartPage 1\n";
+  ASSERT_GE(log.size(), tail.size());
+  EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+  EXPECT_LT(log.find("Escape 11044"), log.find("Escape 11050"));
+
+  // Only the key command, on a confirmed job.
+  AbortDoc(hdc);
+  DeleteDC(hdc);
+  hdc = nullptr;
+  Open(1, dm);
+  info.overlayImage.reset();
+  info.overlayParams.reset();
+  info.keyCommand = 0;
+  ASSERT_TRUE(gdi::SendJobSetup(hdc, info));
+  log = Log();
+  EXPECT_EQ(log.find("Escape 11050"), std::string::npos);
+  EXPECT_EQ(log.find("Escape 11051"), std::string::npos);
+  const std::string key = esc(11052, std::string(4, '\0'));
+  ASSERT_GE(log.size(), key.size());
+  EXPECT_EQ(log.substr(log.size() - key.size()), key);
+}
+
 TEST_F(JobSetupTest, SetUpNeedsAStartedDocument) {
   hdc = Create();
   EXPECT_FALSE(gdi::SendJobSetup(hdc, Info()));

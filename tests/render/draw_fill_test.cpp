@@ -137,6 +137,23 @@ TEST_F(FillTest, MaskedFillsFollowTheMaskBitUnderEachPixel) {
       }
 }
 
+// Text masks: long white runs between inked bytes, over whole rows, the
+// brush copied or ORed under the ink, at byte-aligned and shifted mask points.
+TEST_F(FillTest, SparseMasksAcrossTheRow) {
+  MaskBits mask(128, 40, 17);
+  for (size_t i = 0; i < mask.bits.size(); ++i)
+    if ((i / 3) % 5 != 0) mask.bits[i] = 0;  // three inked bytes in fifteen
+  const ROP4 rops[] = {0xAAF0, 0xAAA0, 0xAAFA};
+  const POINTL points[] = {{0, 0}, {8, 1}, {3, 0}, {29, 2}, {40, 0}};
+  unsigned seed = 200;
+  for (ROP4 rop : rops)
+    for (POINTL pt : points) {
+      Scramble(seed++);
+      FillAndCheck({1, 2, 95, 38}, rop, &mask, pt, false,
+                   "rop4 " + std::to_string(rop) + " mask x " + std::to_string(pt.x));
+    }
+}
+
 TEST_F(FillTest, MaskRowsServeTwoPlaneRowsIn600x1200) {
   MakePage(600, 1, 1);
   MaskBits mask(40, 20, 5);

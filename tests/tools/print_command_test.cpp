@@ -34,7 +34,7 @@ class PrintCommand : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   CommandRun Print(const std::string& args) {
-    std::string cmd = "VL_ROOT='" + dir_ + "/root' '" + exe_ + "' " + args + " 2>&1";
+    std::string cmd = "VL_ROOT='" + dir_ + "/root' USER=ann '" + exe_ + "' " + args + " 2>&1";
     CommandRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -118,6 +118,9 @@ TEST_F(PrintCommand, BadInputFailsWithAMessageAndLeavesNoJob) {
       {"-o JOB --pipeline fast " + text, "banded or direct"},
       {"-o JOB --booklet --nup 2 " + text, "cannot be combined"},
       {"-o JOB --frobnicate " + text, "unknown option"},
+      {"-o JOB --account -1 " + text, "account ID"},
+      {"-o JOB --account 5 --account-user 'a\"b' " + text, "without quotes"},
+      {"-o JOB --account-user ann " + text, "needs --account"},
       {"-o JOB --model 'VYR VELLORA Nothing' " + text, "unknown model"},
       {text, "no job file"},
       {"-o JOB", "nothing to print"},
@@ -129,6 +132,30 @@ TEST_F(PrintCommand, BadInputFailsWithAMessageAndLeavesNoJob) {
     EXPECT_NE(r.status, 0) << args;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << args << "\n" << r.out;
     ExpectNoJob();
+  }
+}
+
+TEST_F(PrintCommand, AccountingFromTheCommandLineReachesTheJobHeader) {
+  const std::string text = File("t.txt", "hello\n");
+  struct Case {
+    std::string args, line;
+  } cases[] = {
+      {"--account 42 --account-user alice",
+       "@PJL VYRJOBACCOUNTJOB JOBACCOUNTID=42 USERID=\"alice\" JOBNAME=\"t.txt\""},
+      {"", "@PJL VYRJOBACCOUNTJOB USERID=\"ann\" JOBNAME=\"t.txt\""},
+  };
+  for (const Case& c : cases) {
+    fs::remove(Job());
+    CommandRun r = Print("--quiet " + c.args + " -o " + Job() + " " + text);
+    if (!DriverPrints(r)) GTEST_SKIP() << "the rendering driver cannot print a page yet: " << r.out;
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto parsed = vl::jobfile::parseJobFile(Job());
+    ASSERT_TRUE(parsed.ok) << parsed.error.message();
+    ASSERT_FALSE(parsed.job.pjl.empty());
+    std::string found;
+    for (const auto& l : parsed.job.pjl[0].lines)
+      if (l.text.rfind("@PJL VYRJOBACCOUNTJOB", 0) == 0) found = l.text;
+    EXPECT_EQ(found, c.line) << c.args;
   }
 }
 

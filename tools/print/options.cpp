@@ -36,6 +36,8 @@ std::string Usage() {
          "  --quality DPI           300, 600 or 1200 where the model offers it\n"
          "  --pipeline banded|direct\n"
          "  --no-compress           raw stripes instead of JBIG\n"
+         "  --account ID            job accounting: the account ID (0-2147483647)\n"
+         "  --account-user NAME     job accounting: the user ID (default the login name)\n"
          "  --preview DIR           draw the job's pages to PNG files in DIR\n"
          "  --quiet                 no progress lines\n";
 }
@@ -121,6 +123,16 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
         return bad(v, "banded or direct");
     } else if (a == "--no-compress") {
       o->compress = false;
+    } else if (a == "--account") {
+      if (!value(&v)) return false;
+      if (!ToInt(v, 0, 2147483647, &o->accountId)) return bad(v, "an account ID 0-2147483647");
+      o->accounting = true;
+    } else if (a == "--account-user") {
+      if (!value(&o->accountUser)) return false;
+      // The user ID goes into the job's quoted PJL text as it stands.
+      bool plain = !o->accountUser.empty() && o->accountUser.size() <= 83;
+      for (unsigned char c : o->accountUser) plain = plain && c >= 0x20 && c < 0x7F && c != '"';
+      if (!plain) return bad(o->accountUser, "1-83 printable ASCII characters without quotes");
     } else if (a == "--preview") {
       if (!value(&o->previewDir)) return false;
     } else if (a == "--sample") {
@@ -142,6 +154,10 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
     }
   }
   if (o->listModels || !o->listPapers.empty()) return true;
+  if (!o->accountUser.empty() && !o->accounting) {
+    *error = "--account-user needs --account";
+    return false;
+  }
   if (o->output.empty()) {
     *error = "no job file given (-o JOBFILE)";
     return false;

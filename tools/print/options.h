@@ -21,9 +21,12 @@ struct Options {
   int quality = 0;  // dpi; 0: the model's default
   bool banded = false;
   bool compress = true;
-  std::string output;      // the job file
-  std::string previewDir;  // PNG previews; empty: none
-  bool sample = false;     // the built-in sample document
+  bool accounting = false;  // --account given
+  int accountId = 0;
+  std::string accountUser;  // empty: the login name
+  std::string output;       // the job file
+  std::string previewDir;   // PNG previews; empty: none
+  bool sample = false;      // the built-in sample document
   bool quiet = false;
   bool listModels = false;
   std::string listPapers;  // model whose papers to list

@@ -62,7 +62,8 @@ std::string ReadInput(const std::string& path, Input* in) {
   }
 }
 
-gdi::JobSetupInfo SetupInfo(const std::string& document, const VLDEVMODE& dm) {
+gdi::JobSetupInfo SetupInfo(const Options& o, const Printer& printer, const std::string& document,
+                            const VLDEVMODE& dm) {
   gdi::JobSetupInfo info;
   info.document = wstr::FromUtf8(document);
   const char* user = std::getenv("USER");
@@ -78,6 +79,11 @@ gdi::JobSetupInfo SetupInfo(const std::string& document, const VLDEVMODE& dm) {
                WORD(t.tm_hour),        WORD(t.tm_min),     WORD(t.tm_sec)};
   info.devmode.assign(reinterpret_cast<const BYTE*>(&dm),
                       reinterpret_cast<const BYTE*>(&dm) + sizeof dm);
+  // The command line stands in for a job-accounting module.
+  info.accounting = o.accounting;
+  info.accountId = o.accountId;
+  info.accountUserId = o.accountUser.empty() ? wstr::ToAnsi(info.user) : o.accountUser;
+  OverlaySetup(printer, &info);
   return info;
 }
 
@@ -192,7 +198,7 @@ int RunPrint(const Options& o) {
     DeleteDC(dc);
     return cleanup("the job cannot be started");
   }
-  gdi::SendJobSetup(dc, SetupInfo(docName, dm));
+  gdi::SendJobSetup(dc, SetupInfo(o, printer, docName, dm));
   for (size_t i = 0; i < pages.size(); ++i) {
     if (!o.quiet && pages.size() > 1)
       std::printf("page %zu of %zu\n", i + 1, pages.size()), std::fflush(stdout);

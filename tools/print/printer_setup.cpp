@@ -1,5 +1,7 @@
 #include "tools/print/printer_setup.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -7,10 +9,12 @@
 #include "model/modeltable.h"
 #include "model/printerlookup.h"
 #include "model/records.h"
+#include "model/textnum.h"
 #include "platform/eng/driver_host.h"
 #include "platform/files/files.h"
 #include "platform/spool/spool.h"
 #include "platform/win/wstr.h"
+#include "ui/lang/lang.h"
 
 #ifndef VL_SHIPPED_DATA_DIR
 #define VL_SHIPPED_DATA_DIR "data"
@@ -53,6 +57,12 @@ bool CopyDriverFiles(std::string* error) {
     }
   }
   const std::string bin = eng::DriverHost::EngineDirectory();
+  // The language resource files lie beside the interface DLL.
+  for (const char* name : {"VARNSLOC.DLL", "VARNRLOC.DLL"}) {
+    const fs::path from = fs::path(bin) / name;
+    if (fs::exists(from))
+      fs::copy_file(from, fs::path(driverDir) / name, fs::copy_options::update_existing, ec);
+  }
   for (const char* name :
        {"VARNTBL.DLL", "VARNREND.DLL", "VARNJBGK.DLL", "VARNCOLK.DLL", "VARNENHK.DLL"}) {
     fs::path from = fs::path(bin) / name;
@@ -200,6 +210,74 @@ bool DriverInstalled() {
 void ClosePrinterHandle(Printer* p) {
   if (p->printer) ClosePrinter(p->printer);
   p->printer = nullptr;
+}
+
+namespace {
+
+// A printer-data switch that is on unless it is there and 0.
+bool SwitchOn(HANDLE printer, const char16_t* name) {
+  DWORD type = 0, needed = 0, value = 0;
+  if (GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, reinterpret_cast<LPBYTE>(&value),
+                      sizeof value, &needed) != ERROR_SUCCESS)
+    return true;
+  return value != 0;
+}
+
+// The language resource module of a .DAT item, in the driver directory.
+HMODULE ResourceModule(const std::u16string& model, UINT item, const char16_t* defaultName) {
+  const std::u16string dir = files::DriverDirectory() + u"\\";
+  return LoadResourceDllOrDefault(dir.c_str(), DatItem(item, model, u"").c_str(), defaultName);
+}
+
+// Bitmap 420 as a DIB: header, colour table and rows, as many bytes as its
+// header describes; nothing when the resource is shorter than that.
+std::optional<std::vector<BYTE>> OverlayBitmap(HMODULE module) {
+  HRSRC r = FindResourceW(module, MAKEINTRESOURCEW(420), RT_BITMAP);
+  HGLOBAL g = r ? LoadResource(module, r) : nullptr;
+  const BYTE* data = g ? static_cast<const BYTE*>(LockResource(g)) : nullptr;
+  size_t size = r ? SizeofResource(module, r) : 0;
+  if (!data) return std::nullopt;
+  // A resource kept with its file header starts at the DIB after it.
+  if (size >= 14 && data[0] == 'B' && data[1] == 'M') data += 14, size -= 14;
+  if (size < 40) return std::nullopt;
+  int32_t width = 0, height = 0;
+  uint16_t bits = 0;
+  std::memcpy(&width, data + 4, 4);
+  std::memcpy(&height, data + 8, 4);
+  std::memcpy(&bits, data + 14, 2);
+  const int64_t colours = bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
+  const int64_t rowBytes = ((int64_t(bits) * width + 7) / 8 + 3) / 4 * 4;
+  const int64_t need = 40 + 4 * colours + rowBytes * std::abs(int64_t(height));
+  if (width < 0 || need > int64_t(size)) return std::nullopt;
+  return std::vector<BYTE>(data, data + need);
+}
+
+}  // namespace
+
+void OverlaySetup(const Printer& p, gdi::JobSetupInfo* info) {
+  const PRINFO* pi = GetPrinterInfo(p.model.c_str());
+  if (!pi || !(pi->flags & PI_PERMANENTOVERLAY)) return;
+  if (SwitchOn(p.printer, u"PlexaCPermanentOverlay")) {
+    if (HMODULE dialogs = ResourceModule(p.model, 12, u"VARNR%s.DLL")) {
+      info->overlayImage = OverlayBitmap(dialogs);
+      FreeResourceDll(dialogs);
+    }
+    if (HMODULE strings = ResourceModule(p.model, 11, u"VARNS%s.DLL")) {
+      WCHAR a[16]{}, b[16]{};
+      LoadLangString(strings, 11500, a, 16);
+      LoadLangString(strings, 11501, b, 16);
+      info->overlayParams = std::array<int32_t, 2>{StringToIntW(a), StringToIntW(b)};
+      FreeResourceDll(strings);
+    }
+  }
+  if (SwitchOn(p.printer, u"PlexaCKeyCommand")) {
+    if (HMODULE strings = ResourceModule(p.model, 11, u"VARNS%s.DLL")) {
+      WCHAR key[64]{};
+      LoadLangString(strings, 11502, key, 64);
+      info->keyCommand = std::u16string_view(key) == u"KeyCommandEnable" ? 1 : 0;
+      FreeResourceDll(strings);
+    }
+  }
 }
 
 bool SetCompression(const Printer& p, bool on) {

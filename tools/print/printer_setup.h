@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/jobsetup.h"
 #include "platform/win/types.h"
 
 namespace vl::print {
@@ -25,6 +26,11 @@ Printer InstallPrinter(const std::string& model);
 void ClosePrinterHandle(Printer* p);
 // Whether the rendering driver's file is in the driver directory.
 bool DriverInstalled();
+
+// On models with the permanent-overlay flag: the overlay bitmap and
+// parameters and the key-command switch from the language resource files,
+// each unless the printer data switches it off.
+void OverlaySetup(const Printer& p, gdi::JobSetupInfo* info);
 
 // Printer-data values the driver reads at every enable: JBIG coding of the
 // stripes on or off.
