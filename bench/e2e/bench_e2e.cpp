@@ -76,10 +76,15 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
-long SelfMaxRssKb() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss;
+// The process's resident size now.
+long SelfRssKb() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  long pages = 0, resident = 0;
+  if (f) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // A bottom-up 24-bit DIB of the program's photograph-like picture.
@@ -152,19 +157,22 @@ std::string TextFile() {
   const std::string text = TextFile();
   // From here on a refusal is the driver's.
   r.state = 1;
+  if (c.content == Content::Image) dib = PictureDib(2480, 3508, &bmi);
+  if (c.content == Content::DeviceImage) {
+    // The picture is as large as the printable area, which a first DC tells.
+    HDC probe = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
+    if (!probe) Report(fd, r, "the driver cannot be started");
+    dib = PictureDib(GetDeviceCaps(probe, HORZRES), GetDeviceCaps(probe, VERTRES), &bmi);
+    DeleteDC(probe);
+  }
+  r.rssBeforeKb = SelfRssKb();
+  eng::MemResetPeak();
+
+  const auto t0 = Clock::now();
   HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
   if (!dc) Report(fd, r, "the driver cannot be started");
   const vl::print::PageArea area{GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES),
                                  GetDeviceCaps(dc, LOGPIXELSX)};
-  DeleteDC(dc);
-  if (c.content == Content::Image) dib = PictureDib(2480, 3508, &bmi);
-  if (c.content == Content::DeviceImage) dib = PictureDib(area.width, area.height, &bmi);
-  r.rssBeforeKb = SelfMaxRssKb();
-  eng::MemResetPeak();
-
-  const auto t0 = Clock::now();
-  dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
-  if (!dc) Report(fd, r, "the driver cannot be started");
   std::vector<std::u16string> lines;
   if (c.content == Content::Text) lines = vl::print::PaginateText(text, area).at(0);
   DOCINFOW di{};
