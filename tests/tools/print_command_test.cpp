@@ -147,7 +147,6 @@ TEST_F(PrintCommand, AccountingFromTheCommandLineReachesTheJobHeader) {
   for (const Case& c : cases) {
     fs::remove(Job());
     CommandRun r = Print("--quiet " + c.args + " -o " + Job() + " " + text);
-    if (!DriverPrints(r)) GTEST_SKIP() << "the rendering driver cannot print a page yet: " << r.out;
     ASSERT_EQ(r.status, 0) << r.out;
     auto parsed = vl::jobfile::parseJobFile(Job());
     ASSERT_TRUE(parsed.ok) << parsed.error.message();
