@@ -453,6 +453,61 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        "K 150,100-350,140 8000\n"
        "C 4499,6259-4699,6299 8000; M 4499,6059-4799,6299 16000; Y 4499,6059-4799,6299 16000; "
        "K 4499,6259-4699,6299 8000\n"},
+      // 150 x 200 mm: 1771 x 2362 dots at 300 dpi less 1/6 inch a side, twice
+      // that at 600 dpi: 3342 x 4524 pixels, 418 bytes a line, 18 stripes.
+      // The model feeds custom sizes from the front tray.
+      {"custom size 150 x 200 mm",
+       nullptr,
+       [](VLDEVMODE& dm) {
+         Mono(dm);
+         dm.dm.dmPaperSize = 256, dm.dm.dmPaperWidth = 1500, dm.dm.dmPaperLength = 2000;
+         dm.dm.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+       },
+       true,
+       {},
+       1,
+       false,
+       nullptr,
+       JobStart(kNormalJob, kSetupLines) +
+           SettingsBlock(Block()
+                             .Feed("@PJL SET MANUALFEED=OFF\n"
+                                   "@PJL SET VYRTRAYSEQUENCE=PAPERFEEDTRAY\n"
+                                   "@PJL SET VYRPAPERFEED=FRONTTRAY\n"
+                                   "@PJL SET VYRXDIMENSIONMILLIMETER=150\n"
+                                   "@PJL SET VYRYDIMENSIONMILLIMETER=200\n")
+                             .Paper("CUSTOM", "107028")) +
+           eoj,
+       "job - k 8011 front 3344 at 16 18 ff\neoj\n",
+       "K 100,100-300,140 8000\n"},
+      // The same paper in landscape: the device's settings hold the paper's
+      // width and length exchanged, and the settings block exchanges them
+      // back, so the printer is told the sheet as it is fed. The page turns a
+      // quarter, (l, t, r, b) -> (t, 4524 - r - 1, b, 4524 - l - 1); the back
+      // of the long-edge sheet another half, (3342 - b - 1, l, 3342 - t - 1, r).
+      {"custom size in landscape, duplex",
+       nullptr,
+       [](VLDEVMODE& dm) {
+         Mono(dm);
+         dm.dm.dmPaperSize = 256, dm.dm.dmPaperWidth = 1500, dm.dm.dmPaperLength = 2000;
+         dm.dm.dmOrientation = 2;
+         dm.dm.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH | DM_ORIENTATION;
+       },
+       true,
+       {},
+       2,
+       false,
+       nullptr,
+       JobStart(kNormalJob, kSetupLines) +
+           SettingsBlock(Block()
+                             .Feed("@PJL SET MANUALFEED=OFF\n"
+                                   "@PJL SET VYRTRAYSEQUENCE=PAPERFEEDTRAY\n"
+                                   "@PJL SET VYRPAPERFEED=FRONTTRAY\n"
+                                   "@PJL SET VYRXDIMENSIONMILLIMETER=150\n"
+                                   "@PJL SET VYRYDIMENSIONMILLIMETER=200\n")
+                             .Paper("CUSTOM", "107028")) +
+           eoj,
+       "job - k 8011 front 3344 at 16 18 ff\n- k 8011 back 3344 at 16 18 ff\neoj\n",
+       "K 100,4223-140,4423 8000\nK 3201,150-3241,350 8000\n"},
       {"proof of three, PIN 42",
        [](Opt& o) { o.copies = 3; },
        [](VLDEVMODE& dm) { dm.ex.wJobType = 1, dm.ex.jobPin = 42; },
