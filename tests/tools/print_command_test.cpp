@@ -174,7 +174,21 @@ TEST_F(PrintCommand, SampleInDuplexMakesTwoColourSidesWithPreviews) {
   EXPECT_EQ(settings->settings.at("DUPLEX"), "ON");
   EXPECT_EQ(settings->settings.at("PAPER"), "A4");
   EXPECT_TRUE(fs::exists(dir_ + "/prev/page-001.png"));
-  EXPECT_TRUE(fs::exists(dir_ + "/prev/page-002.png"));
+  // The back side is sent turned for the duplexer; its preview stands upright,
+  // with the picture at the top of the sheet and the sparse text below it.
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&img, (dir_ + "/prev/page-002.png").c_str()));
+  img.format = PNG_FORMAT_GRAY;
+  std::vector<uint8_t> px(PNG_IMAGE_SIZE(img));
+  ASSERT_TRUE(png_image_finish_read(&img, nullptr, px.data(), 0, nullptr));
+  size_t top = 0, bottom = 0;
+  for (uint32_t y = 0; y < img.height; ++y) {
+    for (uint32_t x = 0; x < img.width; ++x) {
+      if (px[size_t(y) * img.width + x] < 128) ++(y < img.height / 2 ? top : bottom);
+    }
+  }
+  EXPECT_GT(top, 4 * bottom) << top << " dark pixels in the top half, " << bottom << " below";
 }
 
 TEST_F(PrintCommand, OptionsReachTheJobsSettings) {

@@ -38,7 +38,8 @@ std::string Usage() {
          "  --no-compress           raw stripes instead of JBIG\n"
          "  --account ID            job accounting: the account ID (0-2147483647)\n"
          "  --account-user NAME     job accounting: the user ID (default the login name)\n"
-         "  --preview DIR           draw the job's pages to PNG files in DIR\n"
+         "  --preview DIR           draw the job's pages to PNG files in DIR, as they lie on\n"
+         "                          the sheet\n"
          "  --quiet                 no progress lines\n";
 }
 

@@ -265,7 +265,7 @@ std::vector<PageDraw> SamplePages() {
       HFONT f = MakeFont(Points(a, pt), false);
       HGDIOBJ old = SelectObject(dc, f);
       SetTextColor(dc, pt >= 24 ? RGB(200, 0, 0) : RGB(0, 0, 0));
-      Text(dc, unit / 2, y, wstr::FromUtf8(std::to_string(pt) + " points: the quick brown fox"));
+      Text(dc, unit / 2, y, wstr::FromUtf8(std::to_string(pt) + " pt: the quick brown fox"));
       SelectObject(dc, old);
       DeleteObject(f);
       y += Points(a, pt) * 3 / 2;

@@ -87,7 +87,25 @@ gdi::JobSetupInfo SetupInfo(const Options& o, const Printer& printer, const std:
   return info;
 }
 
-std::string WritePreviews(const std::string& job, const std::string& dir, bool quiet) {
+// The back of a long-edge duplex sheet goes to the printer turned by half a
+// turn (its duplexer turns it back); a preview shows the page as it will lie
+// on the sheet, so that side is turned upright again.
+void TurnHalf(vl::jobfile::PlaneBits* p) {
+  std::vector<uint8_t> turned(p->bits.size(), 0);
+  for (uint32_t y = 0; y < p->height; ++y) {
+    uint8_t* row = turned.data() + size_t(p->height - 1 - y) * p->bytesPerLine;
+    for (uint32_t x = 0; x < p->width; ++x) {
+      if (p->ink(x, y)) {
+        const uint32_t tx = p->width - 1 - x;
+        row[tx / 8] |= uint8_t(0x80 >> (tx % 8));
+      }
+    }
+  }
+  p->bits.swap(turned);
+}
+
+std::string WritePreviews(const std::string& job, const std::string& dir, bool longEdgeDuplex,
+                          bool quiet) {
   vl::jobfile::ParseResult parsed = vl::jobfile::parseJobFile(job);
   if (!parsed.ok) return "the job does not read back: " + parsed.error.message();
   std::error_code ec;
@@ -96,6 +114,10 @@ std::string WritePreviews(const std::string& job, const std::string& dir, bool q
   for (size_t i = 0; i < parsed.job.pages.size(); ++i) {
     vl::jobfile::DecodeResult page = vl::jobfile::decodePage(parsed.job, parsed.job.pages[i]);
     if (!page.ok) return "page " + std::to_string(i + 1) + " does not decode: " + page.error;
+    const auto& headers = parsed.job.pages[i].planes;
+    if (longEdgeDuplex && !headers.empty() && headers[0].side() == vl::jobfile::kSideBack) {
+      for (vl::jobfile::PlaneBits& plane : page.planes) TurnHalf(&plane);
+    }
     char name[32];
     std::snprintf(name, sizeof name, "page-%03zu.png", i + 1);
     const std::string file = (fs::path(dir) / name).string();
@@ -226,7 +248,7 @@ int RunPrint(const Options& o) {
     std::printf("job %s: %zu page%s, %zu bytes\n", target.c_str(), check.job.pages.size(),
                 check.job.pages.size() == 1 ? "" : "s", check.job.bytes.size());
   if (!o.previewDir.empty()) {
-    std::string err = WritePreviews(target.string(), o.previewDir, o.quiet);
+    std::string err = WritePreviews(target.string(), o.previewDir, dm.dm.dmDuplex == DMDUP_VERTICAL, o.quiet);
     if (!err.empty()) return Fail("previews: " + err);
   }
   return 0;
