@@ -61,13 +61,13 @@ struct ChildReport {
   double pageSeconds = 0;  // the median page, StartPage to EndPage (the last one to EndDoc)
   unsigned long long enginePeak = 0;
   long rssBeforeKb = 0;  // the process before the job: libraries, the picture
+  long rssPeakKb = 0;    // the process's peak during the job
   char message[240] = {};
 };
 
 struct Row {
   Case c;
   ChildReport r;
-  long rssPeakKb = 0;
   double jbigSeconds = -1;  // libjbig coding the first page's planes
   int planes = 0;
 };
@@ -76,15 +76,26 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
-// The process's resident size now.
-long SelfRssKb() {
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  long pages = 0, resident = 0;
-  if (f) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"), 0 when unknown.
+long StatusKb(const char* field) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  const size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f))
+    if (!std::strncmp(line, field, n) && line[n] == ':') kb = std::atol(line + n + 1);
+  std::fclose(f);
+  return kb;
+}
+
+// Starts the process's peak resident size afresh from what it holds now, so
+// that the peak read after the job is the job's.
+void ResetPeakRss() {
+  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
     std::fclose(f);
   }
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // A bottom-up 24-bit DIB of the program's photograph-like picture.
@@ -165,7 +176,8 @@ std::string TextFile() {
     dib = PictureDib(GetDeviceCaps(probe, HORZRES), GetDeviceCaps(probe, VERTRES), &bmi);
     DeleteDC(probe);
   }
-  r.rssBeforeKb = SelfRssKb();
+  ResetPeakRss();
+  r.rssBeforeKb = StatusKb("VmRSS");
   eng::MemResetPeak();
 
   const auto t0 = Clock::now();
@@ -206,6 +218,7 @@ std::string TextFile() {
     times.push_back(Seconds(p0, Clock::now()));
   }
   DeleteDC(dc);
+  r.rssPeakKb = StatusKb("VmHWM");
   r.state = 0;
   r.setupSeconds = Seconds(t0, t1);
   std::sort(times.begin(), times.end());
@@ -236,7 +249,7 @@ double JbigSeconds(const vl::jobfile::PlaneBits& p) {
 }
 
 Row Run(const Case& c, bool keep) {
-  Row row{c, {}, 0, -1, 0};
+  Row row{c, {}, -1, 0};
   char tmpl[] = "/tmp/vl-bench-e2e-XXXXXX";
   if (!mkdtemp(tmpl)) {
     std::snprintf(row.r.message, sizeof row.r.message, "no temporary folder");
@@ -256,14 +269,12 @@ Row Run(const Case& c, bool keep) {
   const bool got = pid > 0 && read(fds[0], &r, sizeof r) == ssize_t(sizeof r);
   close(fds[0]);
   int status = 0;
-  rusage ru{};
-  if (pid > 0) wait4(pid, &status, 0, &ru);
+  if (pid > 0) waitpid(pid, &status, 0);
   if (got) {
     row.r = r;
   } else {
     std::snprintf(row.r.message, sizeof row.r.message, "the job process died (status %d)", status);
   }
-  row.rssPeakKb = ru.ru_maxrss;
 
   if (row.r.state == 0) {
     vl::jobfile::ParseResult parsed = vl::jobfile::parseJobFile(dir + "/job.prn");
@@ -296,8 +307,8 @@ void PrintRow(const Row& row) {
   }
   const double ratio = row.jbigSeconds > 0 ? row.r.pageSeconds / row.jbigSeconds : 0;
   std::printf("%8.3f %7.2f %6d %9.3f %6.2f %8.1f %8.1f %8.1f %7.3f\n", row.r.pageSeconds,
-              1 / row.r.pageSeconds, row.planes, row.jbigSeconds, ratio, row.rssPeakKb / 1024.0,
-              (row.rssPeakKb - row.r.rssBeforeKb) / 1024.0, row.r.enginePeak / 1048576.0,
+              1 / row.r.pageSeconds, row.planes, row.jbigSeconds, ratio, row.r.rssPeakKb / 1024.0,
+              (row.r.rssPeakKb - row.r.rssBeforeKb) / 1024.0, row.r.enginePeak / 1048576.0,
               row.r.setupSeconds);
   std::fflush(stdout);
 }
@@ -336,8 +347,9 @@ int main(int argc, char** argv) {
   std::printf(
       "600-dpi A4 pages through the driver into a job file; libjbig = its encoder alone\n"
       "coding the first page's planes (one layer, TPBON, LRLTWO, L0 256).\n"
-      "peak = the job process's max RSS; job = peak less the process before the job\n"
-      "(libraries, picture); engine = peak of the driver's engine allocations.\n\n");
+      "peak = the job process's peak resident size during the job (libraries and the\n"
+      "application's picture included); job = that peak less the process just before the\n"
+      "job; engine = peak of the driver's engine allocations.\n\n");
   std::printf("%-14s %-7s %5s %8s %7s %6s %9s %6s %8s %8s %8s %7s\n", "case", "path", "pages",
               "s/page", "page/s", "planes", "libjbig s", "ratio", "peak MB", "job MB", "engineMB",
               "setup s");

@@ -338,26 +338,66 @@ BOOL EngStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
   }
   LONG ox = dst == psoDst ? 0 : area.left, oy = dst == psoDst ? 0 : area.top;
   POINTL maskAt = pptlMask ? *pptlMask : POINTL{0, 0};
+  // Whole-byte pixels let a target row that reads the same source row as
+  // the one above it be copied from that row.
+  const ULONG dstBits = eng::BitsPerPixel(dst->iBitmapFormat);
+  const bool rowCopy = !psoMask && dstBits >= 8 && dstBits % 8 == 0;
+  std::vector<LONG> cols;
   for (const RECTL& r : eng::ClipRectangles(pco, area)) {
+    // Nearest source column of each target pixel's centre, -1 outside the source.
+    cols.assign(size_t(r.right - r.left), -1);
+    bool allCols = true;
+    for (LONG x = r.left; x < r.right; ++x) {
+      LONG ix = LONG((LONGLONG(2 * (x - d.left) + 1) * sw) / (2LL * dw));
+      if (flipX) ix = sw - 1 - ix;
+      const LONG sx = s.left + ix;
+      if (sx < 0 || sx >= psoSrc->sizlBitmap.cx)
+        allCols = false;
+      else
+        cols[size_t(x - r.left)] = ix;
+    }
+    LONG prevSy = -1, prevY = 0;
+    bool haveLast = false;
+    ULONG lastIn = 0, lastOut = 0;
     for (LONG y = r.top; y < r.bottom; ++y) {
       // Nearest source pixel of each target pixel's centre.
       LONG iy = LONG((LONGLONG(2 * (y - d.top) + 1) * sh) / (2LL * dh));
       if (flipY) iy = sh - 1 - iy;
       LONG sy = s.top + iy;
       if (sy < 0 || sy >= psoSrc->sizlBitmap.cy) continue;
+      if (rowCopy && sy == prevSy) {
+        const size_t px = dstBits / 8;
+        BYTE* to = eng::RowPointer(dst, y - oy) + size_t(r.left - ox) * px;
+        const BYTE* from = eng::RowPointer(dst, prevY - oy) + size_t(r.left - ox) * px;
+        if (allCols) {
+          std::memcpy(to, from, size_t(r.right - r.left) * px);
+        } else {
+          for (LONG x = r.left; x < r.right; ++x)
+            if (cols[size_t(x - r.left)] >= 0)
+              std::memcpy(to + size_t(x - r.left) * px, from + size_t(x - r.left) * px, px);
+        }
+        continue;
+      }
+      prevSy = sy;
+      prevY = y;
       for (LONG x = r.left; x < r.right; ++x) {
-        LONG ix = LONG((LONGLONG(2 * (x - d.left) + 1) * sw) / (2LL * dw));
-        if (flipX) ix = sw - 1 - ix;
-        LONG sx = s.left + ix;
-        if (sx < 0 || sx >= psoSrc->sizlBitmap.cx) continue;
+        const LONG ix = cols[size_t(x - r.left)];
+        if (ix < 0) continue;
+        const LONG sx = s.left + ix;
         if (psoMask) {
           LONG mx = maskAt.x + ix, my = maskAt.y + iy;
           if (mx < 0 || my < 0 || mx >= psoMask->sizlBitmap.cx || my >= psoMask->sizlBitmap.cy ||
               !eng::GetPixel(psoMask, mx, my))
             continue;
         }
-        ULONG v = eng::GetPixel(src, sx - srcOrg.x, sy - srcOrg.y);
-        eng::PutPixel(dst, x - ox, y - oy, XLATEOBJ_iXlate(pxlo, v));
+        // Neighbouring target pixels often share a source colour.
+        const ULONG v = eng::GetPixel(src, sx - srcOrg.x, sy - srcOrg.y);
+        if (!haveLast || v != lastIn) {
+          lastIn = v;
+          lastOut = XLATEOBJ_iXlate(pxlo, v);
+          haveLast = true;
+        }
+        eng::PutPixel(dst, x - ox, y - oy, lastOut);
       }
     }
   }

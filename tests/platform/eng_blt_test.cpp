@@ -273,6 +273,40 @@ TEST(EngStretchBlt, NearestPixelsMirroringAndMask) {
   EXPECT_EQ(narrow.at(1, 0), 13u);
 }
 
+// Enlarging repeats source rows; pixels whose source column lies outside
+// the source, and pixels outside the clip, keep what they held.
+TEST(EngStretchBlt, EnlargedRowsLeaveUnreachedPixelsAlone) {
+  constexpr LONG SW = 3, SH = 2, DW = 11, DH = 7;
+  Bitmap src(SW, SH, BMF_24BPP), dst(DW, DH, BMF_24BPP);
+  Random rng(3);
+  for (LONG y = 0; y < SH; ++y)
+    for (LONG x = 0; x < SW; ++x) src.set(x, y, rng.next() & 0xFFFFFF);
+  // A different old value under every target pixel.
+  auto old = [](LONG x, LONG y) { return ULONG(0x100000 + 16 * y + x); };
+  const RECTL clips[] = {{0, 0, 11, 3}, {2, 3, 9, 7}};
+  CLIPOBJ* pco = eng::CreateRegionClip(clips, 2);
+  for (bool mirror : {false, true}) {
+    for (LONG y = 0; y < DH; ++y)
+      for (LONG x = 0; x < DW; ++x) dst.set(x, y, old(x, y));
+    // The source rectangle runs one column past the bitmap on the right.
+    RECTL d = mirror ? RECTL{10, 0, 0, 7} : RECTL{0, 0, 10, 7}, sr{0, 0, SW + 1, SH};
+    ASSERT_TRUE(EngStretchBlt(dst.so, src.so, nullptr, pco, nullptr, nullptr, nullptr, &d, &sr,
+                              nullptr, COLORONCOLOR));
+    for (LONG y = 0; y < DH; ++y)
+      for (LONG x = 0; x < DW; ++x) {
+        bool inClip = false;
+        for (const RECTL& c : clips)
+          inClip = inClip || (x >= c.left && x < c.right && y >= c.top && y < c.bottom);
+        LONG ix = LONG((2 * x + 1) * (SW + 1) / 20), iy = LONG((2 * y + 1) * SH / 14);
+        if (mirror) ix = SW - ix;
+        const bool reached = inClip && x < 10 && ix < SW;
+        EXPECT_EQ(dst.at(x, y), reached ? src.at(ix, iy) : old(x, y))
+            << x << "," << y << (mirror ? " mirrored" : "");
+      }
+  }
+  EngDeleteClip(pco);
+}
+
 TEST(EngClip, EnumerationOrdersAndBatches) {
   // Two rows of rectangles, given out of order.
   const RECTL rects[] = {
