@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/eng/pixels.h"
 #include "render/draw/realized_brush.h"
+#include "render/draw/surface_pixels.h"
 #include "render/pdev.h"
 #include "render/pool.h"
 
@@ -11,49 +13,6 @@ namespace {
 
 LONG Abs(LONG v) {
   return v < 0 ? -v : v;
-}
-
-ULONG BitsOf(ULONG iFormat) {
-  switch (iFormat) {
-    case BMF_1BPP:
-      return 1;
-    case BMF_4BPP:
-      return 4;
-    case BMF_8BPP:
-      return 8;
-    case BMF_16BPP:
-      return 16;
-    case BMF_24BPP:
-      return 24;
-    case BMF_32BPP:
-      return 32;
-    default:
-      return 0;
-  }
-}
-
-const BYTE* RowOf(const SURFOBJ* so, LONG y) {
-  return static_cast<const BYTE*>(so->pvScan0) + int64_t(y) * so->lDelta;
-}
-
-// One pixel's value at any supported depth; 24-bit values keep byte 0 lowest.
-ULONG ReadPixel(const BYTE* row, LONG x, ULONG bpp) {
-  switch (bpp) {
-    case 1:
-      return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4:
-      return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-    case 8:
-      return row[x];
-    case 16:
-      return ULONG(row[2 * x]) | ULONG(row[2 * x + 1]) << 8;
-    case 24:
-      return ULONG(row[3 * x]) | ULONG(row[3 * x + 1]) << 8 | ULONG(row[3 * x + 2]) << 16;
-    default: {
-      const BYTE* p = row + 4 * int64_t(x);
-      return ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16 | ULONG(p[3]) << 24;
-    }
-  }
 }
 
 // Stores a value into a row whose pixels are written left to right, so the
@@ -125,7 +84,7 @@ Turned RotateSrcPixels(PDEV* pdev, const SURFOBJ* so, const RECTL& r, LONG kind,
         sx = r.right - 1 - yo;
         sy = r.top + xo;
       }
-      WritePixel(dst, xo, bpp, ReadPixel(RowOf(so, sy), sx, bpp));
+      WritePixel(dst, xo, bpp, RowPixel(eng::RowPointer(so, sy), sx, bpp));
     }
   }
   return {out, LONG(stride)};
@@ -205,10 +164,10 @@ void Make24BPPBitmapFromOtherBPPSurfobj(const SURFOBJ* psoSrc, BYTE* dst, XLATEO
                                         POINTL ptlSrc, ULONG iBpp, SIZEL size) {
   const ULONG dstStride = TurnedRowStride(BMF_24BPP, size.cx);
   for (LONG y = 0; y < size.cy; ++y) {
-    const BYTE* src = RowOf(psoSrc, ptlSrc.y + y);
+    const BYTE* src = eng::RowPointer(psoSrc, ptlSrc.y + y);
     BYTE* out = dst + int64_t(y) * dstStride;
     for (LONG x = 0; x < size.cx; ++x) {
-      ULONG v = ReadPixel(src, ptlSrc.x + x, iBpp);
+      ULONG v = RowPixel(src, ptlSrc.x + x, iBpp);
       if (pxlo) v = XLATEOBJ_iXlate(pxlo, v);
       out[3 * x] = BYTE(v);
       out[3 * x + 1] = BYTE(v >> 8);
@@ -308,7 +267,7 @@ BYTE* Rotate1BPPNPlaneBitmap(PDEV* pdev, BYTE* pPlanes, LONG w, LONG h, const RE
 
 SURFOBJ* CreatePatternBitmapSurface(const SURFOBJ* psoPattern, const SIZEL* prepeat) {
   if (!psoPattern) return nullptr;
-  const ULONG bpp = BitsOf(psoPattern->iBitmapFormat);
+  const ULONG bpp = eng::BitsPerPixel(psoPattern->iBitmapFormat);
   const LONG cx = psoPattern->sizlBitmap.cx, cy = Abs(psoPattern->sizlBitmap.cy);
   const LONG nx = prepeat ? prepeat->cx : 1, ny = prepeat ? prepeat->cy : 1;
   if (!bpp || cx <= 0 || cy <= 0 || nx <= 0 || ny <= 0) return nullptr;
@@ -334,13 +293,13 @@ SURFOBJ* CreatePatternBitmapSurface(const SURFOBJ* psoPattern, const SIZEL* prep
   const bool aligned = (uint64_t(cx) * bpp) % 8 == 0;
   const size_t rowBytes = size_t((uint64_t(cx) * bpp + 7) / 8);
   for (LONG y = 0; y < cy; ++y) {
-    const BYTE* src = RowOf(psoPattern, y);
+    const BYTE* src = eng::RowPointer(psoPattern, y);
     BYTE* dst = bits + size_t(y) * stride;
     for (LONG k = 0; k < nx; ++k) {
       if (aligned) {
         std::memcpy(dst + k * rowBytes, src, rowBytes);
       } else {
-        for (LONG x = 0; x < cx; ++x) WritePixel(dst, k * cx + x, bpp, ReadPixel(src, x, bpp));
+        for (LONG x = 0; x < cx; ++x) WritePixel(dst, k * cx + x, bpp, RowPixel(src, x, bpp));
       }
     }
   }
@@ -378,7 +337,7 @@ SURFOBJ Describe(LONG cx, LONG cy, LONG lDelta, ULONG iFormat, PVOID bits) {
 // The surface copy of own: turned, scaled and phased (see the header).
 SURFOBJ* TurnedPatternSurface(PDEV* pdev, const RealizedBrush* rb, const SURFOBJ& own,
                               const POINTL* org) {
-  const ULONG bpp = BitsOf(own.iBitmapFormat);
+  const ULONG bpp = eng::BitsPerPixel(own.iBitmapFormat);
   auto* so = static_cast<SURFOBJ*>(EngAllocMem(FL_ZERO_MEMORY, sizeof(SURFOBJ), RENDER_POOL_TAG));
   if (!so) return nullptr;
   *so = own;
@@ -466,8 +425,8 @@ SURFOBJ* TurnedPatternSurface(PDEV* pdev, const RealizedBrush* rb, const SURFOBJ
       continue;
     }
     lastRow = srcRow;
-    const BYTE* in = RowOf(&t, srcRow);
-    for (LONG X = 0; X < SW; ++X) WritePixel(out, X, bpp, ReadPixel(in, ((X + phx) / sx) % W, bpp));
+    const BYTE* in = eng::RowPointer(&t, srcRow);
+    for (LONG X = 0; X < SW; ++X) WritePixel(out, X, bpp, RowPixel(in, ((X + phx) / sx) % W, bpp));
   }
   dropTurned();
   *so = Describe(SW, SH, LONG(outStride), own.iBitmapFormat, bits);

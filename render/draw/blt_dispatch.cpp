@@ -6,6 +6,7 @@
 #include "render/image/image_blt.h"
 #include "render/image/source_checks.h"
 #include "render/pdev.h"
+#include "render/surface_pdev.h"
 #include "render/trace.h"
 
 BOOL PnIntersectRect(RECTL* prclOut, const RECTL* prclIn, LONG left, LONG top, LONG right,
@@ -32,18 +33,6 @@ BOOL PnIntersectRect(RECTL* prclOut, const RECTL* prclIn, LONG left, LONG top, L
   *prclOut = RECTL{r.left, r.top, r.left, r.top};
   return FALSE;
 }
-
-namespace {
-
-PDEV* DevOf(SURFOBJ* pso) {
-  if (!pso) return nullptr;
-  PDEV* pdev =
-      reinterpret_cast<PDEV*>(pso->iType == STYPE_DEVICE ? static_cast<void*>(pso->dhsurf)
-                                                         : static_cast<void*>(pso->dhpdev));
-  return bValidatePDEV(pdev) ? pdev : nullptr;
-}
-
-}  // namespace
 
 BOOL RasPnBitBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XLATEOBJ* pxlo,
                   RECTL* prclDst, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo,
@@ -80,7 +69,7 @@ BOOL RasPnBitBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XLATEOBJ* 
 BOOL RasBitBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*, CLIPOBJ* pco,
                 XLATEOBJ* pxlo, RECTL* prclDst, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo,
                 POINTL* pptlBrush, ROP4 rop4) {
-  PDEV* pdev = DevOf(psoDst);
+  PDEV* pdev = PdevOfSurface(psoDst);
   if (!psoDst || psoDst->iType != STYPE_DEVICE) {
     DbgPrintMask(DEBUG_ROUTINE, "   EngBitBlt - Not device surface.\n");
     if (pdev && pdev->dm.ex.colorOutput && (pdev->fState & PDEV_OVERPRINT)) rop4 = 0xA8A8;

@@ -6,19 +6,12 @@
 #include "render/draw/rop.h"
 #include "render/geometry/translate.h"
 #include "render/pdev.h"
+#include "render/surface_pdev.h"
 #include "render/trace.h"
 
 namespace {
 
 constexpr LONG kCompositeBlackKey = LONG(0x8FFFFFFF);
-
-PDEV* DevOf(SURFOBJ* pso) {
-  if (!pso) return nullptr;
-  PDEV* pdev =
-      reinterpret_cast<PDEV*>(pso->iType == STYPE_DEVICE ? static_cast<void*>(pso->dhsurf)
-                                                         : static_cast<void*>(pso->dhpdev));
-  return bValidatePDEV(pdev) ? pdev : nullptr;
-}
 
 // The brush of the fill: the engine's realisation or the PDEV's cache.
 RealizedBrush* BrushOf(PDEV* pdev, SURFOBJ* psoDst, BRUSHOBJ* pbo, ULONG pair, bool color) {
@@ -69,7 +62,7 @@ bool ClipToPlanes(const PDEV* pdev, RECTL* r) {
 
 BOOL BrushBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, RECTL* prclDst, POINTL* pptlMask, BRUSHOBJ* pbo,
               POINTL* pptlBrush, ULONG pair, bool color) {
-  PDEV* pdev = DevOf(psoDst);
+  PDEV* pdev = PdevOfSurface(psoDst);
   if (!pdev) return FALSE;
   RealizedBrush* rb = BrushOf(pdev, psoDst, pbo, pair, color);
   if (!rb) return FALSE;
@@ -130,7 +123,7 @@ BOOL RasPnBrushBlt_Mono(SURFOBJ* psoDst, SURFOBJ* psoMask, XLATEOBJ*, RECTL* prc
 BOOL RasPnBrushBlt2(SURFOBJ* psoDst, SURFOBJ* psoMask, XLATEOBJ* pxlo, RECTL* prclDst,
                     POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ULONG ropPair,
                     ULONG reserved) {
-  PDEV* pdev = DevOf(psoDst);
+  PDEV* pdev = PdevOfSurface(psoDst);
   if (!pdev) return FALSE;
   return (IsColorPage(pdev) ? RasPnBrushBlt_Color : RasPnBrushBlt_Mono)(
       psoDst, psoMask, pxlo, prclDst, pptlMask, pbo, pptlBrush, ropPair, reserved);

@@ -7,17 +7,10 @@
 #include "render/image/image_blt.h"
 #include "render/image/source_checks.h"
 #include "render/pdev.h"
+#include "render/surface_pdev.h"
 #include "render/trace.h"
 
 namespace {
-
-PDEV* DevOf(SURFOBJ* pso) {
-  if (!pso) return nullptr;
-  PDEV* pdev =
-      reinterpret_cast<PDEV*>(pso->iType == STYPE_DEVICE ? static_cast<void*>(pso->dhsurf)
-                                                         : static_cast<void*>(pso->dhpdev));
-  return bValidatePDEV(pdev) ? pdev : nullptr;
-}
 
 void TraceSurface(const char* name, const SURFOBJ* so) {
   if (!so) return;
@@ -71,7 +64,7 @@ BOOL CopyOutOfPage(SURFOBJ* psoDst, CLIPOBJ* pco, RECTL* prclDst) {
 
 BOOL RasCopyBits2(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ*, CLIPOBJ* pco, XLATEOBJ* pxlo,
                   RECTL* prclDst, POINTL* pptlSrc) {
-  PDEV* pdev = DevOf(psoDst);
+  PDEV* pdev = PdevOfSurface(psoDst);
   const bool device = psoDst && psoDst->iType == STYPE_DEVICE;
   if (!device && pdev && pdev->dm.ex.colorOutput)
     return EngCopyBits(psoDst, psoSrc, pco, pxlo, prclDst, pptlSrc);

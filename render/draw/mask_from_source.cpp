@@ -5,27 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/eng/pixels.h"
+#include "render/draw/surface_pixels.h"
+
 namespace {
 
 LONG Abs(LONG v) {
   return v < 0 ? -v : v;
-}
-
-ULONG ReadValue(const BYTE* row, LONG x, ULONG format) {
-  switch (format) {
-    case BMF_4BPP:
-      return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-    case BMF_8BPP:
-      return row[x];
-    case BMF_16BPP:
-      return ULONG(row[2 * x]) | ULONG(row[2 * x + 1]) << 8;
-    case BMF_24BPP:
-      return ULONG(row[3 * x]) | ULONG(row[3 * x + 1]) << 8 | ULONG(row[3 * x + 2]) << 16;
-    default: {
-      const BYTE* p = row + 4 * int64_t(x);
-      return ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16 | ULONG(p[3]) << 24;
-    }
-  }
 }
 
 }  // namespace
@@ -62,7 +48,7 @@ ULONG MakeMaskSurfaceFromSourceSurface(SURFOBJ* psoSrc, SURFOBJ* psoMask, XLATEO
     BYTE* d = dst + int64_t(y) * psoMask->lDelta;
     BYTE acc = 0;
     for (LONG x = 0; x < cx; ++x) {
-      ULONG v = ReadValue(s, x, psoSrc->iBitmapFormat);
+      ULONG v = RowPixel(s, x, eng::BitsPerPixel(psoSrc->iBitmapFormat));
       if (pxlo) v = XLATEOBJ_iXlate(pxlo, v);
       if (v == 0) acc |= BYTE(0x80 >> (x & 7));  // black draws the brush
       if ((x & 7) == 7 || x == cx - 1) {

@@ -3,28 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/eng/pixels.h"
 #include "render/dither/color_dither.h"
 #include "render/draw/bitmap_turn.h"
 #include "render/draw/fill_kernels.h"
 #include "render/draw/realized_brush.h"
 #include "render/draw/rop.h"
 #include "render/draw/rotate.h"
+#include "render/draw/surface_pixels.h"
 #include "render/geometry/translate.h"
 #include "render/pdev.h"
 #include "render/pool.h"
+#include "render/surface_pdev.h"
 #include "render/trace.h"
 
 BYTE Luminance(ULONG rgb);
 
 namespace {
-
-PDEV* DevOf(SURFOBJ* pso) {
-  if (!pso) return nullptr;
-  PDEV* pdev =
-      reinterpret_cast<PDEV*>(pso->iType == STYPE_DEVICE ? static_cast<void*>(pso->dhsurf)
-                                                         : static_cast<void*>(pso->dhpdev));
-  return bValidatePDEV(pdev) ? pdev : nullptr;
-}
 
 RealizedBrush* BrushOf(BRUSHOBJ* pbo) {
   if (!pbo) return nullptr;
@@ -33,36 +28,9 @@ RealizedBrush* BrushOf(BRUSHOBJ* pbo) {
   return static_cast<RealizedBrush*>(BRUSHOBJ_pvGetRbrush(pbo));
 }
 
-ULONG BppOf(ULONG iFormat) {
-  switch (iFormat) {
-    case BMF_1BPP:
-      return 1;
-    case BMF_4BPP:
-      return 4;
-    case BMF_8BPP:
-      return 8;
-    case BMF_16BPP:
-      return 16;
-    case BMF_24BPP:
-      return 24;
-    case BMF_32BPP:
-      return 32;
-    default:
-      return 0;
-  }
-}
-
 LONG PosMod(LONG v, LONG m) {
   const LONG r = v % m;
   return r < 0 ? r + m : r;
-}
-
-const BYTE* RowOf(const SURFOBJ* so, LONG y) {
-  return static_cast<const BYTE*>(so->pvScan0) + int64_t(y) * so->lDelta;
-}
-
-bool BitAt(const BYTE* row, LONG x) {
-  return (row[x >> 3] >> (7 - (x & 7))) & 1;
 }
 
 void ReleaseWidened(PatBltInfo* info) {
@@ -78,12 +46,12 @@ void ReleaseWidened(PatBltInfo* info) {
 // 16-23 of a pixel, 24-bit pixels as B, G, R bytes).
 void PixelRgb(const PatBltInfo& info, LONG x, LONG y, BYTE rgb[3]) {
   const SURFOBJ* so = info.psoWide;
-  const BYTE* row = RowOf(so, y);
+  const BYTE* row = eng::RowPointer(so, y);
   const ULONG* table = reinterpret_cast<const ULONG*>(info.pbmi + 1);
   ULONG e;
   switch (info.iBpp) {
     case 1:
-      e = table[BitAt(row, x)];
+      e = table[RowBit(row, x)];
       break;
     case 4:
       e = table[(x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4];
@@ -171,7 +139,7 @@ struct BlitMask {
     const LONG row = at.y + (Is600x1200(pdev) ? (Y >> 1) - (r.top >> 1) : Y - r.top);
     const LONG col = at.x + X - r.left;
     if (row < 0 || row >= rows || col < 0 || col >= bitWidth) return false;
-    return BitAt(bits + int64_t(row) * stride, col);
+    return RowBit(bits + int64_t(row) * stride, col);
   }
   ~BlitMask() { EngFreeMem(own); }
 };
@@ -179,7 +147,7 @@ struct BlitMask {
 BOOL PatBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prclDst, BRUSHOBJ* pbo,
             POINTL* pptlBrush, ULONG pair, PatBltInfo* given, bool color) {
   if (!pbo || !psoDst) return FALSE;
-  PDEV* pdev = DevOf(psoDst);
+  PDEV* pdev = PdevOfSurface(psoDst);
   if (!pdev) return FALSE;
   const bool blitMask = psoMask != nullptr;
   if (!prclDst) return MakeInfo(pdev, nullptr, pbo, pair, pptlBrush, nullptr, blitMask);
@@ -295,13 +263,13 @@ BOOL PatBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prclDst,
           BYTE* prow = pdev->plane[p] + int64_t(y + j) * pdev->planeBytes;
           if (useMask) {
             // Bit by bit, the mask at the same pattern position picking the code.
-            const BYTE* mrow = blitMask ? nullptr : RowOf(info->psoWideMask, v + j);
+            const BYTE* mrow = blitMask ? nullptr : eng::RowPointer(info->psoWideMask, v + j);
             for (LONG i = 0; i < w; ++i) {
               const LONG X = x + i;
-              const bool sel = blitMask ? bm.Bit(pdev, r, X, y + j) : BitAt(mrow, u + i);
+              const bool sel = blitMask ? bm.Bit(pdev, r, X, y + j) : RowBit(mrow, u + i);
               const ULONG code = sel ? hi : lo;
-              const BYTE d = BitAt(prow, X) ? 0xFF : 0x00;
-              const BYTE t = BitAt(trow, i) ? 0xFF : 0x00;
+              const BYTE d = RowBit(prow, X) ? 0xFF : 0x00;
+              const BYTE t = RowBit(trow, i) ? 0xFF : 0x00;
               const BYTE bit = BYTE(0x80 >> (X & 7));
               prow[X >> 3] = BYTE((prow[X >> 3] & ~bit) | (EvalOurRop(code, d, t) & bit));
             }
@@ -348,7 +316,7 @@ BOOL MakeInfo(PDEV* pdev, const RECTL* prclBounds, BRUSHOBJ* pbo, ULONG ropPair,
               PatBltInfo* info, bool blitMask) {
   RealizedBrush* rb = BrushOf(pbo);
   if (!rb || !pdev) return FALSE;
-  const ULONG bpp = BppOf(rb->iPatternFormat);
+  const ULONG bpp = eng::BitsPerPixel(rb->iPatternFormat);
   if (!bpp || rb->cxPattern <= 0 || rb->cyPattern <= 0) return FALSE;
   if (!IsBrushRopPair(ropPair, blitMask || rb->psoMask != nullptr)) return FALSE;
   if (!info) return TRUE;
@@ -433,7 +401,7 @@ BOOL RasPnPatBlt_Mono(SURFOBJ* psoDst, XLATEOBJ*, RECTL* prclDst, BRUSHOBJ* pbo,
 
 BOOL RasPnPatBlt2(SURFOBJ* psoDst, XLATEOBJ* pxlo, RECTL* prclDst, BRUSHOBJ* pbo, POINTL* pptlBrush,
                   ULONG ropPair, PatBltInfo* info) {
-  PDEV* pdev = DevOf(psoDst);
+  PDEV* pdev = PdevOfSurface(psoDst);
   if (!pdev) return FALSE;
   return (IsColorPage(pdev) ? RasPnPatBlt_Color : RasPnPatBlt_Mono)(psoDst, pxlo, prclDst, pbo,
                                                                     pptlBrush, ropPair, info);

@@ -6,6 +6,7 @@
 #include "render/draw/realized_brush.h"
 #include "render/pdev.h"
 #include "render/pool.h"
+#include "render/surface_pdev.h"
 #include "render/trace.h"
 
 BYTE Luminance(ULONG rgb);
@@ -307,12 +308,9 @@ void FreeBrushCache(PDEV* pdev) {
 
 RealizedBrush* RealizeOwnBrush(SURFOBJ* psoTarget, ULONG colorWord) {
   TraceEntry("DrvRealizeBrush");
-  PDEV* pdev = psoTarget ? reinterpret_cast<PDEV*>(psoTarget->iType == STYPE_DEVICE
-                                                       ? static_cast<void*>(psoTarget->dhsurf)
-                                                       : static_cast<void*>(psoTarget->dhpdev))
-                         : nullptr;
+  PDEV* pdev = PdevOfSurface(psoTarget);
   RealizedBrush* rb = Realize(nullptr, psoTarget, nullptr, nullptr, nullptr, colorWord);
-  if (pdev && bValidatePDEV(pdev)) pdev->pBrushCache = rb;
+  if (pdev) pdev->pBrushCache = rb;
   return rb;
 }
 

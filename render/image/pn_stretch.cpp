@@ -7,15 +7,18 @@
 #include <cstring>
 
 #include "colour/colour.h"
+#include "platform/eng/pixels.h"
 #include "render/dither/color_dither.h"
 #include "render/draw/bitmap_turn.h"
 #include "render/draw/rop.h"
 #include "render/draw/rotate.h"
+#include "render/draw/surface_pixels.h"
 #include "render/geometry/translate.h"
 #include "render/image/image_blt.h"
 #include "render/image/source_checks.h"
 #include "render/pdev.h"
 #include "render/pool.h"
+#include "render/surface_pdev.h"
 #include "render/trace.h"
 
 namespace {
@@ -26,33 +29,6 @@ constexpr ULONG kPairSrcPaint = 0x1616;
 constexpr ULONG kPairMergePaint = 0x5454;
 constexpr ULONG kHeaderBytes = 1064;  // BITMAPINFOHEADER and 256 colour entries
 constexpr int64_t kMaxBlock = 0x7FFFFFFF;
-
-ULONG BitsOf(ULONG iFormat) {
-  switch (iFormat) {
-    case BMF_1BPP:
-      return 1;
-    case BMF_4BPP:
-      return 4;
-    case BMF_8BPP:
-      return 8;
-    case BMF_16BPP:
-      return 16;
-    case BMF_24BPP:
-      return 24;
-    case BMF_32BPP:
-      return 32;
-    default:
-      return 0;
-  }
-}
-
-PDEV* PdevOf(SURFOBJ* pso) {
-  if (!pso) return nullptr;
-  PDEV* pdev =
-      reinterpret_cast<PDEV*>(pso->iType == STYPE_DEVICE ? static_cast<void*>(pso->dhsurf)
-                                                         : static_cast<void*>(pso->dhpdev));
-  return bValidatePDEV(pdev) ? pdev : nullptr;
-}
 
 RECTL Ordered(RECTL r) {
   if (r.left > r.right) std::swap(r.left, r.right);
@@ -69,28 +45,9 @@ struct SourceView {
 };
 
 ULONG PixelAt(const SourceView& v, LONG x, LONG y) {
-  const BYTE* row = v.top + int64_t(y) * v.delta;
-  switch (v.bpp) {
-    case 1:
-      return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4:
-      return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-    case 8:
-      return row[x];
-    case 16:
-      return ULONG(row[2 * x]) | ULONG(row[2 * x + 1]) << 8;
-    case 24:
-      return ULONG(row[3 * x]) | ULONG(row[3 * x + 1]) << 8 | ULONG(row[3 * x + 2]) << 16;
-    default: {
-      const BYTE* p = row + 4 * int64_t(x);
-      return ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16 | ULONG(p[3]) << 24;
-    }
-  }
+  return RowPixel(v.top + int64_t(y) * v.delta, x, v.bpp);
 }
 
-bool PlaneBit(const BYTE* row, LONG x) {
-  return (row[x >> 3] >> (7 - (x & 7))) & 1;
-}
 void SetBit(BYTE* row, LONG x) {
   row[x >> 3] |= BYTE(0x80 >> (x & 7));
 }
@@ -107,7 +64,7 @@ BYTE Fetch8(const BYTE* row, LONG nBits, LONG pos) {
   BYTE b = 0;
   for (int i = 0; i < 8; ++i) {
     const LONG x = pos + i;
-    if (x >= 0 && x < nBits && PlaneBit(row, x)) b |= BYTE(0x80 >> i);
+    if (x >= 0 && x < nBits && RowBit(row, x)) b |= BYTE(0x80 >> i);
   }
   return b;
 }
@@ -240,7 +197,7 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
                RECTL* prclDst, RECTL* prclSrc, RECTL* prclClip, POINTL* pptlMask, ULONG pair,
                ULONG flags) {
   if (!psoSrc) return FALSE;
-  const ULONG bpp = BitsOf(psoSrc->iBitmapFormat);
+  const ULONG bpp = eng::BitsPerPixel(psoSrc->iBitmapFormat);
   switch (bpp) {
     case 1:
       DbgPrintMask(DEBUG_BLT, "        RasPnStretchBlt : BMF_1BPP\n");
@@ -268,7 +225,7 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
   if (pair <= 0xFF || lo == 0 || (pair & 0x8080) || (hi != lo && !psoMask)) return FALSE;
   if (!prclDst) return TRUE;
   if (!prclSrc || !prclClip) return FALSE;
-  PDEV* pdev = PdevOf(psoDst);
+  PDEV* pdev = PdevOfSurface(psoDst);
   if (!pdev) return FALSE;
   const bool turned = flags & PNSTRETCH_TURNED;
   const LONG turnKind = BitmapTurnKind(pdev);
@@ -543,7 +500,7 @@ BOOL RasPnStretchBlt_Mono(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XL
 BOOL RasPnStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XLATEOBJ* pxlo,
                      RECTL* prclDst, RECTL* prclSrc, RECTL* prclClip, POINTL* pptlMask,
                      BRUSHOBJ* pbo, ULONG ropPair, ULONG reserved, ULONG flags) {
-  PDEV* pdev = PdevOf(psoDst);
+  PDEV* pdev = PdevOfSurface(psoDst);
   const bool color = pdev ? IsColorPage(pdev) : true;
   return color ? RasPnStretchBlt_Color(psoDst, psoSrc, psoMask, pxlo, prclDst, prclSrc, prclClip,
                                        pptlMask, pbo, ropPair, reserved, flags)

@@ -3,31 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/eng/pixels.h"
+#include "render/draw/surface_pixels.h"
 #include "render/trace.h"
 
 namespace {
 
 constexpr ULONG kTestColor = 0x123456;
-
-// The value of pixel x of a row; 24-bit values keep their first byte lowest.
-ULONG PixelAt(const BYTE* row, LONG x, ULONG iFormat) {
-  switch (iFormat) {
-    case BMF_1BPP:
-      return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case BMF_4BPP:
-      return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-    case BMF_8BPP:
-      return row[x];
-    case BMF_16BPP:
-      return ULONG(row[2 * x]) | ULONG(row[2 * x + 1]) << 8;
-    case BMF_24BPP:
-      return ULONG(row[3 * x]) | ULONG(row[3 * x + 1]) << 8 | ULONG(row[3 * x + 2]) << 16;
-    default: {
-      const BYTE* p = row + 4 * int64_t(x);
-      return ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16 | ULONG(p[3]) << 24;
-    }
-  }
-}
 
 }  // namespace
 
@@ -52,7 +34,7 @@ BOOL CheckBlackToSourceSurface(SURFOBJ* psoSrc, XLATEOBJ* pxlo) {
   for (LONG y = 0; y < cy; ++y) {
     const BYTE* row = static_cast<const BYTE*>(psoSrc->pvScan0) + int64_t(y) * psoSrc->lDelta;
     for (LONG x = 0; x < cx; ++x) {
-      ULONG v = PixelAt(row, x, fmt);
+      ULONG v = RowPixel(row, x, eng::BitsPerPixel(fmt));
       if (pxlo) v = XLATEOBJ_iXlate(pxlo, v);
       if (v != 0 && v != 0xFFFFFF) return FALSE;
     }

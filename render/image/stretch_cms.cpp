@@ -9,6 +9,7 @@
 #include "render/image/source_checks.h"
 #include "render/pdev.h"
 #include "render/pool.h"
+#include "render/surface_pdev.h"
 #include "render/trace.h"
 
 namespace {
@@ -18,14 +19,6 @@ constexpr ULONG kEnumBatch = 50;
 struct Span {
   LONG top, bottom;
 };
-
-PDEV* PdevOf(SURFOBJ* pso) {
-  if (!pso) return nullptr;
-  PDEV* pdev =
-      reinterpret_cast<PDEV*>(pso->iType == STYPE_DEVICE ? static_cast<void*>(pso->dhsurf)
-                                                         : static_cast<void*>(pso->dhpdev));
-  return bValidatePDEV(pdev) ? pdev : nullptr;
-}
 
 struct Stretch {
   SURFOBJ* psoDst;
@@ -99,7 +92,7 @@ BOOL RasStretchBlt_CMS(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
                        XLATEOBJ* pxlo, COLORADJUSTMENT*, POINTL*, RECTL* prclDst, RECTL* prclSrc,
                        POINTL* pptlMask, ULONG, BRUSHOBJ* pbo, ROP4 rop4, ULONG flags) {
   DbgPrintMask(DEBUG_BLT, "Entering RasStretchBlt_CMS... : 0x%X\n", unsigned(rop4));
-  PDEV* pdev = PdevOf(psoDst);
+  PDEV* pdev = PdevOfSurface(psoDst);
   if (!pdev || !psoSrc || !prclDst) return FALSE;
   const ULONG pair = RopCodePair(rop4);
   if (!RasPnStretchBlt(psoDst, psoSrc, psoMask, pxlo, nullptr, nullptr, nullptr, nullptr, pbo, pair,

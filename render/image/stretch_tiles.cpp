@@ -9,19 +9,12 @@
 #include "render/image/source_checks.h"
 #include "render/pdev.h"
 #include "render/pool.h"
+#include "render/surface_pdev.h"
 #include "render/trace.h"
 
 namespace {
 
 constexpr ULONG kColorOnColor = 3;
-
-PDEV* PdevOf(SURFOBJ* pso) {
-  if (!pso) return nullptr;
-  PDEV* pdev =
-      reinterpret_cast<PDEV*>(pso->iType == STYPE_DEVICE ? static_cast<void*>(pso->dhsurf)
-                                                         : static_cast<void*>(pso->dhpdev));
-  return bValidatePDEV(pdev) ? pdev : nullptr;
-}
 
 int64_t Abs64(int64_t v) {
   return v < 0 ? -v : v;
@@ -67,7 +60,7 @@ void CutAxis(LONG d0, LONG d1, LONG s0, LONG s1, LONG count, LONG k, LONG* dEdge
 BOOL RasStretchBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pcoTest,
                     CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg,
                     RECTL* prclDst, RECTL* prclSrc, POINTL* pptlMask, ULONG) {
-  PDEV* pdev = PdevOf(psoDst);
+  PDEV* pdev = PdevOfSurface(psoDst);
   if (!prclDst) return FALSE;
   const bool needsCopy = psoSrc && IsTempSrcUseInStertchBlt(psoSrc, pxlo);
   const bool engine = !pdev || (pdev->fState & PDEV_OVERPRINT) || !psoSrc ||
