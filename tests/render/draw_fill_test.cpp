@@ -9,33 +9,13 @@ namespace {
 
 constexpr ULONG kOrange = 0x1E80FF;  // R 255, G 128, B 30: C 0, M 127, Y 225, K 0 untransformed
 
-struct MaskBits {
-  std::vector<BYTE> bits;
-  SURFOBJ so{};
-  MaskBits(LONG cx, LONG cy, unsigned seed) {
-    const LONG delta = ((cx + 31) / 32) * 4;
-    bits.resize(size_t(delta * cy));
-    std::mt19937 rng(seed);
-    for (BYTE& b : bits) b = BYTE(rng());
-    so.sizlBitmap = SIZEL{cx, cy};
-    so.lDelta = delta;
-    so.pvBits = so.pvScan0 = bits.data();
-    so.iBitmapFormat = BMF_1BPP;
-    so.cjBits = ULONG(bits.size());
-  }
-  bool Bit(LONG x, LONG y) const {
-    if (x < 0 || y < 0 || x >= so.sizlBitmap.cx || y >= so.sizlBitmap.cy) return false;
-    return (bits[size_t(y * so.lDelta + (x >> 3))] >> (7 - (x & 7))) & 1;
-  }
-};
-
 class FillTest : public DrawTest {
  protected:
   RealizedBrush* Brush(ULONG rgb) { return RealizeOwnBrush(&surf_, RBRUSH_SOLID | rgb); }
 
   // Draws through the member the brush routines would pick and checks every
   // plane pixel against the model.
-  void FillAndCheck(const RECTL& r, ROP4 rop4, const MaskBits* mask, POINTL mpt, bool mono,
+  void FillAndCheck(const RECTL& r, ROP4 rop4, const RandomMask* mask, POINTL mpt, bool mono,
                     const std::string& what) {
     RealizedBrush* rb = Brush(kOrange);
     ASSERT_NE(rb, nullptr);
@@ -123,7 +103,7 @@ TEST_F(FillTest, ZeroValuePlanesTakeNoInk) {
 }
 
 TEST_F(FillTest, MaskedFillsFollowTheMaskBitUnderEachPixel) {
-  MaskBits mask(60, 20, 99);
+  RandomMask mask(60, 20, 99);
   const ROP4 rops[] = {0xAAF0, 0xAAA0, 0x5AF0, 0xFF00, 0xF0AA};
   const POINTL points[] = {{0, 0}, {3, 2}, {13, 5}, {52, 15}, {-11, -2}};
   const RECTL rects[] = {{5, 2, 45, 9}, {3, 1, 5, 4}, {16, 4, 40, 20}, {9, 0, 14, 6}};
@@ -140,7 +120,7 @@ TEST_F(FillTest, MaskedFillsFollowTheMaskBitUnderEachPixel) {
 // Text masks: long white runs between inked bytes, over whole rows, the
 // brush copied or ORed under the ink, at byte-aligned and shifted mask points.
 TEST_F(FillTest, SparseMasksAcrossTheRow) {
-  MaskBits mask(128, 40, 17);
+  RandomMask mask(128, 40, 17);
   for (size_t i = 0; i < mask.bits.size(); ++i)
     if ((i / 3) % 5 != 0) mask.bits[i] = 0;  // three inked bytes in fifteen
   const ROP4 rops[] = {0xAAF0, 0xAAA0, 0xAAFA};
@@ -156,7 +136,7 @@ TEST_F(FillTest, SparseMasksAcrossTheRow) {
 
 TEST_F(FillTest, MaskRowsServeTwoPlaneRowsIn600x1200) {
   MakePage(600, 1, 1);
-  MaskBits mask(40, 20, 5);
+  RandomMask mask(40, 20, 5);
   for (const RECTL& r : {RECTL{2, 3, 37, 30}, RECTL{8, 4, 24, 11}}) {
     Scramble(11);
     FillAndCheck(r, 0xAAF0, &mask, {1, 2}, false, "600x1200");
@@ -165,7 +145,7 @@ TEST_F(FillTest, MaskRowsServeTwoPlaneRowsIn600x1200) {
 
 TEST_F(FillTest, MonochromeFillsInkOnlyBlack) {
   MakePage(600, 0, 8);
-  MaskBits mask(40, 20, 6);
+  RandomMask mask(40, 20, 6);
   unsigned seed = 300;
   for (const RECTL& r : kRects) {
     Scramble(seed++);

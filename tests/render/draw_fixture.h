@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "platform/eng/memory.h"
 #include "render/dither/color_dither.h"
@@ -93,6 +94,29 @@ class DrawTest : public ::testing::Test {
   PDEV* pdev() { return pdev_.get(); }
   std::unique_ptr<PDEV> pdev_;
   SURFOBJ surf_{};
+};
+
+// A 1-bit bitmap of random bits, rows padded to 32 bits.
+struct RandomMask {
+  std::vector<BYTE> bits;
+  SURFOBJ so{};
+  RandomMask(LONG cx, LONG cy, unsigned seed) {
+    const LONG delta = ((cx + 31) / 32) * 4;
+    bits.resize(size_t(delta) * cy);
+    std::mt19937 rng(seed);
+    for (BYTE& b : bits) b = BYTE(rng());
+    so.sizlBitmap = SIZEL{cx, cy};
+    so.lDelta = delta;
+    so.pvBits = so.pvScan0 = bits.data();
+    so.iBitmapFormat = BMF_1BPP;
+    so.iType = STYPE_BITMAP;
+    so.cjBits = ULONG(bits.size());
+  }
+  // Bit (x, y); outside the bitmap reads as 0.
+  bool Bit(LONG x, LONG y) const {
+    if (x < 0 || y < 0 || x >= so.sizlBitmap.cx || y >= so.sizlBitmap.cy) return false;
+    return (bits[size_t(y * so.lDelta + (x >> 3))] >> (7 - (x & 7))) & 1;
+  }
 };
 
 // Ink result of a ROP3 on ink bits: the complement of the ROP3 applied to

@@ -17,23 +17,6 @@
 namespace {
 
 // A random 1-bit mask with DWORD-aligned rows.
-struct Mask {
-  std::vector<BYTE> bits;
-  SURFOBJ so{};
-  Mask(LONG cx, LONG cy, unsigned seed) {
-    const LONG delta = ((cx + 31) / 32) * 4;
-    bits.resize(size_t(delta) * cy);
-    std::mt19937 rng(seed);
-    for (BYTE& b : bits) b = BYTE(rng());
-    so.sizlBitmap = SIZEL{cx, cy};
-    so.lDelta = delta;
-    so.pvBits = so.pvScan0 = bits.data();
-    so.iBitmapFormat = BMF_1BPP;
-    so.iType = STYPE_BITMAP;
-    so.cjBits = ULONG(bits.size());
-  }
-};
-
 // A tile converter standing in for the colour module: black pattern pixels
 // (1-bit patterns, colour-table entry 0) ink K, whatever the page position.
 ULONG BlackToK(HCOLORXFORM, const BYTE* bits, const BITMAPINFOHEADER* h, const RECTL* src,
@@ -147,7 +130,7 @@ class TurnTest : public DrawTest {
     RECTL r1{3, 2, 29, 17};
     ASSERT_TRUE(DrvBitBlt(&surf_, nullptr, nullptr, nullptr, nullptr, &r1, nullptr, nullptr, &red,
                           nullptr, 0xF0F0));
-    Mask m(41, 27, 5);
+    RandomMask m(41, 27, 5);
     struct Fill {
       RECTL r;
       POINTL at;
@@ -280,7 +263,7 @@ class ImageTurnTest : public ImageTest {
     RECTL part{2, 1, 11, 8};
     ASSERT_TRUE(DrvStretchBlt(&surf_, &rgb.so, nullptr, nullptr, rgbXlo, nullptr, nullptr,
                               &mirrored, &part, nullptr, 3));
-    Mask m(16, 12, 9);
+    RandomMask m(16, 12, 9);
     RECTL copy{72, 2, 83, 9};
     POINTL at{0, 0}, maskAt{2, 1};
     ASSERT_TRUE(DrvBitBlt(&surf_, &idx.so, &m.so, nullptr, idxXlo, &copy, &at, &maskAt, nullptr,

@@ -16,6 +16,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/jobsetup.h"
 #include "platform/spool/spool.h"
+#include "tests/platform/machine_root.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/print/printer_setup.h"
@@ -35,18 +36,13 @@ bool BlackAt(int u, int v) {
   return edge < 6 || edge >= 12;
 }
 
-class ImageJobTest : public ::testing::Test {
+class ImageJobTest : public MachineRootTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vl-image-job-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    files::SetMachineRoot(root_);
+    MachineRootTest::SetUp();
+    if (HasFatalFailure()) return;
   }
-  void TearDown() override {
-    files::SetMachineRoot("");
-    fs::remove_all(root_);
-  }
+  void TearDown() override { MachineRootTest::TearDown(); }
 
   // Prints the picture at device point (x, y), stretched by kScale, and
   // returns the decoded planes of the one page.
@@ -137,8 +133,6 @@ class ImageJobTest : public ::testing::Test {
       }
     EXPECT_GE(blackInked * 100, black * 95) << blackInked << " of " << black;
   }
-
-  std::string root_;
 };
 
 TEST_F(ImageJobTest, PictureInksWhereItIsBlackOnEveryOrientation) {

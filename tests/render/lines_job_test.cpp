@@ -16,6 +16,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/jobsetup.h"
 #include "platform/spool/spool.h"
+#include "tests/platform/machine_root.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/print/printer_setup.h"
@@ -26,13 +27,11 @@ namespace {
 namespace fs = std::filesystem;
 namespace jf = vl::jobfile;
 
-class LinesJobTest : public ::testing::Test {
+class LinesJobTest : public MachineRootTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vl-lines-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    files::SetMachineRoot(root_);
+    MachineRootTest::SetUp();
+    if (HasFatalFailure()) return;
     printer_ = vl::print::InstallPrinter("VYR VELLORA Color 3500");
     ASSERT_NE(printer_.printer, nullptr) << printer_.error;
     spool::SetJobOutput(printer_.name, root_ + "/job.prn");
@@ -40,8 +39,7 @@ class LinesJobTest : public ::testing::Test {
   void TearDown() override {
     spool::SetJobOutput(printer_.name, "");
     vl::print::ClosePrinterHandle(&printer_);
-    files::SetMachineRoot("");
-    fs::remove_all(root_);
+    MachineRootTest::TearDown();
   }
 
   // Prints one monochrome page drawn by draw, and decodes its K plane.
@@ -81,7 +79,6 @@ class LinesJobTest : public ::testing::Test {
     return {};
   }
 
-  std::string root_;
   vl::print::Printer printer_;
 };
 

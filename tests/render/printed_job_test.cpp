@@ -22,6 +22,7 @@
 #include "platform/gdi/jobsetup.h"
 #include "platform/spool/spool.h"
 #include "platform/win/devmode.h"
+#include "tests/platform/machine_root.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/print/printer_setup.h"
@@ -35,13 +36,11 @@ namespace jf = vl::jobfile;
 const char kModel[] = "VYR VELLORA Color 3500";
 const std::string kUel = "\x1b%-12345X";
 
-class PrintedJobTest : public ::testing::Test {
+class PrintedJobTest : public MachineRootTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vl-printed-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    files::SetMachineRoot(root_);
+    MachineRootTest::SetUp();
+    if (HasFatalFailure()) return;
     printer_ = vl::print::InstallPrinter(kModel);
     ASSERT_NE(printer_.printer, nullptr) << printer_.error;
     ASSERT_TRUE(vl::print::DriverInstalled());
@@ -51,8 +50,7 @@ class PrintedJobTest : public ::testing::Test {
     eng::WritePrinterFailAt(0);
     spool::SetJobOutput(printer_.name, "");
     vl::print::ClosePrinterHandle(&printer_);
-    files::SetMachineRoot("");
-    fs::remove_all(root_);
+    MachineRootTest::TearDown();
   }
 
   // The set-up a printing application's interface sends, with fixed texts.
@@ -76,7 +74,6 @@ class PrintedJobTest : public ::testing::Test {
     return jf::parseJob(std::vector<uint8_t>(b.begin(), b.end()));
   }
 
-  std::string root_;
   vl::print::Printer printer_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/files/files.h"
 #include "platform/locale/locale.h"
 #include "platform/registry/registry.h"
+#include "tests/platform/machine_root.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langkey.h"
 
@@ -16,13 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LangKey : public ::testing::Test {
+class LangKey : public MachineRootTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vl-langkey-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    files::SetMachineRoot(root_);
+    MachineRootTest::SetUp();
+    if (HasFatalFailure()) return;
     const std::string system = files::HostPath(files::SystemDirectory());
     fs::create_directories(system);
     const char* bin = std::getenv("VL_BUILD_BIN");
@@ -34,8 +33,7 @@ class LangKey : public ::testing::Test {
   }
   void TearDown() override {
     locale::SetUserDefault(0);
-    files::SetMachineRoot("");
-    fs::remove_all(root_);
+    MachineRootTest::TearDown();
   }
   static void Set(const std::u16string& subkey, const char16_t* name, DWORD type, const void* data,
                   DWORD bytes) {
@@ -67,7 +65,6 @@ class LangKey : public ::testing::Test {
     WCHAR buf[64] = {};
     return LoadLangString(m, id, buf, 64) > 0 ? std::u16string(buf) : u"";
   }
-  std::string root_;
 };
 
 TEST_F(LangKey, PreferredLanguagesComeFirst) {

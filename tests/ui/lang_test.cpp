@@ -10,18 +10,17 @@
 
 #include "platform/files/files.h"
 #include "platform/locale/locale.h"
+#include "tests/platform/machine_root.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class Lang : public ::testing::Test {
+class Lang : public MachineRootTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vl-lang-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    files::SetMachineRoot(root_);
+    MachineRootTest::SetUp();
+    if (HasFatalFailure()) return;
     system_ = files::HostPath(files::SystemDirectory());
     fs::create_directories(system_);
     const char* bin = std::getenv("VL_BUILD_BIN");
@@ -35,8 +34,7 @@ class Lang : public ::testing::Test {
     for (HMODULE m : loaded_) FreeResourceDll(m);
     locale::SetUserDefault(0);
     SetThreadLocale(GetUserDefaultLCID());
-    files::SetMachineRoot("");
-    fs::remove_all(root_);
+    MachineRootTest::TearDown();
   }
   HMODULE Load(const char16_t* name) {
     HMODULE m = LoadResourceDll(name);
@@ -55,7 +53,7 @@ class Lang : public ::testing::Test {
   }
   void Touch(const std::string& name) { std::ofstream(system_ + "/" + name) << "x"; }
 
-  std::string root_, system_;
+  std::string system_;
   std::vector<HMODULE> loaded_;
 };
 
