@@ -104,6 +104,7 @@ TEST_F(PipelineCompare, BothPipelinesPrintTheSamePicture) {
   const Case cases[] = {
       {"colour sample: fills, lines, text, image", "--sample"},
       {"monochrome sample", "--mono --sample"},
+      {"landscape sample: bands across the page", "--orientation landscape --sample"},
       {"colour 2-up text", "--nup 2 %t %t %t"},
       {"monochrome 4-up text", "--mono --nup 4 %t %t"},
   };
