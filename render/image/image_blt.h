@@ -3,7 +3,16 @@
 // with the combination into the planes.
 #pragma once
 
+#include <utility>
+
 #include "platform/eng/ddi.h"
+
+// A mirrored stretch rectangle with its edges put in order.
+inline RECTL OrderedRect(RECTL r) {
+  if (r.left > r.right) std::swap(r.left, r.right);
+  if (r.top > r.bottom) std::swap(r.top, r.bottom);
+  return r;
+}
 
 // Flags of RasPnStretchBlt.
 inline constexpr ULONG PNSTRETCH_RGB_ORDER = 0x2;  // 24-bit pixels stored R, G, B

@@ -30,12 +30,6 @@ constexpr ULONG kPairMergePaint = 0x5454;
 constexpr ULONG kHeaderBytes = 1064;  // BITMAPINFOHEADER and 256 colour entries
 constexpr int64_t kMaxBlock = 0x7FFFFFFF;
 
-RECTL Ordered(RECTL r) {
-  if (r.left > r.right) std::swap(r.left, r.right);
-  if (r.top > r.bottom) std::swap(r.top, r.bottom);
-  return r;
-}
-
 // The pixels the colour module reads: top row, signed row step, format, size.
 struct SourceView {
   const BYTE* top;
@@ -108,7 +102,7 @@ void AddBlackPixels(const SourceView& src, const RECTL& srcRect, XLATEOBJ* pxlo,
       for (LONG x = 0; x < w; ++x) setAll(x, y);
     return;
   }
-  const RECTL sr = Ordered(srcRect), dr = Ordered(dst);
+  const RECTL sr = OrderedRect(srcRect), dr = OrderedRect(dst);
   const bool mirrorX = srcRect.left > srcRect.right, mirrorY = srcRect.top > srcRect.bottom;
   const bool mirrorOut = dst.top > dst.bottom;
   const LONG sw = sr.right - sr.left, sh = sr.bottom - sr.top;
@@ -243,7 +237,7 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
   if (!psoSrc->pvScan0 || scx <= 0 || scy <= 0) return FALSE;
   if (IsTempSrcUseInStertchBlt(psoSrc, pxlo)) {
     // Rows not packed as the colour module reads them: a top-down 24-bit copy.
-    const RECTL o = Ordered(srcRect);
+    const RECTL o = OrderedRect(srcRect);
     if (o.left < 0 || o.top < 0) return FALSE;
     const LONG w = std::min<LONG>(scx - o.left, o.right - o.left);
     const LONG h = std::min<LONG>(scy - o.top, o.bottom - o.top);
@@ -307,16 +301,16 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
       TranslateCoordinatesForRECTL(pdev, r);
   };
 
-  RECTL dst = *prclDst, clip = Ordered(*prclClip);
+  RECTL dst = *prclDst, clip = OrderedRect(*prclClip);
   const RECTL clipPage = clip;  // before doubling
   CMYKPlaneDesc desc{};
   LONG tw = 0, th = 0, tRowBytes = 0, tPlaneSize = 0;
   if (direct) {
     translateDst(&dst);
     TranslateCoordinatesForRECTL(pdev, &clip);
-    clip = Ordered(clip);
+    clip = OrderedRect(clip);
     // Only the part on the planes and inside the destination is drawn.
-    const RECTL od = Ordered(dst);
+    const RECTL od = OrderedRect(dst);
     clip.left = std::max({clip.left, od.left, LONG(0)});
     clip.top = std::max({clip.top, od.top, LONG(0)});
     clip.right = std::min({clip.right, od.right, LONG(pdev->planeWidth)});
@@ -336,7 +330,7 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
     if (turned) {
       translateDst(&dst);
       TranslateCoordinatesForRECTL(pdev, &clip);
-      clip = Ordered(clip);
+      clip = OrderedRect(clip);
     } else if (doubled) {
       if (pdev->sheetTurned) {
         dst.left *= 2, dst.right *= 2, clip.left *= 2, clip.right *= 2;
@@ -424,7 +418,7 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
   } else {
     dev = clipPage;
     TranslateCoordinatesForRECTL(pdev, &dev);
-    dev = Ordered(dev);
+    dev = OrderedRect(dev);
     if (turnKind != 0) {
       own.temp = Rotate1BPPNPlaneBitmap(pdev, own.temp, tw, th, &dev, nPlanes);
       if (!own.temp) return FALSE;
@@ -443,7 +437,7 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
   POINTL mp{0, 0};
   if (psoMask) {
     if (!psoMask->pvScan0) return FALSE;
-    const RECTL od = Ordered(*prclDst);
+    const RECTL od = OrderedRect(*prclDst);
     mp = pptlMask ? *pptlMask : POINTL{0, 0};
     mp.x += clipPage.left - od.left;
     mp.y += clipPage.top - od.top;

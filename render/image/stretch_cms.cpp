@@ -38,16 +38,10 @@ struct Stretch {
   }
 };
 
-RECTL Ordered(RECTL r) {
-  if (r.left > r.right) std::swap(r.left, r.right);
-  if (r.top > r.bottom) std::swap(r.top, r.bottom);
-  return r;
-}
-
 // A page turned by 90 degrees is drawn in one-pixel columns, one call per
 // run of vertically touching clip rectangles.
 BOOL DrawColumns(Stretch& s, CLIPOBJ* pco) {
-  const RECTL d = Ordered(s.dst), b = pco->rclBounds;
+  const RECTL d = OrderedRect(s.dst), b = pco->rclBounds;
   const LONG left = std::max(d.left, b.left), right = std::min(d.right, b.right);
   const LONG top = std::max(d.top, b.top), bottom = std::min(d.bottom, b.bottom);
   if (left >= right || top >= bottom) return TRUE;
