@@ -10,25 +10,18 @@
 #include "model/papernames.h"
 #include "model/printerlookup.h"
 #include "model/userpaper.h"
-#include "model_data.h"
+#include "model_table_fixture.h"
 #include "platform/profile/profile.h"
 #include "platform/res/res.h"
 #include "ui/lang/lang.h"
 
 namespace {
 
-class Lookup : public ModelDataTest {
+class Lookup : public ModelTableTest {
  protected:
-  void SetUp() override {
-    ModelDataTest::SetUp();
-    FreeModelTable();
-    FreeUDPInfo();
-  }
   void TearDown() override {
-    FreeModelTable();
-    FreeUDPInfo();
     SetPaperUnitText(nullptr);
-    ModelDataTest::TearDown();
+    ModelTableTest::TearDown();
   }
   PRINFO* Load(const char16_t* model) {
     GetBinaryFileData(model, nullptr);

@@ -6,23 +6,13 @@
 
 #include "model/commontables.h"
 #include "model/userpaper.h"
-#include "model_data.h"
+#include "model_table_fixture.h"
 #include "platform/res/res.h"
 
 namespace {
 
-class ModelTable : public ModelDataTest {
+class ModelTable : public ModelTableTest {
  protected:
-  void SetUp() override {
-    ModelDataTest::SetUp();
-    FreeModelTable();
-    FreeUDPInfo();
-  }
-  void TearDown() override {
-    FreeModelTable();
-    FreeUDPInfo();
-    ModelDataTest::TearDown();
-  }
   std::string CommonCache() const { return SystemFile("VARNTBL.cah"); }
   std::string C35Cache() const { return SystemFile("VLC35.cah"); }
 

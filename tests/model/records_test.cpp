@@ -6,22 +6,12 @@
 
 #include "model/modeltable.h"
 #include "model/userpaper.h"
-#include "model_data.h"
+#include "model_table_fixture.h"
 
 namespace {
 
-class Records : public ModelDataTest {
+class Records : public ModelTableTest {
  protected:
-  void SetUp() override {
-    ModelDataTest::SetUp();
-    FreeModelTable();
-    FreeUDPInfo();
-  }
-  void TearDown() override {
-    FreeModelTable();
-    FreeUDPInfo();
-    ModelDataTest::TearDown();
-  }
   // The entry's bytes after loading the model.
   const BYTE* Load(const char16_t* model) {
     GetBinaryFileData(model, nullptr);

@@ -6,23 +6,13 @@
 #include <vector>
 
 #include "model/modeltable.h"
-#include "model_data.h"
+#include "model_table_fixture.h"
 #include "platform/profile/profile.h"
 
 namespace {
 
-class UserPapers : public ModelDataTest {
+class UserPapers : public ModelTableTest {
  protected:
-  void SetUp() override {
-    ModelDataTest::SetUp();
-    FreeModelTable();
-    FreeUDPInfo();
-  }
-  void TearDown() override {
-    FreeModelTable();
-    FreeUDPInfo();
-    ModelDataTest::TearDown();
-  }
   std::string Settings() const { return files::HostPath(files::WindowsDirectory()) + "/VARN.ini"; }
   std::u16string Get(const char16_t* section, const char16_t* key) {
     WCHAR buf[512];
