@@ -455,6 +455,14 @@ BOOL MergeEnvironment(VLDEVMODE* target, DEVMODEW* source) {
   }
   ctx.dpi = dpi;
   RepairPrivateFields(ex, ctx);
+  // A black-only printer prints monochrome whatever the caller's record asks:
+  // a colour request (public dmColor or a private part copied over) would
+  // otherwise send four planes and drop the fast monochrome mode.
+  if (info->flags & PI_MONOCHROME) {
+    pub.dmColor = 1;
+    ex.colorOutput = 0;
+    ex.colorModeChoice = 0;
+  }
   if (ex.posterFlags & VLPOSTER_DIRECTIONAUTO) {
     if (PosterPaperDirection(target, info) == 1)
       ex.posterFlags |= VLPOSTER_DIRECTIONPORT;

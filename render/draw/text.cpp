@@ -227,20 +227,20 @@ BOOL RasTextOut2(PDEV* pdev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ*
     if (!pass(pco->rclBounds)) return FALSE;
   } else {
     DbgPrintMask(DEBUG_OBJECTS, "    DrvTextOut: pco=DC_COMPLEX, EnumRects now");
-    if (CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 0) == 0xFFFFFFFF) {
-      if (!pass(pco->rclBounds)) return FALSE;
-    } else {
-      struct {
-        ULONG c;
-        RECTL arcl[50];
-      } er;
-      BOOL more;
-      do {
-        more = CLIPOBJ_bEnum(pco, sizeof(er), reinterpret_cast<ULONG*>(&er));
-        for (ULONG i = 0; i < er.c && i < 50; ++i)
-          if (!pass(er.arcl[i])) return FALSE;
-      } while (more);
-    }
+    // 0xFFFFFFFF only says the count is not known up front: the rectangles
+    // are still fetched, in batches, so ink stays inside the region.
+    CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 0);
+    struct {
+      ULONG c;
+      RECTL arcl[50];
+    } er;
+    BOOL more;
+    do {
+      er.c = 0;
+      more = CLIPOBJ_bEnum(pco, sizeof(er), reinterpret_cast<ULONG*>(&er));
+      for (ULONG i = 0; i < er.c && i < 50; ++i)
+        if (!pass(er.arcl[i])) return FALSE;
+    } while (more);
   }
 
   if (prclOpaque && pboOpaque &&

@@ -680,4 +680,28 @@ TEST_F(Settings, MonochromeDefaultsAgreeFromTheFirstRecordOn) {
   EXPECT_EQ(0, std::memcmp(&first, &second, sizeof first));
 }
 
+TEST_F(Settings, MonochromeModelStaysMonochromeWhatTheCallerAsks) {
+  // A colour request, in the public field and in a private part copied over
+  // whole, must not give a black-only printer four planes.
+  VLDEVMODE src = Defaults(kM18);
+  src.dm.dmFields = DM_COLOR;
+  src.dm.dmColor = 2;
+  VLDEVMODE t = Merged(kM18, src);
+  EXPECT_EQ(0, t.ex.colorOutput);
+  EXPECT_EQ(0, t.ex.colorModeChoice);
+  EXPECT_EQ(1, t.dm.dmColor);
+
+  src.ex.colorOutput = 1;
+  src.ex.colorModeChoice = 3;
+  t = Merged(kM18, src);
+  EXPECT_EQ(0, t.ex.colorOutput);
+  EXPECT_EQ(1, t.dm.dmColor);
+
+  // A colour model keeps the colour asked for.
+  VLDEVMODE c = Defaults(kC35);
+  c.dm.dmFields = DM_COLOR;
+  c.dm.dmColor = 2;
+  EXPECT_EQ(1, Merged(kC35, c).ex.colorOutput);
+}
+
 }  // namespace

@@ -117,6 +117,14 @@ TEST_F(TextDrawTest, BlackTextInksWhereTheEngineDrawsIt) {
       {"enumerated in batches", u"Hello", {2, 20}, 0, 0, {0, false, 2}, {}, false},
       {"rectangle clip", u"Wg1", {5, 22}, 0, 0, {}, {{0, 0, 17, 19}}, false},
       {"region clip", u"Wavy", {1, 24}, 0, 0, {}, {{0, 0, 20, 16}, {25, 10, 60, 40}}, false},
+      {"round region of many rows",
+       u"Wavy",
+       {1, 24},
+       0,
+       0,
+       {},
+       {{20, 8, 30, 12}, {12, 12, 38, 18}, {6, 18, 44, 26}, {12, 26, 38, 32}, {20, 32, 30, 36}},
+       false},
       {"monochrome", u"Wg1", {5, 22}, 0, 0, {}, {}, true},
   };
   for (const StringCase& c : cases) {

@@ -203,6 +203,7 @@ TEST_F(PrintCommand, OptionsReachTheJobsSettings) {
       {"--mono --copies 3 --collate on " + pic, 1, 1, "3"},
       {"--pipeline banded --no-compress " + pic + " " + text, 3, 4, "1"},
       {"--model 'VYR VELLORA Mono 1800' " + text, 2, 1, "1"},
+      {"--model 'VYR VELLORA Mono 1800' " + pic, 1, 1, "1"},  // colour ink, black-only printer
       {"--mono " + text, 2, 1, "1"},
   };
   std::string bandedPending;
