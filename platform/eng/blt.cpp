@@ -1,7 +1,8 @@
 // EngBitBlt, EngCopyBits and EngStretchBlt on engine bitmaps of 1 to 32
 // bits per pixel: full ROP4s over source, pattern, destination and mask,
 // clipping, brush origin and colour translation. A device surface is read
-// and written through its driver's DrvCopyBits.
+// and written through its driver's DrvCopyBits; a stretch onto one goes to
+// the driver's DrvBitBlt as a masked copy, so the page under it is kept.
 #include "platform/eng/blt.h"
 
 #include <algorithm>
@@ -87,6 +88,10 @@ bool writeDevice(SURFOBJ* dev, CLIPOBJ* pco, const RECTL& rect, TempBitmap* tmp)
 
 RECTL surfaceRect(const SURFOBJ* so) {
   return RECTL{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy};
+}
+
+PFN_DrvBitBlt deviceBitBlt(const SURFOBJ* so) {
+  return FromPfn<PFN_DrvBitBlt>(DeviceFunction(so->hdev, INDEX_DrvBitBlt));
 }
 
 struct Blt {
@@ -332,6 +337,55 @@ BOOL EngStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
   SURFOBJ* dst = psoDst;
   RECTL area = eng::Intersect(d, eng::surfaceRect(psoDst));
   if (eng::RectEmpty(area)) return TRUE;
+  // A device surface cannot be read back: the image (and its mask) is
+  // stretched into engine bitmaps of the target's size and handed to the
+  // driver as one blit that keeps the page wherever nothing is drawn.
+  if (eng::isDevice(psoDst) && eng::tPuntDepth == 0) {
+    if (auto blt = eng::deviceBitBlt(psoDst)) {
+      RECTL part = area;
+      if (pco && pco->iDComplexity != DC_TRIVIAL) part = eng::Intersect(area, pco->rclBounds);
+      if (eng::RectEmpty(part)) return TRUE;
+      const SIZEL size{part.right - part.left, part.bottom - part.top};
+      eng::TempBitmap image, keep;
+      if (image.make(size, src->iBitmapFormat) && keep.make(size, BMF_1BPP)) {
+        POINTL maskAt = pptlMask ? *pptlMask : POINTL{0, 0};
+        bool partial = false;  // some target pixel draws nothing
+        for (LONG y = part.top; y < part.bottom; ++y) {
+          LONG iy = LONG((LONGLONG(2 * (y - d.top) + 1) * sh) / (2LL * dh));
+          if (flipY) iy = sh - 1 - iy;
+          const LONG sy = s.top + iy;
+          for (LONG x = part.left; x < part.right; ++x) {
+            LONG ix = LONG((LONGLONG(2 * (x - d.left) + 1) * sw) / (2LL * dw));
+            if (flipX) ix = sw - 1 - ix;
+            const LONG sx = s.left + ix;
+            bool draw =
+                sx >= 0 && sy >= 0 && sx < psoSrc->sizlBitmap.cx && sy < psoSrc->sizlBitmap.cy;
+            if (draw && psoMask) {
+              const LONG mx = maskAt.x + ix, my = maskAt.y + iy;
+              draw = mx >= 0 && my >= 0 && mx < psoMask->sizlBitmap.cx &&
+                     my < psoMask->sizlBitmap.cy && eng::GetPixel(psoMask, mx, my);
+            }
+            if (!draw) {
+              partial = true;
+              continue;
+            }
+            eng::PutPixel(keep.so, x - part.left, y - part.top, 1);
+            eng::PutPixel(image.so, x - part.left, y - part.top,
+                          eng::GetPixel(src, sx - srcOrg.x, sy - srcOrg.y));
+          }
+        }
+        RECTL to = part;
+        POINTL zero{0, 0}, maskZero{0, 0};
+        ++eng::tPuntDepth;
+        // 0xAACC: the image where the mask is 1, the page where it is 0.
+        const BOOL ok =
+            blt(psoDst, image.so, partial ? keep.so : nullptr, pco, pxlo, &to, &zero,
+                partial ? &maskZero : nullptr, nullptr, nullptr, partial ? 0xAACC : 0xCCCC);
+        --eng::tPuntDepth;
+        if (ok) return TRUE;
+      }
+    }
+  }
   if (eng::isDevice(psoDst)) {
     if (!eng::readDevice(psoDst, area, &dstCopy)) return FALSE;
     dst = dstCopy.so;

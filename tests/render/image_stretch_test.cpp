@@ -4,6 +4,7 @@
 
 #include "platform/eng/clip.h"
 #include "platform/eng/eng.h"
+#include "platform/eng/objects.h"
 #include "render/draw/brush_blt.h"
 #include "render/driver/ddi_entry.h"
 #include "render/driver/globals.h"
@@ -236,6 +237,41 @@ TEST_F(ImageStretchTest, QuarterTurnedComplexClipDrawsOneCallPerColumnRun) {
         want[p][m.y * kWidth + m.x] = Expect(s, src, dst, px, py, p, &in) && clipped;
     }
   CheckPage([&](int p, LONG x, LONG y) { return want[p][y * kWidth + x] == 1; });
+}
+
+// A masked or mirrored stretch goes to the engine, which cannot read the
+// page back: the ink already on the page survives wherever the mask is 0.
+TEST_F(ImageStretchTest, EngineStretchWithAMaskKeepsThePageUnderIt) {
+  DRVFN fns[] = {{INDEX_DrvBitBlt, AsPfn(&DrvBitBlt)}, {INDEX_DrvCopyBits, AsPfn(&DrvCopyBits)}};
+  DRVENABLEDATA ded{DDI_DRIVER_VERSION_NT4, 2, fns};
+  HDEV hdev = eng::CreateDevice(ded);
+  ASSERT_NE(hdev, nullptr);
+  surf_.hdev = hdev;
+  // Left half black, right half white; the mask draws the top half only.
+  TestImage img(BMF_24BPP, 8, 8), mask(BMF_1BPP, 8, 8);
+  for (LONG y = 0; y < 8; ++y)
+    for (LONG x = 0; x < 8; ++x) {
+      img.Set(x, y, x < 4 ? 0 : 0xFFFFFF);
+      mask.Set(x, y, y < 4);
+    }
+  XLATEOBJ* xlo = Default(BMF_24BPP);
+  for (bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored ? "right to left" : "left to right");
+    for (int p = 0; p < 4; ++p)
+      std::memset(pdev()->plane[p], 0xFF, pdev()->planeBytes * pdev()->planeHeight);
+    RECTL dst = mirrored ? RECTL{36, 10, 20, 26} : RECTL{20, 10, 36, 26}, src{0, 0, 8, 8};
+    POINTL maskAt{0, 0};
+    ASSERT_TRUE(DrvStretchBlt(&surf_, &img.so, &mask.so, nullptr, xlo, nullptr, nullptr, &dst, &src,
+                              &maskAt, kColorOnColor));
+    CheckPage([&](int p, LONG x, LONG y) {
+      if (x < 20 || x >= 36 || y < 10 || y >= 26 || y >= 18) return true;
+      LONG ix = (x - 20) / 2;
+      if (mirrored) ix = 7 - ix;
+      return Ink(ix < 4 ? 0 : 0xFFFFFF, p);
+    });
+  }
+  surf_.hdev = nullptr;
+  eng::DeleteDevice(hdev);
 }
 
 TEST_F(ImageStretchTest, LargeMaskedStretchIsTiledUnderTheBudget) {
