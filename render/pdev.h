@@ -232,6 +232,21 @@ inline bool Is600x1200(const PDEV* pdev) {
 inline bool IsColorPage(const PDEV* pdev) {
   return pdev->dm.ex.colorOutput == 1;
 }
+// N-up: several pages share a sheet.
+inline bool IsNup(const PDEV* pdev) {
+  return pdev->nupMode != 0;
+}
+// Cells of the N-up grid, at least one.
+inline LONG SheetCells(const PDEV* pdev) {
+  const LONG cols = pdev->dm.ex.nupColumns > 1 ? pdev->dm.ex.nupColumns : 1;
+  const LONG rows = pdev->dm.ex.nupRows > 1 ? pdev->dm.ex.nupRows : 1;
+  return cols * rows;
+}
+// Lines of the sheet's planes: the page height, doubled in 600 x 1200 mode.
+inline ULONG SheetLines(const PDEV* pdev) {
+  const ULONG lines = pdev->pageHeight > 0 ? ULONG(pdev->pageHeight) : 0;
+  return Is600x1200(pdev) ? 2 * lines : lines;
+}
 
 // True when the pointer is a PDEV with both signatures intact.
 BOOL bValidatePDEV(const PDEV* pdev);

@@ -27,17 +27,6 @@ namespace {
 
 constexpr ULONG kWhite = 0xFFFFFF;
 
-bool Nup(const PDEV* pdev) {
-  return pdev->nupMode != 0;
-}
-LONG Cells(const PDEV* pdev) {
-  return std::max<LONG>(1, pdev->dm.ex.nupColumns) * std::max<LONG>(1, pdev->dm.ex.nupRows);
-}
-// Lines of the sheet's planes: the page height, doubled in 600 x 1200 mode.
-ULONG SheetLines(const PDEV* pdev) {
-  const ULONG lines = pdev->pageHeight > 0 ? ULONG(pdev->pageHeight) : 0;
-  return Is600x1200(pdev) ? 2 * lines : lines;
-}
 LONG LineFactor(const PDEV* pdev) {
   return Is600x1200(pdev) ? 2 : 1;
 }
@@ -231,7 +220,7 @@ BOOL RasStartBanding(PDEV* pdev, POINTL* pptl) {
   if (pdev->fState & PDEV_WRITE_FAILED) return FALSE;
   PageStartWork(pdev);
   if (pdev->dm.dm.dmDuplex != 1 && pdev->sideCode == 0) SetDuplexSurfaceAndRotation(pdev);
-  if (!Nup(pdev)) ClearStripeBuffers(pdev);
+  if (!IsNup(pdev)) ClearStripeBuffers(pdev);
   InitBandPos(pdev, pptl);
   return TRUE;
 }
@@ -306,7 +295,7 @@ BOOL RasWritePage(PDEV* pdev, BOOL final) {
   for (BYTE* p : {pdev->pScanline, pdev->pScanline2})
     if (p) std::memset(p, 0, ScanlineBytes(pdev));
 
-  const bool nup = Nup(pdev);
+  const bool nup = IsNup(pdev);
   if (!nup) {
     final = TRUE;
   } else if (!final) {
@@ -404,7 +393,7 @@ BOOL ColMakeBmpToPlaneBuffer(PDEV* pdev, SURFOBJ* pso, BOOL* pFinal) {
                             : RECTL{0, pdev->bandPos.y, across, pdev->bandPos.y + lines};
   TranslateCoordinatesForRECTL(pdev, &rect);
   DbgPrintMask(DEBUG_FLOW, "                : left=%d, top=%d\n", int(rect.left), int(rect.top));
-  *pFinal = last && pdev->nupIndex >= Cells(pdev);
+  *pFinal = last && pdev->nupIndex >= SheetCells(pdev);
   if (lines <= 0) return TRUE;
   const ULONG sheet = SheetLines(pdev);
   const RECTL dst{rect.left, rect.top, rect.left + across, rect.top + lines * factor};
@@ -482,7 +471,7 @@ BOOL RasStartPage(PDEV* pdev) {
 BOOL RasSendPage(PDEV* pdev) {
   SURFOBJ* pso = pdev->pso;
   if (!pso) return FALSE;
-  if (Nup(pdev) && pdev->nupIndex < Cells(pdev)) {
+  if (IsNup(pdev) && pdev->nupIndex < SheetCells(pdev)) {
     // The drawing cell moves to the page's own cell and is cleared for the next page.
     POINTL from{}, to{};
     SetPosBmp(pdev, 0, &from);
@@ -495,7 +484,7 @@ BOOL RasSendPage(PDEV* pdev) {
   if (pdev->dm.dm.dmDuplex != 1 && pdev->sideCode == 0) SetDuplexSurfaceAndRotation(pdev);
   BOOL ok = RasMySendPage(pdev);
   const RECTL all{0, 0, pdev->bandSize.cx, pdev->bandSize.cy};
-  if (Nup(pdev)) {
+  if (IsNup(pdev)) {
     MyEraseSurface(pso, &all, 1);
   } else if (!EngEraseSurface(pso, const_cast<RECTL*>(&all), kWhite)) {
     TraceFailed("EngEraseSurface");

@@ -29,16 +29,6 @@ namespace {
 bool BandedPipeline(const PDEV* pdev) {
   return (pdev->dm.ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) != 0;
 }
-bool Nup(const PDEV* pdev) {
-  return pdev->nupMode != 0;
-}
-LONG SheetCells(const PDEV* pdev) {
-  return std::max<LONG>(1, pdev->dm.ex.nupColumns) * std::max<LONG>(1, pdev->dm.ex.nupRows);
-}
-ULONG LineCount(const PDEV* pdev) {
-  const ULONG lines = pdev->pageHeight > 0 ? ULONG(pdev->pageHeight) : 0;
-  return Is600x1200(pdev) ? 2 * lines : lines;
-}
 // The colour planes go out when the page is in colour and one of them has ink.
 bool ColourPlanesDue(const PDEV* pdev) {
   return IsColorPage(pdev) && (pdev->planesTouched & (PLANE_C | PLANE_M | PLANE_Y));
@@ -87,7 +77,7 @@ bool AllZero(const BYTE* p, size_t n) {
 
 // True when every drawn plane of the sheet is blank.
 bool CheckWhitePage(const PDEV* pdev) {
-  const size_t n = size_t(LineCount(pdev)) * pdev->planeBytes;
+  const size_t n = size_t(SheetLines(pdev)) * pdev->planeBytes;
   static const ULONG kBits[4] = {PLANE_C, PLANE_M, PLANE_Y, PLANE_K};
   for (int i = 3; i >= 0; --i)
     if ((pdev->planesTouched & kBits[i]) && !AllZero(pdev->plane[i], n)) return false;
@@ -261,10 +251,10 @@ void PageStartWork(PDEV* pdev) {
   const VLDEVMODE& dm = pdev->dm;
   const bool firstSheetOfJob = pdev->pageCount == 0;
   if (firstSheetOfJob && !(pdev->fState & PDEV_PAGE_STARTED)) {
-    if (Nup(pdev) && dm.dm.dmOrientation == 2) pdev->nupMode |= 0x4;
+    if (IsNup(pdev) && dm.dm.dmOrientation == 2) pdev->nupMode |= 0x4;
   }
   if (pdev->nupIndex == 0) {
-    if (Nup(pdev)) {
+    if (IsNup(pdev)) {
       if (firstSheetOfJob) {
         if (dm.dm.dmOrientation == 2)
           pdev->nupMode |= 0x4;
@@ -277,10 +267,10 @@ void PageStartWork(PDEV* pdev) {
       pdev->nupMode = 0;
     }
   }
-  if (Nup(pdev)) pdev->bindingPixels = SHORT(GetBandInfo(pdev));
+  if (IsNup(pdev)) pdev->bindingPixels = SHORT(GetBandInfo(pdev));
   GetBandWidth(pdev, pdev->pageCount + 1);
   SetMultiPageOffset(pdev);
-  if (Nup(pdev)) pdev->nupIndex += 1;
+  if (IsNup(pdev)) pdev->nupIndex += 1;
   pdev->lineByte = 0;
 }
 
@@ -293,7 +283,7 @@ BOOL RasStartPage2(PDEV* pdev) {
 }
 
 BOOL RasSendPage2(PDEV* pdev) {
-  if (Nup(pdev)) {
+  if (IsNup(pdev)) {
     if (pdev->nupIndex < SheetCells(pdev)) return TRUE;
     pdev->multiOffset = pdev->bandArea;
   }
@@ -314,7 +304,7 @@ BOOL RasSendPage2(PDEV* pdev) {
 // Document end of both pipelines; a partly filled N-up sheet is written first.
 BOOL EndDocument(PDEV* pdev, bool banded) {
   BOOL ok = TRUE;
-  if (Nup(pdev) && pdev->nupIndex) {
+  if (IsNup(pdev) && pdev->nupIndex) {
     const BOOL sent = banded ? RasWritePage(pdev, TRUE) : RasMySendPage2(pdev);
     if (!sent || !FlushBuffer(pdev)) {
       TraceFailed(banded ? "DrvEndDoc: Fail RasMySendPage" : "DrvEndDoc: Fail RasMySendPage2");
@@ -445,7 +435,7 @@ BOOL RasWritePage2(PDEV* pdev) {
   }
   if (pdev->fState & PDEV_WRITE_FAILED) return FALSE;
   const VLDEVMODE& dm = pdev->dm;
-  const ULONG lines = LineCount(pdev);
+  const ULONG lines = SheetLines(pdev);
   const size_t planeSize = size_t(lines) * pdev->planeBytes;
   if (!pdev->plane[3] || !pdev->pOutBuf) return FALSE;
 
