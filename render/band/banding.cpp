@@ -447,18 +447,7 @@ BOOL bRasPageEnd_Banding(PDEV* pdev) {
       }
     }
   }
-  pdev->blackTextSeen = 0;
-  pdev->stripeFill = 0;
-  for (BYTE* p : pdev->plane)
-    if (p) std::memset(p, 0, planeSize);
-  if (!ok) {
-    EndEncoders(pdev);
-    pdev->fState |= PDEV_WRITE_FAILED;
-    pdev->nupIndex = 0;
-    pdev->planesTouched = 0;
-    return FALSE;
-  }
-  return bRasPageEnd(pdev);
+  return FinishSheetPlanes(pdev, planeSize, ok);
 }
 
 BOOL RasStartPage(PDEV* pdev) {

@@ -487,6 +487,10 @@ BOOL RasWritePage2(PDEV* pdev) {
       for (ULONG i = colour ? 0 : 3; i < 4 && ok; ++i) ok = SendRawStep(pdev, i, first, step);
     }
   }
+  return FinishSheetPlanes(pdev, planeSize, ok);
+}
+
+BOOL FinishSheetPlanes(PDEV* pdev, size_t planeSize, BOOL ok) {
   pdev->blackTextSeen = 0;
   pdev->stripeFill = 0;
   for (BYTE* p : pdev->plane)

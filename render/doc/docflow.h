@@ -26,6 +26,10 @@ BOOL bRasPageEnd(PDEV* pdev);
 BOOL SendRawStep(PDEV* pdev, ULONG i, ULONG first, ULONG lines);
 // Ends every encoder still open.
 void EndEncoders(PDEV* pdev);
+// After a sheet's stripes: clears the sheet planes (planeSize bytes each) and
+// ends the page, or, when sending failed (ok FALSE), ends the encoders and
+// marks the job failed.
+BOOL FinishSheetPlanes(PDEV* pdev, size_t planeSize, BOOL ok);
 // Document end: a partly filled N-up sheet, the end of job, and the release
 // of the document's memory and modules.
 BOOL EndDocument(PDEV* pdev, bool banded);
