@@ -13,34 +13,17 @@
 #include <vector>
 
 #include "colour/colour.h"
-#include "outside/colourcache/image_builder.h"
 #include "platform/eng/clip.h"
 #include "platform/win/devmode.h"
 #include "render/dither/color_dither.h"
 #include "render/dither/dither_sets.h"
 #include "render/draw/realized_brush.h"
+#include "tests/render/black_generation_image.h"
 #include "tests/render/doc_fixture.h"
 
 namespace {
 
 namespace jf = vl::jobfile;
-
-// RGB -> CMYK with full black generation: grey goes to K alone.
-std::vector<BYTE> GreyToBlackTransform() {
-  colourcache::ImageSpec desc;
-  for (auto& e : desc.inkTable) e = 1023;
-  desc.stages.push_back(colourcache::MakeStage(1, 3, 4, 17, SIG_RGB, SIG_CMYK,
-                                               [](const uint32_t* idx, uint32_t* out) {
-                                                 uint32_t c[3];
-                                                 for (int a = 0; a < 3; ++a)
-                                                   c[a] = 255 - colourcache::NodeValue8(idx[a], 17);
-                                                 const uint32_t k = std::min({c[0], c[1], c[2]});
-                                                 for (int a = 0; a < 3; ++a) out[a] = c[a] - k;
-                                                 out[3] = k;
-                                               }));
-  const std::vector<uint8_t> bytes = colourcache::Serialise(desc);
-  return {bytes.begin(), bytes.end()};
-}
 
 // Lines of the trace that start with `prefix`, the rest of each line.
 std::vector<std::string> TraceLines(const std::string& prefix) {
@@ -86,7 +69,7 @@ class BandTest : public DocTest {
   }
   void StartJob() {
     ASSERT_TRUE(StartDoc());
-    const std::vector<BYTE> xform = GreyToBlackTransform();
+    const std::vector<BYTE> xform = BlackGenerationImage();
     for (ULONG code : {11040u, 11041u})
       ASSERT_EQ(
           DrvEscape(&so_, code, ULONG(xform.size()), const_cast<BYTE*>(xform.data()), 0, nullptr),

@@ -7,36 +7,18 @@
 #include <vector>
 
 #include "colour/colour.h"
-#include "outside/colourcache/image_builder.h"
 #include "platform/eng/font.h"
 #include "platform/eng/path.h"
 #include "platform/eng/xlate.h"
 #include "render/dither/color_dither.h"
 #include "render/dither/dither_sets.h"
 #include "render/draw/realized_brush.h"
+#include "tests/render/black_generation_image.h"
 #include "tests/render/doc_fixture.h"
 
 namespace {
 
 namespace jf = vl::jobfile;
-
-// A serialised RGB -> CMYK transform with full black generation: grey goes
-// to K alone, pure colours to their complements.
-std::vector<BYTE> BlackGenerationTransform() {
-  colourcache::ImageSpec desc;
-  for (auto& e : desc.inkTable) e = 1023;
-  desc.stages.push_back(colourcache::MakeStage(1, 3, 4, 17, SIG_RGB, SIG_CMYK,
-                                               [](const uint32_t* idx, uint32_t* out) {
-                                                 uint32_t c[3];
-                                                 for (int a = 0; a < 3; ++a)
-                                                   c[a] = 255 - colourcache::NodeValue8(idx[a], 17);
-                                                 const uint32_t k = std::min({c[0], c[1], c[2]});
-                                                 for (int a = 0; a < 3; ++a) out[a] = c[a] - k;
-                                                 out[3] = k;
-                                               }));
-  const std::vector<uint8_t> bytes = colourcache::Serialise(desc);
-  return {bytes.begin(), bytes.end()};
-}
 
 class TextJobTest : public DocTest {
  protected:
@@ -66,7 +48,7 @@ class TextJobTest : public DocTest {
 
 TEST_F(TextJobTest, TextImageAndDashedLineDecodeAsDrawn) {
   ASSERT_TRUE(StartDoc());
-  std::vector<BYTE> xform = BlackGenerationTransform();
+  std::vector<BYTE> xform = BlackGenerationImage();
   for (ULONG code : {11040u, 11041u})
     ASSERT_EQ(DrvEscape(&so_, code, ULONG(xform.size()), xform.data(), 0, nullptr), 1u);
   ASSERT_NE(pdev()->hXformImage, nullptr);
