@@ -43,6 +43,19 @@ bool BandedPipeline(const PDEV* pdev) {
   return (pdev->dm.ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) != 0;
 }
 
+// A banded-pipeline blit: the clip converted to the band's place on the page
+// around the call, and put back after it. A clip wholly off the page draws
+// nothing and fails.
+template <typename Draw>
+BOOL WithBandClip(PDEV* pdev, RECTL* prcl, CLIPOBJ* pco, Draw draw) {
+  RECTL saved{};
+  CLIPOBJ* converted = ConvertClipObj(pdev, prcl, pco, nullptr, &saved);
+  if (!converted) return FALSE;
+  const BOOL ok = draw(converted);
+  ConvertClipObj(pdev, prcl, pco, converted, &saved);
+  return ok;
+}
+
 }  // namespace
 
 BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
@@ -59,15 +72,11 @@ BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
                      rop4);
   PDEV* pdev = ValidPdev(psoTrg);
   if (!pdev) return FALSE;
-  if (BandedPipeline(pdev)) {
-    RECTL saved{};
-    CLIPOBJ* converted = ConvertClipObj(pdev, prclTrg, pco, nullptr, &saved);
-    if (!converted) return FALSE;
-    const BOOL ok = RasBitBlt(psoTrg, psoSrc, psoMask, converted, pco, pxlo, prclTrg, pptlSrc,
-                              pptlMask, pbo, pptlBrush, rop4);
-    ConvertClipObj(pdev, prclTrg, pco, converted, &saved);
-    return ok;
-  }
+  if (BandedPipeline(pdev))
+    return WithBandClip(pdev, prclTrg, pco, [&](CLIPOBJ* converted) {
+      return RasBitBlt(psoTrg, psoSrc, psoMask, converted, pco, pxlo, prclTrg, pptlSrc, pptlMask,
+                       pbo, pptlBrush, rop4);
+    });
   // The brush where the source is black: a mask made from the source.
   if (rop4 == 0xB8B8)
     return BrushWhereSourceBlack(psoTrg, psoSrc, pco, pxlo, prclTrg, pptlSrc, pbo, pptlBrush);
@@ -99,14 +108,10 @@ BOOL DrvCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
   if (!dhpdev) return EngCopyBits(psoDst, psoSrc, pco, pxlo, prclDst, pptlSrc);
   PDEV* pdev = ValidPdev(dhpdev);
   if (!pdev) return FALSE;
-  if (BandedPipeline(pdev)) {
-    RECTL saved{};
-    CLIPOBJ* converted = ConvertClipObj(pdev, prclDst, pco, nullptr, &saved);
-    if (!converted) return FALSE;
-    const BOOL ok = RasCopyBits(psoDst, psoSrc, converted, pco, pxlo, prclDst, pptlSrc);
-    ConvertClipObj(pdev, prclDst, pco, converted, &saved);
-    return ok;
-  }
+  if (BandedPipeline(pdev))
+    return WithBandClip(pdev, prclDst, pco, [&](CLIPOBJ* converted) {
+      return RasCopyBits(psoDst, psoSrc, converted, pco, pxlo, prclDst, pptlSrc);
+    });
   if (fromPage) return CopyOutOfPage(psoDst, pco, prclDst);
   DbgPrintMask(DEBUG_BLT, "        DrvCopyBits : RasCopyBits2\n");
   return RasCopyBits2(psoDst, psoSrc, pco, pco, pxlo, prclDst, pptlSrc);
@@ -133,15 +138,11 @@ BOOL DrvStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
   DebugMessage_POINTL(DEBUG_OBJECTS, pptlMask, "pptlMask");
   PDEV* pdev = ValidPdev(psoDst);
   if (!pdev) return FALSE;
-  if (BandedPipeline(pdev)) {
-    RECTL saved{};
-    CLIPOBJ* converted = ConvertClipObj(pdev, prclDst, pco, nullptr, &saved);
-    if (!converted) return FALSE;
-    const BOOL ok = RasStretchBlt(psoDst, psoSrc, psoMask, converted, pco, pxlo, pca, pptlHTOrg,
-                                  prclDst, prclSrc, pptlMask, iMode);
-    ConvertClipObj(pdev, prclDst, pco, converted, &saved);
-    return ok;
-  }
+  if (BandedPipeline(pdev))
+    return WithBandClip(pdev, prclDst, pco, [&](CLIPOBJ* converted) {
+      return RasStretchBlt(psoDst, psoSrc, psoMask, converted, pco, pxlo, pca, pptlHTOrg, prclDst,
+                           prclSrc, pptlMask, iMode);
+    });
   return RasStretchBlt2(psoDst, psoSrc, psoMask, pco, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc,
                         pptlMask, iMode);
 }
