@@ -1,5 +1,7 @@
 #include "render/draw/bitmap_turn.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -56,8 +58,178 @@ struct Turned {
   LONG stride;
 };
 
-// Writes the turned rectangle pixel by pixel: output (x', y') takes the
-// source pixel the page's turn maps onto it.
+// Turned pixel (xo, yo) is source pixel (x, y) of the turn's point map.
+void SourceOf(LONG kind, const RECTL& r, LONG xo, LONG yo, LONG* x, LONG* y) {
+  if (kind == 1) {
+    *x = r.left + yo;
+    *y = r.bottom - 1 - xo;
+  } else if (kind == 2) {
+    *x = r.right - 1 - xo;
+    *y = r.bottom - 1 - yo;
+  } else {
+    *x = r.right - 1 - yo;
+    *y = r.top + xo;
+  }
+}
+
+// Sub-byte pixels one at a time, the depth fixed at compile time.
+template <ULONG Bpp>
+void TurnPixels(const SURFOBJ* so, const RECTL& r, LONG kind, BYTE* out, ULONG stride, LONG outW,
+                LONG outH) {
+  for (LONG yo = 0; yo < outH; ++yo) {
+    BYTE* dst = out + int64_t(yo) * stride;
+    for (LONG xo = 0; xo < outW; ++xo) {
+      LONG sx, sy;
+      SourceOf(kind, r, xo, yo, &sx, &sy);
+      WritePixel(dst, xo, Bpp, RowPixel(eng::RowPointer(so, sy), sx, Bpp));
+    }
+  }
+}
+
+// Half turn of whole-byte pixels: each output row is a source row read
+// backwards, a pixel of B bytes copied at a time in its byte order.
+template <int B>
+void HalfTurnRows(const SURFOBJ* so, const RECTL& r, BYTE* out, ULONG stride) {
+  const LONG w = r.right - r.left, h = r.bottom - r.top;
+  for (LONG yo = 0; yo < h; ++yo) {
+    const BYTE* src = eng::RowPointer(so, r.bottom - 1 - yo) + int64_t(r.right) * B;
+    BYTE* dst = out + int64_t(yo) * stride;
+    LONG n = w;
+    if constexpr (B == 3) {
+      // Four pixels (12 bytes) at a time through three words.
+      for (; n >= 4; n -= 4, src -= 12, dst += 12) {
+        uint32_t a, b, c;
+        std::memcpy(&a, src - 12, 4);
+        std::memcpy(&b, src - 8, 4);
+        std::memcpy(&c, src - 4, 4);
+        // Source pixels p0..p3 in a, b, c; the output holds p3, p2, p1, p0.
+        const uint32_t p0 = a & 0xFFFFFF;
+        const uint32_t p1 = (a >> 24) | ((b & 0xFFFF) << 8);
+        const uint32_t p2 = (b >> 16) | ((c & 0xFF) << 16);
+        const uint32_t p3 = c >> 8;
+        const uint32_t oa = p3 | (p2 << 24);
+        const uint32_t ob = (p2 >> 8) | (p1 << 16);
+        const uint32_t oc = (p1 >> 16) | (p0 << 8);
+        std::memcpy(dst, &oa, 4);
+        std::memcpy(dst + 4, &ob, 4);
+        std::memcpy(dst + 8, &oc, 4);
+      }
+    }
+    for (; n > 0; --n, src -= B, dst += B) std::memcpy(dst, src - B, B);
+  }
+}
+
+// Quarter turns of whole-byte pixels in square tiles, so that the source
+// rows a tile reads stay in cache while its output rows are written.
+template <int B>
+void QuarterTurnTiles(const SURFOBJ* so, const RECTL& r, LONG kind, BYTE* out, ULONG stride,
+                      LONG outW, LONG outH) {
+  constexpr LONG kTile = B == 1 ? 64 : 32;
+  const BYTE* rows[kTile];
+  for (LONG x0 = 0; x0 < outW; x0 += kTile) {
+    const LONG nx = std::min(kTile, outW - x0);
+    // Output column xo reads source row bottom - 1 - xo (kind 1) or top + xo.
+    for (LONG i = 0; i < nx; ++i)
+      rows[i] = eng::RowPointer(so, kind == 1 ? r.bottom - 1 - (x0 + i) : r.top + x0 + i);
+    for (LONG y0 = 0; y0 < outH; y0 += kTile) {
+      const LONG ny = std::min(kTile, outH - y0);
+      for (LONG yo = y0; yo < y0 + ny; ++yo) {
+        // Output row yo reads source column left + yo (kind 1) or right - 1 - yo.
+        const int64_t sx = (kind == 1 ? r.left + yo : r.right - 1 - yo) * int64_t(B);
+        BYTE* dst = out + int64_t(yo) * stride + int64_t(x0) * B;
+        for (LONG i = 0; i < nx; ++i, dst += B) std::memcpy(dst, rows[i] + sx, B);
+      }
+    }
+  }
+}
+
+// Bit i (MSB first) of byte c of the result is bit c of row byte i: the
+// 8 x 8 bit block of eight rows turned into eight columns.
+uint64_t Transpose8(uint64_t x) {
+  uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAULL;
+  x ^= t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCULL;
+  x ^= t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ULL;
+  x ^= t ^ (t << 28);
+  return x;
+}
+
+constexpr auto kReversedBits = [] {
+  std::array<BYTE, 256> t{};
+  for (int v = 0; v < 256; ++v) {
+    int r = 0;
+    for (int b = 0; b < 8; ++b) r |= ((v >> b) & 1) << (7 - b);
+    t[size_t(v)] = BYTE(r);
+  }
+  return t;
+}();
+
+// Half turn of 1-bit rows a byte at a time: output byte k holds the eight
+// source pixels ending at right - 8k, bit-reversed. Only the rectangle's own
+// bytes are read; bits past the row's end stay 0.
+void HalfTurnBits(const SURFOBJ* so, const RECTL& r, BYTE* out, ULONG stride) {
+  const LONG w = r.right - r.left, h = r.bottom - r.top;
+  const int64_t firstByte = r.left >> 3, lastByte = (r.right - 1) >> 3;
+  const LONG outBytes = (w + 7) / 8;
+  for (LONG yo = 0; yo < h; ++yo) {
+    const BYTE* src = eng::RowPointer(so, r.bottom - 1 - yo);
+    auto byteAt = [&](int64_t q) -> unsigned {
+      return q >= firstByte && q <= lastByte ? src[q] : 0u;
+    };
+    BYTE* dst = out + int64_t(yo) * stride;
+    for (LONG k = 0; k < outBytes; ++k) {
+      // The eight source bits [p, p + 8), MSB first.
+      const int64_t p = int64_t(r.right) - 8 * int64_t(k) - 8;
+      const int64_t q = p >> 3;
+      const int sh = int(p & 7);
+      const unsigned v = sh ? ((byteAt(q) << 8 | byteAt(q + 1)) >> (8 - sh)) & 0xFF : byteAt(q);
+      BYTE b = kReversedBits[v];
+      const LONG left = w - 8 * k;
+      if (left < 8) b = BYTE(b & (0xFF << (8 - left)));
+      dst[k] = b;
+    }
+  }
+}
+
+// Quarter turns of 1-bit pixels in 8 x 8 blocks: eight source rows (the
+// output byte's eight pixels) are read a source byte at a time and turned
+// into the eight output rows that source byte's columns become.
+void QuarterTurnBits(const SURFOBJ* so, const RECTL& r, LONG kind, BYTE* out, ULONG stride,
+                     LONG outW) {
+  const LONG firstByte = r.left >> 3, lastByte = (r.right - 1) >> 3;
+  for (LONG k = 0; k * 8 < outW; ++k) {
+    const LONG n = std::min<LONG>(8, outW - 8 * k);
+    const BYTE* rows[8] = {};
+    // Output pixel xo reads source row bottom - 1 - xo (kind 1) or top + xo.
+    for (LONG i = 0; i < n; ++i)
+      rows[i] = eng::RowPointer(so, kind == 1 ? r.bottom - 1 - (8 * k + i) : r.top + 8 * k + i);
+    for (LONG q = firstByte; q <= lastByte; ++q) {
+      uint64_t x = 0;
+      for (LONG i = 0; i < n; ++i) x |= uint64_t(rows[i][q]) << (56 - 8 * i);
+      x = Transpose8(x);
+      const LONG c0 = std::max<LONG>(0, r.left - 8 * q), c1 = std::min<LONG>(8, r.right - 8 * q);
+      for (LONG c = c0; c < c1; ++c) {
+        // Source column 8q + c is output row (column - left) or (right - 1 - column).
+        const LONG col = 8 * q + c;
+        const LONG yo = kind == 1 ? col - r.left : r.right - 1 - col;
+        out[int64_t(yo) * stride + k] = BYTE(x >> (56 - 8 * c));
+      }
+    }
+  }
+}
+
+template <int B>
+void TurnWholeBytes(const SURFOBJ* so, const RECTL& r, LONG kind, BYTE* out, ULONG stride,
+                    LONG outW, LONG outH) {
+  if (kind == 2)
+    HalfTurnRows<B>(so, r, out, stride);
+  else
+    QuarterTurnTiles<B>(so, r, kind, out, stride, outW, outH);
+}
+
+// Writes the turned rectangle: output (x', y') takes the source pixel the
+// page's turn maps onto it.
 Turned RotateSrcPixels(PDEV* pdev, const SURFOBJ* so, const RECTL& r, LONG kind, ULONG bpp) {
   const LONG w = r.right - r.left, h = r.bottom - r.top;
   const LONG outW = kind == 2 ? w : h, outH = kind == 2 ? h : w;
@@ -70,22 +242,28 @@ Turned RotateSrcPixels(PDEV* pdev, const SURFOBJ* so, const RECTL& r, LONG kind,
   else
     out = static_cast<BYTE*>(EngAllocUserMem(SIZE_T(need), RENDER_POOL_TAG));
   if (!out) return {nullptr, 0};
-  for (LONG yo = 0; yo < outH; ++yo) {
-    BYTE* dst = out + int64_t(yo) * stride;
-    for (LONG xo = 0; xo < outW; ++xo) {
-      LONG sx, sy;
-      if (kind == 1) {
-        sx = r.left + yo;
-        sy = r.bottom - 1 - xo;
-      } else if (kind == 2) {
-        sx = r.right - 1 - xo;
-        sy = r.bottom - 1 - yo;
-      } else {
-        sx = r.right - 1 - yo;
-        sy = r.top + xo;
-      }
-      WritePixel(dst, xo, bpp, RowPixel(eng::RowPointer(so, sy), sx, bpp));
-    }
+  switch (bpp) {
+    case 1:
+      if (kind == 2)
+        HalfTurnBits(so, r, out, stride);
+      else
+        QuarterTurnBits(so, r, kind, out, stride, outW);
+      break;
+    case 4:
+      TurnPixels<4>(so, r, kind, out, stride, outW, outH);
+      break;
+    case 8:
+      TurnWholeBytes<1>(so, r, kind, out, stride, outW, outH);
+      break;
+    case 16:
+      TurnWholeBytes<2>(so, r, kind, out, stride, outW, outH);
+      break;
+    case 24:
+      TurnWholeBytes<3>(so, r, kind, out, stride, outW, outH);
+      break;
+    default:
+      TurnWholeBytes<4>(so, r, kind, out, stride, outW, outH);
+      break;
   }
   return {out, LONG(stride)};
 }

@@ -75,39 +75,59 @@ class BitmapTurnTest : public PdevTest {
 };
 
 // Every pixel of a rectangle of an asymmetric bitmap lands where the page's
-// point map puts it, at every depth and turn, for odd and even edges.
+// point map puts it, at every depth and turn, for odd and even edges, for
+// rectangles wider and taller than the copy's tiles, and for bottom-up sources.
 TEST_F(BitmapTurnTest, SourceTurnFollowsThePointMap) {
-  const RECTL rects[] = {{0, 0, 13, 7}, {3, 2, 12, 9}, {1, 1, 2, 6}, {5, 0, 16, 11}};
-  for (ULONG format = BMF_1BPP; format <= BMF_32BPP; ++format) {
-    const Bitmap b = RandomBitmap(format, 17, 11, format);
-    const ULONG bpp = Bpp(format);
-    for (LONG kind = 1; kind <= 3; ++kind) {
-      SetTurn(pdev(), kind);
-      for (const RECTL& r : rects) {
-        LONG stride = 0;
-        auto* out = static_cast<BYTE*>(RotateSrcBitmap(pdev(), &b.so, &r, &stride));
-        ASSERT_NE(out, nullptr);
-        const LONG w = r.right - r.left, h = r.bottom - r.top;
-        const LONG outW = kind == 2 ? w : h;
-        EXPECT_EQ(ULONG(stride), TurnedRowStride(format, outW));
-        LONG minX = 0x7FFFFFFF, minY = 0x7FFFFFFF;
-        for (LONG y = r.top; y < r.bottom; ++y)
-          for (LONG x = r.left; x < r.right; ++x) {
-            POINTL d = MapPoint(kind, x, y);
-            minX = std::min(minX, d.x);
-            minY = std::min(minY, d.y);
-          }
-        for (LONG y = r.top; y < r.bottom; ++y)
-          for (LONG x = r.left; x < r.right; ++x) {
-            POINTL d = MapPoint(kind, x, y);
-            ASSERT_EQ(GetPixel(out, stride, bpp, d.x - minX, d.y - minY),
-                      GetPixel(b.bits.data(), b.so.lDelta, bpp, x, y))
-                << "format " << format << " kind " << kind << " at " << x << "," << y;
-          }
-        EngFreeUserMem(out);
+  struct Source {
+    LONG cx, cy;
+    bool bottomUp;
+    std::vector<RECTL> rects;
+  };
+  const Source sources[] = {
+      {17, 11, false, {{0, 0, 13, 7}, {3, 2, 12, 9}, {1, 1, 2, 6}, {5, 0, 16, 11}}},
+      {17, 11, true, {{3, 2, 12, 9}, {0, 0, 17, 11}}},
+      {133, 70, false, {{0, 0, 133, 70}, {1, 3, 130, 69}, {37, 5, 38, 70}, {0, 64, 133, 65}}},
+  };
+  for (const Source& s : sources)
+    for (ULONG format = BMF_1BPP; format <= BMF_32BPP; ++format) {
+      Bitmap b = RandomBitmap(format, s.cx, s.cy, format);
+      // Pixel (x, y) of the source description sits at row y of the bits, or
+      // row cy - 1 - y for a bottom-up one.
+      SURFOBJ so = b.so;
+      if (s.bottomUp) {
+        so.pvScan0 = b.bits.data() + size_t(s.cy - 1) * b.so.lDelta;
+        so.lDelta = -b.so.lDelta;
+      }
+      auto rowOf = [&](LONG y) { return s.bottomUp ? s.cy - 1 - y : y; };
+      const ULONG bpp = Bpp(format);
+      for (LONG kind = 1; kind <= 3; ++kind) {
+        SetTurn(pdev(), kind);
+        for (const RECTL& r : s.rects) {
+          LONG stride = 0;
+          auto* out = static_cast<BYTE*>(RotateSrcBitmap(pdev(), &so, &r, &stride));
+          ASSERT_NE(out, nullptr);
+          const LONG w = r.right - r.left, h = r.bottom - r.top;
+          const LONG outW = kind == 2 ? w : h;
+          EXPECT_EQ(ULONG(stride), TurnedRowStride(format, outW));
+          LONG minX = 0x7FFFFFFF, minY = 0x7FFFFFFF;
+          for (LONG y = r.top; y < r.bottom; ++y)
+            for (LONG x = r.left; x < r.right; ++x) {
+              POINTL d = MapPoint(kind, x, y);
+              minX = std::min(minX, d.x);
+              minY = std::min(minY, d.y);
+            }
+          for (LONG y = r.top; y < r.bottom; ++y)
+            for (LONG x = r.left; x < r.right; ++x) {
+              POINTL d = MapPoint(kind, x, y);
+              ASSERT_EQ(GetPixel(out, stride, bpp, d.x - minX, d.y - minY),
+                        GetPixel(b.bits.data(), b.so.lDelta, bpp, x, rowOf(y)))
+                  << s.cx << "x" << s.cy << (s.bottomUp ? " bottom-up" : "") << " format " << format
+                  << " kind " << kind << " at " << x << "," << y;
+            }
+          EngFreeUserMem(out);
+        }
       }
     }
-  }
 }
 
 TEST_F(BitmapTurnTest, SourceTurnSmallCasesAndRefusals) {

@@ -1,0 +1,53 @@
+// Turning band-sized source bitmaps into device orientation: the half turn
+// of long-edge duplex back sides and the quarter turns of landscape pages.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/eng/memory.h"
+#include "render/draw/bitmap_turn.h"
+#include "render/pdev.h"
+#include "render/pool.h"
+
+namespace {
+
+// A 600-dpi A4 band (4960 x 468) at the format of the first argument, turned
+// by the kind of the second (1 and 3 quarter turns, 2 the half turn).
+void BM_RotateSrcBitmap(benchmark::State& state) {
+  const ULONG format = ULONG(state.range(0));
+  const LONG kind = LONG(state.range(1));
+  const LONG cx = 4960, cy = 468;
+  const ULONG stride = TurnedRowStride(format, cx);
+  std::vector<BYTE> bits(size_t(stride) * cy);
+  std::mt19937 rng(1);
+  for (BYTE& b : bits) b = BYTE(rng());
+  SURFOBJ so{};
+  so.sizlBitmap = SIZEL{cx, cy};
+  so.iBitmapFormat = format;
+  so.lDelta = LONG(stride);
+  so.pvBits = so.pvScan0 = bits.data();
+  so.iType = STYPE_BITMAP;
+  static PDEV pdev{};
+  pdev.sheetTurned = (kind == 1 || kind == 3) ? 1 : 0;
+  pdev.dm.ex.flipFlags = (kind == 1 || kind == 2) ? 3 : 0;
+  // The work buffer holds the turned band, as a reused buffer would.
+  pdev.cbTempBuf = ULONG(bits.size() + 4 * size_t(cx));
+  pdev.pTempBuf = EngAllocUserMem(pdev.cbTempBuf, RENDER_POOL_TAG);
+  const RECTL r{0, 0, cx, cy};
+  for (auto _ : state) {
+    LONG out = 0;
+    benchmark::DoNotOptimize(RotateSrcBitmap(&pdev, &so, &r, &out));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bits.size()));
+  EngFreeUserMem(pdev.pTempBuf);
+  pdev.pTempBuf = nullptr;
+  pdev.cbTempBuf = 0;
+}
+BENCHMARK(BM_RotateSrcBitmap)
+    ->ArgsProduct({{BMF_1BPP, BMF_8BPP, BMF_24BPP, BMF_32BPP}, {1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
