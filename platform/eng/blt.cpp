@@ -6,12 +6,15 @@
 #include "platform/eng/blt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/eng/memory.h"
 #include "platform/eng/objects.h"
 #include "platform/eng/pixels.h"
+#include "platform/eng/spans.h"
 
 namespace eng {
 namespace {
@@ -108,7 +111,104 @@ struct Blt {
   RECTL trg{};
 };
 
+std::atomic<bool> gGeneralOnly{false};
+
+// The mask bits of row y from x for n pixels, aligned to bit 7 of out[0].
+void maskRow(const Blt& b, LONG x, LONG y, LONG n, BYTE* out) {
+  const SURFOBJ* m = b.mask;
+  if (!b.maskTiled) {
+    CopyMaskBits(RowPointer(m, b.maskAt.y + (y - b.trg.top)), b.maskAt.x + (x - b.trg.left), n,
+                 out);
+    return;
+  }
+  const LONG cx = m->sizlBitmap.cx;
+  const BYTE* row = RowPointer(m, floorMod(y - b.maskAt.y, m->sizlBitmap.cy));
+  std::memset(out, 0, size_t(n + 7) / 8);
+  for (LONG i = 0, mx = floorMod(x - b.maskAt.x, cx); i < n; ++i) {
+    if ((row[mx >> 3] >> (7 - (mx & 7))) & 1) out[i >> 3] |= BYTE(0x80 >> (i & 7));
+    if (++mx == cx) mx = 0;
+  }
+}
+
+// The end of the run of equal mask bits that starts at i, whole bytes at a time.
+LONG runEnd(const BYTE* bits, LONG i, LONG n, bool on) {
+  const BYTE full = on ? 0xFF : 0x00;
+  LONG j = i + 1;
+  while (j < n) {
+    if ((j & 7) == 0 && j + 8 <= n && bits[j >> 3] == full) {
+      j += 8;
+      continue;
+    }
+    if (bool((bits[j >> 3] >> (7 - (j & 7))) & 1) != on) break;
+    ++j;
+  }
+  return j;
+}
+
+// Blits whose pattern is absent or solid onto bitmaps of whole-byte pixels,
+// a run at a time: the raster operation reduces to a bitwise function of
+// source and destination, the mask splits each row into runs of one
+// operation, and the source is read a row at a time through a translation
+// made once. FALSE leaves the blit to the per-pixel path.
+bool fastBlt(const Blt& b, const std::vector<RECTL>& rects) {
+  const ULONG bpp = BitsPerPixel(b.dst->iBitmapFormat);
+  if (bpp < 8) return false;
+  const bool masked = b.fg != b.bg;
+  const bool needS = RopUsesSource(b.fg) || (masked && RopUsesSource(b.bg));
+  const bool needP = RopUsesPattern(b.fg) || (masked && RopUsesPattern(b.bg));
+  if (needP && !b.pat.view.solid) return false;
+  const ULONG p = needP ? b.pat.view.color : 0;
+  const ULONG pm = bpp == 32 ? ~0u : (1u << bpp) - 1;
+  const SolidOp fg = MakeSolidOp(b.fg, p, pm);
+  const SolidOp bg = masked ? MakeSolidOp(b.bg, p, pm) : fg;
+  if (fg.kind == SolidOp::kKeep && bg.kind == SolidOp::kKeep) return true;
+  const unsigned bytes = unsigned(bpp / 8);
+  std::optional<PixelReader> reader;
+  if (needS) reader.emplace(b.src, b.xlo, bytes);
+  LONG widest = 0;
+  for (const RECTL& r : rects) widest = std::max(widest, r.right - r.left);
+  std::vector<BYTE> srcRow, bits;
+  if (needS && !reader->Direct()) srcRow.resize(size_t(widest) * bytes);
+  if (masked) bits.resize(size_t(widest + 7) / 8);
+  for (const RECTL& r : rects) {
+    const LONG w = r.right - r.left;
+    const size_t span = size_t(w) * bytes;
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      BYTE* d = RowPointer(b.dst, y - b.oy) + LONG_PTR(r.left - b.ox) * bytes;
+      if (!masked && !needS && fg.kind == SolidOp::kConst && y > r.top) {
+        // A solid fill: every row is the first one.
+        std::memcpy(d, RowPointer(b.dst, r.top - b.oy) + LONG_PTR(r.left - b.ox) * bytes, span);
+        continue;
+      }
+      const BYTE* s = nullptr;
+      if (needS) {
+        const LONG sx = b.srcAt.x + (r.left - b.trg.left), sy = b.srcAt.y + (y - b.trg.top);
+        if (reader->Direct()) {
+          s = reader->DirectRow(sx, sy);
+        } else {
+          reader->ReadRow(sx, sy, size_t(w), srcRow.data());
+          s = srcRow.data();
+        }
+      }
+      if (!masked) {
+        ApplyRun(fg, d, s, size_t(w), bytes);
+        continue;
+      }
+      maskRow(b, r.left, y, w, bits.data());
+      for (LONG i = 0; i < w;) {
+        const bool on = (bits[size_t(i) >> 3] >> (7 - (i & 7))) & 1;
+        const LONG j = runEnd(bits.data(), i, w, on);
+        const size_t at = size_t(i) * bytes;
+        ApplyRun(on ? fg : bg, d + at, s ? s + at : nullptr, size_t(j - i), bytes);
+        i = j;
+      }
+    }
+  }
+  return true;
+}
+
 void runBlt(const Blt& b, const std::vector<RECTL>& rects) {
+  if (!gGeneralOnly.load(std::memory_order_relaxed) && fastBlt(b, rects)) return;
   bool masked = b.fg != b.bg;
   bool needS = RopUsesSource(b.fg) || RopUsesSource(b.bg);
   bool needP = RopUsesPattern(b.fg) || RopUsesPattern(b.bg);
@@ -259,6 +359,10 @@ BOOL bitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XL
 }
 
 }  // namespace
+
+void ForceGeneralBlt(bool on) {
+  gGeneralOnly.store(on, std::memory_order_relaxed);
+}
 
 BOOL FillRects(SURFOBJ* pso, CLIPOBJ* pco, const std::vector<RECTL>& rects, BRUSHOBJ* pbo,
                POINTL org, ROP4 rop4) {

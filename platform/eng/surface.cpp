@@ -10,6 +10,7 @@
 #include "platform/eng/memory.h"
 #include "platform/eng/objects.h"
 #include "platform/eng/pixels.h"
+#include "platform/eng/spans.h"
 
 namespace eng {
 namespace {
@@ -307,13 +308,27 @@ BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
     r.right = std::min(r.right, prcl->right);
     r.bottom = std::min(r.bottom, prcl->bottom);
   }
+  if (r.left >= r.right || r.top >= r.bottom) return TRUE;
+  const ULONG bpp = eng::BitsPerPixel(pso->iBitmapFormat);
+  if (bpp >= 8) {
+    // One row of the colour, copied to the others.
+    const unsigned bytes = unsigned(bpp / 8);
+    const size_t span = size_t(r.right - r.left) * bytes;
+    BYTE* first = eng::RowPointer(pso, r.top) + LONG_PTR(r.left) * bytes;
+    eng::FillRun(first, size_t(r.right - r.left), bytes, iColor);
+    for (LONG y = r.top + 1; y < r.bottom; ++y)
+      std::memcpy(eng::RowPointer(pso, y) + LONG_PTR(r.left) * bytes, first, span);
+    return TRUE;
+  }
+  // Packed pixels: whole bytes of the colour, the pixels at either end alone.
+  const LONG perByte = LONG(8 / bpp);
+  const BYTE fill = bpp == 1 ? ((iColor & 1) ? 0xFF : 0x00) : BYTE((iColor & 0xF) * 0x11);
   for (LONG y = r.top; y < r.bottom; ++y) {
     LONG x = r.left;
-    if (pso->iBitmapFormat == BMF_8BPP && x < r.right) {
-      std::memset(eng::RowPointer(pso, y) + x, int(iColor & 0xFF), size_t(r.right - x));
-      continue;
-    }
-    for (; x < r.right; ++x) eng::PutPixel(pso, x, y, iColor);
+    for (; x < r.right && x % perByte; ++x) eng::PutPixel(pso, x, y, iColor);
+    const LONG whole = (r.right - x) / perByte;
+    std::memset(eng::RowPointer(pso, y) + x / perByte, fill, size_t(whole));
+    for (x += whole * perByte; x < r.right; ++x) eng::PutPixel(pso, x, y, iColor);
   }
   return TRUE;
 }

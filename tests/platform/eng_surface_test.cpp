@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "eng_test_util.h"
 #include "platform/eng/ddi.h"
 #include "platform/eng/memory.h"
 #include "platform/eng/objects.h"
@@ -121,6 +122,35 @@ TEST(EngSurface, EraseFillsPackedFormatsAndRefusesDeviceSurfaces) {
   EXPECT_FALSE(EngMarkBandingSurface(dev));
   EngUnlockSurface(ds);
   EngDeleteSurface(dev);
+}
+
+TEST(EngSurface, EraseFillsExactlyTheRectangleAtEveryDepth) {
+  const LONG W = 45, H = 6;
+  const RECTL rects[] = {
+      {0, 0, W, H}, {3, 1, 42, 5}, {7, 2, 9, 3}, {-5, -2, 13, 4}, {40, 3, 60, 9}};
+  const ULONG colors[] = {0xFFFFFF, 0x000000, 0x123456, 0xA5A5A5A5};
+  for (ULONG format : {BMF_1BPP, BMF_4BPP, BMF_8BPP, BMF_16BPP, BMF_24BPP, BMF_32BPP}) {
+    for (FLONG fl : {FLONG(BMF_TOPDOWN), FLONG(0)}) {
+      for (const RECTL& rect : rects) {
+        for (ULONG color : colors) {
+          engtest::Bitmap bm(W, H, format, fl);
+          engtest::Random rnd(format * 7 + color);
+          const ULONG m = engtest::depthMask(format);
+          std::vector<ULONG> before(W * H);
+          for (LONG y = 0; y < H; ++y)
+            for (LONG x = 0; x < W; ++x) bm.set(x, y, before[y * W + x] = rnd.next() & m);
+          RECTL r = rect;
+          ASSERT_TRUE(EngEraseSurface(bm.so, &r, color));
+          for (LONG y = 0; y < H; ++y)
+            for (LONG x = 0; x < W; ++x) {
+              bool in = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+              ASSERT_EQ(bm.at(x, y), in ? color & m : before[y * W + x])
+                  << "format " << format << " rect " << rect.left << " at " << x << "," << y;
+            }
+        }
+      }
+    }
+  }
 }
 
 TEST(EngSurface, AssociationRecordsTheDeviceAndHooks) {

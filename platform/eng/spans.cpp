@@ -1,0 +1,177 @@
+#include "platform/eng/spans.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/eng/blt.h"
+#include "platform/eng/pixels.h"
+
+namespace eng {
+
+SolidOp MakeSolidOp(ULONG rop3, ULONG p, ULONG pixelMask) {
+  SolidOp op{};
+  for (int i = 0; i < 4; ++i)
+    op.t[i] = Rop3(rop3, p, (i & 2) ? ~0u : 0u, (i & 1) ? ~0u : 0u) & pixelMask;
+  const ULONG m = pixelMask;
+  if (op.t[0] == op.t[1] && op.t[1] == op.t[2] && op.t[2] == op.t[3])
+    op.kind = SolidOp::kConst;
+  else if (op.t[0] == 0 && op.t[2] == 0 && op.t[1] == m && op.t[3] == m)
+    op.kind = SolidOp::kKeep;
+  else if (op.t[0] == 0 && op.t[1] == 0 && op.t[2] == m && op.t[3] == m)
+    op.kind = SolidOp::kCopy;
+  else
+    op.kind = SolidOp::kGeneral;
+  return op;
+}
+
+void FillRun(BYTE* row, size_t n, unsigned bytes, ULONG c) {
+  if (n == 0) return;
+  bool same = true;
+  for (unsigned k = 1; k < bytes; ++k) same = same && BYTE(c >> (8 * k)) == BYTE(c);
+  if (same) {
+    std::memset(row, BYTE(c), n * bytes);
+    return;
+  }
+  const size_t lead = std::min<size_t>(n, 8);
+  for (size_t i = 0; i < lead; ++i) StorePixel(row + i * bytes, bytes, c);
+  // Double the filled part until the run is full.
+  const size_t total = n * bytes;
+  for (size_t done = lead * bytes; done < total;) {
+    const size_t k = std::min(done, total - done);
+    std::memcpy(row + done, row, k);
+    done += k;
+  }
+}
+
+void ApplyRun(const SolidOp& op, BYTE* dst, const BYTE* src, size_t n, unsigned bytes) {
+  switch (op.kind) {
+    case SolidOp::kKeep:
+      return;
+    case SolidOp::kConst:
+      FillRun(dst, n, bytes, op.t[0]);
+      return;
+    case SolidOp::kCopy:
+      if (src) {
+        std::memmove(dst, src, n * bytes);
+      } else {
+        FillRun(dst, n, bytes, 0);
+      }
+      return;
+    case SolidOp::kGeneral:
+      break;
+  }
+  BYTE t[4][4] = {};
+  for (unsigned k = 0; k < bytes; ++k)
+    for (int j = 0; j < 4; ++j) t[k][j] = BYTE(op.t[j] >> (8 * k));
+  if (!src) {
+    // With the source 0 each bit is a ^ (d & m).
+    BYTE a[4], m[4];
+    for (unsigned k = 0; k < bytes; ++k) {
+      a[k] = t[k][0];
+      m[k] = BYTE(t[k][0] ^ t[k][1]);
+    }
+    for (size_t i = 0; i < n; ++i, dst += bytes)
+      for (unsigned k = 0; k < bytes; ++k) dst[k] = BYTE(a[k] ^ (dst[k] & m[k]));
+    return;
+  }
+  for (size_t i = 0; i < n; ++i, dst += bytes, src += bytes) {
+    for (unsigned k = 0; k < bytes; ++k) {
+      const BYTE s = src[k], d = dst[k];
+      dst[k] =
+          BYTE((t[k][0] & ~s & ~d) | (t[k][1] & ~s & d) | (t[k][2] & s & ~d) | (t[k][3] & s & d));
+    }
+  }
+}
+
+void CopyMaskBits(const BYTE* row, LONG from, LONG n, BYTE* out) {
+  if (n <= 0) return;
+  const BYTE* p = row + (from >> 3);
+  const unsigned shift = unsigned(from & 7);
+  const LONG bytes = (n + 7) / 8;
+  // The last source byte that holds a wanted bit, so nothing past it is read.
+  const LONG last = ((from + n - 1) >> 3) - (from >> 3);
+  if (shift == 0) {
+    std::memcpy(out, p, size_t(bytes));
+  } else {
+    for (LONG i = 0; i < bytes; ++i) {
+      unsigned v = unsigned(p[i]) << shift;
+      if (i + 1 <= last) v |= unsigned(p[i + 1]) >> (8 - shift);
+      out[i] = BYTE(v);
+    }
+  }
+  if (n & 7) out[bytes - 1] &= BYTE(0xFF00 >> (n & 7));
+}
+
+PixelReader::PixelReader(const SURFOBJ* src, XLATEOBJ* xlo, unsigned dstBytes)
+    : src_(src), xlo_(xlo), bpp_(BitsPerPixel(src->iBitmapFormat)), dstBytes_(dstBytes) {
+  trivial_ = !xlo || (xlo->flXlate & XO_TRIVIAL);
+  direct_ = trivial_ && bpp_ == dstBytes * 8;
+  if (bpp_ <= 8)
+    for (ULONG i = 0; i < (1u << bpp_); ++i) table_[i] = trivial_ ? i : XLATEOBJ_iXlate(xlo, i);
+}
+
+const BYTE* PixelReader::DirectRow(LONG x, LONG y) const {
+  return RowPointer(src_, y) + LONG_PTR(x) * dstBytes_;
+}
+
+ULONG PixelReader::raw(const BYTE* row, LONG x) const {
+  switch (bpp_) {
+    case 1:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+      return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
+    case 8:
+      return row[x];
+    case 16:
+      return ULONG(row[2 * x]) | ULONG(row[2 * x + 1]) << 8;
+    case 24: {
+      const BYTE* p = row + 3 * LONG_PTR(x);
+      return ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16;
+    }
+    case 32: {
+      const BYTE* p = row + 4 * LONG_PTR(x);
+      return ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16 | ULONG(p[3]) << 24;
+    }
+    default:
+      return 0;
+  }
+}
+
+ULONG PixelReader::translate(ULONG v) {
+  if (bpp_ <= 8) return table_[v];
+  if (trivial_) return v;
+  // Neighbouring pixels often share a colour.
+  if (!haveLast_ || v != lastIn_) {
+    lastIn_ = v;
+    lastOut_ = XLATEOBJ_iXlate(xlo_, v);
+    haveLast_ = true;
+  }
+  return lastOut_;
+}
+
+ULONG PixelReader::Read(LONG x, LONG y) {
+  return translate(raw(RowPointer(src_, y), x));
+}
+
+void PixelReader::ReadRow(LONG x, LONG y, size_t n, BYTE* out) {
+  const BYTE* row = RowPointer(src_, y);
+  if (direct_) {
+    std::memcpy(out, row + LONG_PTR(x) * dstBytes_, n * dstBytes_);
+    return;
+  }
+  const unsigned db = dstBytes_;
+  switch (bpp_) {
+    case 1:
+      for (size_t i = 0; i < n; ++i, ++x, out += db)
+        StorePixel(out, db, table_[(row[x >> 3] >> (7 - (x & 7))) & 1]);
+      return;
+    case 8:
+      for (size_t i = 0; i < n; ++i, out += db) StorePixel(out, db, table_[row[x + LONG(i)]]);
+      return;
+    default:
+      for (size_t i = 0; i < n; ++i, ++x, out += db) StorePixel(out, db, translate(raw(row, x)));
+      return;
+  }
+}
+
+}  // namespace eng

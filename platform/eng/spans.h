@@ -1,0 +1,62 @@
+// Kernels over runs of pixels in one row of a bitmap whose pixels are whole
+// bytes (8, 16, 24 or 32 bits): fills, raster operations with a constant
+// pattern, and reading pixels of any format through a colour translation.
+#pragma once
+
+#include "platform/eng/ddi.h"
+
+namespace eng {
+
+// A raster operation of three operands with the pattern fixed, taken
+// bitwise as a function of source and destination: t[s << 1 | d] holds the
+// result bits for source bits s and destination bits d.
+struct SolidOp {
+  enum Kind { kGeneral, kKeep, kConst, kCopy };
+  ULONG t[4];
+  Kind kind;
+};
+// The operation rop3 with pattern p on pixels of the bits in pixelMask.
+SolidOp MakeSolidOp(ULONG rop3, ULONG p, ULONG pixelMask);
+
+// Fills n pixels of the given byte size at row with colour c (low byte first).
+void FillRun(BYTE* row, size_t n, unsigned bytes, ULONG c);
+// Applies op to n pixels of dst; src holds n pixels laid out like dst (it
+// may be null when op does not read the source, which then counts as 0).
+void ApplyRun(const SolidOp& op, BYTE* dst, const BYTE* src, size_t n, unsigned bytes);
+// Copies n bits of a 1-bit row starting at bit from (bit 7 of byte 0 is
+// bit 0) to out, from bit 7 of out[0]; bits after the last are cleared.
+void CopyMaskBits(const BYTE* row, LONG from, LONG n, BYTE* out);
+
+// Reads pixels of a bitmap of any uncompressed format and translates them
+// into pixels of a target format of whole bytes. Sources of up to 8 bits
+// translate through a table made once; others remember the last colour.
+class PixelReader {
+ public:
+  PixelReader(const SURFOBJ* src, XLATEOBJ* xlo, unsigned dstBytes);
+  // True when source pixels are already the target's bytes; DirectRow then
+  // addresses pixel x of source row y in place.
+  bool Direct() const { return direct_; }
+  const BYTE* DirectRow(LONG x, LONG y) const;
+  // Pixel x of source row y, translated.
+  ULONG Read(LONG x, LONG y);
+  // n pixels from (x, y) translated into out, laid out like the target.
+  void ReadRow(LONG x, LONG y, size_t n, BYTE* out);
+
+ private:
+  ULONG raw(const BYTE* row, LONG x) const;
+  ULONG translate(ULONG v);
+
+  const SURFOBJ* src_;
+  XLATEOBJ* xlo_;
+  unsigned bpp_, dstBytes_;
+  bool direct_, trivial_;
+  bool haveLast_ = false;
+  ULONG lastIn_ = 0, lastOut_ = 0;
+  ULONG table_[256];
+};
+
+inline void StorePixel(BYTE* p, unsigned bytes, ULONG c) {
+  for (unsigned k = 0; k < bytes; ++k) p[k] = BYTE(c >> (8 * k));
+}
+
+}  // namespace eng

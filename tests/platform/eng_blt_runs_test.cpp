@@ -1,0 +1,192 @@
+// The run kernels of the engine's blits, stretches and text against its
+// per-pixel path: the same call on two copies of one random bitmap must
+// leave the same pixels.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "eng_test_util.h"
+#include "platform/eng/blt.h"
+#include "platform/eng/brush.h"
+#include "platform/eng/clip.h"
+#include "platform/eng/font.h"
+#include "platform/eng/xlate.h"
+
+namespace {
+
+using engtest::Bitmap;
+using engtest::Random;
+
+void fillRandom(Bitmap& bm, Random& rnd) {
+  const ULONG m = engtest::depthMask(bm.so->iBitmapFormat);
+  for (LONG y = 0; y < bm.so->sizlBitmap.cy; ++y)
+    for (LONG x = 0; x < bm.so->sizlBitmap.cx; ++x) bm.set(x, y, rnd.next() & m);
+}
+
+// Runs draw on two copies of a random bitmap, once through the per-pixel
+// path, and expects the same pixels.
+void expectSameAsGeneral(LONG w, LONG h, ULONG format, std::uint64_t seed,
+                         const std::function<BOOL(SURFOBJ*)>& draw, const std::string& what) {
+  Bitmap fast(w, h, format), slow(w, h, format);
+  Random rnd(seed);
+  fillRandom(fast, rnd);
+  for (LONG y = 0; y < h; ++y)
+    std::memcpy(eng::RowPointer(slow.so, y), eng::RowPointer(fast.so, y),
+                size_t(eng::RowBytes(format, w)));
+  BOOL okFast = draw(fast.so);
+  eng::ForceGeneralBlt(true);
+  BOOL okSlow = draw(slow.so);
+  eng::ForceGeneralBlt(false);
+  ASSERT_EQ(okFast, okSlow) << what;
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w; ++x)
+      ASSERT_EQ(fast.at(x, y), slow.at(x, y)) << what << " at " << x << "," << y;
+}
+
+const ULONG kTargets[] = {BMF_1BPP, BMF_8BPP, BMF_16BPP, BMF_24BPP, BMF_32BPP};
+
+// Target rectangles across byte and word edges, and clips of none, one and
+// several rectangles.
+const RECTL kTrgs[] = {{0, 0, 45, 11}, {3, 1, 42, 10}, {9, 2, 10, 3}, {7, 0, 40, 11}};
+struct ClipCase {
+  std::vector<RECTL> rects;
+};
+const ClipCase kClips[] = {
+    {{}}, {{{5, 2, 31, 9}}}, {{{0, 0, 13, 4}, {17, 0, 45, 4}, {2, 6, 39, 11}}}};
+
+template <typename Fn>
+void forEachClip(Fn fn) {
+  for (const ClipCase& c : kClips) {
+    CLIPOBJ* clip =
+        c.rects.empty() ? nullptr : eng::CreateRegionClip(c.rects.data(), c.rects.size());
+    fn(clip);
+    if (clip) EngDeleteClip(clip);
+  }
+}
+
+TEST(EngBltRuns, SolidAndMaskedFillsMatchThePerPixelPath) {
+  std::vector<ROP4> rops = {0xF0F0, 0x5A5A, 0x0000, 0xFFFF, 0x5555, 0xAAAA, 0x0F0F,
+                            0xAAF0, 0xF0AA, 0xAA5A, 0x5AF0, 0x00FF, 0xA0A0, 0xFAFA};
+  // The ROP4s of text: a mix where the glyph is, the page elsewhere.
+  for (MIX mix = 1; mix <= 16; ++mix) rops.push_back(0xAA00 | (eng::MixToRop4(mix) & 0xFF));
+  Bitmap mask(64, 16, BMF_1BPP);
+  Random mrnd(7);
+  for (LONG y = 0; y < 16; ++y)
+    for (LONG x = 0; x < 64; ++x)
+      // Long runs of either value as well as single pixels.
+      mask.set(x, y, (x / 9 + y) % 3 == 0 ? 1 : (x / 9 + y) % 3 == 1 ? 0 : (mrnd.next() & 1));
+  const POINTL maskAts[] = {{0, 0}, {5, 3}, {11, 1}};
+  for (ULONG format : kTargets) {
+    for (ROP4 rop : rops) {
+      for (const RECTL& trg : kTrgs) {
+        for (const POINTL& maskAt : maskAts) {
+          forEachClip([&](CLIPOBJ* clip) {
+            std::string what = "format " + std::to_string(format) + " rop " + std::to_string(rop) +
+                               " trg " + std::to_string(trg.left) + " mask " +
+                               std::to_string(maskAt.x) + " clip " + (clip ? "y" : "n");
+            expectSameAsGeneral(
+                45, 11, format, format * 131 + rop,
+                [&](SURFOBJ* so) {
+                  BRUSHOBJ* pbo = eng::CreateSolidBrush(so, 0x9A5C36 & engtest::depthMask(format));
+                  RECTL r = trg;
+                  POINTL at = maskAt, org{0, 0};
+                  BOOL ok = EngBitBlt(so, nullptr, mask.so, clip, nullptr, &r, nullptr, &at, pbo,
+                                      &org, rop);
+                  eng::DeleteBrush(pbo);
+                  return ok;
+                },
+                what);
+          });
+        }
+      }
+    }
+  }
+}
+
+TEST(EngBltRuns, SourceBlitsThroughTranslationsMatchThePerPixelPath) {
+  const ROP4 rops[] = {0xCCCC, 0xAACC, 0xCCAA, 0x8888, 0x6666, 0xEEEE,
+                       0x3333, 0xB8B8, 0xE2E2, 0xC0C0, 0x66F0, 0x4444};
+  const ULONG sources[] = {BMF_1BPP, BMF_4BPP, BMF_8BPP, BMF_16BPP, BMF_24BPP, BMF_32BPP};
+  Bitmap mask(50, 14, BMF_1BPP);
+  Random mrnd(11);
+  fillRandom(mask, mrnd);
+  for (ULONG target : kTargets) {
+    for (ULONG source : sources) {
+      Bitmap src(52, 15, source);
+      Random srnd(source * 3 + target);
+      fillRandom(src, srnd);
+      // No translation, and the formats' own palettes (1-bit black and
+      // white, 8-bit colour cube, 24-bit B, G, R to R, G, B...).
+      XLATEOBJ* xlates[] = {
+          nullptr, eng::CreateXlate(&eng::DefaultPalette(source), &eng::DefaultPalette(target))};
+      for (XLATEOBJ* xlo : xlates) {
+        for (ROP4 rop : rops) {
+          for (const RECTL& trg : kTrgs) {
+            forEachClip([&](CLIPOBJ* clip) {
+              std::string what = "target " + std::to_string(target) + " source " +
+                                 std::to_string(source) + " xlate " + (xlo ? "y" : "n") + " rop " +
+                                 std::to_string(rop) + " trg " + std::to_string(trg.left);
+              expectSameAsGeneral(
+                  45, 11, target, target * 17 + rop,
+                  [&](SURFOBJ* so) {
+                    BRUSHOBJ* pbo =
+                        eng::CreateSolidBrush(so, 0x3C5A96 & engtest::depthMask(target));
+                    RECTL r = trg;
+                    POINTL from{2, 3}, at{1, 2}, org{0, 0};
+                    BOOL ok =
+                        EngBitBlt(so, src.so, mask.so, clip, xlo, &r, &from, &at, pbo, &org, rop);
+                    eng::DeleteBrush(pbo);
+                    return ok;
+                  },
+                  what);
+            });
+          }
+        }
+      }
+      eng::DeleteXlate(xlates[1]);
+    }
+  }
+}
+
+TEST(EngBltRuns, CopiesOnOneBitmapAndTiledBrushMasksMatchThePerPixelPath) {
+  for (ULONG format : kTargets) {
+    // Overlapping copies within the target, either way.
+    for (POINTL from : {POINTL{0, 0}, POINTL{6, 3}}) {
+      expectSameAsGeneral(
+          45, 11, format, format + 5,
+          [&](SURFOBJ* so) {
+            RECTL r{3, 1, 40, 10};
+            POINTL at = from;
+            return EngCopyBits(so, so, nullptr, nullptr, &r, &at);
+          },
+          "overlap");
+    }
+    // A pattern brush's mask laid like its pattern, under a ROP4 that
+    // reads no pattern: the source where the brush mask is set.
+    Bitmap pat(5, 3, format), bmask(5, 3, BMF_1BPP), src(45, 11, format);
+    Random rnd(format * 9);
+    fillRandom(pat, rnd);
+    fillRandom(bmask, rnd);
+    fillRandom(src, rnd);
+    for (ROP4 rop : {ROP4(0xAACC), ROP4(0xCCAA), ROP4(0xAA55)}) {
+      forEachClip([&](CLIPOBJ* clip) {
+        expectSameAsGeneral(
+            45, 11, format, rop,
+            [&](SURFOBJ* so) {
+              BRUSHOBJ* pbo = eng::CreatePatternBrush(so, pat.so, nullptr, bmask.so);
+              RECTL r{2, 1, 43, 11};
+              POINTL from{0, 0}, org{3, 1};
+              BOOL ok =
+                  EngBitBlt(so, src.so, nullptr, clip, nullptr, &r, &from, nullptr, pbo, &org, rop);
+              eng::DeleteBrush(pbo);
+              return ok;
+            },
+            "tiled mask rop " + std::to_string(rop));
+      });
+    }
+  }
+}
+
+}  // namespace
