@@ -500,46 +500,80 @@ BOOL EngStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
   // the one above it be copied from that row.
   const ULONG dstBits = eng::BitsPerPixel(dst->iBitmapFormat);
   const bool rowCopy = !psoMask && dstBits >= 8 && dstBits % 8 == 0;
-  std::vector<LONG> cols;
+  // Whole-byte targets read each source row once, through a translation made once.
+  const bool fast = rowCopy && !eng::gGeneralOnly.load(std::memory_order_relaxed);
+  const unsigned px = unsigned(dstBits / 8);
+  std::optional<eng::PixelReader> reader;
+  if (fast) reader.emplace(src, pxlo, px);
+  // Nearest source column of each target pixel's centre, -1 outside the source.
+  std::vector<LONG> cols(size_t(area.right - area.left), -1);
+  for (LONG x = area.left; x < area.right; ++x) {
+    LONG ix = LONG((LONGLONG(2 * (x - d.left) + 1) * sw) / (2LL * dw));
+    if (flipX) ix = sw - 1 - ix;
+    const LONG sx = s.left + ix;
+    if (sx >= 0 && sx < psoSrc->sizlBitmap.cx) cols[size_t(x - area.left)] = ix;
+  }
+  std::vector<BYTE> converted;
+  bool haveLast = false;
+  ULONG lastIn = 0, lastOut = 0;
   for (const RECTL& r : eng::ClipRectangles(pco, area)) {
-    // Nearest source column of each target pixel's centre, -1 outside the source.
-    cols.assign(size_t(r.right - r.left), -1);
+    const LONG* rc = cols.data() + (r.left - area.left);
+    const LONG n = r.right - r.left;
     bool allCols = true;
-    for (LONG x = r.left; x < r.right; ++x) {
-      LONG ix = LONG((LONGLONG(2 * (x - d.left) + 1) * sw) / (2LL * dw));
-      if (flipX) ix = sw - 1 - ix;
-      const LONG sx = s.left + ix;
-      if (sx < 0 || sx >= psoSrc->sizlBitmap.cx)
+    LONG lo = sw, hi = -1;  // the source columns the rectangle reads
+    for (LONG i = 0; i < n; ++i) {
+      if (rc[i] < 0) {
         allCols = false;
-      else
-        cols[size_t(x - r.left)] = ix;
+        continue;
+      }
+      lo = std::min(lo, rc[i]);
+      hi = std::max(hi, rc[i]);
     }
+    if (hi < lo) continue;
+    // An enlarging stretch converts the source span once and picks from it.
+    const bool gather = fast && hi - lo < n;
+    if (gather && !reader->Direct()) converted.resize(size_t(hi - lo + 1) * px);
     LONG prevSy = -1, prevY = 0;
-    bool haveLast = false;
-    ULONG lastIn = 0, lastOut = 0;
     for (LONG y = r.top; y < r.bottom; ++y) {
       // Nearest source pixel of each target pixel's centre.
       LONG iy = LONG((LONGLONG(2 * (y - d.top) + 1) * sh) / (2LL * dh));
       if (flipY) iy = sh - 1 - iy;
       LONG sy = s.top + iy;
       if (sy < 0 || sy >= psoSrc->sizlBitmap.cy) continue;
+      BYTE* to = eng::RowPointer(dst, y - oy) + size_t(r.left - ox) * px;
       if (rowCopy && sy == prevSy) {
-        const size_t px = dstBits / 8;
-        BYTE* to = eng::RowPointer(dst, y - oy) + size_t(r.left - ox) * px;
         const BYTE* from = eng::RowPointer(dst, prevY - oy) + size_t(r.left - ox) * px;
         if (allCols) {
-          std::memcpy(to, from, size_t(r.right - r.left) * px);
+          std::memcpy(to, from, size_t(n) * px);
         } else {
-          for (LONG x = r.left; x < r.right; ++x)
-            if (cols[size_t(x - r.left)] >= 0)
-              std::memcpy(to + size_t(x - r.left) * px, from + size_t(x - r.left) * px, px);
+          for (LONG i = 0; i < n; ++i)
+            if (rc[i] >= 0) std::memcpy(to + size_t(i) * px, from + size_t(i) * px, px);
         }
         continue;
       }
       prevSy = sy;
       prevY = y;
+      if (gather) {
+        const BYTE* row;
+        if (reader->Direct()) {
+          row = reader->DirectRow(s.left + lo - srcOrg.x, sy - srcOrg.y);
+        } else {
+          reader->ReadRow(s.left + lo - srcOrg.x, sy - srcOrg.y, size_t(hi - lo + 1),
+                          converted.data());
+          row = converted.data();
+        }
+        eng::GatherPixels(to, row, rc, size_t(n), lo, px);
+        continue;
+      }
+      if (fast) {
+        for (LONG i = 0; i < n; ++i)
+          if (rc[i] >= 0)
+            eng::StorePixel(to + size_t(i) * px, px,
+                            reader->Read(s.left + rc[i] - srcOrg.x, sy - srcOrg.y));
+        continue;
+      }
       for (LONG x = r.left; x < r.right; ++x) {
-        const LONG ix = cols[size_t(x - r.left)];
+        const LONG ix = rc[x - r.left];
         if (ix < 0) continue;
         const LONG sx = s.left + ix;
         if (psoMask) {

@@ -102,6 +102,28 @@ void CopyMaskBits(const BYTE* row, LONG from, LONG n, BYTE* out) {
   if (n & 7) out[bytes - 1] &= BYTE(0xFF00 >> (n & 7));
 }
 
+void GatherPixels(BYTE* out, const BYTE* row, const LONG* cols, size_t n, LONG lo, unsigned bytes) {
+  switch (bytes) {
+    case 3:
+      for (size_t i = 0; i < n; ++i, out += 3) {
+        if (cols[i] < 0) continue;
+        const BYTE* p = row + size_t(cols[i] - lo) * 3;
+        out[0] = p[0];
+        out[1] = p[1];
+        out[2] = p[2];
+      }
+      return;
+    case 4:
+      for (size_t i = 0; i < n; ++i, out += 4)
+        if (cols[i] >= 0) std::memcpy(out, row + size_t(cols[i] - lo) * 4, 4);
+      return;
+    default:
+      for (size_t i = 0; i < n; ++i, out += bytes)
+        if (cols[i] >= 0) std::memcpy(out, row + size_t(cols[i] - lo) * bytes, bytes);
+      return;
+  }
+}
+
 PixelReader::PixelReader(const SURFOBJ* src, XLATEOBJ* xlo, unsigned dstBytes)
     : src_(src), xlo_(xlo), bpp_(BitsPerPixel(src->iBitmapFormat)), dstBytes_(dstBytes) {
   trivial_ = !xlo || (xlo->flXlate & XO_TRIVIAL);

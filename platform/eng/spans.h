@@ -55,6 +55,10 @@ class PixelReader {
   ULONG table_[256];
 };
 
+// Copies n pixels to out, pixel i from pixel cols[i] - lo of row (none where
+// cols[i] is negative).
+void GatherPixels(BYTE* out, const BYTE* row, const LONG* cols, size_t n, LONG lo, unsigned bytes);
+
 inline void StorePixel(BYTE* p, unsigned bytes, ULONG c) {
   for (unsigned k = 0; k < bytes; ++k) p[k] = BYTE(c >> (8 * k));
 }

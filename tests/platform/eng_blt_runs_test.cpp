@@ -189,4 +189,47 @@ TEST(EngBltRuns, CopiesOnOneBitmapAndTiledBrushMasksMatchThePerPixelPath) {
   }
 }
 
+TEST(EngBltRuns, StretchesUpDownAndMirroredMatchThePerPixelPath) {
+  struct StretchCase {
+    RECTL dst, src;
+  };
+  const StretchCase cases[] = {
+      {{2, 1, 43, 11}, {0, 0, 13, 7}},     // enlarged
+      {{1, 0, 18, 9}, {0, 0, 50, 20}},     // reduced
+      {{43, 1, 2, 11}, {3, 2, 16, 9}},     // mirrored left to right
+      {{0, 11, 45, 0}, {0, 0, 45, 20}},    // mirrored top to bottom, rows repeated
+      {{40, 10, 4, 1}, {49, 19, 30, 5}},   // both ways, both rectangles reversed
+      {{0, 0, 45, 11}, {-6, -3, 20, 12}},  // part of the source outside its bitmap
+      {{5, 2, 30, 10}, {10, 4, 35, 12}},   // the same size
+  };
+  const ULONG sources[] = {BMF_1BPP, BMF_4BPP, BMF_8BPP, BMF_16BPP, BMF_24BPP, BMF_32BPP};
+  for (ULONG target : kTargets) {
+    for (ULONG source : sources) {
+      Bitmap src(50, 20, source);
+      Random rnd(source * 5 + target);
+      fillRandom(src, rnd);
+      XLATEOBJ* xlates[] = {
+          nullptr, eng::CreateXlate(&eng::DefaultPalette(source), &eng::DefaultPalette(target))};
+      for (XLATEOBJ* xlo : xlates) {
+        for (const StretchCase& c : cases) {
+          forEachClip([&](CLIPOBJ* clip) {
+            std::string what = "target " + std::to_string(target) + " source " +
+                               std::to_string(source) + " dst " + std::to_string(c.dst.left) + "," +
+                               std::to_string(c.dst.top);
+            expectSameAsGeneral(
+                45, 11, target, target + source,
+                [&](SURFOBJ* so) {
+                  RECTL d = c.dst, sr = c.src;
+                  return EngStretchBlt(so, src.so, nullptr, clip, xlo, nullptr, nullptr, &d, &sr,
+                                       nullptr, COLORONCOLOR);
+                },
+                what);
+          });
+        }
+      }
+      eng::DeleteXlate(xlates[1]);
+    }
+  }
+}
+
 }  // namespace
