@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -130,19 +131,27 @@ void maskRow(const Blt& b, LONG x, LONG y, LONG n, BYTE* out) {
   }
 }
 
-// The end of the run of equal mask bits that starts at i, whole bytes at a time.
+// The end of the run of mask bits equal to on that starts at i: eight bytes
+// at a time over long runs, then the first differing bit of a byte.
 LONG runEnd(const BYTE* bits, LONG i, LONG n, bool on) {
-  const BYTE full = on ? 0xFF : 0x00;
-  LONG j = i + 1;
+  const BYTE flip = on ? 0xFF : 0x00;
+  const std::uint64_t flip8 = on ? ~std::uint64_t(0) : 0;
+  LONG j = i;
   while (j < n) {
-    if ((j & 7) == 0 && j + 8 <= n && bits[j >> 3] == full) {
-      j += 8;
-      continue;
+    if ((j & 63) == 0 && j + 64 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, bits + (j >> 3), sizeof w);
+      if (w == flip8) {
+        j += 64;
+        continue;
+      }
     }
-    if (bool((bits[j >> 3] >> (7 - (j & 7))) & 1) != on) break;
-    ++j;
+    // The bits that differ from on, from bit j to the end of its byte, at the top.
+    const unsigned v = BYTE((bits[j >> 3] ^ flip) << (j & 7));
+    if (v) return std::min(n, j + LONG(__builtin_clz(v << 24)));
+    j = (j | 7) + 1;
   }
-  return j;
+  return n;
 }
 
 // Blits whose pattern is absent or solid onto bitmaps of whole-byte pixels,
@@ -362,6 +371,10 @@ BOOL bitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XL
 
 void ForceGeneralBlt(bool on) {
   gGeneralOnly.store(on, std::memory_order_relaxed);
+}
+
+bool GeneralBltForced() {
+  return gGeneralOnly.load(std::memory_order_relaxed);
 }
 
 BOOL FillRects(SURFOBJ* pso, CLIPOBJ* pco, const std::vector<RECTL>& rects, BRUSHOBJ* pbo,

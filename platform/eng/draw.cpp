@@ -6,6 +6,7 @@
 
 #include "platform/eng/blt.h"
 #include "platform/eng/clip.h"
+#include "platform/eng/glyphs.h"
 #include "platform/eng/memory.h"
 #include "platform/eng/objects.h"
 #include "platform/eng/path.h"
@@ -335,7 +336,11 @@ BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
     return FALSE;
   if (!pboFore) return TRUE;
   ROP4 rop = eng::kTextKeep | (eng::MixToRop4(mix) & 0xFF);
-  auto draw = [&](const GLYPHPOS& gp) -> bool {
+  // The string's glyphs with their positions, in order; a glyph that
+  // cannot be had ends the string there (what came before is drawn).
+  std::vector<eng::PlacedGlyph> glyphs;
+  bool complete = true;
+  auto add = [&](const GLYPHPOS& gp) -> bool {
     GLYPHBITS* gb = gp.pgdf ? gp.pgdf->pgb : nullptr;
     if (!gb && pfo) {
       PVOID pv = nullptr;
@@ -344,22 +349,13 @@ BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
       gb = static_cast<GLYPHDATA*>(pv)->gdf.pgb;
     }
     if (!gb) return false;
-    LONG cx = gb->sizlBitmap.cx, cy = gb->sizlBitmap.cy;
-    if (cx <= 0 || cy <= 0) return true;
-    HBITMAP hbm = EngCreateBitmap(gb->sizlBitmap, (cx + 7) / 8, BMF_1BPP, BMF_TOPDOWN, gb->aj);
-    if (!hbm) return false;
-    SURFOBJ* mask = EngLockSurface(reinterpret_cast<HSURF>(hbm));
-    RECTL r{gp.ptl.x + gb->ptlOrigin.x, gp.ptl.y + gb->ptlOrigin.y, 0, 0};
-    r.right = r.left + cx;
-    r.bottom = r.top + cy;
-    BOOL ok = eng::MaskFill(pso, pco, r, mask, POINTL{0, 0}, pboFore, org, rop);
-    EngUnlockSurface(mask);
-    EngDeleteSurface(reinterpret_cast<HSURF>(hbm));
-    return ok;
+    if (gb->sizlBitmap.cx > 0 && gb->sizlBitmap.cy > 0)
+      glyphs.push_back(
+          eng::PlacedGlyph{POINTL{gp.ptl.x + gb->ptlOrigin.x, gp.ptl.y + gb->ptlOrigin.y}, gb});
+    return true;
   };
   if (pstro->pgp) {
-    for (ULONG i = 0; i < pstro->cGlyphs; ++i)
-      if (!draw(pstro->pgp[i])) return FALSE;
+    for (ULONG i = 0; i < pstro->cGlyphs && complete; ++i) complete = add(pstro->pgp[i]);
   } else {
     STROBJ_vEnumStart(pstro);
     BOOL more;
@@ -367,11 +363,14 @@ BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
       ULONG c = 0;
       GLYPHPOS* pgp = nullptr;
       more = STROBJ_bEnum(pstro, &c, &pgp);
-      if (more == BOOL(DDI_ERROR)) return FALSE;
-      for (ULONG i = 0; i < c; ++i)
-        if (!draw(pgp[i])) return FALSE;
-    } while (more);
+      if (more == BOOL(DDI_ERROR)) {
+        complete = false;
+        break;
+      }
+      for (ULONG i = 0; i < c && complete; ++i) complete = add(pgp[i]);
+    } while (more && complete);
   }
+  if (!eng::DrawGlyphs(pso, pco, glyphs, pboFore, org, rop) || !complete) return FALSE;
   // Underlines and strike-outs: rectangles up to an all-zero one.
   for (RECTL* r = prclExtra; r && (r->left | r->top | r->right | r->bottom); ++r)
     if (!eng::FillRect(pso, pco, *r, pboFore, org, eng::MixToRop4(mix))) return FALSE;

@@ -232,4 +232,47 @@ TEST(EngBltRuns, StretchesUpDownAndMirroredMatchThePerPixelPath) {
   }
 }
 
+TEST(EngBltRuns, TextInOneMaskMatchesGlyphByGlyphForEveryMix) {
+  FONTOBJ* pfo = eng::CreateFont(eng::DefaultFontFile(), 24);
+  ASSERT_NE(pfo, nullptr);
+  // Glyphs closer than their width overlap; strings run off either edge.
+  eng::StringOptions overlap;
+  overlap.charInc = 6;
+  eng::StringOptions batched;
+  batched.withArray = false;
+  batched.batch = 2;
+  struct StringCase {
+    POINTL origin;
+    eng::StringOptions options;
+  };
+  const StringCase strings[] = {{{-4, 20}, overlap}, {{20, 24}, {}}, {{3, 8}, batched}};
+  for (ULONG format : {BMF_1BPP, BMF_24BPP}) {
+    for (const StringCase& sc : strings) {
+      STROBJ* str = eng::CreateString(pfo, u"Wave AVA fi", sc.origin, sc.options);
+      for (MIX mix = 1; mix <= 16; ++mix) {
+        for (bool hatch : {false, true}) {
+          forEachClip([&](CLIPOBJ* clip) {
+            std::string what = "format " + std::to_string(format) + " mix " + std::to_string(mix) +
+                               (hatch ? " hatch" : " solid");
+            expectSameAsGeneral(
+                45, 11, format, mix,
+                [&](SURFOBJ* so) {
+                  const ULONG m = engtest::depthMask(format);
+                  BRUSHOBJ* pbo = hatch ? eng::CreateHatchBrush(so, HS_DIAGCROSS, 0x2040C0 & m, 0)
+                                        : eng::CreateSolidBrush(so, 0xC04020 & m);
+                  BOOL ok =
+                      EngTextOut(so, str, pfo, clip, nullptr, nullptr, pbo, nullptr, nullptr, mix);
+                  eng::DeleteBrush(pbo);
+                  return ok;
+                },
+                what);
+          });
+        }
+      }
+      eng::DeleteString(str);
+    }
+  }
+  eng::DeleteFont(pfo);
+}
+
 }  // namespace
