@@ -12,12 +12,15 @@
 
 namespace {
 
-// A 600-dpi A4 band (4960 x 468) at the format of the first argument, turned
-// by the kind of the second (1 and 3 quarter turns, 2 the half turn).
+// A 600-dpi A4 band at the format of the first argument, turned by the kind
+// of the second (1 and 3 quarter turns, 2 the half turn); the third picks a
+// band across an upright page (4960 x 468) or one along a turned page
+// (468 x 7016).
 void BM_RotateSrcBitmap(benchmark::State& state) {
   const ULONG format = ULONG(state.range(0));
   const LONG kind = LONG(state.range(1));
-  const LONG cx = 4960, cy = 468;
+  const bool along = state.range(2) != 0;
+  const LONG cx = along ? 468 : 4960, cy = along ? 7016 : 468;
   const ULONG stride = TurnedRowStride(format, cx);
   std::vector<BYTE> bits(size_t(stride) * cy);
   std::mt19937 rng(1);
@@ -45,7 +48,7 @@ void BM_RotateSrcBitmap(benchmark::State& state) {
   pdev.cbTempBuf = 0;
 }
 BENCHMARK(BM_RotateSrcBitmap)
-    ->ArgsProduct({{BMF_1BPP, BMF_8BPP, BMF_24BPP, BMF_32BPP}, {1, 2, 3}})
+    ->ArgsProduct({{BMF_1BPP, BMF_8BPP, BMF_24BPP, BMF_32BPP}, {1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -114,9 +114,10 @@ ULONG Convert(PDEV* pdev, const BYTE* bits, LONG width, LONG rows, const RECTL& 
 }
 
 // The band's page part as rows along the walk in sheet order: the bitmap
-// itself on an upright page, else a turned copy (*owned when it must be freed).
-const BYTE* BandRows(PDEV* pdev, SURFOBJ* pso, LONG lines, LONG* width, LONG* rows, void** owned) {
-  *owned = nullptr;
+// itself on an upright page, else a turned copy in the PDEV's work buffer: a
+// copy made afresh becomes the work buffer, so that the following bands turn
+// into it without allocating.
+const BYTE* BandRows(PDEV* pdev, SURFOBJ* pso, LONG lines, LONG* width, LONG* rows) {
   const LONG across = BandAcross(pdev);
   if (BitmapTurnKind(pdev) == 0) {
     *width = pso->sizlBitmap.cx;
@@ -127,7 +128,12 @@ const BYTE* BandRows(PDEV* pdev, SURFOBJ* pso, LONG lines, LONG* width, LONG* ro
   LONG stride = 0;
   void* turned = RotateSrcBitmap(pdev, pso, &part, &stride);
   if (!turned) return nullptr;
-  if (turned != pdev->pTempBuf) *owned = turned;
+  if (turned != pdev->pTempBuf) {
+    // Every turn gives `lines` rows of `stride` bytes (at most 2 GB).
+    if (pdev->pTempBuf) EngFreeUserMem(pdev->pTempBuf);
+    pdev->pTempBuf = turned;
+    pdev->cbTempBuf = ULONG(stride) * ULONG(lines);
+  }
   *width = across;
   *rows = lines;
   return static_cast<const BYTE*>(turned);
@@ -337,8 +343,7 @@ BOOL ColMakeBmpToOutputBuffer(PDEV* pdev, SURFOBJ* pso) {
     ok = AddWhiteLines(pdev, ULONG(pdev->bandArea.y) * ULONG(factor));
 
   LONG width = 0, rows = 0;
-  void* owned = nullptr;
-  const BYTE* bits = lines > 0 && ok ? BandRows(pdev, pso, lines, &width, &rows, &owned) : nullptr;
+  const BYTE* bits = lines > 0 && ok ? BandRows(pdev, pso, lines, &width, &rows) : nullptr;
   if (lines > 0 && ok && !bits) {
     TraceFailed("RotateSrcBitmap");
     ok = FALSE;
@@ -375,7 +380,6 @@ BOOL ColMakeBmpToOutputBuffer(PDEV* pdev, SURFOBJ* pso) {
     done += in;
     if (pdev->stripeFill == pdev->stripeLines) ok = SendStripes(pdev);
   }
-  if (owned) EngFreeUserMem(owned);
   if (!ok) {
     EndEncoders(pdev);
     pdev->fState |= PDEV_WRITE_FAILED;
@@ -406,8 +410,7 @@ BOOL ColMakeBmpToPlaneBuffer(PDEV* pdev, SURFOBJ* pso, BOOL* pFinal) {
   if (!planes[3] || !planes[0] || !planes[1] || !planes[2]) return FALSE;
 
   LONG width = 0, rows = 0;
-  void* owned = nullptr;
-  const BYTE* bits = BandRows(pdev, pso, lines, &width, &rows, &owned);
+  const BYTE* bits = BandRows(pdev, pso, lines, &width, &rows);
   if (!bits) {
     TraceFailed("RotateSrcBitmap");
     return FALSE;
@@ -416,7 +419,6 @@ BOOL ColMakeBmpToPlaneBuffer(PDEV* pdev, SURFOBJ* pso, BOOL* pFinal) {
                        clip.top);
   const RECTL src{0, 0, across, lines};
   const ULONG result = Convert(pdev, bits, width, rows, src, dst, clip, planes, LONG(sheet));
-  if (owned) EngFreeUserMem(owned);
   if (IsColorPage(pdev))
     pdev->planesTouched |= result & (PLANE_C | PLANE_M | PLANE_Y | PLANE_K);
   else

@@ -124,7 +124,7 @@ void HalfTurnRows(const SURFOBJ* so, const RECTL& r, BYTE* out, ULONG stride) {
 template <int B>
 void QuarterTurnTiles(const SURFOBJ* so, const RECTL& r, LONG kind, BYTE* out, ULONG stride,
                       LONG outW, LONG outH) {
-  constexpr LONG kTile = B == 1 ? 64 : 32;
+  constexpr LONG kTile = B == 1 ? 32 : 16;
   const BYTE* rows[kTile];
   for (LONG x0 = 0; x0 < outW; x0 += kTile) {
     const LONG nx = std::min(kTile, outW - x0);
@@ -137,7 +137,22 @@ void QuarterTurnTiles(const SURFOBJ* so, const RECTL& r, LONG kind, BYTE* out, U
         // Output row yo reads source column left + yo (kind 1) or right - 1 - yo.
         const int64_t sx = (kind == 1 ? r.left + yo : r.right - 1 - yo) * int64_t(B);
         BYTE* dst = out + int64_t(yo) * stride + int64_t(x0) * B;
-        for (LONG i = 0; i < nx; ++i, dst += B) std::memcpy(dst, rows[i] + sx, B);
+        LONG i = 0;
+        if constexpr (B == 3) {
+          // Four pixels gathered into three words.
+          auto px = [&](LONG k) {
+            const BYTE* p = rows[k] + sx;
+            return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+          };
+          for (; i + 4 <= nx; i += 4, dst += 12) {
+            const uint32_t p0 = px(i), p1 = px(i + 1), p2 = px(i + 2), p3 = px(i + 3);
+            const uint32_t w0 = p0 | p1 << 24, w1 = p1 >> 8 | p2 << 16, w2 = p2 >> 16 | p3 << 8;
+            std::memcpy(dst, &w0, 4);
+            std::memcpy(dst + 4, &w1, 4);
+            std::memcpy(dst + 8, &w2, 4);
+          }
+        }
+        for (; i < nx; ++i, dst += B) std::memcpy(dst, rows[i] + sx, B);
       }
     }
   }

@@ -48,6 +48,8 @@ class PdevTest : public ::testing::Test {
     EngFreeMem(pdev_->pJobName);
     EngFreeMem(pdev_->pDocName);
     EngFreeMem(pdev_->pOutBuf);
+    // The work buffer the turns keep, freed as the PDEV's end frees it.
+    if (pdev_->pTempBuf) EngFreeUserMem(pdev_->pTempBuf);
     pdev_.reset();
     eng::MemFailAt(0);
     spool_capture::Clear();
