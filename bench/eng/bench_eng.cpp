@@ -45,6 +45,26 @@ void BM_SolidFill(benchmark::State& state) {
 }
 BENCHMARK(BM_SolidFill)->Arg(0xF0F0)->Arg(0x5A5A)->Unit(benchmark::kMillisecond);
 
+// A band's text blit: a solid colour through a 1-bit mask of short ink runs
+// on a mostly blank line (0xAAF0: the colour where the mask is set).
+void BM_MaskedFill(benchmark::State& state) {
+  Band band;
+  Band mask(kW, kH, BMF_1BPP);
+  for (LONG y = 0; y < kH; ++y) {
+    BYTE* row = static_cast<BYTE*>(mask.so->pvScan0) + LONG_PTR(y) * mask.so->lDelta;
+    if (y % 64 >= 40) continue;  // the space between lines
+    for (LONG x = 0; x < kW / 8; ++x)
+      row[x] = BYTE((x * 37 + y * 11) % 7 == 0 ? 0 : 0x3C >> (x % 3));
+  }
+  BRUSHOBJ* pbo = eng::CreateSolidBrush(band.so, 0);
+  RECTL all{0, 0, kW, kH};
+  for (auto _ : state)
+    eng::MaskFill(band.so, nullptr, all, mask.so, POINTL{0, 0}, pbo, POINTL{0, 0}, 0xAAF0);
+  state.SetItemsProcessed(state.iterations() * kW * kH);
+  eng::DeleteBrush(pbo);
+}
+BENCHMARK(BM_MaskedFill)->Unit(benchmark::kMillisecond);
+
 void BM_CopyImage(benchmark::State& state) {
   Band band, image(2000, kH);
   XLATEOBJ* xlo =

@@ -171,6 +171,28 @@ ULONG PixelReader::translate(ULONG v) {
   return lastOut_;
 }
 
+template <unsigned B>
+void PixelReader::readDeep(const BYTE* from, size_t n, BYTE* out) {
+  const unsigned db = dstBytes_;
+  for (size_t i = 0; i < n; ++i, from += B, out += db) {
+    ULONG v = 0;
+    for (unsigned k = 0; k < B; ++k) v |= ULONG(from[k]) << (8 * k);
+    if (!trivial_ && (!haveLast_ || v != lastIn_)) {
+      lastIn_ = v;
+      lastOut_ = XLATEOBJ_iXlate(xlo_, v);
+      haveLast_ = true;
+    }
+    const ULONG c = trivial_ ? v : lastOut_;
+    if (db == 3) {
+      out[0] = BYTE(c);
+      out[1] = BYTE(c >> 8);
+      out[2] = BYTE(c >> 16);
+    } else {
+      StorePixel(out, db, c);
+    }
+  }
+}
+
 ULONG PixelReader::Read(LONG x, LONG y) {
   return translate(raw(RowPointer(src_, y), x));
 }
@@ -190,6 +212,12 @@ void PixelReader::ReadRow(LONG x, LONG y, size_t n, BYTE* out) {
     case 8:
       for (size_t i = 0; i < n; ++i, out += db) StorePixel(out, db, table_[row[x + LONG(i)]]);
       return;
+    case 16:
+      return readDeep<2>(row + LONG_PTR(x) * 2, n, out);
+    case 24:
+      return readDeep<3>(row + LONG_PTR(x) * 3, n, out);
+    case 32:
+      return readDeep<4>(row + LONG_PTR(x) * 4, n, out);
     default:
       for (size_t i = 0; i < n; ++i, ++x, out += db) StorePixel(out, db, translate(raw(row, x)));
       return;

@@ -45,6 +45,8 @@ class PixelReader {
  private:
   ULONG raw(const BYTE* row, LONG x) const;
   ULONG translate(ULONG v);
+  template <unsigned B>
+  void readDeep(const BYTE* from, size_t n, BYTE* out);
 
   const SURFOBJ* src_;
   XLATEOBJ* xlo_;
