@@ -2,6 +2,7 @@
 // of long-edge duplex back sides and the quarter turns of landscape pages.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -50,6 +51,34 @@ void BM_RotateSrcBitmap(benchmark::State& state) {
 BENCHMARK(BM_RotateSrcBitmap)
     ->ArgsProduct({{BMF_1BPP, BMF_8BPP, BMF_24BPP, BMF_32BPP}, {1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// One halftoned plane of an A4 page at 600 dpi (4960 x 7016 pixels) turned by
+// the kind of the argument; the block handed in is made outside the timing.
+void BM_Rotate1BPPNPlaneBitmap(benchmark::State& state) {
+  const LONG kind = LONG(state.range(0));
+  const LONG w = 4960, h = 7016, rowBytes = (w + 7) / 8;
+  const size_t bytes = size_t(rowBytes) * h;
+  std::vector<BYTE> plane(bytes);
+  std::mt19937 rng(2);
+  for (BYTE& b : plane) b = BYTE(rng());
+  static PDEV pdev{};
+  pdev.sheetTurned = (kind == 1 || kind == 3) ? 1 : 0;
+  pdev.dm.ex.flipFlags = (kind == 1 || kind == 2) ? 3 : 0;
+  const RECTL dev = kind == 2 ? RECTL{0, 0, w, h} : RECTL{0, 0, h, w};
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* block = static_cast<BYTE*>(EngAllocUserMem(bytes, RENDER_POOL_TAG));
+    std::memcpy(block, plane.data(), bytes);
+    state.ResumeTiming();
+    BYTE* out = Rotate1BPPNPlaneBitmap(&pdev, block, w, h, &dev, 1);
+    benchmark::DoNotOptimize(out);
+    state.PauseTiming();
+    EngFreeUserMem(out);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_Rotate1BPPNPlaneBitmap)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -302,13 +302,6 @@ Turned Rotate32BPPSrcBitmap(PDEV* pdev, const SURFOBJ* so, const RECTL& r, LONG 
   return RotateSrcPixels(pdev, so, r, kind, 32);
 }
 
-bool PlaneBit(const BYTE* plane, LONG rowBytes, LONG x, LONG y) {
-  return (plane[int64_t(y) * rowBytes + (x >> 3)] >> (7 - (x & 7))) & 1;
-}
-void SetPlaneBit(BYTE* plane, LONG rowBytes, LONG x, LONG y) {
-  plane[int64_t(y) * rowBytes + (x >> 3)] |= BYTE(0x80 >> (x & 7));
-}
-
 }  // namespace
 
 LONG BitmapTurnKind(const PDEV* pdev) {
@@ -432,26 +425,26 @@ BYTE* Rotate1BPPNPlaneBitmap(PDEV* pdev, BYTE* pPlanes, LONG w, LONG h, const RE
     return nullptr;
   }
   for (LONG p = 0; p < nPlanes; ++p) {
-    const BYTE* src = pPlanes + srcPlane * p;
+    // The plane as a 1-bit bitmap; the turns write whole output bytes, the
+    // bits past a row's meaningful pixels and the rows past them staying 0.
+    SURFOBJ plane{};
+    plane.sizlBitmap = SIZEL{w, h};
+    plane.iBitmapFormat = BMF_1BPP;
+    plane.lDelta = srcRow;
+    plane.pvBits = plane.pvScan0 = pPlanes + srcPlane * p;
     BYTE* dst = out + outPlane * p;
     if (kind == 2) {
       // Row r is source row h - 1 - r backwards, its last meaningful pixel first.
       const LONG n = devW > 0 && devW < w ? devW : w;
-      for (LONG y = 0; y < h; ++y)
-        for (LONG x = 0; x < n; ++x)
-          if (PlaneBit(src, srcRow, n - 1 - x, h - 1 - y)) SetPlaneBit(dst, outRow, x, y);
+      HalfTurnBits(&plane, RECTL{0, 0, n, h}, dst, ULONG(outRow));
     } else if (kind == 3) {
       // Row j is source column n - 1 - j read top to bottom.
       const LONG n = devH > 0 && devH < w ? devH : w;
-      for (LONG j = 0; j < n; ++j)
-        for (LONG i = 0; i < h; ++i)
-          if (PlaneBit(src, srcRow, n - 1 - j, i)) SetPlaneBit(dst, outRow, i, j);
+      QuarterTurnBits(&plane, RECTL{0, 0, n, h}, 3, dst, ULONG(outRow), h);
     } else {
       // Row j is source column j read bottom to top from the last meaningful row.
       const LONG m = devW > 0 && devW < h ? devW : h;
-      for (LONG j = 0; j < w; ++j)
-        for (LONG i = 0; i < m; ++i)
-          if (PlaneBit(src, srcRow, j, m - 1 - i)) SetPlaneBit(dst, outRow, i, j);
+      QuarterTurnBits(&plane, RECTL{0, 0, w, m}, 1, dst, ULONG(outRow), m);
     }
   }
   EngFreeUserMem(pPlanes);

@@ -214,6 +214,57 @@ TEST_F(BitmapTurnTest, PlanesTurnFollowThePointMap) {
   EXPECT_EQ(Rotate1BPPNPlaneBitmap(pdev(), block, 8, 8, &dev, 1), nullptr);
 }
 
+// The whole turned block, padding bits and rows included, for planes wider
+// and taller than a byte block and device rectangles that leave padding
+// pixels at the end of the source rows (or rows): only the meaningful pixels
+// move, everything else is 0.
+TEST_F(BitmapTurnTest, TurnedPlanesHoldOnlyTheMeaningfulPixels) {
+  struct Case {
+    LONG w, h, less;  // less: padding pixels the device rectangle leaves out
+  };
+  const Case cases[] = {{21, 10, 0}, {67, 35, 0}, {67, 35, 5}, {64, 16, 3}, {9, 17, 1}};
+  for (const Case& c : cases)
+    for (LONG kind = 1; kind <= 3; ++kind) {
+      SetTurn(pdev(), kind);
+      const LONG rowBytes = (c.w + 7) / 8, planes = 2;
+      std::mt19937 rng{unsigned(c.w * 7 + kind)};
+      auto* block =
+          static_cast<BYTE*>(EngAllocUserMem(size_t(rowBytes) * c.h * planes, RENDER_POOL_TAG));
+      std::vector<BYTE> copy(size_t(rowBytes) * c.h * planes);
+      for (size_t i = 0; i < copy.size(); ++i) copy[i] = block[i] = BYTE(rng());
+      // Kind 2 and 1 read the meaningful count from the rectangle's width, kind 3
+      // from its height.
+      const LONG n2 = c.w - c.less, n3 = c.w - c.less, m1 = c.h - c.less;
+      RECTL dev = kind == 2 ? RECTL{0, 0, n2, c.h}
+                            : (kind == 3 ? RECTL{0, 0, c.h, n3} : RECTL{0, 0, m1, c.w});
+      BYTE* out = Rotate1BPPNPlaneBitmap(pdev(), block, c.w, c.h, &dev, planes);
+      ASSERT_NE(out, nullptr);
+      const LONG outRow = kind == 2 ? rowBytes : (c.h + 7) / 8;
+      const LONG outRows = kind == 2 ? c.h : (c.w + 3) & ~3;
+      const LONG outW = kind == 2 ? c.w : c.h;
+      for (LONG p = 0; p < planes; ++p) {
+        const BYTE* src = copy.data() + size_t(p) * rowBytes * c.h;
+        const BYTE* dst = out + size_t(p) * outRow * outRows;
+        for (LONG y = 0; y < outRows; ++y)
+          for (LONG x = 0; x < outRow * 8; ++x) {
+            ULONG want = 0;
+            if (x < outW) {
+              if (kind == 2 && x < n2)
+                want = GetPixel(src, rowBytes, 1, n2 - 1 - x, c.h - 1 - y);
+              else if (kind == 3 && y < n3)
+                want = GetPixel(src, rowBytes, 1, n3 - 1 - y, x);
+              else if (kind == 1 && y < c.w && x < m1)
+                want = GetPixel(src, rowBytes, 1, y, m1 - 1 - x);
+            }
+            ASSERT_EQ(GetPixel(dst, outRow, 1, x, y), want)
+                << c.w << "x" << c.h << " less " << c.less << " kind " << kind << " plane " << p
+                << " at " << x << "," << y;
+          }
+      }
+      EngFreeUserMem(out);
+    }
+}
+
 TEST_F(BitmapTurnTest, ConvertsEveryDepthTo24BitRows) {
   // One row of known pixels per depth, read from x = 1 so sub-byte sources
   // start mid-byte.
