@@ -1,10 +1,11 @@
 // End to end: 600-dpi A4 pages printed through the device-context front end
 // and the rendering driver into a job file, in both pipelines, beside the time
 // libjbig's encoder alone (one layer, TPBON and LRLTWO, L0 256) takes to code
-// the planes the driver wrote. Every job runs in a child process of its own so
-// that the peak resident size is the job's.
+// the planes the driver wrote. Every job runs in a freshly started process of
+// its own (the bench program run again), so that the peak resident size is the
+// job's and does not depend on the allocator state earlier cases left behind.
 //
-//   bench_e2e [--pages N] [--only NAME]
+//   bench_e2e [--pages N] [--only NAME] [--keep]
 //     --pages N   pages of the timed jobs (default 3)
 //     --only NAME run only the cases whose name starts with NAME
 //     --keep      keep each job's folder (the machine root and the job file),
@@ -248,7 +249,24 @@ double JbigSeconds(const vl::jobfile::PlaneBits& p) {
   return times[times.size() / 2];
 }
 
-Row Run(const Case& c, bool keep) {
+// The cases in the order they run; a child finds its case by its index.
+std::vector<Case> AllCases(int pages) {
+  std::vector<Case> cases;
+  for (bool banded : {false, true}) {
+    cases.push_back({"image-colour", Content::Image, false, banded, pages});
+    cases.push_back({"image600-colour", Content::DeviceImage, false, banded, pages});
+    cases.push_back({"text", Content::Text, false, banded, pages});
+    cases.push_back({"image-mono", Content::Image, true, banded, pages});
+  }
+  // Memory against job length: the colour picture page repeated.
+  for (bool banded : {false, true})
+    for (int n : {1, 4, 16}) cases.push_back({"length-colour", Content::Image, false, banded, n});
+  return cases;
+}
+
+// Runs case index of AllCases(pages) in a new process started from this
+// program's own file, which reports through fd.
+Row Run(const Case& c, size_t index, int pages, bool keep) {
   Row row{c, {}, -1, 0};
   char tmpl[] = "/tmp/vl-bench-e2e-XXXXXX";
   if (!mkdtemp(tmpl)) {
@@ -262,7 +280,12 @@ Row Run(const Case& c, bool keep) {
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    RunCase(c, dir, fds[1]);
+    std::string args[] = {"bench_e2e",           "--child", std::to_string(index),
+                          std::to_string(pages), dir,       std::to_string(fds[1])};
+    char* argv[7] = {};
+    for (int i = 0; i < 6; ++i) argv[i] = args[i].data();
+    execv("/proc/self/exe", argv);
+    _exit(4);
   }
   close(fds[1]);
   ChildReport r;
@@ -319,6 +342,14 @@ int main(int argc, char** argv) {
   int pages = 3;
   std::string only;
   bool keep = false;
+  // A job process: --child INDEX PAGES DIR FD.
+  if (argc == 6 && !std::strcmp(argv[1], "--child")) {
+    const std::vector<Case> cases = AllCases(std::max(1, std::atoi(argv[3])));
+    const size_t index = size_t(std::atol(argv[2]));
+    const int fd = std::atoi(argv[5]);
+    if (index >= cases.size()) Report(fd, ChildReport{}, "no such case");
+    RunCase(cases[index], argv[4], fd);
+  }
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--pages") && i + 1 < argc) {
       pages = std::max(1, std::atoi(argv[++i]));
@@ -333,16 +364,7 @@ int main(int argc, char** argv) {
   }
   // The driver's modules are found beside the engine, the model data in the
   // source tree, as the print command finds them.
-  std::vector<Case> cases;
-  for (bool banded : {false, true}) {
-    cases.push_back({"image-colour", Content::Image, false, banded, pages});
-    cases.push_back({"image600-colour", Content::DeviceImage, false, banded, pages});
-    cases.push_back({"text", Content::Text, false, banded, pages});
-    cases.push_back({"image-mono", Content::Image, true, banded, pages});
-  }
-  // Memory against job length: the colour picture page repeated.
-  for (bool banded : {false, true})
-    for (int n : {1, 4, 16}) cases.push_back({"length-colour", Content::Image, false, banded, n});
+  const std::vector<Case> cases = AllCases(pages);
 
   std::printf(
       "600-dpi A4 pages through the driver into a job file; libjbig = its encoder alone\n"
@@ -353,9 +375,9 @@ int main(int argc, char** argv) {
   std::printf("%-14s %-7s %5s %8s %7s %6s %9s %6s %8s %8s %8s %7s\n", "case", "path", "pages",
               "s/page", "page/s", "planes", "libjbig s", "ratio", "peak MB", "job MB", "engineMB",
               "setup s");
-  for (const Case& c : cases) {
-    if (!only.empty() && c.name.rfind(only, 0) != 0) continue;
-    PrintRow(Run(c, keep));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    if (!only.empty() && cases[i].name.rfind(only, 0) != 0) continue;
+    PrintRow(Run(cases[i], i, pages, keep));
   }
   return 0;
 }
