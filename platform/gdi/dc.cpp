@@ -92,6 +92,7 @@ void endJob(Dc* dc, bool abort) {
   dc->state = DocState::None;
   dc->setupPending = false;
   dc->page.clear();
+  dc->journal.reset();
 }
 
 // Plays the recorded page into every band the driver asks for.
@@ -300,6 +301,7 @@ int StartPage(HDC hdc) {
     return SP_ERROR;
   }
   dc->page.clear();
+  dc->journal.reset();
   dc->state = DocState::InPage;
   return 1;
 }
@@ -313,7 +315,13 @@ int EndPage(HDC hdc) {
   }
   dc->state = DocState::InDoc;
   BOOL ok = dc->device->banding() ? gdi::playBands(dc) : TRUE;
+  // A picture the journal could not give back is missing from the page.
+  if (ok && dc->journal && dc->journal->ReadFailed()) {
+    SetLastError(ERROR_READ_FAULT);
+    ok = FALSE;
+  }
   dc->page.clear();
+  dc->journal.reset();
   if (ok) ok = dc->device->SendPage();
   if (!ok) {
     if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);

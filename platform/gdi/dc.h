@@ -11,6 +11,7 @@
 #include "platform/eng/driver_host.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/jobsetup.h"
+#include "platform/gdi/journal.h"
 
 namespace gdi {
 
@@ -57,7 +58,8 @@ struct Dc {
   std::u16string docName;
   bool setupPending = false;  // job set-up waits for the first page
   JobSetupInfo setup;
-  std::vector<DrawOp> page;  // recorded drawing of a banding surface's page
+  std::vector<DrawOp> page;          // recorded drawing of a banding surface's page
+  std::shared_ptr<Journal> journal;  // the page's large pictures, made when one comes
 
   // Copies of the selected objects, so deleting one while selected is harmless.
   struct Selected {

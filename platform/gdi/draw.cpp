@@ -14,6 +14,7 @@
 #include "platform/eng/path.h"
 #include "platform/eng/xlate.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/journal.h"
 #include "platform/win/wstr.h"
 
 namespace gdi {
@@ -307,19 +308,63 @@ bool readDib(const BITMAPINFO* bmi, UINT usage, Dib* d) {
 
 struct StretchCall {
   Dib dib;
-  std::shared_ptr<const BYTE> bits;
-  RECTL dst;  // page coordinates, possibly mirrored
-  RECTL src;  // top-down surface coordinates of the DIB
+  std::shared_ptr<const BYTE> bits;  // the whole bitmap in memory, or
+  JournalRows journal;               // the source rows in the page's journal
+  RECTL dst;                         // page coordinates, possibly mirrored
+  RECTL src;                         // top-down surface coordinates of the DIB
   ULONG rop3;
 };
+
+// Source rows beyond those a stretch maps the target rows to that its
+// sampling, and the driver's cutting of a large stretch into tiles, can reach.
+constexpr LONG kStretchReach = 2;
+
+// The top-down source rows [*r0, *r1) that target rows [top, bottom) of dst
+// (target coordinates, possibly mirrored) read.
+void sourceRows(const StretchCall& c, const RECTL& dst, LONG top, LONG bottom, bool sameSize,
+                LONG* r0, LONG* r1) {
+  const RECTL od = eng::Ordered(dst);
+  const LONG dh = od.bottom - od.top, sh = c.src.bottom - c.src.top;
+  const bool flipY = dst.bottom < dst.top;
+  // The source row of a target row's centre, as the stretch samples it.
+  auto at = [&](LONG y) {
+    LONG iy = LONG((LONGLONG(2 * (y - od.top) + 1) * sh) / (2LL * dh));
+    return flipY ? sh - 1 - iy : iy;
+  };
+  LONG a = at(top), b = at(bottom - 1);
+  if (a > b) std::swap(a, b);
+  const LONG reach = sameSize ? 0 : kStretchReach;
+  *r0 = c.src.top + std::max<LONG>(0, a - reach);
+  *r1 = c.src.top + std::min<LONG>(sh, b + 1 + reach);
+}
 
 BOOL drawDib(const Target& t, const Snapshot& s, const StretchCall& c) {
   RECTL dst = shifted(c.dst, t.origin);
   Clip clip = makeClip(t, s.clip, eng::Ordered(dst));
   if (!clip) return TRUE;
+  // What the call can change on this target.
+  const RECTL part = eng::Intersect(eng::Ordered(dst), clip->rclBounds);
+  if (eng::RectEmpty(part)) return TRUE;
+  LONG dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+  LONG sw = c.src.right - c.src.left, sh = c.src.bottom - c.src.top;
+  const bool sameSize = dw == sw && dh == sh;
+  // The source: the whole bitmap in memory, or only the rows this target
+  // reads, back from the journal; first is the top-down row it starts at.
+  const BYTE* bits = c.bits.get();
+  LONG rows = c.dib.height, first = 0;
+  std::vector<BYTE> readBack;
+  if (!bits) {
+    LONG r0, r1;
+    sourceRows(c, dst, part.top, part.bottom, sameSize, &r0, &r1);
+    const LONG from = c.dib.topDown ? r0 : c.dib.height - r1;  // rows as they lie in memory
+    if (!c.journal.Read(from, r1 - r0, &readBack)) return FALSE;
+    bits = readBack.data();
+    rows = r1 - r0;
+    first = r0;
+  }
   FLONG fl = c.dib.topDown ? BMF_TOPDOWN : 0;
-  HBITMAP hbm = EngCreateBitmap(SIZEL{c.dib.width, c.dib.height}, c.dib.stride, c.dib.format, fl,
-                                const_cast<BYTE*>(c.bits.get()));
+  HBITMAP hbm = EngCreateBitmap(SIZEL{c.dib.width, rows}, c.dib.stride, c.dib.format, fl,
+                                const_cast<BYTE*>(bits));
   if (!hbm) return FALSE;
   Surface src(EngLockSurface(reinterpret_cast<HSURF>(hbm)));
   if (!src) {
@@ -341,12 +386,13 @@ BOOL drawDib(const Target& t, const Snapshot& s, const StretchCall& c) {
   Brush brush = usesPattern ? makeBrush(t.pso, s.brush, s.bkColor) : nullptr;
   if (usesPattern && !brush) return TRUE;  // a pattern operation with the null brush draws nothing
   POINTL org = brushOrigin(t);
-  LONG dw = dst.right - dst.left, dh = dst.bottom - dst.top;
-  LONG sw = c.src.right - c.src.left, sh = c.src.bottom - c.src.top;
-  RECTL srcRect = c.src;
-  if (dw == sw && dh == sh) {
-    POINTL sp{c.src.left, c.src.top};
-    return eng::BitBlt(t.pso, src.get(), nullptr, clip.get(), xlo.get(), &dst, &sp, nullptr,
+  RECTL srcRect{c.src.left, c.src.top - first, c.src.right, c.src.bottom - first};
+  if (sameSize) {
+    // Rows read back cover only the part this target shows.
+    RECTL trg = dst;
+    if (!c.bits) trg.top = part.top, trg.bottom = part.bottom;
+    POINTL sp{srcRect.left, srcRect.top + (trg.top - dst.top)};
+    return eng::BitBlt(t.pso, src.get(), nullptr, clip.get(), xlo.get(), &trg, &sp, nullptr,
                        brush.get(), &org, rop4);
   }
   if (c.rop3 == 0xCC) {
@@ -354,19 +400,21 @@ BOOL drawDib(const Target& t, const Snapshot& s, const StretchCall& c) {
     return eng::StretchBlt(t.pso, src.get(), nullptr, clip.get(), xlo.get(), nullptr, &ht, &dst,
                            &srcRect, nullptr, COLORONCOLOR);
   }
-  // Another operation on a stretched image: stretch into a bitmap of the
-  // target's format first, then combine it with the target.
-  RECTL od = eng::Ordered(dst);
-  HBITMAP htmp = EngCreateBitmap(SIZEL{od.right - od.left, od.bottom - od.top}, 0,
+  // Another operation on a stretched image: stretch the part the target
+  // shows into a bitmap of the target's format first, then combine it with
+  // the target.
+  HBITMAP htmp = EngCreateBitmap(SIZEL{part.right - part.left, part.bottom - part.top}, 0,
                                  t.pso->iBitmapFormat, BMF_TOPDOWN, nullptr);
   if (!htmp) return FALSE;
   Surface tmp(EngLockSurface(reinterpret_cast<HSURF>(htmp)));
-  RECTL tmpRect{dst.left - od.left, dst.top - od.top, dst.right - od.left, dst.bottom - od.top};
+  RECTL tmpRect{dst.left - part.left, dst.top - part.top, dst.right - part.left,
+                dst.bottom - part.top};
   if (!EngStretchBlt(tmp.get(), src.get(), nullptr, nullptr, xlo.get(), nullptr, nullptr, &tmpRect,
                      &srcRect, nullptr, COLORONCOLOR))
     return FALSE;
   POINTL zero{0, 0};
-  return eng::BitBlt(t.pso, tmp.get(), nullptr, clip.get(), nullptr, &od, &zero, nullptr,
+  RECTL to = part;
+  return eng::BitBlt(t.pso, tmp.get(), nullptr, clip.get(), nullptr, &to, &zero, nullptr,
                      brush.get(), &org, rop4);
 }
 
@@ -535,12 +583,28 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
       RECTL{xDest, yDest, LONG(LONGLONG(xDest) + DestWidth), LONG(LONGLONG(yDest) + DestHeight)};
   size_t bytes = size_t(call.dib.stride) * size_t(call.dib.height);
   auto* p = static_cast<const BYTE*>(lpBits);
-  if (dc->device && dc->device->banding()) {
-    // The page is drawn later, band by band: keep a copy of the bits.
-    auto copy = std::shared_ptr<BYTE[]>(new BYTE[bytes]);
-    std::memcpy(copy.get(), p, bytes);
-    call.bits = std::shared_ptr<const BYTE>(copy, copy.get());
+  if (dc->device && dc->device->banding() && dc->state == gdi::DocState::InPage) {
+    // The page is drawn later, band by band, and the caller may free its
+    // bits on return: keep a copy, of a large picture only the rows the call
+    // reads, written to the page's journal.
+    const LONG from = call.dib.topDown ? top : call.dib.height - top - SrcHeight;
+    const size_t used = size_t(call.dib.stride) * size_t(SrcHeight);
+    if (used > gdi::JournalThreshold()) {
+      if (!dc->journal) dc->journal = gdi::Journal::Create();
+      uint64_t offset = 0;
+      if (!dc->journal) return 0;
+      if (!dc->journal->Append(p + size_t(from) * size_t(call.dib.stride), used, &offset)) {
+        if (dc->journal->size() == 0) dc->journal.reset();
+        return 0;
+      }
+      call.journal = gdi::JournalRows{dc->journal, offset, from, SrcHeight, call.dib.stride};
+    } else {
+      auto copy = std::shared_ptr<BYTE[]>(new BYTE[bytes]);
+      std::memcpy(copy.get(), p, bytes);
+      call.bits = std::shared_ptr<const BYTE>(copy, copy.get());
+    }
   } else {
+    // Drawn before the call returns: the caller's bits as they stand.
     call.bits = std::shared_ptr<const BYTE>(p, [](const BYTE*) {});
   }
   Snapshot s = gdi::snap(dc);

@@ -1,6 +1,9 @@
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
+#include "platform/gdi/journal.h"
 #include "tests/gdi/gdi_fixture.h"
 
 namespace {
@@ -230,6 +233,89 @@ TEST_F(BandingTest, UnhookedFillsAreTheEnginesOwn) {
   EXPECT_EQ(Lines("StrokePath"), "");
   EXPECT_NE(Lines("NextBand 40"), "NextBand 40 ink=0\n");
   DeleteObject(grey);
+}
+
+// Every picture goes to a journal in a folder of the test's own.
+class JournalTest : public BandingTest {
+ protected:
+  void SetUp() override {
+    BandingTest::SetUp();
+    char tmpl[] = "/tmp/vl-journal-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    folder = tmpl;
+    gdi::SetJournalFolder(folder);
+    gdi::SetJournalThreshold(0);
+  }
+  void TearDown() override {
+    gdi::SetJournalFaults(false, false);
+    gdi::SetJournalThreshold(gdi::kJournalThreshold);
+    gdi::SetJournalFolder("");
+    BandingTest::TearDown();
+    std::filesystem::remove_all(folder);
+  }
+  bool FolderEmpty() const { return std::filesystem::is_empty(folder); }
+  // A 32-bit picture over rows 30 to 70 of the page, across two bands.
+  int DrawPicture() {
+    return StretchDIBits(hdc, 10, 30, 8, 40, 0, 0, 4, 20, dib.bits.data(), dib.bmi(),
+                         DIB_RGB_COLORS, SRCCOPY);
+  }
+  std::string folder;
+  DibFixture dib{32, 4, 20};
+};
+
+TEST_F(JournalTest, JournalledPicturesDrawAsKeptOnes) {
+  OpenPage();
+  ASSERT_EQ(DrawPicture(), 20);
+  // The journal has no name in the folder while the page holds it.
+  EXPECT_TRUE(FolderEmpty());
+  dib.bits.assign(dib.bits.size(), 0xEE);  // the journal has its own copy
+  ASSERT_GT(EndPage(hdc), 0);
+  const std::string journalled = Lines("NextBand");
+  gdi::SetJournalThreshold(gdi::kJournalThreshold);
+  dib.bits.assign(dib.bits.size(), 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  ASSERT_EQ(DrawPicture(), 20);
+  dib.bits.assign(dib.bits.size(), 0xEE);
+  fake.reset(1, 1);
+  ASSERT_GT(EndPage(hdc), 0);
+  EXPECT_EQ(journalled, "NextBand 40 ink=80\nNextBand 80 ink=240\nNextBand -1 ink=0\n");
+  EXPECT_EQ(Lines("NextBand"), journalled);
+}
+
+TEST_F(JournalTest, AJournalThatCannotBeWrittenFailsTheCall) {
+  OpenPage();
+  gdi::SetJournalFaults(true, false);
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(DrawPicture(), 0);
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  EXPECT_TRUE(FolderEmpty());
+  // The page goes on without the picture, and the next one is journalled.
+  gdi::SetJournalFaults(false, false);
+  ASSERT_GT(EndPage(hdc), 0);
+  EXPECT_EQ(Lines("NextBand 80"), "NextBand 80 ink=0\n");
+  ASSERT_GT(StartPage(hdc), 0);
+  ASSERT_EQ(DrawPicture(), 20);
+  fake.reset(1, 1);
+  ASSERT_GT(EndPage(hdc), 0);
+  EXPECT_EQ(Lines("NextBand 80"), "NextBand 80 ink=240\n");
+  // Nor can a journal be made where there is no folder.
+  gdi::SetJournalFolder(folder + "/missing");
+  ASSERT_GT(StartPage(hdc), 0);
+  EXPECT_EQ(DrawPicture(), 0);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(JournalTest, AJournalThatCannotBeReadFailsThePage) {
+  OpenPage();
+  ASSERT_EQ(DrawPicture(), 20);
+  gdi::SetJournalFaults(false, true);
+  EXPECT_EQ(EndPage(hdc), SP_ERROR);
+  EXPECT_EQ(GetLastError(), ERROR_READ_FAULT);
+  // Nothing of the picture is drawn and the page is not sent.
+  EXPECT_EQ(Lines("NextBand 40"), "NextBand 40 ink=0\n");
+  EXPECT_EQ(Lines("NextBand 80"), "NextBand 80 ink=0\n");
+  EXPECT_EQ(Lines("SendPage"), "");
+  EXPECT_TRUE(FolderEmpty());
 }
 
 }  // namespace

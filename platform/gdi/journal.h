@@ -1,0 +1,66 @@
+// The journal of a banded page: large pictures the application hands over
+// are written to a temporary file of the job instead of being held in
+// memory, and each band reads back only the rows it draws.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/types.h"
+
+namespace gdi {
+
+// Pictures of more bytes than this are journalled; smaller ones stay in memory.
+inline constexpr size_t kJournalThreshold = size_t(4) << 20;
+
+// A temporary file opened with an unpredictable name (exclusive creation,
+// owner-only) and removed at once, so it goes with its last reference, the
+// process included.
+class Journal {
+ public:
+  // A new journal in the spool folder of the machine (or the folder set by
+  // SetJournalFolder, else $TMPDIR); NULL with the last error set.
+  static std::shared_ptr<Journal> Create();
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  // Appends n bytes and tells where they start; FALSE (last error set) when
+  // they cannot all be written, the journal left as it was.
+  bool Append(const BYTE* p, size_t n, uint64_t* offset);
+  // Reads n bytes from offset; FALSE (last error set) on any shortfall.
+  // A failed read is remembered, so the page that needed it can fail.
+  bool Read(uint64_t offset, BYTE* p, size_t n) const;
+  bool ReadFailed() const { return readFailed_; }
+  uint64_t size() const { return size_; }
+
+ private:
+  explicit Journal(int fd) : fd_(fd) {}
+  int fd_;
+  uint64_t size_ = 0;
+  mutable bool readFailed_ = false;
+};
+
+// Rows of one picture in a journal: memory rows [first, first + count) of
+// the application's bitmap, stride bytes each, from offset on.
+struct JournalRows {
+  std::shared_ptr<Journal> file;
+  uint64_t offset = 0;
+  LONG first = 0, count = 0;
+  LONG stride = 0;
+  // Memory rows [from, from + n) into out (resized); FALSE when they are not
+  // all in the journal or cannot be read.
+  bool Read(LONG from, LONG n, std::vector<BYTE>* out) const;
+};
+
+// For tests: the folder journals are made in ("" for the default), the size
+// above which pictures are journalled, and journal writes or reads made to
+// fail as on a full or failing disk.
+void SetJournalFolder(const std::string& hostFolder);
+void SetJournalThreshold(size_t bytes);
+size_t JournalThreshold();
+void SetJournalFaults(bool failWrites, bool failReads);
+
+}  // namespace gdi
