@@ -28,20 +28,21 @@ ULONG StepsFor(ULONG in, ULONG out, ULONG chainIn, ULONG chainOut, ULONG blackMo
   return 0;
 }
 
-inline void ApplyCurve(const BYTE* curve, BYTE* p) {
-  const bool allZero = (p[0] | p[1] | p[2]) == 0;
-  const bool allFull = (p[0] & p[1] & p[2]) == 255;
-  if (allZero || allFull) return;
-  p[0] = curve[p[0]];
-  p[1] = curve[p[1]];
-  p[2] = curve[p[2]];
+// Black and white pass through a curve unchanged. The pixel is a word.
+inline DWORD ApplyCurve(const BYTE* curve, DWORD v) {
+  const DWORD rgb = v & 0x00FFFFFFu;
+  if (rgb == 0 || rgb == 0x00FFFFFFu) return v;
+  return (v & 0xFF000000u) | DWORD(curve[BYTE(v)]) | DWORD(curve[BYTE(v >> 8)]) << 8 |
+         DWORD(curve[BYTE(v >> 16)]) << 16;
 }
 
 // One pixel of black generation, specialised on the option bits so the
-// per-pixel work has no option tests.
+// per-pixel work has no option tests. The pixel comes and goes as one word:
+// its bytes are worked on apart and written back in one store.
 template <DWORD Opt>
-inline void BlackPixel(const ColorTransformObject* x, BYTE* p) {
+inline DWORD BlackPixel(const ColorTransformObject* x, DWORD in) {
   constexpr bool full = (Opt & (BLACK_UCR | BLACK_FROM_TABLE)) != 0;
+  BYTE p[4] = {BYTE(in), BYTE(in >> 8), BYTE(in >> 16), BYTE(in >> 24)};
   bool forced = false;
   const bool cmyFull = (p[0] & p[1] & p[2]) == 255;
   if constexpr ((Opt & BLACK_FORCE_PURE_STRICT) != 0)
@@ -57,32 +58,31 @@ inline void BlackPixel(const ColorTransformObject* x, BYTE* p) {
     if constexpr (full && (Opt & BLACK_UCR) != 0) RemoveUnderColour(p);
     LimitInk(x->inkTable, p);
   }
-  p[0] = x->outCurve[0][p[0]];
-  p[1] = x->outCurve[1][p[1]];
-  p[2] = x->outCurve[2][p[2]];
-  p[3] = x->outCurve[3][p[3]];
+  return DWORD(x->outCurve[0][p[0]]) | DWORD(x->outCurve[1][p[1]]) << 8 |
+         DWORD(x->outCurve[2][p[2]]) << 16 | DWORD(x->outCurve[3][p[3]]) << 24;
 }
 
 // The run: each pixel equal to the one before it takes that one's result.
+// With clearK the black byte is taken as 0 first.
 template <DWORD Opt>
-void BlackRun(const ColorTransformObject* x, BYTE* px, ULONG count) {
+void BlackRun(const ColorTransformObject* x, BYTE* px, ULONG count, bool clearK) {
+  const DWORD mask = clearK ? 0x00FFFFFFu : 0xFFFFFFFFu;
   DWORD prevIn = 0, prevOut = 0;
   for (ULONG i = 0; i < count; ++i, px += 4) {
     DWORD in;
     std::memcpy(&in, px, 4);
-    if (i > 0 && in == prevIn) {
-      std::memcpy(px, &prevOut, 4);
-      continue;
+    in &= mask;
+    if (i == 0 || in != prevIn) {
+      prevIn = in;
+      prevOut = BlackPixel<Opt>(x, in);
     }
-    prevIn = in;
-    BlackPixel<Opt>(x, px);
-    std::memcpy(&prevOut, px, 4);
+    std::memcpy(px, &prevOut, 4);
   }
 }
 
 template <DWORD... Opts>
 constexpr auto MakeRunTable(std::integer_sequence<DWORD, Opts...>) {
-  return std::array<void (*)(const ColorTransformObject*, BYTE*, ULONG), sizeof...(Opts)>{
+  return std::array<void (*)(const ColorTransformObject*, BYTE*, ULONG, bool), sizeof...(Opts)>{
       &BlackRun<Opts>...};
 }
 constexpr auto kBlackRuns = MakeRunTable(std::make_integer_sequence<DWORD, 16>{});
@@ -157,8 +157,11 @@ void ApplyInputCurves(const ColorTransformObject* x, BYTE* px, ULONG count) {
   const bool c2 = img->curve2On != 0, c1 = img->curve1On != 0;
   if (!c1 && !c2) return;
   for (ULONG i = 0; i < count; ++i, px += 4) {
-    if (c2) ApplyCurve(img->curve2, px);
-    if (c1) ApplyCurve(img->curve1, px);
+    DWORD v;
+    std::memcpy(&v, px, 4);
+    if (c2) v = ApplyCurve(img->curve2, v);
+    if (c1) v = ApplyCurve(img->curve1, v);
+    std::memcpy(px, &v, 4);
   }
 }
 
@@ -172,9 +175,7 @@ void GrayFromRgb(BYTE* px, ULONG count) {
 
 void GenerateBlack(const ColorTransformObject* x, BYTE* px, ULONG count) {
   const ColorTransformImage* img = x->image;
-  if (img->blackMode == 3)
-    for (ULONG i = 0; i < count; ++i) px[4 * i + 3] = 0;
-  kBlackRuns[img->blackOptions & 0xF](x, px, count);
+  kBlackRuns[img->blackOptions & 0xF](x, px, count, img->blackMode == 3);
 }
 
 BOOL ConvertPixels(ColorTransformObject* x, ULONG inSpace, BYTE* px, ULONG count, ULONG outSpace,

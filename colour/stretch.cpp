@@ -3,6 +3,11 @@
 // clip rectangle of four 1-bit planes (or the black plane alone).
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "colour/dot_row.h"
 #include "colour/exports.h"
 #include "colour/halftone.h"
 
@@ -190,7 +195,293 @@ BYTE HalftoneRow(const BYTE* span, const LONG* column, LONG n, int channel, Dith
   return used;
 }
 
+// What the row loops share.
+struct Rows {
+  ColorTransformObject* x;
+  const Source* s;
+  RECTL src, dst, clip;
+  bool mirrorX, mirrorY, flipOut, device;
+  ULONG convFlags;
+  LONGLONG sw, sh, xStep, xHalf, yStep, yHalf;
+  LONG n, c0, c1;
+  BYTE* plane[4];
+  const CMYKPlaneDesc* desc;
+  LONGLONG planeH;
+  Mode mode;
+  DitherWalk walk[4];
+  int first;
+  BYTE used[4];
+
+  // The plane line of clip row k, and the image row it samples.
+  LONG OutRow(LONG k) const { return flipOut ? clip.bottom - 1 - k : clip.top + k; }
+  LONGLONG SourceRow(LONG y) const {
+    const LONGLONG j = flipOut ? LONGLONG(dst.bottom) - 1 - y : LONGLONG(y) - dst.top;
+    return (yHalf + j * yStep) >> 32;
+  }
+  const BYTE* ImageLine(LONGLONG r) const {
+    const LONGLONG imageRow = src.top + (mirrorY ? sh - 1 - r : r);
+    return s->row0 + imageRow * s->rowStep;
+  }
+  BYTE* PlaneLine(int p, LONG y) const {
+    const LONGLONG lineAt = desc->lines < 0 ? planeH - 1 - y : y;
+    return plane[p] + lineAt * desc->bytesPerLine;
+  }
+};
+
+// Every clip pixel read through its column, converted and thresholded on its own.
+void GeneralRows(Rows& w, BYTE* span, LONG* column) {
+  const LONG spanW = w.c1 - w.c0 + 1;
+  LONGLONG acc = w.xHalf + (LONGLONG(w.clip.left) - w.dst.left) * w.xStep;
+  for (LONG i = 0; i < w.n; ++i, acc += w.xStep) column[i] = LONG(acc >> 32) - w.c0;
+  LONGLONG fetched = -1;
+  for (LONG k = 0; k < w.clip.bottom - w.clip.top; ++k) {
+    const LONG y = w.OutRow(k);
+    const LONGLONG r = w.SourceRow(y);
+    if (r != fetched) {
+      ReadSpan(*w.s, w.ImageLine(r), w.src.left, LONG(w.sw), w.mirrorX, w.c0, w.c1, span);
+      if (w.s->bitCount > 8 && !w.device)
+        ConvertPixels(w.x, SIG_RGB, span, ULONG(spanW), SIG_CMYK, w.convFlags);
+      fetched = r;
+    }
+    for (int p = w.first; p < 4; ++p) {
+      BYTE* line = w.PlaneLine(p, y);
+      w.used[p] |= w.mode.invertThreshold
+                       ? HalftoneRow<true>(span, column, w.n, p, w.walk[p], line, w.clip.left,
+                                           w.mode.invertOutput)
+                       : HalftoneRow<false>(span, column, w.n, p, w.walk[p], line, w.clip.left,
+                                            w.mode.invertOutput);
+      w.walk[p].NextRow();
+    }
+  }
+}
+
+inline DWORD Load32(const BYTE* p) {
+  DWORD v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline void Store32(BYTE* p, DWORD v) {
+  std::memcpy(p, &v, 4);
+}
+
+// Collapses the pixels of the n clip columns, get(i) being column i's pixel
+// (called in order), into runs: vals[k] the pixel of run k, ends[k] the column
+// after it. get may read the vals buffer at or after the run being written.
+template <typename Get>
+LONG BuildRuns(LONG n, BYTE* vals, LONG* ends, Get get) {
+  DWORD prev = get(0);
+  Store32(vals, prev);
+  LONG k = 0;
+  for (LONG i = 1; i < n; ++i) {
+    const DWORD px = get(i);
+    if (px != prev) {
+      ends[k++] = i;
+      Store32(vals + 4 * k, px);
+      prev = px;
+    }
+  }
+  ends[k] = n;
+  return k + 1;
+}
+
+// The bytes of the image line that hold the pixels the span reads.
+void SpanBytes(const Rows& w, ULONGLONG* from, ULONGLONG* to) {
+  const LONGLONG x0 = w.mirrorX ? w.src.left + w.sw - 1 - w.c1 : w.src.left + w.c0;
+  const LONGLONG x1 = w.mirrorX ? w.src.left + w.sw - 1 - w.c0 : w.src.left + w.c1;
+  const ULONG bits = w.s->bitCount;
+  *from = ULONGLONG(x0) * bits / 8;
+  *to = (ULONGLONG(x1) * bits + bits - 1) / 8 + 1;
+}
+
+// Splits n converted pixels, one per clip column, into the plane rows (the
+// black row alone for gray). Returns the OR of the pixels.
+DWORD Deinterleave(const BYTE* vals, LONG n, BYTE* const* rowOf, bool gray) {
+  LONG i = 0;
+  DWORD ink = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi32(0xFF);
+  __m128i any = _mm_setzero_si128();
+  auto store = [](BYTE* at, __m128i a, __m128i b, __m128i c, __m128i d) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                     _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+  };
+  for (; i + 16 <= n; i += 16) {
+    const BYTE* at = vals + 4 * SIZE_T(i);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 48));
+    any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)));
+    if (!gray) {
+      store(rowOf[0] + i, _mm_and_si128(a, low), _mm_and_si128(b, low), _mm_and_si128(c, low),
+            _mm_and_si128(d, low));
+      store(rowOf[1] + i, _mm_and_si128(_mm_srli_epi32(a, 8), low),
+            _mm_and_si128(_mm_srli_epi32(b, 8), low), _mm_and_si128(_mm_srli_epi32(c, 8), low),
+            _mm_and_si128(_mm_srli_epi32(d, 8), low));
+      store(rowOf[2] + i, _mm_and_si128(_mm_srli_epi32(a, 16), low),
+            _mm_and_si128(_mm_srli_epi32(b, 16), low), _mm_and_si128(_mm_srli_epi32(c, 16), low),
+            _mm_and_si128(_mm_srli_epi32(d, 16), low));
+    }
+    store(rowOf[3] + i, _mm_srli_epi32(a, 24), _mm_srli_epi32(b, 24), _mm_srli_epi32(c, 24),
+          _mm_srli_epi32(d, 24));
+  }
+  DWORD lanes[4];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), any);
+  ink = lanes[0] | lanes[1] | lanes[2] | lanes[3];
+#endif
+  for (; i < n; ++i) {
+    const DWORD v = Load32(vals + 4 * SIZE_T(i));
+    ink |= v;
+    if (!gray) {
+      rowOf[0][i] = BYTE(v);
+      rowOf[1][i] = BYTE(v >> 8);
+      rowOf[2][i] = BYTE(v >> 16);
+    }
+    rowOf[3][i] = BYTE(v >> 24);
+  }
+  return gray ? ink & 0xFF000000u : ink;
+}
+
+// Spreads the converted runs over their columns of the plane rows. Returns
+// the OR of the runs' pixels.
+DWORD SpreadRuns(const BYTE* vals, const LONG* ends, LONG runs, LONG n, BYTE* const* rowOf,
+                 bool gray) {
+  if (runs == n) return Deinterleave(vals, n, rowOf, gray);
+  DWORD ink = 0;
+  LONG start = 0;
+  if (gray) {
+    BYTE* k = rowOf[3];
+    for (LONG r = 0; r < runs; ++r) {
+      const LONG end = ends[r];
+      const BYTE v = vals[4 * SIZE_T(r) + 3];
+      ink |= v;
+      if (end - start >= 16)
+        std::memset(k + start, v, SIZE_T(end - start));
+      else
+        for (LONG i = start; i < end; ++i) k[i] = v;
+      start = end;
+    }
+    return ink << 24;
+  }
+  BYTE *c = rowOf[0], *m = rowOf[1], *y = rowOf[2], *k = rowOf[3];
+  for (LONG r = 0; r < runs; ++r) {
+    const LONG end = ends[r];
+    const DWORD v = Load32(vals + 4 * SIZE_T(r));
+    ink |= v;
+    if (end - start >= 16) {
+      std::memset(c + start, BYTE(v), SIZE_T(end - start));
+      std::memset(m + start, BYTE(v >> 8), SIZE_T(end - start));
+      std::memset(y + start, BYTE(v >> 16), SIZE_T(end - start));
+      std::memset(k + start, BYTE(v >> 24), SIZE_T(end - start));
+    } else {
+      for (LONG i = start; i < end; ++i) {
+        c[i] = BYTE(v);
+        m[i] = BYTE(v >> 8);
+        y[i] = BYTE(v >> 16);
+        k[i] = BYTE(v >> 24);
+      }
+    }
+    start = end;
+  }
+  return ink;
+}
+
+// Fast rows: each source row is collapsed into runs of equal pixels, only the
+// runs are converted, and the ink values are spread into one byte row per
+// plane; a source row with the bytes of the one before reuses them. Planes
+// with no ink on a row are filled without thresholding: a value of 0 is never
+// above a threshold (nor is 0 + t above 255), in every polarity.
+void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
+  const LONG n = w.n;
+  const bool oneToOne = w.sw == LONGLONG(w.dst.right) - w.dst.left && !w.mirrorX;
+  const bool straight24 = oneToOne && w.s->bitCount == 24;
+  const bool bgr = w.s->compression == BI_BGR;
+  ULONGLONG byteFrom, byteTo;
+  SpanBytes(w, &byteFrom, &byteTo);
+  BYTE* rowOf[4] = {planeRows, planeRows + n, planeRows + 2 * SIZE_T(n), planeRows + 3 * SIZE_T(n)};
+  if (w.first == 3) rowOf[3] = planeRows;
+  DWORD ink = 0;  // byte p: the OR of plane p's values
+  const BYTE fill = w.mode.invertOutput ? 0xFF : 0;
+
+  auto fetch = [&](const BYTE* line) {
+    LONG runs;
+    if (straight24) {
+      // A word load reads one byte of the next pixel; the last pixel is read bytewise.
+      const BYTE* p = line + 3 * (LONGLONG(w.src.left) + w.c0);
+      const LONG lastAt = n - 1;
+      if (bgr)
+        runs = BuildRuns(n, vals, ends, [p, lastAt](LONG i) {
+          const BYTE* q = p + 3 * i;
+          if (i < lastAt) return Load32(q) & 0x00FFFFFFu;
+          return DWORD(q[0]) | DWORD(q[1]) << 8 | DWORD(q[2]) << 16;
+        });
+      else
+        runs = BuildRuns(n, vals, ends, [p, lastAt](LONG i) {
+          const BYTE* q = p + 3 * i;
+          if (i < lastAt) {
+            const DWORD v = Load32(q);
+            return (v & 0xFFu) << 16 | (v & 0xFF00u) | (v >> 16 & 0xFFu);
+          }
+          return DWORD(q[2]) | DWORD(q[1]) << 8 | DWORD(q[0]) << 16;
+        });
+    } else {
+      ReadSpan(*w.s, line, w.src.left, LONG(w.sw), w.mirrorX, w.c0, w.c1, vals);
+      if (oneToOne) {
+        runs = BuildRuns(n, vals, ends, [vals](LONG i) { return Load32(vals + 4 * i); });
+      } else {
+        // Columns only move right, so a run's pixel never overwrites one still to be read.
+        LONGLONG acc = w.xHalf + (LONGLONG(w.clip.left) - w.dst.left) * w.xStep;
+        const LONG c0 = w.c0;
+        const LONGLONG step = w.xStep;
+        runs = BuildRuns(n, vals, ends, [&acc, vals, c0, step](LONG) {
+          const DWORD px = Load32(vals + 4 * (LONG(acc >> 32) - c0));
+          acc += step;
+          return px;
+        });
+      }
+    }
+    if (w.s->bitCount > 8 && !w.device)
+      for (LONG at = 0; at < runs; at += LONG(COLOR_ROW_PIXELS)) {
+        const ULONG count =
+            ULONG(runs - at) < COLOR_ROW_PIXELS ? ULONG(runs - at) : COLOR_ROW_PIXELS;
+        ConvertPixels(w.x, SIG_RGB, vals + 4 * SIZE_T(at), count, SIG_CMYK, w.convFlags);
+      }
+    ink = SpreadRuns(vals, ends, runs, n, rowOf, w.first == 3);
+  };
+
+  LONGLONG fetched = -1;
+  const BYTE* fetchedLine = nullptr;
+  for (LONG k = 0; k < w.clip.bottom - w.clip.top; ++k) {
+    const LONG y = w.OutRow(k);
+    const LONGLONG r = w.SourceRow(y);
+    if (r != fetched) {
+      const BYTE* line = w.ImageLine(r);
+      if (!fetchedLine ||
+          std::memcmp(line + byteFrom, fetchedLine + byteFrom, SIZE_T(byteTo - byteFrom)) != 0)
+        fetch(line);
+      fetched = r;
+      fetchedLine = line;
+    }
+    for (int p = w.first; p < 4; ++p) {
+      BYTE* line = w.PlaneLine(p, y);
+      DitherWalk& d = w.walk[p];
+      if (!BYTE(ink >> 8 * p))
+        FillRow(line, w.clip.left, n, fill);
+      else if (ThresholdRow(rowOf[p], n, d.row, d.width, d.xPhase, w.mode.invertThreshold,
+                            w.mode.invertOutput, line, w.clip.left))
+        w.used[p] = 1;
+      d.NextRow();
+    }
+  }
+}
+
+bool g_generalOnly = false;
+
 }  // namespace
+
+void ForceGeneralStretch(bool on) {
+  g_generalOnly = on;
+}
 
 ULONG StretchHalftone(HCOLORXFORM x, const BYTE* bits, const BITMAPINFOHEADER* h, const RECTL* srcR,
                       const RECTL* dstR, const CMYKPlaneDesc* desc, const RECTL* clipR,
@@ -264,63 +555,64 @@ ULONG StretchHalftone(HCOLORXFORM x, const BYTE* bits, const BITMAPINFOHEADER* h
     s.rowStep = LONGLONG(rowBytes);
   }
 
-  const LONGLONG sw = LONGLONG(src.right) - src.left, sh = LONGLONG(src.bottom) - src.top;
+  Rows w;
+  w.x = x;
+  w.s = &s;
+  w.src = src, w.dst = dst, w.clip = clip;
+  w.mirrorX = mirrorX, w.mirrorY = mirrorY, w.flipOut = flipOut, w.device = device;
+  w.convFlags = convFlags;
+  w.sw = LONGLONG(src.right) - src.left, w.sh = LONGLONG(src.bottom) - src.top;
   const LONGLONG dw = LONGLONG(dst.right) - dst.left, dh = LONGLONG(dst.bottom) - dst.top;
   const LONGLONG i0 = LONGLONG(clip.left) - dst.left;
-  const LONGLONG xStep = (sw << 32) / dw, xHalf = (sw << 32) / (2 * dw);
-  const LONGLONG yStep = (sh << 32) / dh, yHalf = (sh << 32) / (2 * dh);
-  const LONG n = clip.right - clip.left;
-  const LONG c0 = LONG((xHalf + i0 * xStep) >> 32);
-  const LONG c1 = LONG((xHalf + (i0 + n - 1) * xStep) >> 32);
-  const LONG spanW = c1 - c0 + 1;
+  w.xStep = (w.sw << 32) / dw, w.xHalf = (w.sw << 32) / (2 * dw);
+  w.yStep = (w.sh << 32) / dh, w.yHalf = (w.sh << 32) / (2 * dh);
+  w.n = clip.right - clip.left;
+  w.c0 = LONG((w.xHalf + i0 * w.xStep) >> 32);
+  w.c1 = LONG((w.xHalf + (i0 + w.n - 1) * w.xStep) >> 32);
+  for (int p = 0; p < 4; ++p) w.plane[p] = plane[p];
+  w.desc = desc;
+  w.planeH = planeH;
+  w.mode = ModeOf(set.mode, flags);
+  for (int p = 0; p < 4; ++p) w.walk[p].Init(set.plane[p]);
+  w.first = gray ? 3 : 0;
+  for (BYTE& u : w.used) u = 0;
+  const LONG spanW = w.c1 - w.c0 + 1;
+  const LONG n = w.n;
 
-  // Converted span and the span position of every clip column.
-  BYTE* span = x->rowBuffer1;
-  LONG* column = reinterpret_cast<LONG*>(x->rowBuffer2);
+  // Both loops work in the transform's rows while the span and the clip fit
+  // them, else in one block of their own. The fast loop keeps its plane rows
+  // in the scratch area, which the stage chain only uses inside a conversion
+  // and which the loop refills after every conversion.
+  const bool fits = ULONG(spanW) <= COLOR_ROW_PIXELS && ULONG(n) <= COLOR_ROW_PIXELS;
   BYTE* temp = nullptr;
-  if (ULONG(spanW) > COLOR_ROW_PIXELS || ULONG(n) > COLOR_ROW_PIXELS) {
-    temp = static_cast<BYTE*>(ColourAlloc(SIZE_T(spanW) * 4 + SIZE_T(n) * 4));
-    if (!temp) return 0;
-    span = temp;
-    column = reinterpret_cast<LONG*>(temp + SIZE_T(spanW) * 4);
-  }
-  LONGLONG acc = xHalf + i0 * xStep;
-  for (LONG i = 0; i < n; ++i, acc += xStep) column[i] = LONG(acc >> 32) - c0;
-
-  auto fetch = [&](LONGLONG r) {
-    const LONGLONG imageRow = src.top + (mirrorY ? sh - 1 - r : r);
-    ReadSpan(s, s.row0 + imageRow * s.rowStep, src.left, LONG(sw), mirrorX, c0, c1, span);
-    if (bitCount > 8 && !device) ConvertPixels(x, SIG_RGB, span, ULONG(spanW), SIG_CMYK, convFlags);
-  };
-
-  const Mode mode = ModeOf(set.mode, flags);
-  DitherWalk walk[4];
-  for (int p = 0; p < 4; ++p) walk[p].Init(set.plane[p]);
-  const int first = gray ? 3 : 0;
-  BYTE used[4] = {0, 0, 0, 0};
-  LONGLONG fetched = -1;
-  for (LONG k = 0; k < clip.bottom - clip.top; ++k) {
-    const LONG y = flipOut ? clip.bottom - 1 - k : clip.top + k;
-    const LONGLONG j = flipOut ? LONGLONG(dst.bottom) - 1 - y : LONGLONG(y) - dst.top;
-    const LONGLONG r = (yHalf + j * yStep) >> 32;
-    if (r != fetched) {
-      fetch(r);
-      fetched = r;
+  if (g_generalOnly) {
+    BYTE* span = x->rowBuffer1;
+    LONG* column = reinterpret_cast<LONG*>(x->rowBuffer2);
+    if (!fits) {
+      temp = static_cast<BYTE*>(ColourAlloc(SIZE_T(spanW) * 4 + SIZE_T(n) * 4));
+      if (!temp) return 0;
+      span = temp;
+      column = reinterpret_cast<LONG*>(temp + SIZE_T(spanW) * 4);
     }
-    const LONGLONG lineAt = desc->lines < 0 ? planeH - 1 - y : y;
-    for (int p = first; p < 4; ++p) {
-      BYTE* line = plane[p] + lineAt * desc->bytesPerLine;
-      used[p] |=
-          mode.invertThreshold
-              ? HalftoneRow<true>(span, column, n, p, walk[p], line, clip.left, mode.invertOutput)
-              : HalftoneRow<false>(span, column, n, p, walk[p], line, clip.left, mode.invertOutput);
-      walk[p].NextRow();
+    GeneralRows(w, span, column);
+  } else {
+    const SIZE_T valsBytes = SIZE_T(spanW > n ? spanW : n) * 4;
+    BYTE* vals = x->rowBuffer1;
+    LONG* ends = reinterpret_cast<LONG*>(x->rowBuffer2);
+    BYTE* planeRows = x->scratch;
+    if (!fits) {
+      temp = static_cast<BYTE*>(ColourAlloc(valsBytes + SIZE_T(n) * 8));
+      if (!temp) return 0;
+      vals = temp;
+      ends = reinterpret_cast<LONG*>(temp + valsBytes);
+      planeRows = temp + valsBytes + SIZE_T(n) * 4;
     }
+    FastRows(w, vals, ends, planeRows);
   }
   ColourFree(temp);
   ULONG result = COLOR_DONE;
-  for (int p = first; p < 4; ++p)
-    if (used[p]) result |= COLOR_INKED_C << p;
+  for (int p = w.first; p < 4; ++p)
+    if (w.used[p]) result |= COLOR_INKED_C << p;
   return result;
 }
 

@@ -220,6 +220,77 @@ int main() {
     std::printf("%-44s %10.1f\n", what, kPixels / t / 1e6);
   }
   std::printf("%-44s %10.1f\n", "LittleCMS 2 conversion alone, RGB_8", kPixels / tLcmsRgb / 1e6);
+
+  // Band pieces as the banded pipeline converts them: 24-bit BI_BGR rows top
+  // down, 1:1 into 256-line stripes, through the per-pixel loop and the run loop.
+  constexpr int kBand = 468, kPiece = 256;
+  const LONG stripeBytes = bpl * kPiece;
+  std::vector<BYTE> stripes(size_t(stripeBytes) * 4);
+  CMYKPlaneDesc sdesc{kWidth,
+                      kPiece,
+                      bpl,
+                      4,
+                      1,
+                      stripes.data(),
+                      stripes.data() + stripeBytes,
+                      stripes.data() + 2 * size_t(stripeBytes),
+                      stripes.data() + 3 * size_t(stripeBytes)};
+  auto band = [&](auto pixel) {
+    std::vector<BYTE> b(size_t(kWidth) * 3 * kBand);
+    for (int y = 0; y < kBand; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const BYTE* p = pixel(x, y);
+        BYTE* q = &b[(size_t(y) * kWidth + x) * 3];
+        q[0] = p[0], q[1] = p[1], q[2] = p[2];
+      }
+    return b;
+  };
+  static const BYTE white[3] = {255, 255, 255}, black[3] = {0, 0, 0};
+  const std::vector<BYTE> bandPhoto =
+      band([&](int x, int y) { return &page[(size_t(y) * kWidth + x) * 4]; });
+  const std::vector<BYTE> bandDoubled =
+      band([&](int x, int y) { return &page[(size_t(y / 2) * kWidth + x / 2) * 4]; });
+  // Text: white paper, margins, lines of black strokes.
+  const std::vector<BYTE> bandText = band([&](int x, int y) {
+    const bool ink = x > 300 && x < 4660 && y % 60 < 40 && (x * 7 + y / 3) % 23 < 5;
+    return ink ? black : white;
+  });
+  std::printf("\nBand pieces, %d x %d BI_BGR top-down, 1:1 into %d-line stripes (printer model)\n",
+              kWidth, kBand, kPiece);
+  std::printf("%-32s %12s %12s %8s\n", "band", "pixel loop", "run loop", "speed-up");
+  const double bandPixels = double(kWidth) * kBand;
+  struct BandCase {
+    const char* what;
+    const std::vector<BYTE>* bits;
+    bool gray;
+  };
+  const BandCase bandCases[] = {{"photo at 600 dpi, colour", &bandPhoto, false},
+                                {"300 dpi picture doubled, colour", &bandDoubled, false},
+                                {"text, colour", &bandText, false},
+                                {"photo at 600 dpi, gray", &bandPhoto, true},
+                                {"text, gray", &bandText, true}};
+  for (const BandCase& c : bandCases) {
+    double t[2];
+    for (int general = 1; general >= 0; --general) {
+      ForceGeneralStretch(general != 0);
+      t[general] = BestSeconds([&] {
+        for (int y0 = 0; y0 < kBand; y0 += kPiece) {
+          const int rows = std::min(kPiece, kBand - y0);
+          BITMAPINFOHEADER bh = {40, kWidth, -rows, 1, 24, BI_BGR, 0, 0, 0, 0, 0};
+          const RECTL r{0, 0, kWidth, rows};
+          const BYTE* bits = c.bits->data() + size_t(y0) * kWidth * 3;
+          if (c.gray)
+            TranslateStretchRGBBitmapToGrayBinary(model, bits, &bh, &r, &r, &sdesc, &r, &dither.set,
+                                                  0);
+          else
+            TranslateStretchRGBBitmapToBinary(model, bits, &bh, &r, &r, &sdesc, &r, &dither.set, 0);
+        }
+      });
+    }
+    ForceGeneralStretch(false);
+    std::printf("%-32s %9.1f Mp/s %7.1f Mp/s %7.2fx\n", c.what, bandPixels / t[1] / 1e6,
+                bandPixels / t[0] / 1e6, t[1] / t[0]);
+  }
   cmsDeleteTransform(lcmsRgba);
   cmsDeleteTransform(lcmsRgb);
   FreeColorTransform(ours);
