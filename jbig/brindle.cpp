@@ -96,43 +96,42 @@ inline void chainPut(brindle_buffer* chain, brindle_buffer*& out, BYTE b) {
   out->data[out->length++] = b;
 }
 
-// The coder registers, held in locals while a stripe is coded.
-struct Coder {
-  BYTE* st;
-  ULONG a;
-  ULONG c;
-  LONG ct;
+// The output side of the coder: the byte that waits for a carry, the 0xFF
+// bytes behind it (SC) and the chain. It lives apart from A, C and CT, so
+// that those stay in registers while context bytes are written.
+struct Sink {
   LONG sc;
   LONG buffer;
   brindle_buffer* chain;
   brindle_buffer* out;
   ULONG bytesOut = 0;  // bytes that left C, a measure of how noisy the data is
 
-  explicit Coder(brindle_qm_state* q)
-      : st(q->st),
-        a(q->a),
-        c(q->c),
-        ct(q->ct),
-        sc(q->sc),
-        buffer(q->buffer),
-        chain(q->csde),
-        out(q->csde->last) {}
+  explicit Sink(brindle_qm_state* q)
+      : sc(q->sc), buffer(q->buffer), chain(q->csde), out(q->csde->last) {}
 
   void store(brindle_qm_state* q) const {
-    q->a = a;
-    q->c = c;
-    q->ct = ct;
     q->sc = sc;
     q->buffer = buffer;
   }
 
   void put(BYTE b) { chainPut(chain, out, b); }
 
-  // One byte of C leaves the register; 0xFF bytes wait in SC until a carry
-  // decides them, and every 0xFF written is followed by 0x00.
-  void byteout() {
+  // One byte of C leaves the register (temp = C >> 19, bit 8 the carry);
+  // 0xFF bytes wait in SC until a carry decides them, and every 0xFF written
+  // is followed by 0x00. The usual case, a plain byte with room in the
+  // chunk, is inline; the rest is not.
+  __attribute__((always_inline)) void byteout(ULONG temp) {
+    if (temp < 0xFF && sc == 0 && buffer >= 0 && out->length < kChunkFill) {
+      ++bytesOut;
+      out->data[out->length++] = BYTE(buffer);
+      buffer = LONG(temp);
+      return;
+    }
+    byteoutAny(temp);
+  }
+
+  __attribute__((noinline)) void byteoutAny(ULONG temp) {
     ++bytesOut;
-    ULONG temp = c >> 19;
     if (temp > 0xFF) {
       if (buffer >= 0) {
         BYTE b = BYTE(buffer + 1);
@@ -151,18 +150,38 @@ struct Coder {
       }
       buffer = LONG(temp);
     }
-    c &= 0x7FFFF;
-    ct = 8;
+  }
+};
+
+// The coder registers. Line coders take and return it by value, so A, C and
+// CT never live in memory that a context-byte store might alias.
+struct Coder {
+  BYTE* st;
+  ULONG a;
+  ULONG c;
+  LONG ct;
+  Sink* sink;
+
+  Coder(brindle_qm_state* q, Sink* s) : st(q->st), a(q->a), c(q->c), ct(q->ct), sink(s) {}
+
+  void store(brindle_qm_state* q) const {
+    q->a = a;
+    q->c = c;
+    q->ct = ct;
   }
 
   // Shifts A back to at least 0x8000 (n bits), a byte leaving C at every
   // eighth shift.
-  void renormSlow(LONG n) {
-    while (n >= ct) {
-      a <<= ct;
-      c <<= ct;
-      n -= ct;
-      byteout();
+  __attribute__((always_inline)) void renorm(LONG n) {
+    if (__builtin_expect(n >= ct, 0)) {
+      do {
+        a <<= ct;
+        c <<= ct;
+        n -= ct;
+        sink->byteout(c >> 19);
+        c &= 0x7FFFF;
+        ct = 8;
+      } while (n >= ct);
     }
     a <<= n;
     c <<= n;
@@ -190,7 +209,7 @@ struct Coder {
       }
       st[cx] = p.nmps;
     }
-    renormSlow(__builtin_clz(a) - 16);
+    renorm(__builtin_clz(a) - 16);
   }
 
   // The same without data-dependent branches: the interval exchange, the
@@ -210,14 +229,7 @@ struct Coder {
     ULONG next = low ? p.nmps : s;
     next = lps ? p.nlps : next;
     st[cx] = BYTE(next);
-    const LONG n = __builtin_clz(a) - 16;  // 0 when A is already >= 0x8000
-    if (__builtin_expect(n >= ct, 0)) {
-      renormSlow(n);
-    } else {
-      a <<= n;
-      c <<= n;
-      ct -= n;
-    }
+    renorm(__builtin_clz(a) - 16);  // 0 when A is already >= 0x8000
   }
 
   template <bool kNoisy>
@@ -228,47 +240,60 @@ struct Coder {
       encode(cx, pix);
   }
 
-  // Eight pixels in one context whose MPS they all are, when A stays at or
-  // above 0x8000 after all of them: the same result as coding each.
-  bool skip8(ULONG cx, ULONG mps) {
-    const ULONG s = st[cx];
-    if ((s & 1) != mps) return false;
-    const ULONG q8 = 8 * ULONG(kProb[s].lsz);
-    if (a < q8 + 0x8000) return false;
-    a -= q8;
-    return true;
+  // n pixels of value pix, all in context cx. While pix is the MPS and A
+  // stays at or above 0x8000 coding a pixel only lowers A by Qe, so such
+  // stretches take one step; the pixel that renormalises is coded as usual.
+  // A is at least 0x8000 between pixels.
+  void codeRun(ULONG cx, ULONG pix, std::uint64_t n) {
+    while (n) {
+      const ULONG s = st[cx];
+      if ((s & 1) == pix) {
+        const ULONG q = kProb[s].lsz;
+        const ULONG room = a - 0x8000;
+        if (n * q <= room) {
+          a -= ULONG(n * q);
+          return;
+        }
+        const ULONG k = room / q;  // < n
+        a -= k * q;
+        n -= k;
+      }
+      encode(cx, pix);
+      --n;
+    }
   }
 
   void flush() {
     ULONG temp = (a - 1 + c) & 0xFFFF0000;
     c = temp < c ? temp + 0x8000 : temp;
     c <<= ct;
+    Sink& o = *sink;
     if (c < 0x8000000) {
-      if (buffer >= 0) put(BYTE(buffer));
-      for (; sc; --sc) {
-        put(0xFF);
-        put(0x00);
+      if (o.buffer >= 0) o.put(BYTE(o.buffer));
+      for (; o.sc; --o.sc) {
+        o.put(0xFF);
+        o.put(0x00);
       }
     } else {
-      if (buffer >= 0) {
-        BYTE b = BYTE(buffer + 1);
-        put(b);
-        if (b == 0xFF) put(0x00);
+      if (o.buffer >= 0) {
+        BYTE b = BYTE(o.buffer + 1);
+        o.put(b);
+        if (b == 0xFF) o.put(0x00);
       }
       if (c & 0x7FFF800)
-        for (; sc; --sc) put(0x00);
+        for (; o.sc; --o.sc) o.put(0x00);
     }
     if (c & 0x7FFF800) {
       BYTE b = BYTE(c >> 19);
-      put(b);
-      if (b == 0xFF) put(0x00);
+      o.put(b);
+      if (b == 0xFF) o.put(0x00);
       if (c & 0x7F800) {
         b = BYTE(c >> 11);
-        put(b);
+        o.put(b);
         if (b != 0xFF) return;
       }
     }
-    put(0x00);
+    o.put(0x00);
   }
 };
 
@@ -289,19 +314,19 @@ LineShape shapeOf(const brindle_state* state) {
   return g;
 }
 
+inline std::uint64_t load64(const BYTE* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
 bool allZero(const BYTE* p, ULONG n) {
   std::uint64_t acc = 0;
   ULONG i = 0;
-  for (; i + 32 <= n; i += 32) {
-    std::uint64_t w[4];
-    std::memcpy(w, p + i, 32);
-    if ((w[0] | w[1] | w[2] | w[3]) != 0) return false;
-  }
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    acc |= w;
-  }
+  for (; i + 32 <= n; i += 32)
+    if ((load64(p + i) | load64(p + i + 8) | load64(p + i + 16) | load64(p + i + 24)) != 0)
+      return false;
+  for (; i + 8 <= n; i += 8) acc |= load64(p + i);
   for (; i < n; ++i) acc |= p[i];
   return acc == 0;
 }
@@ -326,6 +351,40 @@ inline ULONG atWindow(const BYTE* cur, ULONG b, ULONG tx) {
   return ((hi << 8 | lo) >> (8 - r)) & 0xFF;
 }
 
+// Whether pixels x0 .. x1 - 1 of a line all have the value of fill (0x00 or
+// 0xFF); pixels left of the line are white.
+bool pixelsAre(const BYTE* line, std::int64_t x0, std::int64_t x1, ULONG fill) {
+  for (std::int64_t x = x0; x < x1; ++x) {
+    const ULONG v = x < 0 ? 0 : (line[x >> 3] >> (7 - (x & 7))) & 1;
+    if (v != (fill & 1)) return false;
+  }
+  return true;
+}
+
+// Byte b of the line has context 0 (fill 0x00) or 1023 (fill 0xFF) at every
+// pixel. The end of the run of bytes from b on that keep that context: the
+// byte and the bytes above it and after it hold fill, and the adaptive pixel
+// lies on fill. The run stops short of the line's last two bytes (the last
+// one's end bits are not the caller's pixels); bytes past it go one by one.
+ULONG runEnd(const BYTE* up, const BYTE* cur, ULONG b, ULONG last, ULONG tx, ULONG fill) {
+  ULONG e = b + 1;
+  if (last < 2) return e;
+  const ULONG end = last - 1;
+  if (tx > 8 && !pixelsAre(cur, 8 * std::int64_t(b) + 8 - tx, 8 * std::int64_t(b), fill)) return e;
+  const std::uint64_t word = fill ? ~std::uint64_t(0) : 0;
+  if (!up) {  // above the image: white
+    for (; e + 8 <= end && load64(cur + e) == 0; e += 8) {
+    }
+    while (e < end && cur[e] == 0) ++e;
+    return e;
+  }
+  for (; e + 8 <= end && load64(cur + e) == word && load64(up + e) == word && up[e + 8] == fill;
+       e += 8) {
+  }
+  while (e < end && cur[e] == fill && up[e] == fill && up[e + 1] == fill) ++e;
+  return e;
+}
+
 // Context of pixel i of a byte. upw holds the line above from 8 pixels left
 // of the byte to 8 right of it (bit 23 first), curw the current line from 8
 // pixels left of the byte to its end (bit 15 first).
@@ -337,39 +396,50 @@ inline ULONG contextOf(ULONG upw, ULONG curw, ULONG atw, int i) {
   return (above & 0x3E) << 4 | ((atw >> (7 - i)) & 1) << 4 | left;
 }
 
-template <bool kAt, bool kFast, bool kNoisy>
-void codeLine(Coder& q, const BYTE* up, const BYTE* cur, const LineShape& g) {
-  if (g.bpl == 0) return;
+template <bool kAt, bool kRuns, bool kNoisy>
+Coder codeLine(Coder q, const BYTE* up, const BYTE* cur, const LineShape& g) {
+  if (g.bpl == 0) return q;
   const ULONG last = g.bpl - 1;
   auto above = [&](ULONG j) -> ULONG {
     if (!up || j > last) return 0;
     return j == last ? up[j] & g.lastMask : up[j];
   };
   ULONG u0 = 0, u1 = above(0), u2 = above(1), c0 = 0;
-  for (ULONG b = 0; b < last; ++b) {
+  ULONG b = 0;
+  while (b < last) {
     const ULONG c1 = cur[b];
     const ULONG upw = u0 << 16 | u1 << 8 | u2;
     const ULONG curw = c0 << 8 | c1;
     const ULONG atw = kAt ? atWindow(cur, b, g.tx) : 0;
-    bool done = false;
-    if (kFast) {
-      // Every context of the byte is 0 (all white) or 1023 (all black).
+    if (kRuns) {
+      // Every context of the byte is 0 (all white) or 1023 (all black):
+      // the byte and the bytes after it that keep that context are one run.
       const ULONG ring = (upw >> 6) & 0x1FFF;  // U(-3) of the first pixel .. U(+2) of the last
       const ULONG line = curw & 0x0FFF;        // C(-4) of the first pixel .. the last pixel
+      ULONG fill = 1;
       if (ring == 0 && line == 0 && (!kAt || atw == 0))
-        done = q.skip8(0, 0);
+        fill = 0x00;
       else if (ring == 0x1FFF && line == 0x0FFF && (!kAt || atw == 0xFF))
-        done = q.skip8(1023, 1);
+        fill = 0xFF;
+      if (fill != 1) {
+        const ULONG e = runEnd(up, cur, b, last, kAt ? g.tx : 0, fill);
+        q.codeRun(fill ? 1023 : 0, fill & 1, 8 * std::uint64_t(e - b));
+        b = e;
+        u0 = above(b - 1);
+        u1 = above(b);
+        u2 = above(b + 1);
+        c0 = cur[b - 1];
+        continue;
+      }
     }
-    if (!done) {
 #pragma GCC unroll 8
-      for (int i = 0; i < 8; ++i)
-        q.code<kNoisy>(contextOf<kAt>(upw, curw, atw, i), (curw >> (7 - i)) & 1);
-    }
+    for (int i = 0; i < 8; ++i)
+      q.code<kNoisy>(contextOf<kAt>(upw, curw, atw, i), (curw >> (7 - i)) & 1);
     u0 = u1;
     u1 = u2;
     u2 = above(b + 2);
     c0 = c1;
+    ++b;
   }
   const ULONG upw = u0 << 16 | u1 << 8 | u2;
   const ULONG curw = c0 << 8 | cur[last];
@@ -377,6 +447,7 @@ void codeLine(Coder& q, const BYTE* up, const BYTE* cur, const LineShape& g) {
   const int n = int(g.xd - 8 * last);
   for (int i = 0; i < n; ++i)
     q.code<kNoisy>(contextOf<kAt>(upw, curw, atw, i), (curw >> (7 - i)) & 1);
+  return q;
 }
 
 // Codes the l0 lines of the stripe at state->p. The first stripe has white
@@ -387,7 +458,8 @@ void codeStripe(brindle_state* state, bool first) {
   const LineShape g = shapeOf(state);
   const BYTE* const* p = state->p;
   const bool tp = (state->options & 0x08) != 0;
-  Coder q(state->s);
+  Sink sink(state->s);
+  Coder q(state->s, &sink);
   bool ltp = first ? false : sameLine(p[-2], p[-1], g);
   bool noisy = false;
   for (ULONG y = 0; y < state->l0; ++y) {
@@ -401,16 +473,17 @@ void codeStripe(brindle_state* state, bool first) {
     }
     // A line that coded to more than half a bit per pixel is taken as noise:
     // the next line goes through the branch-free coder.
-    const ULONG before = q.bytesOut;
+    const ULONG before = sink.bytesOut;
     if (state->slow)
-      codeLine<kAt, false, false>(q, up, cur, g);
+      q = codeLine<kAt, false, false>(q, up, cur, g);
     else if (noisy)
-      codeLine<kAt, true, true>(q, up, cur, g);
+      q = codeLine<kAt, true, true>(q, up, cur, g);
     else
-      codeLine<kAt, true, false>(q, up, cur, g);
-    noisy = (q.bytesOut - before) * 2 > g.bpl;
+      q = codeLine<kAt, true, false>(q, up, cur, g);
+    noisy = (sink.bytesOut - before) * 2 > g.bpl;
   }
   q.store(state->s);
+  sink.store(state->s);
 }
 
 // Ends the stripe data entity: flush, trailing zero bytes trimmed to at most
@@ -575,13 +648,17 @@ void qm_init(brindle_qm_state* qm, BOOL keepContexts) {
 }
 
 void qm_encode(brindle_qm_state* qm, ULONG context, ULONG pixel) {
-  Coder q(qm);
+  Sink sink(qm);
+  Coder q(qm, &sink);
   q.encode(context & 0xFFF, pixel & 1);
   q.store(qm);
+  sink.store(qm);
 }
 
 void qm_flush(brindle_qm_state* qm) {
-  Coder q(qm);
+  Sink sink(qm);
+  Coder q(qm, &sink);
   q.flush();
   q.store(qm);
+  sink.store(qm);
 }

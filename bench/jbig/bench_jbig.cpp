@@ -2,6 +2,10 @@
 // profile (one layer, two-line template, typical prediction, L0 256, no
 // adaptive-pixel moves) on four kinds of 600-dpi A4 planes. Both outputs are
 // decoded with libjbig and must give back the plane.
+//
+// bench_jbig --job FILE codes the planes of the job file's first page instead
+// (as the driver drew them, with their adaptive pixel) and checks that the
+// stripes come out as the job holds them.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -9,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -16,6 +21,8 @@ extern "C" {
 }
 
 #include "jbig/jbig.h"
+#include "tools/jobfile/job.h"
+#include "tools/jobfile/plane_decoder.h"
 
 namespace {
 
@@ -102,26 +109,31 @@ void theirOut(unsigned char* start, size_t len, void* file) {
   if (s->keep) s->bytes.insert(s->bytes.end(), start, start + len);
 }
 
-void encodeOurs(const Plane& p, Sink& sink) {
+struct Shape {
+  unsigned long width, height, bpl, tx;
+};
+constexpr Shape kA4 = {kWidth, kHeight, kBpl, 0};
+
+void encodeOurs(const Plane& p, Sink& sink, const Shape& g = kA4) {
   JBIG_BIH h{};
   h.P = 1;
-  JbigPutBE32(h.Xd, kWidth);
-  JbigPutBE32(h.Yd, kHeight);
+  JbigPutBE32(h.Xd, g.width);
+  JbigPutBE32(h.Yd, g.height);
   JbigPutBE32(h.L0, kL0);
   h.Mx = 16;
   h.Options = 0x48;
-  JBG_ENCODE_INFO* info = JBIGlibInitEncode(&h, 0, ourOut, &sink, 1);
-  if (!info || !JBIGlibDoEncode(info, p.data(), kBpl, kHeight, 1)) {
+  JBG_ENCODE_INFO* info = JBIGlibInitEncode(&h, g.tx, ourOut, &sink, 1);
+  if (!info || !JBIGlibDoEncode(info, p.data(), g.bpl, g.height, 1)) {
     std::fprintf(stderr, "encoder failed\n");
     std::exit(1);
   }
   JBIGlibEndEncode(info, 1);
 }
 
-void encodeTheirs(const Plane& p, Sink& sink) {
+void encodeTheirs(const Plane& p, Sink& sink, const Shape& g = kA4) {
   jbg_enc_state s;
   unsigned char* planes[1] = {const_cast<unsigned char*>(p.data())};
-  jbg_enc_init(&s, kWidth, kHeight, 1, planes, theirOut, &sink);
+  jbg_enc_init(&s, g.width, g.height, 1, planes, theirOut, &sink);
   jbg_enc_layers(&s, 0);
   jbg_enc_options(&s, 0, JBG_TPBON | JBG_LRLTWO, kL0, 0, 0);
   jbg_enc_out(&s);
@@ -166,7 +178,56 @@ double bestSeconds(F&& f) {
 
 }  // namespace
 
-int main() {
+// The planes of a job's first page, coded as the driver codes them.
+int benchJob(const char* path) {
+  const vl::jobfile::ParseResult parsed = vl::jobfile::parseJobFile(path);
+  if (!parsed.ok || parsed.job.pages.empty()) {
+    std::fprintf(stderr, "%s: not a job with pages\n", path);
+    return 1;
+  }
+  const vl::jobfile::Job& job = parsed.job;
+  const vl::jobfile::Page& page = job.pages[0];
+  const vl::jobfile::DecodeResult decoded = vl::jobfile::decodePage(job, page);
+  if (!decoded.ok) {
+    std::fprintf(stderr, "%s: page 1 does not decode: %s\n", path, decoded.error.c_str());
+    return 1;
+  }
+  std::printf("%s, page 1, L0 %lu, best of %d runs\n", path, kL0, kRuns);
+  std::printf("%-6s %5s %5s %4s %12s %12s %10s %7s %s\n", "plane", "width", "lines", "AT",
+              "ours MB/s", "libjbig MB/s", "ours KB", "ratio", "stripes");
+  double sumOurs = 0, sumTheirs = 0;
+  bool allOk = true;
+  for (const vl::jobfile::PlaneBits& pb : decoded.planes) {
+    Shape g{pb.width, pb.height, pb.bytesPerLine, 0};
+    for (const vl::jobfile::PlaneHeader& h : page.planes)
+      if (h.index == pb.index) g.tx = h.atOffset();
+    std::vector<unsigned char> held;
+    for (const vl::jobfile::Stripe& st : page.stripes)
+      if (st.plane == pb.index)
+        held.insert(held.end(), job.bytes.begin() + long(st.dataOffset),
+                    job.bytes.begin() + long(st.dataOffset + st.length));
+    Sink ours;
+    ours.keep = true;
+    encodeOurs(pb.bits, ours, g);
+    const bool same = ours.bytes == held;
+    allOk = allOk && same;
+    Sink s1, s2;
+    const double tOurs = bestSeconds([&] { encodeOurs(pb.bits, s1, g); });
+    const double tTheirs = bestSeconds([&] { encodeTheirs(pb.bits, s2, g); });
+    sumOurs += tOurs;
+    sumTheirs += tTheirs;
+    const double mb = double(pb.bits.size()) / 1e6;
+    std::printf("%-6c %5u %5u %4lu %12.1f %12.1f %10.1f %6.2fx %s\n", "CMYK"[pb.index & 3],
+                pb.width, pb.height, g.tx, mb / tOurs, mb / tTheirs, ours.bytes.size() / 1024.0,
+                tTheirs / tOurs, same ? "as in the job" : "DIFFERENT");
+  }
+  std::printf("page: ours %.4f s, libjbig %.4f s, ours/libjbig %.3f\n", sumOurs, sumTheirs,
+              sumOurs / sumTheirs);
+  return allOk ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--job") return benchJob(argv[2]);
   struct Class {
     const char* name;
     Plane (*make)();
