@@ -195,14 +195,14 @@ struct Coder {
     const Prob p = kProb[s];
     const ULONG q = p.lsz;
     a -= q;
-    if (pix != (s & 1)) {
+    if (__builtin_expect(pix != (s & 1), 0)) {
       if (a >= q) {
         c += a;
         a = q;
       }
       st[cx] = p.nlps;
     } else {
-      if (a >= 0x8000) return;
+      if (__builtin_expect(a >= 0x8000, 1)) return;
       if (a < q) {
         c += a;
         a = q;

@@ -7,11 +7,11 @@
 // (as the driver drew them, with their adaptive pixel) and checks that the
 // stripes come out as the job holds them.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -164,14 +164,21 @@ std::vector<unsigned char> wrapOurs(const std::vector<unsigned char>& stripes) {
   return bie;
 }
 
+// The process's CPU time: both coders run on this one thread, and on a
+// machine shared with builds CPU time drifts far less than the wall clock.
+double cpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 template <class F>
 double bestSeconds(F&& f) {
   double best = 1e9;
   for (int i = 0; i < kRuns; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = cpuSeconds();
     f();
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    best = std::min(best, cpuSeconds() - t0);
   }
   return best;
 }
@@ -192,7 +199,7 @@ int benchJob(const char* path) {
     std::fprintf(stderr, "%s: page 1 does not decode: %s\n", path, decoded.error.c_str());
     return 1;
   }
-  std::printf("%s, page 1, L0 %lu, best of %d runs\n", path, kL0, kRuns);
+  std::printf("%s, page 1, L0 %lu, best of %d runs (CPU time)\n", path, kL0, kRuns);
   std::printf("%-6s %5s %5s %4s %12s %12s %10s %7s %s\n", "plane", "width", "lines", "AT",
               "ours MB/s", "libjbig MB/s", "ours KB", "ratio", "stripes");
   double sumOurs = 0, sumTheirs = 0;
@@ -236,8 +243,8 @@ int main(int argc, char** argv) {
                  {"halftone", halftonePlane},
                  {"random", randomPlane}};
   const double mb = double(kBpl * kHeight) / 1e6;
-  std::printf("600-dpi A4 plane %lu x %lu (%.2f MB), L0 %lu, best of %d runs\n", kWidth, kHeight,
-              mb, kL0, kRuns);
+  std::printf("600-dpi A4 plane %lu x %lu (%.2f MB), L0 %lu, best of %d runs (CPU time)\n", kWidth,
+              kHeight, mb, kL0, kRuns);
   std::printf("%-10s %12s %12s %10s %10s %7s %s\n", "plane", "ours MB/s", "libjbig MB/s", "ours KB",
               "libjbig KB", "ratio", "decoded");
   bool allOk = true;
