@@ -154,19 +154,96 @@ LONG runEnd(const BYTE* bits, LONG i, LONG n, bool on) {
   return n;
 }
 
-// Blits whose pattern is absent or solid onto bitmaps of whole-byte pixels,
+// n bits of in moved lead bits to the right into out ((lead + n + 7) / 8 bytes).
+void shiftBits(const BYTE* in, LONG n, unsigned lead, BYTE* out) {
+  const LONG inBytes = (n + 7) / 8, outBytes = (LONG(lead) + n + 7) / 8;
+  if (lead == 0) {
+    std::memcpy(out, in, size_t(inBytes));
+    return;
+  }
+  for (LONG i = 0; i < outBytes; ++i) {
+    unsigned v = i < inBytes ? unsigned(in[i]) >> lead : 0;
+    if (i > 0) v |= unsigned(in[i - 1]) << (8 - lead);
+    out[i] = BYTE(v);
+  }
+}
+
+// The result byte of an operation of SolidOp constants over 1-bit pixels.
+inline BYTE bitsOp(const BYTE t[4], BYTE s, BYTE d) {
+  return BYTE((t[0] & ~s & ~d) | (t[1] & ~s & d) | (t[2] & s & ~d) | (t[3] & s & d));
+}
+
+// The same blits onto 1-bit bitmaps, a byte of eight pixels at a time: the
+// source (1-bit only, its two colours through the translation), the mask and
+// the destination are lined up bit for bit.
+bool fastBlt1(const Blt& b, const std::vector<RECTL>& rects, bool masked, bool needS, ULONG p) {
+  BYTE zero = 0x00, one = 0xFF;  // what source bits 0 and 1 become
+  if (needS) {
+    if (BitsPerPixel(b.src->iBitmapFormat) != 1) return false;
+    zero = (XLATEOBJ_iXlate(b.xlo, 0) & 1) ? 0xFF : 0x00;
+    one = (XLATEOBJ_iXlate(b.xlo, 1) & 1) ? 0xFF : 0x00;
+  }
+  const SolidOp fg = MakeSolidOp(b.fg, p, 1);
+  const SolidOp bg = masked ? MakeSolidOp(b.bg, p, 1) : fg;
+  if (fg.kind == SolidOp::kKeep && bg.kind == SolidOp::kKeep) return true;
+  BYTE tf[4], tb[4];
+  for (int j = 0; j < 4; ++j) {
+    tf[j] = fg.t[j] ? 0xFF : 0x00;
+    tb[j] = bg.t[j] ? 0xFF : 0x00;
+  }
+  LONG widest = 0;
+  for (const RECTL& r : rects) widest = std::max(widest, r.right - r.left);
+  const size_t room = size_t(widest + 7) / 8 + 2;
+  std::vector<BYTE> tmp(room), sbits(room), mbits(room);
+  for (const RECTL& r : rects) {
+    const LONG x0 = r.left - b.ox, n = r.right - r.left;
+    const unsigned lead = unsigned(x0 & 7);
+    const LONG total = LONG(lead) + n, count = (total + 7) / 8;
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      BYTE* d = RowPointer(b.dst, y - b.oy) + (x0 >> 3);
+      if (needS) {
+        CopyMaskBits(RowPointer(b.src, b.srcAt.y + (y - b.trg.top)),
+                     b.srcAt.x + (r.left - b.trg.left), n, tmp.data());
+        for (LONG i = 0; i < (n + 7) / 8; ++i)
+          tmp[size_t(i)] = BYTE((tmp[size_t(i)] & one) | (~tmp[size_t(i)] & zero));
+        shiftBits(tmp.data(), n, lead, sbits.data());
+      }
+      if (masked) {
+        maskRow(b, r.left, y, n, tmp.data());
+        shiftBits(tmp.data(), n, lead, mbits.data());
+      }
+      for (LONG k = 0; k < count; ++k) {
+        BYTE edge = 0xFF;
+        if (k == 0) edge &= BYTE(0xFF >> lead);
+        if (k == count - 1 && (total & 7)) edge &= BYTE(0xFF00 >> (total & 7));
+        const BYTE sv = needS ? sbits[size_t(k)] : 0, dv = d[k];
+        BYTE v = bitsOp(tf, sv, dv);
+        if (masked) {
+          const BYTE m = mbits[size_t(k)];
+          v = BYTE((v & m) | (bitsOp(tb, sv, dv) & ~m));
+        }
+        d[k] = BYTE((dv & ~edge) | (v & edge));
+      }
+    }
+  }
+  return true;
+}
+
+// Blits whose pattern is absent or solid onto bitmaps of whole-byte pixels
+// (1-bit ones above),
 // a run at a time: the raster operation reduces to a bitwise function of
 // source and destination, the mask splits each row into runs of one
 // operation, and the source is read a row at a time through a translation
 // made once. FALSE leaves the blit to the per-pixel path.
 bool fastBlt(const Blt& b, const std::vector<RECTL>& rects) {
   const ULONG bpp = BitsPerPixel(b.dst->iBitmapFormat);
-  if (bpp < 8) return false;
+  if (bpp != 1 && bpp < 8) return false;
   const bool masked = b.fg != b.bg;
   const bool needS = RopUsesSource(b.fg) || (masked && RopUsesSource(b.bg));
   const bool needP = RopUsesPattern(b.fg) || (masked && RopUsesPattern(b.bg));
   if (needP && !b.pat.view.solid) return false;
   const ULONG p = needP ? b.pat.view.color : 0;
+  if (bpp == 1) return fastBlt1(b, rects, masked, needS, p);
   const ULONG pm = bpp == 32 ? ~0u : (1u << bpp) - 1;
   const SolidOp fg = MakeSolidOp(b.fg, p, pm);
   const SolidOp bg = masked ? MakeSolidOp(b.bg, p, pm) : fg;

@@ -117,10 +117,13 @@ TEST(EngBltRuns, SourceBlitsThroughTranslationsMatchThePerPixelPath) {
       Bitmap src(52, 15, source);
       Random srnd(source * 3 + target);
       fillRandom(src, srnd);
-      // No translation, and the formats' own palettes (1-bit black and
-      // white, 8-bit colour cube, 24-bit B, G, R to R, G, B...).
+      // No translation, the formats' own palettes (1-bit black and white,
+      // 8-bit colour cube, 24-bit B, G, R to R, G, B...), and a table that
+      // swaps the first two indexes (and maps the others like the last).
+      const ULONG swap[2] = {1, 0};
       XLATEOBJ* xlates[] = {
-          nullptr, eng::CreateXlate(&eng::DefaultPalette(source), &eng::DefaultPalette(target))};
+          nullptr, eng::CreateXlate(&eng::DefaultPalette(source), &eng::DefaultPalette(target)),
+          eng::CreateTableXlate(swap, 2)};
       for (XLATEOBJ* xlo : xlates) {
         for (ROP4 rop : rops) {
           for (const RECTL& trg : kTrgs) {
@@ -146,6 +149,7 @@ TEST(EngBltRuns, SourceBlitsThroughTranslationsMatchThePerPixelPath) {
         }
       }
       eng::DeleteXlate(xlates[1]);
+      eng::DeleteXlate(xlates[2]);
     }
   }
 }
