@@ -57,6 +57,24 @@ struct TempBitmap {
   }
 };
 
+// Copies rect of from to the top-left of to, a bitmap of the same format.
+void snapshot(SURFOBJ* to, const SURFOBJ* from, const RECTL& rect) {
+  const ULONG bpp = BitsPerPixel(from->iBitmapFormat);
+  const LONG n = rect.right - rect.left;
+  for (LONG y = rect.top; y < rect.bottom; ++y) {
+    BYTE* out = RowPointer(to, y - rect.top);
+    const BYTE* in = RowPointer(from, y);
+    if (bpp % 8 == 0) {
+      std::memcpy(out, in + LONG_PTR(rect.left) * (bpp / 8), size_t(n) * (bpp / 8));
+    } else if (bpp == 1) {
+      CopyMaskBits(in, rect.left, n, out);
+    } else {
+      for (LONG x = rect.left; x < rect.right; ++x)
+        PutPixel(to, x - rect.left, y - rect.top, GetPixel(from, x, y));
+    }
+  }
+}
+
 bool isDevice(const SURFOBJ* so) {
   return so && (so->iType != STYPE_BITMAP || !so->pvScan0);
 }
@@ -413,9 +431,7 @@ BOOL bitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XL
       if (!srcCopy.make(SIZEL{srcRect.right - srcRect.left, srcRect.bottom - srcRect.top},
                         psoSrc->iBitmapFormat))
         return FALSE;
-      for (LONG y = srcRect.top; y < srcRect.bottom; ++y)
-        for (LONG x = srcRect.left; x < srcRect.right; ++x)
-          PutPixel(srcCopy.so, x - srcRect.left, y - srcRect.top, GetPixel(psoSrc, x, y));
+      snapshot(srcCopy.so, psoSrc, srcRect);
     }
     if (srcCopy.so) {
       b.src = srcCopy.so;
@@ -521,9 +537,7 @@ BOOL EngStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
       if (!srcCopy.make(SIZEL{need.right - need.left, need.bottom - need.top},
                         psoSrc->iBitmapFormat))
         return FALSE;
-      for (LONG y = need.top; y < need.bottom; ++y)
-        for (LONG x = need.left; x < need.right; ++x)
-          eng::PutPixel(srcCopy.so, x - need.left, y - need.top, eng::GetPixel(psoSrc, x, y));
+      eng::snapshot(srcCopy.so, psoSrc, need);
     }
     src = srcCopy.so;
     srcOrg = POINTL{need.left, need.top};

@@ -156,7 +156,31 @@ TEST(EngBltRuns, SourceBlitsThroughTranslationsMatchThePerPixelPath) {
 
 TEST(EngBltRuns, CopiesOnOneBitmapAndTiledBrushMasksMatchThePerPixelPath) {
   for (ULONG format : kTargets) {
-    // Overlapping copies within the target, either way.
+    // Overlapping copies and same-size stretches within one bitmap read the
+    // pixels as they were before the call.
+    for (bool stretch : {false, true}) {
+      for (POINTL from : {POINTL{0, 0}, POINTL{6, 2}, POINTL{1, 0}}) {
+        Bitmap bm(45, 11, format);
+        Random rnd(format * 3 + ULONG(from.x));
+        fillRandom(bm, rnd);
+        std::vector<ULONG> before(45 * 11);
+        for (LONG y = 0; y < 11; ++y)
+          for (LONG x = 0; x < 45; ++x) before[size_t(y * 45 + x)] = bm.at(x, y);
+        RECTL r{3, 1, 40, 10};
+        POINTL at = from;
+        RECTL sr{from.x, from.y, from.x + 37, from.y + 9};
+        ASSERT_TRUE(stretch ? EngStretchBlt(bm.so, bm.so, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr, &r, &sr, nullptr, COLORONCOLOR)
+                            : EngCopyBits(bm.so, bm.so, nullptr, nullptr, &r, &at));
+        for (LONG y = 0; y < 11; ++y)
+          for (LONG x = 0; x < 45; ++x) {
+            const bool in = x >= 3 && x < 40 && y >= 1 && y < 10;
+            const size_t i =
+                in ? size_t((y - 1 + from.y) * 45 + (x - 3 + from.x)) : size_t(y * 45 + x);
+            ASSERT_EQ(bm.at(x, y), before[i]) << "format " << format << " at " << x << "," << y;
+          }
+      }
+    }
     for (POINTL from : {POINTL{0, 0}, POINTL{6, 3}}) {
       expectSameAsGeneral(
           45, 11, format, format + 5,
