@@ -5,6 +5,7 @@
 
 #include "platform/eng/blt.h"
 #include "platform/eng/pixels.h"
+#include "platform/eng/xlate.h"
 
 namespace eng {
 
@@ -128,6 +129,7 @@ PixelReader::PixelReader(const SURFOBJ* src, XLATEOBJ* xlo, unsigned dstBytes)
     : src_(src), xlo_(xlo), bpp_(BitsPerPixel(src->iBitmapFormat)), dstBytes_(dstBytes) {
   trivial_ = !xlo || (xlo->flXlate & XO_TRIVIAL);
   direct_ = trivial_ && bpp_ == dstBytes * 8;
+  swap_ = !trivial_ && bpp_ > 8 && XlateSwapsRedAndBlue(xlo);
   if (bpp_ <= 8)
     for (ULONG i = 0; i < (1u << bpp_); ++i) table_[i] = trivial_ ? i : XLATEOBJ_iXlate(xlo, i);
 }
@@ -162,6 +164,7 @@ ULONG PixelReader::raw(const BYTE* row, LONG x) const {
 ULONG PixelReader::translate(ULONG v) {
   if (bpp_ <= 8) return table_[v];
   if (trivial_) return v;
+  if (swap_) return (v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF);
   // Neighbouring pixels often share a colour.
   if (!haveLast_ || v != lastIn_) {
     lastIn_ = v;
@@ -177,12 +180,14 @@ void PixelReader::readDeep(const BYTE* from, size_t n, BYTE* out) {
   for (size_t i = 0; i < n; ++i, from += B, out += db) {
     ULONG v = 0;
     for (unsigned k = 0; k < B; ++k) v |= ULONG(from[k]) << (8 * k);
-    if (!trivial_ && (!haveLast_ || v != lastIn_)) {
+    if (swap_) {
+      v = (v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF);
+    } else if (!trivial_ && (!haveLast_ || v != lastIn_)) {
       lastIn_ = v;
       lastOut_ = XLATEOBJ_iXlate(xlo_, v);
       haveLast_ = true;
     }
-    const ULONG c = trivial_ ? v : lastOut_;
+    const ULONG c = trivial_ || swap_ ? v : lastOut_;
     if (db == 3) {
       out[0] = BYTE(c);
       out[1] = BYTE(c >> 8);

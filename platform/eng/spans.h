@@ -51,7 +51,7 @@ class PixelReader {
   const SURFOBJ* src_;
   XLATEOBJ* xlo_;
   unsigned bpp_, dstBytes_;
-  bool direct_, trivial_;
+  bool direct_, trivial_, swap_;
   bool haveLast_ = false;
   ULONG lastIn_ = 0, lastOut_ = 0;
   ULONG table_[256];

@@ -171,6 +171,13 @@ void DeleteXlate(XLATEOBJ* pxlo) {
   }
 }
 
+bool XlateSwapsRedAndBlue(XLATEOBJ* pxlo) {
+  const Xlate* x = xlateOf(pxlo);
+  if (!x || (x->xo.flXlate & (XO_TRIVIAL | XO_TABLE))) return false;
+  return (x->src.iMode == PAL_RGB && x->dst.iMode == PAL_BGR) ||
+         (x->src.iMode == PAL_BGR && x->dst.iMode == PAL_RGB);
+}
+
 }  // namespace eng
 
 extern "C" {

@@ -24,5 +24,8 @@ XLATEOBJ* CreateXlate(HPALETTE src, HPALETTE dst);
 // A translation by the given table of destination indexes.
 XLATEOBJ* CreateTableXlate(const ULONG* table, ULONG count);
 void DeleteXlate(XLATEOBJ* pxlo);
+// True for an engine translation between R, G, B and B, G, R colours: its
+// result is the colour with its low and third bytes exchanged (the top byte 0).
+bool XlateSwapsRedAndBlue(XLATEOBJ* pxlo);
 
 }  // namespace eng

@@ -123,7 +123,7 @@ TEST(EngBltRuns, SourceBlitsThroughTranslationsMatchThePerPixelPath) {
       const ULONG swap[2] = {1, 0};
       XLATEOBJ* xlates[] = {
           nullptr, eng::CreateXlate(&eng::DefaultPalette(source), &eng::DefaultPalette(target)),
-          eng::CreateTableXlate(swap, 2)};
+          eng::CreateTableXlate(swap, 2), eng::CreateXlate(&eng::DefaultPalette(source), nullptr)};
       for (XLATEOBJ* xlo : xlates) {
         for (ROP4 rop : rops) {
           for (const RECTL& trg : kTrgs) {
@@ -148,8 +148,7 @@ TEST(EngBltRuns, SourceBlitsThroughTranslationsMatchThePerPixelPath) {
           }
         }
       }
-      eng::DeleteXlate(xlates[1]);
-      eng::DeleteXlate(xlates[2]);
+      for (XLATEOBJ* xlo : xlates) eng::DeleteXlate(xlo);
     }
   }
 }
@@ -236,8 +235,10 @@ TEST(EngBltRuns, StretchesUpDownAndMirroredMatchThePerPixelPath) {
       Bitmap src(50, 20, source);
       Random rnd(source * 5 + target);
       fillRandom(src, rnd);
+      // No translation, the formats' palettes, and the source's palette to R, G, B.
       XLATEOBJ* xlates[] = {
-          nullptr, eng::CreateXlate(&eng::DefaultPalette(source), &eng::DefaultPalette(target))};
+          nullptr, eng::CreateXlate(&eng::DefaultPalette(source), &eng::DefaultPalette(target)),
+          eng::CreateXlate(&eng::DefaultPalette(source), nullptr)};
       for (XLATEOBJ* xlo : xlates) {
         for (const StretchCase& c : cases) {
           forEachClip([&](CLIPOBJ* clip) {
@@ -255,7 +256,7 @@ TEST(EngBltRuns, StretchesUpDownAndMirroredMatchThePerPixelPath) {
           });
         }
       }
-      eng::DeleteXlate(xlates[1]);
+      for (XLATEOBJ* xlo : xlates) eng::DeleteXlate(xlo);
     }
   }
 }
