@@ -168,8 +168,8 @@ void ApplyInputCurves(const ColorTransformObject* x, BYTE* px, ULONG count) {
 void GrayFromRgb(BYTE* px, ULONG count) {
   for (ULONG i = 0; i < count; ++i, px += 4) {
     const ULONG k = 255 - ((77 * ULONG(px[0]) + 151 * ULONG(px[1]) + 28 * ULONG(px[2])) >> 8);
-    px[0] = px[1] = px[2] = 0;
-    px[3] = BYTE(k);
+    const DWORD v = DWORD(k) << 24;  // C, M, Y 0
+    std::memcpy(px, &v, 4);
   }
 }
 

@@ -403,20 +403,30 @@ void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
   DWORD ink = 0;  // byte p: the OR of plane p's values
   const BYTE fill = w.mode.invertOutput ? 0xFF : 0;
 
+  // Rows with hardly a repeat cost more to collapse than they save: after
+  // one, the next rows of a 1:1 call are read straight, then runs are tried again.
+  LONG straightFor = 0;
   auto fetch = [&](const BYTE* line) {
+    const bool straight = straightFor > 0;
+    if (straight) --straightFor;
+    auto take = [&](auto get) -> LONG {
+      if (!straight) return BuildRuns(n, vals, ends, get);
+      for (LONG i = 0; i < n; ++i) Store32(vals + 4 * SIZE_T(i), get(i));
+      return n;
+    };
     LONG runs;
     if (straight24) {
       // A word load reads one byte of the next pixel; the last pixel is read bytewise.
       const BYTE* p = line + 3 * (LONGLONG(w.src.left) + w.c0);
       const LONG lastAt = n - 1;
       if (bgr)
-        runs = BuildRuns(n, vals, ends, [p, lastAt](LONG i) {
+        runs = take([p, lastAt](LONG i) {
           const BYTE* q = p + 3 * i;
           if (i < lastAt) return Load32(q) & 0x00FFFFFFu;
           return DWORD(q[0]) | DWORD(q[1]) << 8 | DWORD(q[2]) << 16;
         });
       else
-        runs = BuildRuns(n, vals, ends, [p, lastAt](LONG i) {
+        runs = take([p, lastAt](LONG i) {
           const BYTE* q = p + 3 * i;
           if (i < lastAt) {
             const DWORD v = Load32(q);
@@ -427,7 +437,8 @@ void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
     } else {
       ReadSpan(*w.s, line, w.src.left, LONG(w.sw), w.mirrorX, w.c0, w.c1, vals);
       if (oneToOne) {
-        runs = BuildRuns(n, vals, ends, [vals](LONG i) { return Load32(vals + 4 * i); });
+        runs = straight ? n
+                        : BuildRuns(n, vals, ends, [vals](LONG i) { return Load32(vals + 4 * i); });
       } else {
         // Columns only move right, so a run's pixel never overwrites one still to be read.
         LONGLONG acc = w.xHalf + (LONGLONG(w.clip.left) - w.dst.left) * w.xStep;
@@ -440,6 +451,7 @@ void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
         });
       }
     }
+    if (oneToOne && !straight && runs > n - n / 4) straightFor = 15;
     if (w.s->bitCount > 8 && !w.device)
       for (LONG at = 0; at < runs; at += LONG(COLOR_ROW_PIXELS)) {
         const ULONG count =
