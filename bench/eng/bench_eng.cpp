@@ -45,6 +45,16 @@ void BM_SolidFill(benchmark::State& state) {
 }
 BENCHMARK(BM_SolidFill)->Arg(0xF0F0)->Arg(0x5A5A)->Unit(benchmark::kMillisecond);
 
+void BM_HatchFill(benchmark::State& state) {
+  Band band;
+  BRUSHOBJ* pbo = eng::CreateHatchBrush(band.so, HS_DIAGCROSS, 0x0000FF, 0xFFFFFF);
+  RECTL all{0, 0, kW, kH};
+  for (auto _ : state) eng::FillRect(band.so, nullptr, all, pbo, POINTL{0, 0}, 0xF0F0);
+  state.SetItemsProcessed(state.iterations() * kW * kH);
+  eng::DeleteBrush(pbo);
+}
+BENCHMARK(BM_HatchFill)->Unit(benchmark::kMillisecond);
+
 // A band's text blit: a solid colour through a 1-bit mask of short ink runs
 // on a mostly blank line (0xAAF0: the colour where the mask is set).
 void BM_MaskedFill(benchmark::State& state) {

@@ -253,24 +253,71 @@ bool fastBlt1(const Blt& b, const std::vector<RECTL>& rects, bool masked, bool n
 // source and destination, the mask splits each row into runs of one
 // operation, and the source is read a row at a time through a translation
 // made once. FALSE leaves the blit to the per-pixel path.
+// The rows of a brush pattern translated into the target's pixels, each
+// repeated along a row long enough for any span of up to width pixels.
+class PatternRows {
+ public:
+  bool Make(const BrushView& v, unsigned bytes, LONG width) {
+    cx_ = v.pattern->sizlBitmap.cx;
+    cy_ = v.pattern->sizlBitmap.cy;
+    if (cx_ <= 0 || cy_ <= 0) return false;
+    bytes_ = bytes;
+    row_ = size_t(cx_ + width) * bytes;
+    if (row_ * size_t(cy_) > kMaxBytes) return false;
+    rows_.resize(row_ * size_t(cy_));
+    for (LONG py = 0; py < cy_; ++py) {
+      BYTE* r = rows_.data() + size_t(py) * row_;
+      for (LONG px = 0; px < cx_; ++px)
+        StorePixel(r + size_t(px) * bytes, bytes,
+                   XLATEOBJ_iXlate(v.xlo, GetPixel(v.pattern, px, py)));
+      for (size_t done = size_t(cx_) * bytes; done < row_;) {
+        const size_t k = std::min(done, row_ - done);
+        std::memcpy(r + done, r, k);
+        done += k;
+      }
+    }
+    return true;
+  }
+  // The pattern pixels of target pixels (x, y) onwards, brush origin org.
+  const BYTE* At(LONG x, LONG y, POINTL org) const {
+    return rows_.data() + size_t(floorMod(y - org.y, cy_)) * row_ +
+           size_t(floorMod(x - org.x, cx_)) * bytes_;
+  }
+
+ private:
+  static constexpr size_t kMaxBytes = size_t(16) << 20;
+  LONG cx_ = 0, cy_ = 0;
+  unsigned bytes_ = 0;
+  size_t row_ = 0;
+  std::vector<BYTE> rows_;
+};
+
+// Blits onto bitmaps of whole-byte pixels whose pattern is absent, solid or
+// a brush's bitmap, a run at a time: the raster operation reduces to a
+// bitwise function of source and destination (one for pattern bits 0 and
+// one for 1 when the pattern varies), the mask splits each row into runs of
+// one operation, and the source and the pattern are read a row at a time
+// through translations made once. FALSE leaves the blit to the per-pixel path.
 bool fastBlt(const Blt& b, const std::vector<RECTL>& rects) {
   const ULONG bpp = BitsPerPixel(b.dst->iBitmapFormat);
   if (bpp != 1 && bpp < 8) return false;
   const bool masked = b.fg != b.bg;
   const bool needS = RopUsesSource(b.fg) || (masked && RopUsesSource(b.bg));
   const bool needP = RopUsesPattern(b.fg) || (masked && RopUsesPattern(b.bg));
-  if (needP && !b.pat.view.solid) return false;
-  const ULONG p = needP ? b.pat.view.color : 0;
-  if (bpp == 1) return fastBlt1(b, rects, masked, needS, p);
+  const bool patterned = needP && !b.pat.view.solid;
+  const ULONG p = needP && !patterned ? b.pat.view.color : 0;
+  if (bpp == 1) return !patterned && fastBlt1(b, rects, masked, needS, p);
   const ULONG pm = bpp == 32 ? ~0u : (1u << bpp) - 1;
-  const SolidOp fg = MakeSolidOp(b.fg, p, pm);
-  const SolidOp bg = masked ? MakeSolidOp(b.bg, p, pm) : fg;
-  if (fg.kind == SolidOp::kKeep && bg.kind == SolidOp::kKeep) return true;
   const unsigned bytes = unsigned(bpp / 8);
-  std::optional<PixelReader> reader;
-  if (needS) reader.emplace(b.src, b.xlo, bytes);
   LONG widest = 0;
   for (const RECTL& r : rects) widest = std::max(widest, r.right - r.left);
+  PatternRows pattern;
+  if (patterned && !pattern.Make(b.pat.view, bytes, widest)) return false;
+  const PatternOp fg = MakePatternOp(b.fg, p, patterned, pm);
+  const PatternOp bg = masked ? MakePatternOp(b.bg, p, patterned, pm) : fg;
+  if (fg.Keeps() && bg.Keeps()) return true;
+  std::optional<PixelReader> reader;
+  if (needS) reader.emplace(b.src, b.xlo, bytes);
   std::vector<BYTE> srcRow, bits;
   if (needS && !reader->Direct()) srcRow.resize(size_t(widest) * bytes);
   if (masked) bits.resize(size_t(widest + 7) / 8);
@@ -279,7 +326,7 @@ bool fastBlt(const Blt& b, const std::vector<RECTL>& rects) {
     const size_t span = size_t(w) * bytes;
     for (LONG y = r.top; y < r.bottom; ++y) {
       BYTE* d = RowPointer(b.dst, y - b.oy) + LONG_PTR(r.left - b.ox) * bytes;
-      if (!masked && !needS && fg.kind == SolidOp::kConst && y > r.top) {
+      if (!masked && !needS && !patterned && fg.zero.kind == SolidOp::kConst && y > r.top) {
         // A solid fill: every row is the first one.
         std::memcpy(d, RowPointer(b.dst, r.top - b.oy) + LONG_PTR(r.left - b.ox) * bytes, span);
         continue;
@@ -294,8 +341,9 @@ bool fastBlt(const Blt& b, const std::vector<RECTL>& rects) {
           s = srcRow.data();
         }
       }
+      const BYTE* pat = patterned ? pattern.At(r.left, y, b.pat.org) : nullptr;
       if (!masked) {
-        ApplyRun(fg, d, s, size_t(w), bytes);
+        ApplyPatternRun(fg, d, s, pat, size_t(w), bytes);
         continue;
       }
       maskRow(b, r.left, y, w, bits.data());
@@ -303,7 +351,8 @@ bool fastBlt(const Blt& b, const std::vector<RECTL>& rects) {
         const bool on = (bits[size_t(i) >> 3] >> (7 - (i & 7))) & 1;
         const LONG j = runEnd(bits.data(), i, w, on);
         const size_t at = size_t(i) * bytes;
-        ApplyRun(on ? fg : bg, d + at, s ? s + at : nullptr, size_t(j - i), bytes);
+        ApplyPatternRun(on ? fg : bg, d + at, s ? s + at : nullptr, pat ? pat + at : nullptr,
+                        size_t(j - i), bytes);
         i = j;
       }
     }

@@ -84,6 +84,41 @@ void ApplyRun(const SolidOp& op, BYTE* dst, const BYTE* src, size_t n, unsigned 
   }
 }
 
+PatternOp MakePatternOp(ULONG rop3, ULONG p, bool varies, ULONG pixelMask) {
+  PatternOp op{};
+  op.varies = varies;
+  op.zero = MakeSolidOp(rop3, varies ? 0u : p, pixelMask);
+  if (varies) op.ones = MakeSolidOp(rop3, ~0u, pixelMask);
+  return op;
+}
+
+void ApplyPatternRun(const PatternOp& op, BYTE* dst, const BYTE* src, const BYTE* pat, size_t n,
+                     unsigned bytes) {
+  if (!op.varies) {
+    ApplyRun(op.zero, dst, src, n, bytes);
+    return;
+  }
+  if (op.Keeps()) return;
+  // With the pattern all 0 or all 1 every constant is 0x00 or 0xFF in each byte.
+  const bool copyPattern = op.zero.kind == SolidOp::kConst && op.zero.t[0] == 0 &&
+                           op.ones.kind == SolidOp::kConst && op.ones.t[0] != 0;
+  if (copyPattern) {
+    std::memcpy(dst, pat, n * bytes);
+    return;
+  }
+  BYTE z[4], o[4];
+  for (int j = 0; j < 4; ++j) {
+    z[j] = BYTE(op.zero.t[j]);
+    o[j] = BYTE(op.ones.t[j]);
+  }
+  for (size_t i = 0, end = n * bytes; i < end; ++i) {
+    const BYTE s = src ? src[i] : 0, d = dst[i], p = pat[i];
+    const BYTE f0 = BYTE((z[0] & ~s & ~d) | (z[1] & ~s & d) | (z[2] & s & ~d) | (z[3] & s & d));
+    const BYTE f1 = BYTE((o[0] & ~s & ~d) | (o[1] & ~s & d) | (o[2] & s & ~d) | (o[3] & s & d));
+    dst[i] = BYTE((p & f1) | (~p & f0));
+  }
+}
+
 void CopyMaskBits(const BYTE* row, LONG from, LONG n, BYTE* out) {
   if (n <= 0) return;
   const BYTE* p = row + (from >> 3);

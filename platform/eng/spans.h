@@ -18,11 +18,27 @@ struct SolidOp {
 // The operation rop3 with pattern p on pixels of the bits in pixelMask.
 SolidOp MakeSolidOp(ULONG rop3, ULONG p, ULONG pixelMask);
 
+// A raster operation whose pattern is fixed (zero alone) or varies per
+// pixel (zero for pattern bits 0, ones for pattern bits 1).
+struct PatternOp {
+  SolidOp zero, ones;
+  bool varies;
+  bool Keeps() const {
+    return zero.kind == SolidOp::kKeep && (!varies || ones.kind == SolidOp::kKeep);
+  }
+};
+// rop3 with pattern p, or with a pattern that varies when varies is set.
+PatternOp MakePatternOp(ULONG rop3, ULONG p, bool varies, ULONG pixelMask);
+
 // Fills n pixels of the given byte size at row with colour c (low byte first).
 void FillRun(BYTE* row, size_t n, unsigned bytes, ULONG c);
 // Applies op to n pixels of dst; src holds n pixels laid out like dst (it
 // may be null when op does not read the source, which then counts as 0).
 void ApplyRun(const SolidOp& op, BYTE* dst, const BYTE* src, size_t n, unsigned bytes);
+// Applies op to n pixels of dst with the source as in ApplyRun and, when
+// the op's pattern varies, the pattern's pixels pat laid out like dst.
+void ApplyPatternRun(const PatternOp& op, BYTE* dst, const BYTE* src, const BYTE* pat, size_t n,
+                     unsigned bytes);
 // Copies n bits of a 1-bit row starting at bit from (bit 7 of byte 0 is
 // bit 0) to out, from bit 7 of out[0]; bits after the last are cleared.
 void CopyMaskBits(const BYTE* row, LONG from, LONG n, BYTE* out);

@@ -66,9 +66,9 @@ void forEachClip(Fn fn) {
   }
 }
 
-TEST(EngBltRuns, SolidAndMaskedFillsMatchThePerPixelPath) {
-  std::vector<ROP4> rops = {0xF0F0, 0x5A5A, 0x0000, 0xFFFF, 0x5555, 0xAAAA, 0x0F0F,
-                            0xAAF0, 0xF0AA, 0xAA5A, 0x5AF0, 0x00FF, 0xA0A0, 0xFAFA};
+TEST(EngBltRuns, BrushFillsAndMaskedFillsMatchThePerPixelPath) {
+  std::vector<ROP4> rops = {0xF0F0, 0x5A5A, 0x0000, 0xFFFF, 0x5555, 0xAAAA, 0x0F0F, 0xAAF0,
+                            0xF0AA, 0xAA5A, 0x5AF0, 0x00FF, 0xA0A0, 0xFAFA, 0xB8B8, 0xE2AA};
   // The ROP4s of text: a mix where the glyph is, the page elsewhere.
   for (MIX mix = 1; mix <= 16; ++mix) rops.push_back(0xAA00 | (eng::MixToRop4(mix) & 0xFF));
   Bitmap mask(64, 16, BMF_1BPP);
@@ -78,27 +78,49 @@ TEST(EngBltRuns, SolidAndMaskedFillsMatchThePerPixelPath) {
       // Long runs of either value as well as single pixels.
       mask.set(x, y, (x / 9 + y) % 3 == 0 ? 1 : (x / 9 + y) % 3 == 1 ? 0 : (mrnd.next() & 1));
   const POINTL maskAts[] = {{0, 0}, {5, 3}, {11, 1}};
+  // Solid colours, a hatch, and pattern bitmaps of the target's format and
+  // of 4 bits through a palette of their own.
+  enum Brush { kSolid, kHatch, kPattern, kPalette };
+  eng::Palette pal{};
+  pal.iMode = PAL_INDEXED;
+  pal.colors = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0x00FFFF, 0x808080};
+  Bitmap pat4(3, 2, BMF_4BPP);
+  for (LONG y = 0; y < 2; ++y)
+    for (LONG x = 0; x < 3; ++x) pat4.set(x, y, ULONG(y * 3 + x));
   for (ULONG format : kTargets) {
-    for (ROP4 rop : rops) {
-      for (const RECTL& trg : kTrgs) {
-        for (const POINTL& maskAt : maskAts) {
-          forEachClip([&](CLIPOBJ* clip) {
-            std::string what = "format " + std::to_string(format) + " rop " + std::to_string(rop) +
-                               " trg " + std::to_string(trg.left) + " mask " +
-                               std::to_string(maskAt.x) + " clip " + (clip ? "y" : "n");
-            expectSameAsGeneral(
-                45, 11, format, format * 131 + rop,
-                [&](SURFOBJ* so) {
-                  BRUSHOBJ* pbo = eng::CreateSolidBrush(so, 0x9A5C36 & engtest::depthMask(format));
-                  RECTL r = trg;
-                  POINTL at = maskAt, org{0, 0};
-                  BOOL ok = EngBitBlt(so, nullptr, mask.so, clip, nullptr, &r, nullptr, &at, pbo,
-                                      &org, rop);
-                  eng::DeleteBrush(pbo);
-                  return ok;
-                },
-                what);
-          });
+    const ULONG m = engtest::depthMask(format);
+    Bitmap pat(5, 3, format), src(50, 14, format);
+    Random prnd(format);
+    fillRandom(pat, prnd);
+    fillRandom(src, prnd);
+    for (Brush brush : {kSolid, kHatch, kPattern, kPalette}) {
+      for (ROP4 rop : rops) {
+        for (const RECTL& trg : kTrgs) {
+          for (const POINTL& maskAt : maskAts) {
+            forEachClip([&](CLIPOBJ* clip) {
+              std::string what = "format " + std::to_string(format) + " brush " +
+                                 std::to_string(brush) + " rop " + std::to_string(rop) + " trg " +
+                                 std::to_string(trg.left) + " mask " + std::to_string(maskAt.x) +
+                                 " clip " + (clip ? "y" : "n");
+              expectSameAsGeneral(
+                  45, 11, format, format * 131 + rop,
+                  [&](SURFOBJ* so) {
+                    BRUSHOBJ* pbo =
+                        brush == kSolid ? eng::CreateSolidBrush(so, 0x9A5C36 & m)
+                        : brush == kHatch
+                            ? eng::CreateHatchBrush(so, HS_DIAGCROSS, 0x2040C0 & m, 0x10A0E0 & m)
+                        : brush == kPattern ? eng::CreatePatternBrush(so, pat.so, nullptr)
+                                            : eng::CreatePatternBrush(so, pat4.so, &pal);
+                    RECTL r = trg;
+                    POINTL at = maskAt, from{2, 1}, org{3, -5};
+                    BOOL ok = EngBitBlt(so, src.so, mask.so, clip, nullptr, &r, &from, &at, pbo,
+                                        &org, rop);
+                    eng::DeleteBrush(pbo);
+                    return ok;
+                  },
+                  what);
+            });
+          }
         }
       }
     }
