@@ -272,13 +272,14 @@ LONG BuildRuns(LONG n, BYTE* vals, LONG* ends, Get get) {
   DWORD prev = get(0);
   Store32(vals, prev);
   LONG k = 0;
+  // Without branches: every column ends the current run and rewrites its
+  // pixel; only a new pixel moves on to the next run.
   for (LONG i = 1; i < n; ++i) {
     const DWORD px = get(i);
-    if (px != prev) {
-      ends[k++] = i;
-      Store32(vals + 4 * k, px);
-      prev = px;
-    }
+    ends[k] = i;
+    k += LONG(px != prev);
+    Store32(vals + 4 * SIZE_T(k), px);
+    prev = px;
   }
   ends[k] = n;
   return k + 1;
