@@ -654,7 +654,8 @@ BOOL EngStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
   const ULONG dstBits = eng::BitsPerPixel(dst->iBitmapFormat);
   const bool rowCopy = !psoMask && dstBits >= 8 && dstBits % 8 == 0;
   // Whole-byte targets read each source row once, through a translation made once.
-  const bool fast = rowCopy && !eng::gGeneralOnly.load(std::memory_order_relaxed);
+  const bool fast =
+      dstBits >= 8 && dstBits % 8 == 0 && !eng::gGeneralOnly.load(std::memory_order_relaxed);
   const unsigned px = unsigned(dstBits / 8);
   std::optional<eng::PixelReader> reader;
   if (fast) reader.emplace(src, pxlo, px);
@@ -667,6 +668,7 @@ BOOL EngStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
     if (sx >= 0 && sx < psoSrc->sizlBitmap.cx) cols[size_t(x - area.left)] = ix;
   }
   std::vector<BYTE> converted;
+  std::vector<LONG> maskedCols;
   bool haveLast = false;
   ULONG lastIn = 0, lastOut = 0;
   for (const RECTL& r : eng::ClipRectangles(pco, area)) {
@@ -706,6 +708,21 @@ BOOL EngStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
       }
       prevSy = sy;
       prevY = y;
+      const LONG* use = rc;  // the columns drawn in this row
+      if (fast && psoMask) {
+        // Only where the mask, laid over the source, is set.
+        maskedCols.resize(size_t(n));
+        const LONG my = maskAt.y + iy;
+        const BYTE* mrow =
+            my >= 0 && my < psoMask->sizlBitmap.cy ? eng::RowPointer(psoMask, my) : nullptr;
+        for (LONG i = 0; i < n; ++i) {
+          const LONG mx = rc[i] < 0 ? -1 : maskAt.x + rc[i];
+          const bool on = mrow && mx >= 0 && mx < psoMask->sizlBitmap.cx &&
+                          ((mrow[mx >> 3] >> (7 - (mx & 7))) & 1);
+          maskedCols[size_t(i)] = on ? rc[i] : -1;
+        }
+        use = maskedCols.data();
+      }
       if (gather) {
         const BYTE* row;
         if (reader->Direct()) {
@@ -715,14 +732,14 @@ BOOL EngStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
                           converted.data());
           row = converted.data();
         }
-        eng::GatherPixels(to, row, rc, size_t(n), lo, px);
+        eng::GatherPixels(to, row, use, size_t(n), lo, px);
         continue;
       }
       if (fast) {
         for (LONG i = 0; i < n; ++i)
-          if (rc[i] >= 0)
+          if (use[i] >= 0)
             eng::StorePixel(to + size_t(i) * px, px,
-                            reader->Read(s.left + rc[i] - srcOrg.x, sy - srcOrg.y));
+                            reader->Read(s.left + use[i] - srcOrg.x, sy - srcOrg.y));
         continue;
       }
       for (LONG x = r.left; x < r.right; ++x) {

@@ -252,6 +252,10 @@ TEST(EngBltRuns, StretchesUpDownAndMirroredMatchThePerPixelPath) {
       {{5, 2, 30, 10}, {10, 4, 35, 12}},   // the same size
   };
   const ULONG sources[] = {BMF_1BPP, BMF_4BPP, BMF_8BPP, BMF_16BPP, BMF_24BPP, BMF_32BPP};
+  // A mask over part of the source only, laid at an offset.
+  Bitmap mask(30, 15, BMF_1BPP);
+  Random mrnd(3);
+  fillRandom(mask, mrnd);
   for (ULONG target : kTargets) {
     for (ULONG source : sources) {
       Bitmap src(50, 20, source);
@@ -267,14 +271,16 @@ TEST(EngBltRuns, StretchesUpDownAndMirroredMatchThePerPixelPath) {
             std::string what = "target " + std::to_string(target) + " source " +
                                std::to_string(source) + " dst " + std::to_string(c.dst.left) + "," +
                                std::to_string(c.dst.top);
-            expectSameAsGeneral(
-                45, 11, target, target + source,
-                [&](SURFOBJ* so) {
-                  RECTL d = c.dst, sr = c.src;
-                  return EngStretchBlt(so, src.so, nullptr, clip, xlo, nullptr, nullptr, &d, &sr,
-                                       nullptr, COLORONCOLOR);
-                },
-                what);
+            for (SURFOBJ* m : {static_cast<SURFOBJ*>(nullptr), mask.so})
+              expectSameAsGeneral(
+                  45, 11, target, target + source,
+                  [&](SURFOBJ* so) {
+                    RECTL d = c.dst, sr = c.src;
+                    POINTL maskAt{3, -2};
+                    return EngStretchBlt(so, src.so, m, clip, xlo, nullptr, nullptr, &d, &sr,
+                                         m ? &maskAt : nullptr, COLORONCOLOR);
+                  },
+                  what + (m ? " masked" : ""));
           });
         }
       }
