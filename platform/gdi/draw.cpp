@@ -352,13 +352,12 @@ BOOL drawDib(const Target& t, const Snapshot& s, const StretchCall& c) {
   // reads, back from the journal; first is the top-down row it starts at.
   const BYTE* bits = c.bits.get();
   LONG rows = c.dib.height, first = 0;
-  std::vector<BYTE> readBack;
   if (!bits) {
     LONG r0, r1;
     sourceRows(c, dst, part.top, part.bottom, sameSize, &r0, &r1);
     const LONG from = c.dib.topDown ? r0 : c.dib.height - r1;  // rows as they lie in memory
-    if (!c.journal.Read(from, r1 - r0, &readBack)) return FALSE;
-    bits = readBack.data();
+    bits = c.journal.Read(from, r1 - r0);
+    if (!bits) return FALSE;
     rows = r1 - r0;
     first = r0;
   }

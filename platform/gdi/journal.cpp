@@ -92,28 +92,33 @@ bool Journal::Append(const BYTE* p, size_t n, uint64_t* offset) {
   return true;
 }
 
-bool Journal::Read(uint64_t offset, BYTE* p, size_t n) const {
+const BYTE* Journal::Read(uint64_t offset, size_t n) {
+  if (n > capacity_) {
+    buffer_.reset(new BYTE[n]);
+    capacity_ = n;
+  }
   size_t done = 0;
   while (done < n) {
-    ssize_t r = settings().failReads ? -1 : pread(fd_, p + done, n - done, off_t(offset + done));
+    ssize_t r = settings().failReads
+                    ? -1
+                    : pread(fd_, buffer_.get() + done, n - done, off_t(offset + done));
     if (r < 0 && errno == EINTR && !settings().failReads) continue;
     if (r <= 0) {
       readFailed_ = true;
       SetLastError(ERROR_READ_FAULT);
-      return false;
+      return nullptr;
     }
     done += size_t(r);
   }
-  return true;
+  return buffer_.get();
 }
 
-bool JournalRows::Read(LONG from, LONG n, std::vector<BYTE>* out) const {
-  if (!file || from < first || n < 0 || from + n > first + count) {
+const BYTE* JournalRows::Read(LONG from, LONG n) const {
+  if (!file || from < first || n <= 0 || from + n > first + count) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return false;
+    return nullptr;
   }
-  out->resize(size_t(n) * size_t(stride));
-  return file->Read(offset + uint64_t(from - first) * uint64_t(stride), out->data(), out->size());
+  return file->Read(offset + uint64_t(from - first) * uint64_t(stride), size_t(n) * size_t(stride));
 }
 
 void SetJournalFolder(const std::string& hostFolder) {

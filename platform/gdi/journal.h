@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/win/types.h"
 
@@ -30,9 +29,12 @@ class Journal {
   // Appends n bytes and tells where they start; FALSE (last error set) when
   // they cannot all be written, the journal left as it was.
   bool Append(const BYTE* p, size_t n, uint64_t* offset);
-  // Reads n bytes from offset; FALSE (last error set) on any shortfall.
-  // A failed read is remembered, so the page that needed it can fail.
-  bool Read(uint64_t offset, BYTE* p, size_t n) const;
+  // Reads n bytes from offset into the journal's read buffer, which holds
+  // them until the next read (the page is played one call at a time, so one
+  // buffer serves every band and picture). NULL (last error set) on any
+  // shortfall; a failed read is remembered, so the page that needed it can
+  // fail.
+  const BYTE* Read(uint64_t offset, size_t n);
   bool ReadFailed() const { return readFailed_; }
   uint64_t size() const { return size_; }
 
@@ -40,7 +42,9 @@ class Journal {
   explicit Journal(int fd) : fd_(fd) {}
   int fd_;
   uint64_t size_ = 0;
-  mutable bool readFailed_ = false;
+  bool readFailed_ = false;
+  std::unique_ptr<BYTE[]> buffer_;
+  size_t capacity_ = 0;
 };
 
 // Rows of one picture in a journal: memory rows [first, first + count) of
@@ -50,9 +54,9 @@ struct JournalRows {
   uint64_t offset = 0;
   LONG first = 0, count = 0;
   LONG stride = 0;
-  // Memory rows [from, from + n) into out (resized); FALSE when they are not
-  // all in the journal or cannot be read.
-  bool Read(LONG from, LONG n, std::vector<BYTE>* out) const;
+  // Memory rows [from, from + n), valid until the journal's next read; NULL
+  // when they are not all in the journal or cannot be read.
+  const BYTE* Read(LONG from, LONG n) const;
 };
 
 // For tests: the folder journals are made in ("" for the default), the size
