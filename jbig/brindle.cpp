@@ -195,18 +195,18 @@ struct Coder {
     const Prob p = kProb[s];
     const ULONG q = p.lsz;
     a -= q;
+    // The interval exchange is selected rather than branched on: whether it
+    // happens is as hard to predict as the pixel.
     if (__builtin_expect(pix != (s & 1), 0)) {
-      if (a >= q) {
-        c += a;
-        a = q;
-      }
+      const ULONG m = 0u - ULONG(a >= q);
+      c += a & m;
+      a ^= (a ^ q) & m;
       st[cx] = p.nlps;
     } else {
       if (__builtin_expect(a >= 0x8000, 1)) return;
-      if (a < q) {
-        c += a;
-        a = q;
-      }
+      const ULONG m = 0u - ULONG(a < q);
+      c += a & m;
+      a ^= (a ^ q) & m;
       st[cx] = p.nmps;
     }
     renorm(__builtin_clz(a) - 16);
