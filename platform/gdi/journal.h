@@ -11,7 +11,8 @@
 
 namespace gdi {
 
-// Pictures of more bytes than this are journalled; smaller ones stay in memory.
+// Bitmaps of more bytes than this are journalled (the rows a call reads);
+// smaller ones stay in memory.
 inline constexpr size_t kJournalThreshold = size_t(4) << 20;
 
 // A temporary file opened with an unpredictable name (exclusive creation,

@@ -305,6 +305,18 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenFailsTheCall) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
+TEST_F(JournalTest, ABitmapAboveTheThresholdIsJournalledForAFewRowsToo) {
+  OpenPage();
+  gdi::SetJournalThreshold(dib.bits.size() - 1);
+  gdi::SetJournalFaults(true, false);
+  // Two rows of the bitmap would be far below the threshold.
+  EXPECT_EQ(StretchDIBits(hdc, 10, 30, 8, 4, 0, 0, 4, 2, dib.bits.data(), dib.bmi(), DIB_RGB_COLORS,
+                          SRCCOPY),
+            0);
+  gdi::SetJournalThreshold(dib.bits.size());
+  EXPECT_EQ(DrawPicture(), 20);  // kept in memory
+}
+
 TEST_F(JournalTest, AJournalThatCannotBeReadFailsThePage) {
   OpenPage();
   ASSERT_EQ(DrawPicture(), 20);
