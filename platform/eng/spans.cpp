@@ -1,6 +1,7 @@
 #include "platform/eng/spans.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/eng/blt.h"
@@ -61,26 +62,47 @@ void ApplyRun(const SolidOp& op, BYTE* dst, const BYTE* src, size_t n, unsigned 
     case SolidOp::kGeneral:
       break;
   }
-  BYTE t[4][4] = {};
-  for (unsigned k = 0; k < bytes; ++k)
-    for (int j = 0; j < 4; ++j) t[k][j] = BYTE(op.t[j] >> (8 * k));
+  // The constants laid out over 24 bytes (whole pixels of every size, whole
+  // 64-bit words), so long runs go a word at a time.
+  constexpr size_t kPeriod = 24;
+  std::uint64_t w[4][kPeriod / 8];
+  BYTE t[4][kPeriod];
+  for (int j = 0; j < 4; ++j) {
+    for (size_t i = 0; i < kPeriod; ++i) t[j][i] = BYTE(op.t[j] >> (8 * (i % bytes)));
+    std::memcpy(w[j], t[j], kPeriod);
+  }
+  const size_t total = n * bytes;
+  size_t i = 0;
   if (!src) {
     // With the source 0 each bit is a ^ (d & m).
-    BYTE a[4], m[4];
-    for (unsigned k = 0; k < bytes; ++k) {
-      a[k] = t[k][0];
-      m[k] = BYTE(t[k][0] ^ t[k][1]);
+    for (; i + kPeriod <= total; i += kPeriod) {
+      for (size_t k = 0; k < kPeriod / 8; ++k) {
+        std::uint64_t d;
+        std::memcpy(&d, dst + i + 8 * k, 8);
+        d = w[0][k] ^ (d & (w[0][k] ^ w[1][k]));
+        std::memcpy(dst + i + 8 * k, &d, 8);
+      }
     }
-    for (size_t i = 0; i < n; ++i, dst += bytes)
-      for (unsigned k = 0; k < bytes; ++k) dst[k] = BYTE(a[k] ^ (dst[k] & m[k]));
+    for (; i < total; ++i) {
+      const size_t k = i % kPeriod;
+      dst[i] = BYTE(t[0][k] ^ (dst[i] & (t[0][k] ^ t[1][k])));
+    }
     return;
   }
-  for (size_t i = 0; i < n; ++i, dst += bytes, src += bytes) {
-    for (unsigned k = 0; k < bytes; ++k) {
-      const BYTE s = src[k], d = dst[k];
-      dst[k] =
-          BYTE((t[k][0] & ~s & ~d) | (t[k][1] & ~s & d) | (t[k][2] & s & ~d) | (t[k][3] & s & d));
+  for (; i + kPeriod <= total; i += kPeriod) {
+    for (size_t k = 0; k < kPeriod / 8; ++k) {
+      std::uint64_t d, v;
+      std::memcpy(&d, dst + i + 8 * k, 8);
+      std::memcpy(&v, src + i + 8 * k, 8);
+      d = (w[0][k] & ~v & ~d) | (w[1][k] & ~v & d) | (w[2][k] & v & ~d) | (w[3][k] & v & d);
+      std::memcpy(dst + i + 8 * k, &d, 8);
     }
+  }
+  for (; i < total; ++i) {
+    const size_t k = i % kPeriod;
+    const BYTE v = src[i], d = dst[i];
+    dst[i] =
+        BYTE((t[0][k] & ~v & ~d) | (t[1][k] & ~v & d) | (t[2][k] & v & ~d) | (t[3][k] & v & d));
   }
 }
 
@@ -106,17 +128,32 @@ void ApplyPatternRun(const PatternOp& op, BYTE* dst, const BYTE* src, const BYTE
     std::memcpy(dst, pat, n * bytes);
     return;
   }
-  BYTE z[4], o[4];
+  std::uint64_t z[4], o[4];
   for (int j = 0; j < 4; ++j) {
-    z[j] = BYTE(op.zero.t[j]);
-    o[j] = BYTE(op.ones.t[j]);
+    z[j] = op.zero.t[j] ? ~std::uint64_t(0) : 0;
+    o[j] = op.ones.t[j] ? ~std::uint64_t(0) : 0;
   }
-  for (size_t i = 0, end = n * bytes; i < end; ++i) {
-    const BYTE s = src ? src[i] : 0, d = dst[i], p = pat[i];
-    const BYTE f0 = BYTE((z[0] & ~s & ~d) | (z[1] & ~s & d) | (z[2] & s & ~d) | (z[3] & s & d));
-    const BYTE f1 = BYTE((o[0] & ~s & ~d) | (o[1] & ~s & d) | (o[2] & s & ~d) | (o[3] & s & d));
-    dst[i] = BYTE((p & f1) | (~p & f0));
+  // Every constant is the same in each byte, so whole words go at once.
+  auto apply = [&](auto s, auto d, auto p) {
+    using W = decltype(d);
+    const W f0 =
+        W((W(z[0]) & ~s & ~d) | (W(z[1]) & ~s & d) | (W(z[2]) & s & ~d) | (W(z[3]) & s & d));
+    const W f1 =
+        W((W(o[0]) & ~s & ~d) | (W(o[1]) & ~s & d) | (W(o[2]) & s & ~d) | (W(o[3]) & s & d));
+    return W((p & f1) | (~p & f0));
+  };
+  const size_t total = n * bytes;
+  size_t i = 0;
+  for (; i + 8 <= total; i += 8) {
+    std::uint64_t s = 0, d, p;
+    if (src) std::memcpy(&s, src + i, 8);
+    std::memcpy(&d, dst + i, 8);
+    std::memcpy(&p, pat + i, 8);
+    d = apply(s, d, p);
+    std::memcpy(dst + i, &d, 8);
   }
+  for (; i < total; ++i)
+    dst[i] = BYTE(apply(unsigned(src ? src[i] : 0), unsigned(dst[i]), unsigned(pat[i])));
 }
 
 void CopyMaskBits(const BYTE* row, LONG from, LONG n, BYTE* out) {
