@@ -191,9 +191,9 @@ inline BYTE bitsOp(const BYTE t[4], BYTE s, BYTE d) {
   return BYTE((t[0] & ~s & ~d) | (t[1] & ~s & d) | (t[2] & s & ~d) | (t[3] & s & d));
 }
 
-// The same blits onto 1-bit bitmaps, a byte of eight pixels at a time: the
-// source (1-bit only, its two colours through the translation), the mask and
-// the destination are lined up bit for bit.
+// Blits onto 1-bit bitmaps whose pattern is absent or solid, a byte of eight
+// pixels at a time: the source (1-bit only, its two colours through the
+// translation), the mask and the destination are lined up bit for bit.
 bool fastBlt1(const Blt& b, const std::vector<RECTL>& rects, bool masked, bool needS, ULONG p) {
   BYTE zero = 0x00, one = 0xFF;  // what source bits 0 and 1 become
   if (needS) {
@@ -247,12 +247,6 @@ bool fastBlt1(const Blt& b, const std::vector<RECTL>& rects, bool masked, bool n
   return true;
 }
 
-// Blits whose pattern is absent or solid onto bitmaps of whole-byte pixels
-// (1-bit ones above),
-// a run at a time: the raster operation reduces to a bitwise function of
-// source and destination, the mask splits each row into runs of one
-// operation, and the source is read a row at a time through a translation
-// made once. FALSE leaves the blit to the per-pixel path.
 // The rows of a brush pattern translated into the target's pixels, each
 // repeated along a row long enough for any span of up to width pixels.
 class PatternRows {
