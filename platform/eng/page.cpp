@@ -1,6 +1,8 @@
 #include "platform/eng/page.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -129,14 +131,51 @@ struct ImageSurface {
   ImageSurface& operator=(const ImageSurface&) = delete;
 };
 
+// Calls are left out of bands they cannot reach unless a test turns this off.
+std::atomic<bool> gCulling{true};
+
+// The fonts of one replay, kept until the replay ends, so a glyph used on
+// every band is rasterised once rather than once per band.
+class FontTable {
+ public:
+  FontTable() = default;
+  ~FontTable() {
+    for (auto& [k, f] : fonts_) DeleteFont(f);
+  }
+  FontTable(const FontTable&) = delete;
+  FontTable& operator=(const FontTable&) = delete;
+
+  FONTOBJ* Get(const std::string& file, LONG height) {
+    auto key = std::make_pair(file.empty() ? DefaultFontFile() : file, height);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    FONTOBJ* f = CreateFont(key.first, height);
+    if (f) fonts_[key] = f;
+    return f;
+  }
+
+ private:
+  std::map<std::pair<std::string, LONG>, FONTOBJ*> fonts_;
+};
+
+// Where the calls of one band land: the target, the page point at its
+// pixel (0, 0), the band in page coordinates and the target's colours,
+// looked up once for all the band's calls.
+struct Band {
+  SURFOBJ* target;
+  POINTL origin;
+  RECTL rect;
+  const Palette* palette;
+  Band(SURFOBJ* pso, POINTL at, const RECTL& band) : target(pso), origin(at), rect(band) {
+    palette = LookupPalette(SurfacePalette(pso));
+    if (!palette) palette = &DefaultPalette(pso->iBitmapFormat);
+  }
+};
+
 // What a call needs made for one target, freed when the call is done.
 class Objects {
  public:
-  Objects(SURFOBJ* target, POINTL origin, const RECTL& band)
-      : target_(target), origin_(origin), band_(band) {
-    Palette* p = LookupPalette(SurfacePalette(target));
-    palette_ = p ? *p : DefaultPalette(target->iBitmapFormat);
-  }
+  explicit Objects(const Band& band) : band_(band) {}
   ~Objects() {
     for (BRUSHOBJ* b : brushes_) DeleteBrush(b);
     for (XLATEOBJ* x : xlates_) DeleteXlate(x);
@@ -144,26 +183,29 @@ class Objects {
     for (PATHOBJ* p : paths_) DeletePath(p);
     for (STROBJ* s : strings_) DeleteString(s);
   }
+  Objects(const Objects&) = delete;
+  Objects& operator=(const Objects&) = delete;
 
-  ULONG Index(ULONG rgb) const { return PaletteIndex(palette_, rgb); }
+  ULONG Index(ULONG rgb) const { return PaletteIndex(*band_.palette, rgb); }
   RECTL Move(const RECTL& r) const {
-    return RECTL{r.left - origin_.x, r.top - origin_.y, r.right - origin_.x, r.bottom - origin_.y};
+    POINTL o = band_.origin;
+    return RECTL{r.left - o.x, r.top - o.y, r.right - o.x, r.bottom - o.y};
   }
-  POINTL Move(POINTL p) const { return POINTL{p.x - origin_.x, p.y - origin_.y}; }
+  POINTL Move(POINTL p) const { return POINTL{p.x - band_.origin.x, p.y - band_.origin.y}; }
 
   BRUSHOBJ* Brush(const BrushSpec& desc) {
     BRUSHOBJ* b = nullptr;
     switch (desc.kind) {
       case BrushSpec::Solid:
-        b = CreateSolidBrush(target_, Index(desc.color));
+        b = CreateSolidBrush(target(), Index(desc.color));
         break;
       case BrushSpec::Hatch:
-        b = CreateHatchBrush(target_, desc.hatch, Index(desc.color), Index(desc.background));
+        b = CreateHatchBrush(target(), desc.hatch, Index(desc.color), Index(desc.background));
         break;
       case BrushSpec::Pattern: {
         ImageSurface pat(desc.pattern.get()), mask(desc.patternMask.get());
         if (pat.so)
-          b = CreatePatternBrush(target_, pat.so, &desc.pattern->palette,
+          b = CreatePatternBrush(target(), pat.so, &desc.pattern->palette,
                                  desc.patternMask ? mask.so : nullptr);
         break;
       }
@@ -173,7 +215,7 @@ class Objects {
   }
 
   XLATEOBJ* Xlate(const Image& img) {
-    XLATEOBJ* x = CreateXlate(&img.palette, &palette_);
+    XLATEOBJ* x = CreateXlate(&img.palette, band_.palette);
     xlates_.push_back(x);
     return x;
   }
@@ -181,11 +223,16 @@ class Objects {
   // The call's clip in target coordinates, cut to the band; NULL when
   // nothing of the call can reach the band.
   CLIPOBJ* Clip(const ClipSpec& desc) {
+    RECTL band = Move(band_.rect);
     std::vector<RECTL> rects;
-    RECTL band = Move(band_);
-    for (const RECTL& r : desc ? *desc : std::vector<RECTL>{band_}) {
+    auto add = [&](const RECTL& r) {
       RECTL x = Intersect(Ordered(Move(r)), band);
       if (!RectEmpty(x)) rects.push_back(x);
+    };
+    if (desc) {
+      for (const RECTL& r : *desc) add(r);
+    } else {
+      add(band_.rect);
     }
     if (rects.empty()) return nullptr;
     CLIPOBJ* c = CreateRegionClip(rects.data(), rects.size());
@@ -196,9 +243,10 @@ class Objects {
   PATHOBJ* Path(const PathSpec& desc) {
     PATHOBJ* p = CreatePath();
     paths_.push_back(p);
-    FIX dx = origin_.x * 16, dy = origin_.y * 16;
+    FIX dx = band_.origin.x * 16, dy = band_.origin.y * 16;
+    std::vector<POINTFIX> pts;
     for (const PathSpec::Step& s : desc.steps) {
-      std::vector<POINTFIX> pts = s.pts;
+      pts.assign(s.pts.begin(), s.pts.end());
       for (POINTFIX& pt : pts) pt = POINTFIX{pt.x - dx, pt.y - dy};
       switch (s.op) {
         case PathSpec::Op::Move:
@@ -218,33 +266,16 @@ class Objects {
     return p;
   }
 
-  FONTOBJ* Font(const std::string& file, LONG height) {
-    auto key = std::make_pair(file.empty() ? DefaultFontFile() : file, height);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    FONTOBJ* f = CreateFont(key.first, height);
-    if (f) fonts_[key] = f;
-    return f;
-  }
   void Track(STROBJ* s) { strings_.push_back(s); }
-  void DropFonts() {
-    for (auto& [k, f] : fonts_) DeleteFont(f);
-    fonts_.clear();
-  }
-
-  SURFOBJ* target() const { return target_; }
+  SURFOBJ* target() const { return band_.target; }
 
  private:
-  SURFOBJ* target_;
-  POINTL origin_;
-  RECTL band_;
-  Palette palette_;
+  const Band& band_;
   std::vector<BRUSHOBJ*> brushes_;
   std::vector<XLATEOBJ*> xlates_;
   std::vector<CLIPOBJ*> clips_;
   std::vector<PATHOBJ*> paths_;
   std::vector<STROBJ*> strings_;
-  std::map<std::pair<std::string, LONG>, FONTOBJ*> fonts_;
 };
 
 struct LineAttrs {
@@ -277,6 +308,7 @@ struct LineAttrs {
 // One call; -1 when it cannot reach the band (not a call), else its result.
 struct Player {
   Objects& o;
+  FontTable& fonts;
 
   int operator()(const BitBltCall& c) {
     CLIPOBJ* clip = o.Clip(c.clip);
@@ -314,7 +346,7 @@ struct Player {
   int operator()(const TextOutCall& c) {
     CLIPOBJ* clip = o.Clip(c.clip);
     if (!clip) return -1;
-    FONTOBJ* pfo = o.Font(c.fontFile, c.pixelHeight);
+    FONTOBJ* pfo = fonts.Get(c.fontFile, c.pixelHeight);
     if (!pfo) return 0;
     StringOptions so;
     so.charInc = c.charInc;
@@ -366,32 +398,179 @@ struct Player {
   }
 };
 
+// Grows a rectangle to take in another; empty ones add nothing.
+void Take(RECTL& into, const RECTL& r) {
+  if (RectEmpty(r)) return;
+  if (RectEmpty(into)) {
+    into = r;
+    return;
+  }
+  into = RECTL{std::min(into.left, r.left), std::min(into.top, r.top),
+               std::max(into.right, r.right), std::max(into.bottom, r.bottom)};
+}
+
+// Farther than any page reaches.
+constexpr LONG kFar = 1 << 30;
+constexpr RECTL kWholePage{-kFar, -kFar, kFar, kFar};
+
+LONG Clamp(LONGLONG v) {
+  return LONG(std::clamp<LONGLONG>(v, -kFar, kFar));
+}
+
+// The pixels a path's control points span (a curve stays inside its
+// control points), grown by reach on every side.
+RECTL PathBounds(const PathSpec& path, LONG reach) {
+  bool any = false;
+  FIX x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (const PathSpec::Step& s : path.steps)
+    for (const POINTFIX& p : s.pts) {
+      if (!any) {
+        x0 = x1 = p.x;
+        y0 = y1 = p.y;
+        any = true;
+      }
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+  if (!any) return RECTL{0, 0, 0, 0};
+  // Pixel p covers [16p, 16p + 16) in 28.4; one pixel more for rounding.
+  LONGLONG r = LONGLONG(reach) + 1;
+  return RECTL{Clamp((x0 >> 4) - r), Clamp((y0 >> 4) - r), Clamp((x1 >> 4) + 1 + r),
+               Clamp((y1 >> 4) + 1 + r)};
+}
+
+// The miter limit the engine strokes with when the line names none.
+constexpr double kMiterLimit = 10;
+
+// How far a pen's ink may stand off its path, in whole pixels; none when
+// the width makes no sense.
+std::optional<LONG> PenReach(const LineSpec& line) {
+  if (!(line.fl & LA_GEOMETRIC) || line.width <= 1.5f) return 1;  // drawn one pixel wide
+  double half = double(line.width) / 2;
+  if (!(half < 1e6)) return std::nullopt;
+  double reach = half;
+  if (line.iJoin == JOIN_MITER) reach = half * kMiterLimit;
+  if (line.iEndCap == ENDCAP_SQUARE) reach = std::max(reach, half * 1.4143);
+  return LONG(std::ceil(reach)) + 1;
+}
+
+// A conservative rectangle, in page coordinates, of the pixels a call may
+// change; none when that cannot be told, and the call is played everywhere.
+struct Extent {
+  FontTable& fonts;
+
+  std::optional<RECTL> operator()(const BitBltCall& c) { return Clipped(Ordered(c.trg), c.clip); }
+  std::optional<RECTL> operator()(const CopyBitsCall& c) { return Clipped(Ordered(c.dst), c.clip); }
+  std::optional<RECTL> operator()(const StretchBltCall& c) {
+    return Clipped(Ordered(c.dst), c.clip);
+  }
+  std::optional<RECTL> operator()(const TextOutCall& c) {
+    FONTOBJ* pfo = fonts.Get(c.fontFile, c.pixelHeight);
+    if (!pfo) return std::nullopt;
+    StringOptions so;
+    so.charInc = c.charInc;
+    STROBJ* str = CreateString(pfo, c.text, c.origin, so);
+    if (!str) return std::nullopt;
+    RECTL ink{0, 0, 0, 0};
+    bool known = true;
+    for (ULONG i = 0; i < str->cGlyphs; ++i) {
+      const GLYPHPOS& gp = str->pgp[i];
+      const GLYPHBITS* gb = gp.pgdf ? gp.pgdf->pgb : nullptr;
+      if (!gb) {
+        known = false;
+        break;
+      }
+      LONG left = gp.ptl.x + gb->ptlOrigin.x, top = gp.ptl.y + gb->ptlOrigin.y;
+      Take(ink, RECTL{left, top, left + gb->sizlBitmap.cx, top + gb->sizlBitmap.cy});
+    }
+    if (c.opaque) Take(ink, str->rclBkGround);
+    DeleteString(str);
+    if (!known) return std::nullopt;
+    for (const RECTL& r : c.extra) Take(ink, Ordered(r));
+    return Clipped(ink, c.clip);
+  }
+  std::optional<RECTL> operator()(const StrokePathCall& c) {
+    return Stroke(c.path, c.line, c.clip);
+  }
+  std::optional<RECTL> operator()(const FillPathCall& c) {
+    return Clipped(PathBounds(c.path, 0), c.clip);
+  }
+  std::optional<RECTL> operator()(const StrokeAndFillPathCall& c) {
+    return Stroke(c.path, c.line, c.clip);
+  }
+  std::optional<RECTL> operator()(const PaintCall& c) {
+    if (!c.clip) return std::nullopt;  // the whole page
+    return Clipped(kWholePage, c.clip);
+  }
+
+  static std::optional<RECTL> Stroke(const PathSpec& path, const LineSpec& line,
+                                     const ClipSpec& clip) {
+    std::optional<LONG> reach = PenReach(line);
+    if (!reach) return Clipped(kWholePage, clip);
+    return Clipped(PathBounds(path, *reach), clip);
+  }
+  // The extent cut to the bounds of the call's clip, if it has one.
+  static RECTL Clipped(const RECTL& r, const ClipSpec& clip) {
+    if (!clip) return r;
+    RECTL bounds{0, 0, 0, 0};
+    for (const RECTL& c : *clip) Take(bounds, Ordered(c));
+    return Intersect(r, bounds);
+  }
+};
+
+// One page's replay: its fonts, kept for all its bands, and each call's
+// extent, worked out the first time the call comes up.
+class Replay {
+ public:
+  explicit Replay(const RecordedPage& page) : page_(page), extents_(page.calls.size()) {}
+
+  // Plays the calls into one band; with cull, only those that can reach it.
+  PlayResult Play(SURFOBJ* pso, POINTL origin, const RECTL& rect, bool cull) {
+    PlayResult r;
+    if (!pso) return r;
+    Band band(pso, origin, rect);
+    for (size_t i = 0; i < page_.calls.size(); ++i) {
+      const DrawCall& call = page_.calls[i];
+      if (cull) {
+        Measured& m = extents_[i];
+        if (!m.done) {
+          m.extent = std::visit(Extent{fonts_}, call);
+          m.done = true;
+        }
+        if (m.extent && RectEmpty(Intersect(*m.extent, rect))) continue;
+      }
+      Objects o(band);
+      int result = std::visit(Player{o, fonts_}, call);
+      if (result < 0) continue;
+      ++r.calls;
+      if (result == 0) ++r.failed;
+    }
+    return r;
+  }
+
+ private:
+  struct Measured {
+    bool done = false;
+    std::optional<RECTL> extent;
+  };
+  const RecordedPage& page_;
+  FontTable fonts_;
+  std::vector<Measured> extents_;
+};
+
 // Bands a driver may name for one page before the engine gives up on it.
 constexpr ULONG kMaxBands = 1u << 16;
 
 }  // namespace
 
+void SetBandCulling(bool on) {
+  gCulling = on;
+}
+
 PlayResult PlayCalls(const RecordedPage& page, SURFOBJ* pso, POINTL origin, const RECTL& band) {
-  PlayResult r;
-  if (!pso) return r;
-  // Fonts live for the whole band; everything else for one call.
-  Objects fonts(pso, origin, band);
-  for (const DrawCall& call : page.calls) {
-    Objects o(pso, origin, band);
-    Player play{o};
-    int result;
-    if (auto* t = std::get_if<TextOutCall>(&call)) {
-      Player withFonts{fonts};
-      result = withFonts(*t);
-    } else {
-      result = std::visit(play, call);
-    }
-    if (result < 0) continue;
-    ++r.calls;
-    if (result == 0) ++r.failed;
-  }
-  fonts.DropFonts();
-  return r;
+  return Replay(page).Play(pso, origin, band, false);
 }
 
 BOOL PrintPage(Device& dev, const RecordedPage& page, PlayResult* result) {
@@ -401,6 +580,8 @@ BOOL PrintPage(Device& dev, const RecordedPage& page, PlayResult* result) {
   if (pso && dev.StartPage()) {
     LONG cx = pso->sizlBitmap.cx, cy = pso->sizlBitmap.cy;
     if (dev.banding()) {
+      Replay replay(page);
+      bool cull = gCulling;
       POINTL pt{};
       ok = dev.StartBanding(&pt);
       while (ok && !(pt.x == -1 && pt.y == -1)) {
@@ -408,7 +589,7 @@ BOOL PrintPage(Device& dev, const RecordedPage& page, PlayResult* result) {
           ok = FALSE;
           break;
         }
-        PlayResult r = PlayCalls(page, pso, pt, RECTL{pt.x, pt.y, pt.x + cx, pt.y + cy});
+        PlayResult r = replay.Play(pso, pt, RECTL{pt.x, pt.y, pt.x + cx, pt.y + cy}, cull);
         total.calls += r.calls;
         total.failed += r.failed;
         ok = dev.NextBand(&pt);

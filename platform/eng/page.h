@@ -159,7 +159,13 @@ PlayResult PlayCalls(const RecordedPage& page, SURFOBJ* pso, POINTL origin, cons
 // the page drawn into the band bitmap at each band the driver names, and
 // DrvNextBand until it answers (-1, -1); else the page drawn once into the
 // device surface; then DrvSendPage. FALSE when a page call fails.
+// A band gets only the calls whose ink can reach it; the page's fonts are
+// made once and kept until its last band.
 BOOL PrintPage(Device& dev, const RecordedPage& page, PlayResult* result = nullptr);
+
+// Whether PrintPage leaves calls out of the bands they cannot reach (on
+// unless turned off); off plays every call into every band, for comparing.
+void SetBandCulling(bool on);
 
 // A document: DrvStartDoc, every page as PrintPage does, DrvEndDoc; a page
 // that fails ends the document with ED_ABORTDOC and FALSE.
