@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/eng/eng.h"
+#include "platform/eng/font.h"
 #include "platform/files/files.h"
 #include "platform/gdi/spooler.h"
 #include "platform/win/wstr.h"
@@ -93,6 +94,7 @@ void endJob(Dc* dc, bool abort) {
   dc->setupPending = false;
   dc->page.clear();
   dc->journal.reset();
+  dc->fonts.Clear();
 }
 
 // Plays the recorded page into every band the driver asks for.
@@ -101,7 +103,7 @@ BOOL playBands(Dc* dc) {
   if (!dc->device->StartBanding(&pt)) return FALSE;
   for (int band = 0; band < kMaxBands; ++band) {
     if (pt.x == -1 && pt.y == -1) return TRUE;
-    Target t{dc->device->surface(), pt};
+    Target t{dc->device->surface(), pt, &dc->fonts};
     for (const DrawOp& op : dc->page) op(t);
     if (!dc->device->NextBand(&pt)) return FALSE;
   }
@@ -135,7 +137,12 @@ BOOL Draw(Dc* dc, DrawOp op) {
     dc->page.push_back(std::move(op));
     return TRUE;
   }
-  return op(Target{dc->device->surface(), POINTL{0, 0}});
+  return op(Target{dc->device->surface(), POINTL{0, 0}, &dc->fonts});
+}
+
+void PageFonts::Clear() {
+  for (auto& [key, pfo] : made) eng::DeleteFont(pfo);
+  made.clear();
 }
 
 }  // namespace gdi
@@ -322,6 +329,7 @@ int EndPage(HDC hdc) {
   }
   dc->page.clear();
   dc->journal.reset();
+  dc->fonts.Clear();
   if (ok) ok = dc->device->SendPage();
   if (!ok) {
     if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);

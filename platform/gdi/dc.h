@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,11 +31,25 @@ struct Object {
   RECTL rect;  // Region
 };
 
+// The engine fonts of one page, by font file and logical height, made on
+// first use and kept until the page is done: every band and every string of
+// the page share one font and its rasterised glyphs.
+struct PageFonts {
+  std::map<std::pair<std::string, LONG>, FONTOBJ*> made;
+  PageFonts() = default;
+  PageFonts(const PageFonts&) = delete;
+  PageFonts& operator=(const PageFonts&) = delete;
+  ~PageFonts() { Clear(); }
+  void Clear();
+};
+
 // Where a drawing call lands: a surface whose pixel (0, 0) is the page
-// point origin (the device surface, or one band of a banding surface).
+// point origin (the device surface, or one band of a banding surface), with
+// the page's fonts.
 struct Target {
   SURFOBJ* pso;
   POINTL origin;
+  PageFonts* fonts;
 };
 
 // A drawing call, ready to run on a target; kept for banding surfaces and
@@ -60,6 +75,7 @@ struct Dc {
   JobSetupInfo setup;
   std::vector<DrawOp> page;          // recorded drawing of a banding surface's page
   std::shared_ptr<Journal> journal;  // the page's large pictures, made when one comes
+  PageFonts fonts;
 
   // Copies of the selected objects, so deleting one while selected is harmless.
   struct Selected {

@@ -251,6 +251,33 @@ Font makeFont(const LOGFONTW& lf) {
   return f;
 }
 
+// The page's font for a logical font, made the first time the page asks
+// for it; NULL when it cannot be made.
+FONTOBJ* pageFont(PageFonts& fonts, const LOGFONTW& lf) {
+  auto key = std::make_pair(fontFile(lf), lf.lfHeight);
+  auto it = fonts.made.find(key);
+  if (it != fonts.made.end()) return it->second;
+  Font f = makeFont(lf);
+  if (!f) return nullptr;
+  return fonts.made[key] = f.release();
+}
+
+// What a string may change: its background box and the ink of its glyphs,
+// which can stand out of the box (accents above capitals, marks below).
+RECTL stringBounds(const STROBJ* str) {
+  RECTL b = str->rclBkGround;
+  for (ULONG i = 0; str->pgp && i < str->cGlyphs; ++i) {
+    const GLYPHPOS& gp = str->pgp[i];
+    const GLYPHBITS* gb = gp.pgdf ? gp.pgdf->pgb : nullptr;
+    if (!gb) continue;
+    LONG left = gp.ptl.x + gb->ptlOrigin.x, top = gp.ptl.y + gb->ptlOrigin.y;
+    b = RECTL{std::min(b.left, left), std::min(b.top, top),
+              std::max(b.right, left + gb->sizlBitmap.cx),
+              std::max(b.bottom, top + gb->sizlBitmap.cy)};
+  }
+  return b;
+}
+
 // ---------------------------------------------------------------------------
 // Device-independent bitmaps
 
@@ -533,20 +560,30 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
   }
   std::u16string text(lpString ? lpString : u"", size_t(c));
   Snapshot s = gdi::snap(dc);
-  return gdi::Draw(dc, [s, text, x, y](const Target& t) -> BOOL {
+  // The string's extent on the page, found when it is first drawn, lets
+  // later bands it cannot reach pass it by without laying it out again.
+  std::optional<RECTL> extent;
+  return gdi::Draw(dc, [s, text, x, y, extent](const Target& t) mutable -> BOOL {
     if (text.empty()) return TRUE;
-    gdi::Font font = gdi::makeFont(s.font.font);
+    if (extent) {
+      RECTL band{t.origin.x, t.origin.y, t.origin.x + t.pso->sizlBitmap.cx,
+                 t.origin.y + t.pso->sizlBitmap.cy};
+      if (eng::RectEmpty(eng::Intersect(*extent, band))) return TRUE;
+    }
+    FONTOBJ* font = gdi::pageFont(*t.fonts, s.font.font);
     if (!font) {
       SetLastError(ERROR_FILE_NOT_FOUND);
       return FALSE;
     }
     LONG ascent = 0, descent = 0;
-    eng::FontMetrics(font.get(), &ascent, &descent);
+    eng::FontMetrics(font, &ascent, &descent);
     POINTL origin{x - t.origin.x, (s.textAlign == TA_BASELINE ? y : y + ascent) - t.origin.y};
-    gdi::String str(eng::CreateString(font.get(), text, origin));
+    gdi::String str(eng::CreateString(font, text, origin));
     if (!str) return FALSE;
     RECTL box = str->rclBkGround;
-    gdi::Clip clip = gdi::makeClip(t, s.clip, box);
+    RECTL bounds = gdi::stringBounds(str.get());
+    if (!extent) extent = gdi::shifted(bounds, POINTL{-t.origin.x, -t.origin.y});
+    gdi::Clip clip = gdi::makeClip(t, s.clip, bounds);
     if (!clip) return TRUE;
     gdi::Brush fore(eng::CreateSolidBrush(t.pso, gdi::colorIndex(t.pso, s.textColor)));
     gdi::Brush back;
@@ -556,8 +593,8 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
       opaque = &box;
     }
     POINTL org = gdi::brushOrigin(t);
-    return eng::TextOut(t.pso, str.get(), font.get(), clip.get(), nullptr, opaque, fore.get(),
-                        back.get(), &org, gdi::kCopyPen);
+    return eng::TextOut(t.pso, str.get(), font, clip.get(), nullptr, opaque, fore.get(), back.get(),
+                        &org, gdi::kCopyPen);
   });
 }
 

@@ -220,6 +220,27 @@ TEST_F(BandingTest, ThePageIsPlayedIntoEveryBand) {
             "SendPage 1\n");
 }
 
+TEST_F(BandingTest, GlyphInkAboveItsBoxReachesTheBandAbove) {
+  OpenPage();
+  LOGFONTW lf{};
+  lf.lfHeight = -10;
+  HFONT font = CreateFontIndirectW(&lf);
+  SelectObject(hdc, font);
+  SetBkMode(hdc, TRANSPARENT);
+  // The acute of this l stands one row above the string's box, whose top is
+  // the second band's first row: the first band gets the string too.
+  ASSERT_TRUE(TextOutW(hdc, 10, 40, u"\u013A", 1));
+  ASSERT_GT(EndPage(hdc), 0);
+  std::string log = Log();
+  std::string first = log.substr(0, log.find("NextBand 40"));
+  EXPECT_NE(first.find("TextOut 1"), std::string::npos) << log;
+  EXPECT_EQ(Lines("NextBand 40").find("ink=0\n"), std::string::npos) << log;
+  EXPECT_EQ(Lines("NextBand 80").find("ink=0\n"), std::string::npos) << log;
+  // The last band is out of the string's reach: no call there.
+  EXPECT_EQ(log.find("TextOut", log.find("NextBand 80")), std::string::npos) << log;
+  DeleteObject(font);
+}
+
 TEST_F(BandingTest, UnhookedFillsAreTheEnginesOwn) {
   OpenPage();
   // The band bitmap does not hook fills: the engine fills the triangle itself.
