@@ -404,8 +404,12 @@ void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
   DWORD ink = 0;  // byte p: the OR of plane p's values
   const BYTE fill = w.mode.invertOutput ? 0xFF : 0;
 
-  // Rows with hardly a repeat cost more to collapse than they save: after
-  // one, the next rows of a 1:1 call are read straight, then runs are tried again.
+  // Rows with too few repeats cost more to collapse than they save: after
+  // one, the next rows of a 1:1 call are read straight, then runs are tried
+  // again. Where the conversion is cheap (gray, device colour, a converted
+  // colour table) only long runs pay.
+  const bool cheap = w.first == 3 || w.device || w.s->bitCount <= 8;
+  const LONG straightAbove = cheap ? n / 8 : n - n / 4;
   LONG straightFor = 0;
   auto fetch = [&](const BYTE* line) {
     const bool straight = straightFor > 0;
@@ -452,7 +456,7 @@ void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
         });
       }
     }
-    if (oneToOne && !straight && runs > n - n / 4) straightFor = 15;
+    if (oneToOne && !straight && runs > straightAbove) straightFor = 15;
     if (w.s->bitCount > 8 && !w.device)
       for (LONG at = 0; at < runs; at += LONG(COLOR_ROW_PIXELS)) {
         const ULONG count =

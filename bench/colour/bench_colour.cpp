@@ -268,6 +268,7 @@ int main() {
                                 {"300 dpi picture doubled, colour", &bandDoubled, false},
                                 {"text, colour", &bandText, false},
                                 {"photo at 600 dpi, gray", &bandPhoto, true},
+                                {"300 dpi picture doubled, gray", &bandDoubled, true},
                                 {"text, gray", &bandText, true}};
   for (const BandCase& c : bandCases) {
     double t[2];
