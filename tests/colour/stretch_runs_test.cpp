@@ -255,6 +255,21 @@ TEST(StretchRunsTest, BandWiderThanAWorkRowMatches) {
                      std::string(g.what) + (gray ? " gray" : " colour"));
 }
 
+// Rows without repeats switch a 1:1 call to straight reads for a while, rows
+// with long runs switch it back; each stretch of rows comes out the same.
+TEST(StretchRunsTest, SwitchingBetweenRunsAndStraightRowsMatches) {
+  Xform model = PrinterModel(false);
+  const LONG w = 70, h = 60;
+  const Dib dib = Paint(24, BI_BGR, w, -h, [](LONG x, LONG y) {
+    return (y / 20) % 2 ? Flat(x % 45, y) : Random(x, y);
+  });
+  const Dither d(1, {5, 16, 52, 40}, {3, 16, 52, 40}, {4, 0, 17, 39}, {2, 5, 0, 11}, 9);
+  const Geometry g{"1:1", {0, 0, w, h}, {0, 0, w, h}, {1, 0, w - 2, h}};
+  const Planes start(w, h, 5);
+  for (bool gray : {false, true})
+    ExpectSame(model.get(), dib, g, start, d, 0, gray, gray ? "gray" : "colour");
+}
+
 // The zero-ink fill keeps the bits around the clip, inverted output included.
 TEST(StretchRunsTest, WhiteRowsFillOnlyTheClip) {
   Xform model = PrinterModel(false);
