@@ -93,6 +93,7 @@ void endJob(Dc* dc, bool abort) {
   dc->state = DocState::None;
   dc->setupPending = false;
   dc->page.clear();
+  dc->pictureBytes = 0;
   dc->journal.reset();
   dc->fonts.Clear();
 }
@@ -308,7 +309,8 @@ int StartPage(HDC hdc) {
     return SP_ERROR;
   }
   dc->page.clear();
-  dc->journal.reset();
+  dc->pictureBytes = 0;
+  if (dc->journal) dc->journal->Restart();
   dc->state = DocState::InPage;
   return 1;
 }
@@ -328,7 +330,8 @@ int EndPage(HDC hdc) {
     ok = FALSE;
   }
   dc->page.clear();
-  dc->journal.reset();
+  dc->pictureBytes = 0;
+  if (dc->journal) dc->journal->Restart();
   dc->fonts.Clear();
   if (ok) ok = dc->device->SendPage();
   if (!ok) {

@@ -73,8 +73,10 @@ struct Dc {
   std::u16string docName;
   bool setupPending = false;  // job set-up waits for the first page
   JobSetupInfo setup;
-  std::vector<DrawOp> page;          // recorded drawing of a banding surface's page
-  std::shared_ptr<Journal> journal;  // the page's large pictures, made when one comes
+  std::vector<DrawOp> page;  // recorded drawing of a banding surface's page
+  std::shared_ptr<Journal>
+      journal;  // large pictures of the page, made when one comes, kept for the document
+  size_t pictureBytes = 0;  // picture copies the page holds in memory
   PageFonts fonts;
 
   // Copies of the selected objects, so deleting one while selected is harmless.

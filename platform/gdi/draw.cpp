@@ -621,11 +621,11 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   auto* p = static_cast<const BYTE*>(lpBits);
   if (dc->device && dc->device->banding() && dc->state == gdi::DocState::InPage) {
     // The page is drawn later, band by band, and the caller may free its
-    // bits on return: keep a copy; of a large bitmap only the rows the call
-    // reads, written to the page's journal.
+    // bits on return: keep a copy in memory while the page's copies stay
+    // small, else only the rows the call reads, written to the page's journal.
     const LONG from = call.dib.topDown ? top : call.dib.height - top - SrcHeight;
     const size_t used = size_t(call.dib.stride) * size_t(SrcHeight);
-    if (bytes > gdi::JournalThreshold()) {
+    if (bytes > gdi::JournalThreshold() || dc->pictureBytes > gdi::JournalThreshold() - bytes) {
       if (!dc->journal) dc->journal = gdi::Journal::Create();
       uint64_t offset = 0;
       if (!dc->journal) return 0;
@@ -638,6 +638,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
       auto copy = std::shared_ptr<BYTE[]>(new BYTE[bytes]);
       std::memcpy(copy.get(), p, bytes);
       call.bits = std::shared_ptr<const BYTE>(copy, copy.get());
+      dc->pictureBytes += bytes;
     }
   } else {
     // Drawn before the call returns: the caller's bits as they stand.

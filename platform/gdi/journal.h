@@ -1,4 +1,4 @@
-// The journal of a banded page: large pictures the application hands over
+// The journal of a banded document's pages: large pictures the application hands over
 // are written to a temporary file of the job instead of being held in
 // memory, and each band reads back only the rows it draws.
 #pragma once
@@ -11,9 +11,11 @@
 
 namespace gdi {
 
-// Bitmaps of more bytes than this are journalled (the rows a call reads);
-// smaller ones stay in memory.
-inline constexpr size_t kJournalThreshold = size_t(4) << 20;
+// A page keeps copies of its pictures in memory up to this many bytes in
+// all; a bitmap that would take it past them is journalled (the rows a call
+// reads). Writing and reading back a picture costs more than holding it, so
+// only what would make the job's memory large goes to the file.
+inline constexpr size_t kJournalThreshold = size_t(32) << 20;
 
 // A temporary file opened with an unpredictable name (exclusive creation,
 // owner-only) and removed at once, so it goes with its last reference, the
@@ -37,6 +39,12 @@ class Journal {
   // fail.
   const BYTE* Read(uint64_t offset, size_t n);
   bool ReadFailed() const { return readFailed_; }
+  // Starts the next page's pictures from the file's start: the document
+  // keeps one journal, rewritten in place, rather than a new file a page.
+  void Restart() {
+    size_ = 0;
+    readFailed_ = false;
+  }
   uint64_t size() const { return size_; }
 
  private:
@@ -60,8 +68,8 @@ struct JournalRows {
   const BYTE* Read(LONG from, LONG n) const;
 };
 
-// For tests: the folder journals are made in ("" for the default), the size
-// above which pictures are journalled, and journal writes or reads made to
+// For tests: the folder journals are made in ("" for the default), the
+// bytes of pictures a page keeps in memory, and journal writes or reads made to
 // fail as on a full or failing disk.
 void SetJournalFolder(const std::string& hostFolder);
 void SetJournalThreshold(size_t bytes);

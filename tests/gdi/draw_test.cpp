@@ -319,8 +319,17 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenFailsTheCall) {
   fake.reset(1, 1);
   ASSERT_GT(EndPage(hdc), 0);
   EXPECT_EQ(Lines("NextBand 80"), "NextBand 80 ink=240\n");
+  // The next page rewrites the document's journal from its start.
+  ASSERT_GT(StartPage(hdc), 0);
+  ASSERT_EQ(DrawPicture(), 20);
+  fake.reset(1, 1);
+  ASSERT_GT(EndPage(hdc), 0);
+  EXPECT_EQ(Lines("NextBand 80"), "NextBand 80 ink=240\n");
   // Nor can a journal be made where there is no folder.
+  ASSERT_GT(EndDoc(hdc), 0);
   gdi::SetJournalFolder(folder + "/missing");
+  DOCINFOW di{sizeof di, u"Doc", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(hdc, &di), 0);
   ASSERT_GT(StartPage(hdc), 0);
   EXPECT_EQ(DrawPicture(), 0);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
@@ -336,6 +345,21 @@ TEST_F(JournalTest, ABitmapAboveTheThresholdIsJournalledForAFewRowsToo) {
             0);
   gdi::SetJournalThreshold(dib.bits.size());
   EXPECT_EQ(DrawPicture(), 20);  // kept in memory
+}
+
+// The memory kept for pictures is counted over the page: the picture that
+// would pass it is journalled, and each page starts again from none.
+TEST_F(JournalTest, APageKeepsItsPicturesInMemoryUpToTheThresholdInAll) {
+  OpenPage();
+  gdi::SetJournalThreshold(dib.bits.size() + 1);
+  gdi::SetJournalFaults(true, false);
+  EXPECT_EQ(DrawPicture(), 20);  // kept in memory
+  EXPECT_EQ(DrawPicture(), 0);   // journalled, and the journal fails
+  gdi::SetJournalFaults(false, false);
+  ASSERT_GT(EndPage(hdc), 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  gdi::SetJournalFaults(true, false);
+  EXPECT_EQ(DrawPicture(), 20);
 }
 
 TEST_F(JournalTest, AJournalThatCannotBeReadFailsThePage) {
