@@ -13,6 +13,7 @@
 #include "platform/gdi/jobsetup.h"
 #include "platform/gdi/journal.h"
 #include "platform/spool/spool.h"
+#include "tests/platform/fixed_job_setup.h"
 #include "tests/platform/machine_root.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
@@ -77,15 +78,7 @@ class JournalJobTest : public MachineRootTest {
     EXPECT_NE(dc, nullptr);
     DOCINFOW di{sizeof di, u"pictures", nullptr, nullptr, 0};
     EXPECT_GT(StartDocW(dc, &di), 0);
-    gdi::JobSetupInfo info;
-    info.document = u"pictures";
-    info.user = u"ann";
-    info.computer = u"host";
-    info.port = u"FILE:";
-    info.time = {2026, 3, 4, 9, 8, 7};
-    info.devmode.assign(reinterpret_cast<const BYTE*>(&dm),
-                        reinterpret_cast<const BYTE*>(&dm) + sizeof dm);
-    EXPECT_TRUE(gdi::SendJobSetup(dc, info));
+    EXPECT_TRUE(gdi::SendJobSetup(dc, FixedJobSetup(dm, u"pictures", u"host")));
     EXPECT_GT(StartPage(dc), 0);
     // Tall pictures across the page's bands: two large enough for the driver
     // to cut them into tiles, then over them pictures enlarged, reduced, same

@@ -16,6 +16,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/jobsetup.h"
 #include "platform/spool/spool.h"
+#include "tests/platform/fixed_job_setup.h"
 #include "tests/platform/machine_root.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
@@ -59,15 +60,7 @@ class ImageJobTest : public MachineRootTest {
     EXPECT_NE(dc, nullptr);
     DOCINFOW di{sizeof di, u"picture", nullptr, nullptr, 0};
     EXPECT_GT(StartDocW(dc, &di), 0);
-    gdi::JobSetupInfo info;
-    info.document = u"picture";
-    info.user = u"ann";
-    info.computer = u"\\\\DESK7";
-    info.port = u"FILE:";
-    info.time = {2026, 3, 4, 9, 8, 7};
-    info.devmode.assign(reinterpret_cast<const BYTE*>(&dm),
-                        reinterpret_cast<const BYTE*>(&dm) + sizeof dm);
-    EXPECT_TRUE(gdi::SendJobSetup(dc, info));
+    EXPECT_TRUE(gdi::SendJobSetup(dc, FixedJobSetup(dm, u"picture")));
     EXPECT_GT(StartPage(dc), 0);
     // Bottom-up 24-bit rows, B, G, R.
     const size_t stride = (kSide * 3 + 3) & ~size_t(3);

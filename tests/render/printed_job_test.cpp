@@ -22,6 +22,7 @@
 #include "platform/gdi/jobsetup.h"
 #include "platform/spool/spool.h"
 #include "platform/win/devmode.h"
+#include "tests/platform/fixed_job_setup.h"
 #include "tests/platform/machine_root.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
@@ -54,17 +55,7 @@ class PrintedJobTest : public MachineRootTest {
   }
 
   // The set-up a printing application's interface sends, with fixed texts.
-  static gdi::JobSetupInfo Setup(const VLDEVMODE& dm) {
-    gdi::JobSetupInfo info;
-    info.document = u"plan.txt";
-    info.user = u"ann";
-    info.computer = u"\\\\DESK7";
-    info.port = u"FILE:";
-    info.time = {2026, 3, 4, 9, 8, 7};
-    info.devmode.assign(reinterpret_cast<const BYTE*>(&dm),
-                        reinterpret_cast<const BYTE*>(&dm) + sizeof dm);
-    return info;
-  }
+  static gdi::JobSetupInfo Setup(const VLDEVMODE& dm) { return FixedJobSetup(dm, u"plan.txt"); }
   std::string JobBytes() const {
     std::ifstream in(root_ + "/job.prn", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
