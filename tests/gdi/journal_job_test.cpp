@@ -13,8 +13,8 @@
 #include "platform/gdi/jobsetup.h"
 #include "platform/gdi/journal.h"
 #include "platform/spool/spool.h"
-#include "tests/platform/fixed_job_setup.h"
 #include "tests/platform/machine_root.h"
+#include "tests/platform/printed_job.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/print/printer_setup.h"
@@ -111,12 +111,7 @@ class JournalJobTest : public MachineRootTest {
     DeleteDC(dc);
     spool::SetJobOutput(printer.name, "");
     vl::print::ClosePrinterHandle(&printer);
-    std::ifstream in(job, std::ios::binary);
-    const std::string b{std::istreambuf_iterator<char>(in), {}};
-    const jf::ParseResult r = jf::parseJob(std::vector<uint8_t>(b.begin(), b.end()));
-    EXPECT_TRUE(r.ok) << r.error.message();
-    if (!r.ok || r.job.pages.size() != 1) return {};
-    return jf::decodePage(r.job, r.job.pages[0]);
+    return DecodeOnlyPage(job);
   }
 };
 

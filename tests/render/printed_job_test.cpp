@@ -2,6 +2,8 @@
 // model on the stand-in spooler, a device context on the rendering driver,
 // the job set-up escapes, pages, resets; the spooled job file read back by
 // the job-file parser. Expected PJL is written out line by line.
+#include "tests/platform/printed_job.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +24,6 @@
 #include "platform/gdi/jobsetup.h"
 #include "platform/spool/spool.h"
 #include "platform/win/devmode.h"
-#include "tests/platform/fixed_job_setup.h"
 #include "tests/platform/machine_root.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"

@@ -1,0 +1,42 @@
+// Helpers of tests that print a job through the device-context front end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "model/devmode.h"
+#include "platform/gdi/jobsetup.h"
+#include "tools/jobfile/job.h"
+#include "tools/jobfile/plane_decoder.h"
+
+// The job set-up a printing application's interface sends, with fixed texts
+// and time, so that a job's PJL is the same on every run.
+inline gdi::JobSetupInfo FixedJobSetup(const VLDEVMODE& dm, const std::u16string& document,
+                                       const std::u16string& computer = u"\\\\DESK7") {
+  gdi::JobSetupInfo info;
+  info.document = document;
+  info.user = u"ann";
+  info.computer = computer;
+  info.port = u"FILE:";
+  info.time = {2026, 3, 4, 9, 8, 7};
+  info.devmode.assign(reinterpret_cast<const BYTE*>(&dm),
+                      reinterpret_cast<const BYTE*>(&dm) + sizeof dm);
+  return info;
+}
+
+// The decoded planes of a job file that must hold one well-formed page;
+// empty (with a test failure for a malformed job) otherwise.
+inline vl::jobfile::DecodeResult DecodeOnlyPage(const std::string& jobPath) {
+  std::ifstream in(jobPath, std::ios::binary);
+  const std::string b{std::istreambuf_iterator<char>(in), {}};
+  const vl::jobfile::ParseResult r =
+      vl::jobfile::parseJob(std::vector<uint8_t>(b.begin(), b.end()));
+  EXPECT_TRUE(r.ok) << r.error.message();
+  if (!r.ok || r.job.pages.size() != 1) return {};
+  return vl::jobfile::decodePage(r.job, r.job.pages[0]);
+}
