@@ -10,6 +10,7 @@
 #include "outside/colourcache/printer_model.h"
 #include "tests/colour/dither_fixture.h"
 #include "tests/colour/fixtures.h"
+#include "tests/colour/plane_fixture.h"
 
 namespace {
 
@@ -120,21 +121,6 @@ std::vector<Geometry> Geometries(LONG w, LONG h) {
       {"stretched unevenly", {1, 1, w - 1, h}, {3, 0, w + w / 3, h + 3}, {7, 1, w + 5, h + 2}},
   };
 }
-
-struct Planes {
-  LONG width, lines, bpl;
-  std::array<std::vector<BYTE>, 4> p;
-  Planes(LONG w, LONG l, uint32_t seed) : width(w), lines(l), bpl((w + 7) / 8 + 1) {
-    std::mt19937 rng(seed);
-    for (auto& v : p) {
-      v.resize(size_t(bpl) * ULONG(l < 0 ? -l : l));
-      for (BYTE& b : v) b = BYTE(rng());
-    }
-  }
-  CMYKPlaneDesc Desc() {
-    return {width, lines, bpl, 4, 1, p[0].data(), p[1].data(), p[2].data(), p[3].data()};
-  }
-};
 
 struct Run {
   ULONG result;

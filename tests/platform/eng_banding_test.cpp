@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,18 @@ struct Fake {
     if (module) dlclose(module);
   }
 };
+
+// The fake driver's device with its surface enabled, banded or drawn on
+// directly; null when the driver cannot be loaded or enabled.
+std::unique_ptr<eng::Device> EnableFake(eng::DriverHost& host, const Fake& fake, int banded) {
+  if (!fake.reset || !host.Load("FAKEDRV.DLL")) return nullptr;
+  fake.reset(banded, 0);
+  eng::Device::Options opt;
+  opt.deviceName = u"FAKE";
+  auto dev = eng::Device::Enable(host, opt);
+  if (!dev || !dev->EnableSurface()) return nullptr;
+  return dev;
+}
 
 // A page of 64 x 48 that crosses the fake driver's three 16-line bands.
 eng::RecordedPage SamplePage() {
@@ -65,12 +78,8 @@ TEST(EngBanding, EveryBandGetsThePageClippedToIt) {
   Fake fake;
   ASSERT_TRUE(fake.log && fake.reset && fake.page);
   eng::DriverHost host;
-  ASSERT_TRUE(host.Load("FAKEDRV.DLL"));
-  fake.reset(1, 0);
-  eng::Device::Options opt;
-  opt.deviceName = u"FAKE";
-  auto dev = eng::Device::Enable(host, opt);
-  ASSERT_TRUE(dev && dev->EnableSurface());
+  auto dev = EnableFake(host, fake, 1);
+  ASSERT_TRUE(dev);
   ASSERT_TRUE(dev->banding());
   ASSERT_TRUE(dev->StartDoc(u"banded", 7));
   eng::RecordedPage page = SamplePage();
@@ -124,12 +133,8 @@ TEST(EngBanding, ADeviceSurfaceGetsThePageOnceThroughItsHooks) {
   Fake fake;
   ASSERT_TRUE(fake.log && fake.reset);
   eng::DriverHost host;
-  ASSERT_TRUE(host.Load("FAKEDRV.DLL"));
-  fake.reset(0, 0);
-  eng::Device::Options opt;
-  opt.deviceName = u"FAKE";
-  auto dev = eng::Device::Enable(host, opt);
-  ASSERT_TRUE(dev && dev->EnableSurface());
+  auto dev = EnableFake(host, fake, 0);
+  ASSERT_TRUE(dev);
   eng::RecordedPage page;
   eng::BitBltCall blt;
   blt.trg = RECTL{2, 3, 12, 13};
@@ -151,12 +156,8 @@ TEST(EngBanding, EachPageOfADocumentIsBandedInTurn) {
   Fake fake;
   ASSERT_TRUE(fake.log && fake.reset);
   eng::DriverHost host;
-  ASSERT_TRUE(host.Load("FAKEDRV.DLL"));
-  fake.reset(1, 0);
-  eng::Device::Options opt;
-  opt.deviceName = u"FAKE";
-  auto dev = eng::Device::Enable(host, opt);
-  ASSERT_TRUE(dev && dev->EnableSurface());
+  auto dev = EnableFake(host, fake, 1);
+  ASSERT_TRUE(dev);
   std::vector<eng::RecordedPage> pages(2, SamplePage());
   eng::PlayResult r;
   ASSERT_TRUE(eng::PrintDocument(*dev, u"two pages", 3, pages, &r));
@@ -333,12 +334,8 @@ TEST(EngBanding, CallsLeftOutOfBandsTheyCannotReachChangeNoPixel) {
   Fake fake;
   ASSERT_TRUE(fake.reset && fake.page);
   eng::DriverHost host;
-  ASSERT_TRUE(host.Load("FAKEDRV.DLL"));
-  fake.reset(1, 0);
-  eng::Device::Options opt;
-  opt.deviceName = u"FAKE";
-  auto dev = eng::Device::Enable(host, opt);
-  ASSERT_TRUE(dev && dev->EnableSurface());
+  auto dev = EnableFake(host, fake, 1);
+  ASSERT_TRUE(dev);
   ASSERT_TRUE(dev->StartDoc(u"culling", 1));
   constexpr size_t kBandBytes = 16 * 64 * 3;
   ULONG played[2] = {0, 0};
