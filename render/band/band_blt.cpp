@@ -10,6 +10,7 @@
 #include "render/draw/brush_blt.h"
 #include "render/draw/realized_brush.h"
 #include "render/draw/rop.h"
+#include "render/draw/surface_pixels.h"
 #include "render/driver/globals.h"
 #include "render/pdev.h"
 #include "render/trace.h"
@@ -93,14 +94,9 @@ void FixOneToTwentyFour(SURFOBJ* dst, const SURFOBJ* src, CLIPOBJ* pco, const RE
   r = Intersect(r, RECTL{0, 0, dst->sizlBitmap.cx, std::abs(dst->sizlBitmap.cy)});
   if (Empty(r)) return;
   ForEachClipRect(pco, r, [&](const RECTL& c) {
-    for (LONG y = c.top; y < c.bottom; ++y) {
-      BYTE* row = static_cast<BYTE*>(dst->pvScan0) + int64_t(y) * dst->lDelta;
-      for (LONG x = c.left; x < c.right; ++x) {
-        BYTE* p = row + 3 * int64_t(x);
-        const BYTE v = (p[0] & 1) ? 0x00 : 0xFF;
-        p[0] = p[1] = p[2] = v;
-      }
-    }
+    for (LONG y = c.top; y < c.bottom; ++y)
+      IndexRowToBlackWhite(static_cast<BYTE*>(dst->pvScan0) + int64_t(y) * dst->lDelta, c.left,
+                           c.right);
   });
 }
 

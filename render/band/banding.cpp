@@ -311,14 +311,7 @@ BOOL RasWritePage(PDEV* pdev, BOOL final) {
   }
 
   BOOL firstPage = FALSE;
-  if (pdev->fState & PDEV_FIRST_PAGE) {
-    if (pdev->pageCount == 0) {
-      if (!bRasDocHeader(pdev)) return FALSE;
-      pdev->fState |= PDEV_PAGE_STARTED;
-      firstPage = TRUE;
-    }
-    pdev->fState &= ~PDEV_FIRST_PAGE;
-  }
+  if (!TakeFirstPage(pdev, &firstPage)) return FALSE;
   if (!nup && pdev->lineByte) return ColMakeBmpToOutputBuffer(pdev, pso);
   if (!bRasOutputHeader(pdev, firstPage)) {
     EndEncoders(pdev);

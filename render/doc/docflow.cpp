@@ -86,6 +86,18 @@ bool CheckWhitePage(const PDEV* pdev) {
 
 }  // namespace
 
+BOOL TakeFirstPage(PDEV* pdev, BOOL* firstPage) {
+  *firstPage = FALSE;
+  if (!(pdev->fState & PDEV_FIRST_PAGE)) return TRUE;
+  if (pdev->pageCount == 0) {
+    if (!bRasDocHeader(pdev)) return FALSE;
+    pdev->fState |= PDEV_PAGE_STARTED;
+    *firstPage = TRUE;
+  }
+  pdev->fState &= ~PDEV_FIRST_PAGE;
+  return TRUE;
+}
+
 BOOL bRasOutputHeader(PDEV* pdev, BOOL firstPage) {
   DbgPrintMask(DEBUG_ROUTINE, "bRasOutputHeader\n");
   const VLDEVMODE& dm = pdev->dm;
@@ -447,14 +459,7 @@ BOOL RasWritePage2(PDEV* pdev) {
   }
 
   BOOL firstPage = FALSE;
-  if (pdev->fState & PDEV_FIRST_PAGE) {
-    if (pdev->pageCount == 0) {
-      if (!bRasDocHeader(pdev)) return FALSE;
-      pdev->fState |= PDEV_PAGE_STARTED;
-      firstPage = TRUE;
-    }
-    pdev->fState &= ~PDEV_FIRST_PAGE;
-  }
+  if (!TakeFirstPage(pdev, &firstPage)) return FALSE;
   if (!pdev->lineByte && !bRasOutputHeader(pdev, firstPage)) {
     EndEncoders(pdev);
     return FALSE;

@@ -18,6 +18,10 @@ void CheckCMYKBlackAndCMYBitOFF(PDEV* pdev, BYTE* c, BYTE* m, BYTE* y, BYTE* k, 
 BOOL StartDocument(PDEV* pdev, LPWSTR docName, bool banded);
 // Page start: first-page bits, N-up direction and binding, page placement.
 void PageStartWork(PDEV* pdev);
+// A first page pending: on the job's first sheet the job header is written
+// and *firstPage set; the pending mark is cleared. FALSE when the header
+// cannot be written.
+BOOL TakeFirstPage(PDEV* pdev, BOOL* firstPage);
 // PJL settings when due, the page header and the plane headers.
 BOOL bRasOutputHeader(PDEV* pdev, BOOL firstPage);
 // Pending stripe lines, the page footer and the page count.

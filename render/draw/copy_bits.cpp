@@ -4,6 +4,7 @@
 
 #include "render/draw/brush_blt.h"
 #include "render/draw/rop.h"
+#include "render/draw/surface_pixels.h"
 #include "render/image/image_blt.h"
 #include "render/image/source_checks.h"
 #include "render/pdev.h"
@@ -40,14 +41,9 @@ void IndexToBlackWhite(SURFOBJ* psoDst, CLIPOBJ* pco, const RECTL* prclDst) {
   r.top = std::max<LONG>(r.top, 0);
   r.right = std::min(r.right, psoDst->sizlBitmap.cx);
   r.bottom = std::min(r.bottom, cy);
-  for (LONG y = r.top; y < r.bottom; ++y) {
-    BYTE* row = static_cast<BYTE*>(psoDst->pvScan0) + int64_t(y) * psoDst->lDelta;
-    for (LONG x = r.left; x < r.right; ++x) {
-      BYTE* px = row + 3 * int64_t(x);
-      const BYTE v = (px[0] & 1) ? 0x00 : 0xFF;
-      px[0] = px[1] = px[2] = v;
-    }
-  }
+  for (LONG y = r.top; y < r.bottom; ++y)
+    IndexRowToBlackWhite(static_cast<BYTE*>(psoDst->pvScan0) + int64_t(y) * psoDst->lDelta, r.left,
+                         r.right);
 }
 
 }  // namespace

@@ -31,3 +31,14 @@ inline ULONG RowPixel(const BYTE* row, LONG x, ULONG bpp) {
     }
   }
 }
+
+// Pixels [left, right) of a 24-bit row that hold a 1-bit source's index in
+// their first byte, as the engine copies them untranslated: index 1 becomes
+// black, 0 white.
+inline void IndexRowToBlackWhite(BYTE* row, LONG left, LONG right) {
+  for (LONG x = left; x < right; ++x) {
+    BYTE* p = row + 3 * int64_t(x);
+    const BYTE v = (p[0] & 1) ? 0x00 : 0xFF;
+    p[0] = p[1] = p[2] = v;
+  }
+}

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/print_command_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 
@@ -58,18 +59,8 @@ Coverage Cover(const jf::DecodeResult& d) {
   return c;
 }
 
-class PipelineCompare : public ::testing::Test {
+class PipelineCompare : public PrintCommandFixture {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vl-pipes-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    const char* bin = std::getenv("VL_BUILD_BIN");
-    ASSERT_NE(bin, nullptr);
-    exe_ = std::string(bin) + "/vl-print";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Prints with the given options through one pipeline; the parsed job.
   jf::ParseResult Print(const std::string& pipeline, const std::string& args) {
     const std::string job = dir_ + "/" + pipeline + ".prn";
@@ -91,8 +82,6 @@ class PipelineCompare : public ::testing::Test {
     for (int i = 0; i < 30; ++i) f << "Line " << i << ": the quick brown fox jumps over the dog\n";
     return path;
   }
-
-  std::string dir_, exe_;
 };
 
 struct Case {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/tools/print_command_fixture.h"
 #include "tools/jobfile/job.h"
 
 namespace {
@@ -21,18 +22,8 @@ struct CommandRun {
   std::string out;  // stdout and stderr together
 };
 
-class PrintCommand : public ::testing::Test {
+class PrintCommand : public PrintCommandFixture {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vl-print-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    const char* bin = std::getenv("VL_BUILD_BIN");
-    ASSERT_NE(bin, nullptr);
-    exe_ = std::string(bin) + "/vl-print";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   CommandRun Print(const std::string& args) {
     std::string cmd = "VL_ROOT='" + dir_ + "/root' USER=ann '" + exe_ + "' " + args + " 2>&1";
     CommandRun r;
@@ -73,8 +64,6 @@ class PrintCommand : public ::testing::Test {
     EXPECT_FALSE(fs::exists(Job()));
     EXPECT_FALSE(fs::exists(Job() + ".part"));
   }
-
-  std::string dir_, exe_;
 };
 
 TEST_F(PrintCommand, ListsTheShippedModelsAndTheirPapers) {
