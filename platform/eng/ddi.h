@@ -11,9 +11,12 @@ struct DEVMODEW;
 // Opaque handles. Engine handles are issued by the engine; driver handles
 // (DHPDEV, DHSURF) are the driver's own pointers carried by the engine.
 struct HSURF__;
-struct HBITMAP__;
 struct HDEV__;
-struct HPALETTE__;
+// Bitmaps and palettes are GDI objects as well: their handles convert to
+// the GDI's HGDIOBJ as the Win32 handles do.
+struct HGDIOBJ__ {};
+struct HBITMAP__ : HGDIOBJ__ {};
+struct HPALETTE__ : HGDIOBJ__ {};
 struct DHPDEV__;
 struct DHSURF__;
 using HSURF = HSURF__*;
