@@ -8,6 +8,7 @@
 #include "platform/eng/eng.h"
 #include "platform/eng/font.h"
 #include "platform/files/files.h"
+#include "platform/gdi/screen/entry.h"
 #include "platform/gdi/spooler.h"
 #include "platform/win/wstr.h"
 
@@ -240,6 +241,7 @@ HDC ResetDCW(HDC hdc, const DEVMODEW* pdm) {
 }
 
 BOOL DeleteDC(HDC hdc) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::DeleteDC(*sdc);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return FALSE;
   {
@@ -386,6 +388,7 @@ int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, 
 }
 
 int GetDeviceCaps(HDC hdc, int index) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::GetDeviceCaps(*sdc, index);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return 0;
   const GDIINFO& gi = dc->device->gdiInfo();

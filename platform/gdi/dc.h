@@ -18,17 +18,21 @@ namespace gdi {
 
 enum class ObjKind { Brush, Pen, Font, Region };
 
+struct PatternBitmap;  // the bits of a pattern brush (screen/pattern.h)
+
 struct Object {
   ULONG magic;
   ObjKind kind;
   bool stock;
-  // Brush: style 0 solid, 1 hatched, 2 none; Pen: a PS_* style.
+  // Brush: style 0 solid, 1 hatched, 2 none, 3 pattern; Pen: a PS_* style.
   int style;
   int hatch;
   int width;
   COLORREF color;
   LOGFONTW font;
-  RECTL rect;  // Region
+  RECTL rect;  // Region: its bounds (the whole of a rectangle region)
+  std::vector<RECTL> rects;  // Region: its disjoint rectangles
+  std::shared_ptr<const PatternBitmap> pattern;  // pattern brush
 };
 
 // The engine fonts of one page, by font file and logical height, made on

@@ -15,6 +15,7 @@
 #include "platform/eng/xlate.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/journal.h"
+#include "platform/gdi/screen/entry.h"
 #include "platform/win/wstr.h"
 
 namespace gdi {
@@ -454,6 +455,7 @@ using gdi::Target;
 extern "C" {
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::PatBlt(*sdc, x, y, w, h, rop);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return FALSE;
   ULONG rop3 = (rop >> 16) & 0xFF;
@@ -478,6 +480,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::Rectangle(*sdc, left, top, right, bottom);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return FALSE;
   RECTL r = eng::Ordered(RECTL{left, top, right, bottom});
@@ -505,6 +508,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL Polygon(HDC hdc, const POINTL* apt, int cpt) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::Polygon(*sdc, apt, cpt);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return FALSE;
   if (!apt || cpt < 2) {
@@ -520,6 +524,7 @@ BOOL Polygon(HDC hdc, const POINTL* apt, int cpt) {
 }
 
 BOOL MoveToEx(HDC hdc, int x, int y, POINTL* pptOld) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::MoveToEx(*sdc, x, y, pptOld);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return FALSE;
   if (pptOld) *pptOld = dc->current;
@@ -528,6 +533,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINTL* pptOld) {
 }
 
 BOOL LineTo(HDC hdc, int x, int y) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::LineTo(*sdc, x, y);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return FALSE;
   std::vector<POINTL> pts{dc->current, POINTL{x, y}};
@@ -539,6 +545,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 }
 
 BOOL Polyline(HDC hdc, const POINTL* apt, int cpt) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::Polyline(*sdc, apt, cpt);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return FALSE;
   if (!apt || cpt < 2) {
@@ -552,6 +559,7 @@ BOOL Polyline(HDC hdc, const POINTL* apt, int cpt) {
 }
 
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::TextOutW(*sdc, x, y, lpString, c);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return FALSE;
   if (c < 0 || (c > 0 && !lpString)) {
@@ -601,6 +609,7 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
 int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
                   int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi,
                   UINT iUsage, DWORD rop) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::StretchDIBits(*sdc, xDest, yDest, DestWidth, DestHeight, xSrc, ySrc, SrcWidth, SrcHeight, lpBits, lpbmi, iUsage, rop);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return 0;
   gdi::StretchCall call{};

@@ -6,13 +6,16 @@
 
 #include "platform/eng/clip.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/screen/bitmap.h"
+#include "platform/gdi/screen/entry.h"
+#include "platform/gdi/screen/palette.h"
 #include "platform/win/wstr.h"
 
 namespace gdi {
 namespace {
 
 constexpr ULONG kObjMagic = 0x6A624F67;  // "gObj"
-constexpr int kStockCount = DEVICE_DEFAULT_FONT + 1;
+constexpr int kStockCount = DEFAULT_GUI_FONT + 1;
 
 std::mutex& objLock() {
   static auto* m = new std::mutex;
@@ -42,6 +45,14 @@ Object* makeStock(int i) {
       o->style = i == NULL_BRUSH ? 2 : 0;
       o->color = i == WHITE_BRUSH ? RGB(255, 255, 255) : RGB(0, 0, 0);
       break;
+    case LTGRAY_BRUSH:
+    case GRAY_BRUSH:
+    case DKGRAY_BRUSH:
+      o = newObject(ObjKind::Brush);
+      o->color = i == LTGRAY_BRUSH ? RGB(192, 192, 192)
+                 : i == GRAY_BRUSH ? RGB(128, 128, 128)
+                                   : RGB(64, 64, 64);
+      break;
     case WHITE_PEN:
     case BLACK_PEN:
     case NULL_PEN:
@@ -51,9 +62,17 @@ Object* makeStock(int i) {
       o->color = i == WHITE_PEN ? RGB(255, 255, 255) : RGB(0, 0, 0);
       break;
     case DEVICE_DEFAULT_FONT:
+    case SYSTEM_FONT:
       o = newObject(ObjKind::Font);
       o->font.lfHeight = -12;
       o->font.lfWeight = 400;
+      break;
+    case DEFAULT_GUI_FONT:
+      // The dialog font: 8 points at 96 dpi.
+      o = newObject(ObjKind::Font);
+      o->font.lfHeight = -11;
+      o->font.lfWeight = 400;
+      std::copy_n(u"MS Shell Dlg", 13, o->font.lfFaceName);
       break;
     default:
       return nullptr;
@@ -148,14 +167,17 @@ HFONT CreateFontIndirectW(const LOGFONTW* plf) {
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
   Object* o = gdi::newObject(ObjKind::Region);
   o->rect = eng::Ordered(RECTL{left, top, right, bottom});
+  if (!eng::RectEmpty(o->rect)) o->rects = {o->rect};
   return gdi::HandleOf(o);
 }
 
 HGDIOBJ GetStockObject(int i) {
+  if (i == DEFAULT_PALETTE) return gdi::screen::DefaultPalette();
   return gdi::HandleOf(gdi::stock(i));
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::SelectObject(*sdc, h);
   gdi::Dc* dc = gdi::LookupDc(hdc);
   Object* o = gdi::LookupObject(h);
   if (!dc || !o) return nullptr;
@@ -181,6 +203,11 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
 }
 
 BOOL DeleteObject(HGDIOBJ h) {
+  // Bitmaps and palettes are engine objects that GDI made.
+  if (gdi::screen::FindBitmap(static_cast<HBITMAP>(h)))
+    return gdi::screen::DeleteBitmap(static_cast<HBITMAP>(h));
+  if (eng::LookupPalette(static_cast<HPALETTE>(h)))
+    return gdi::screen::DeletePalette(static_cast<HPALETTE>(h));
   Object* o = gdi::LookupObject(h);
   if (!o) return FALSE;
   if (o->stock) return TRUE;
@@ -194,6 +221,7 @@ BOOL DeleteObject(HGDIOBJ h) {
 }
 
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::SetTextColor(*sdc, color);
   gdi::Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return 0xFFFFFFFF;
   COLORREF old = dc->textColor;
@@ -202,6 +230,7 @@ COLORREF SetTextColor(HDC hdc, COLORREF color) {
 }
 
 COLORREF SetBkColor(HDC hdc, COLORREF color) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::SetBkColor(*sdc, color);
   gdi::Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return 0xFFFFFFFF;
   COLORREF old = dc->bkColor;
@@ -210,6 +239,7 @@ COLORREF SetBkColor(HDC hdc, COLORREF color) {
 }
 
 int SetBkMode(HDC hdc, int mode) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::SetBkMode(*sdc, mode);
   gdi::Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return 0;
   if (mode != TRANSPARENT && mode != OPAQUE) {
@@ -222,6 +252,7 @@ int SetBkMode(HDC hdc, int mode) {
 }
 
 UINT SetTextAlign(HDC hdc, UINT align) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::SetTextAlign(*sdc, align);
   gdi::Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return 0xFFFFFFFF;
   if (align != TA_TOP && align != TA_BASELINE) {
@@ -234,6 +265,7 @@ UINT SetTextAlign(HDC hdc, UINT align) {
 }
 
 int SelectClipRgn(HDC hdc, HRGN hrgn) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::SelectClipRgn(*sdc, hrgn);
   gdi::Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return RGN_ERROR;
   if (!hrgn) {
@@ -247,6 +279,7 @@ int SelectClipRgn(HDC hdc, HRGN hrgn) {
 }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::IntersectClipRect(*sdc, left, top, right, bottom);
   gdi::Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return RGN_ERROR;
   RECTL r = eng::Ordered(RECTL{left, top, right, bottom});

@@ -22,6 +22,7 @@ inline constexpr int GRAY_BRUSH = 2;
 inline constexpr int DKGRAY_BRUSH = 3;
 inline constexpr int HOLLOW_BRUSH = NULL_BRUSH;
 inline constexpr int SYSTEM_FONT = 13;
+inline constexpr int DEFAULT_PALETTE = 15;
 inline constexpr int DEFAULT_GUI_FONT = 17;
 
 // Text alignment beyond TA_TOP and TA_BASELINE (screen DCs take all of them).
@@ -258,6 +259,9 @@ SURFOBJ* DcSurface(HDC hdc);
 SURFOBJ* BitmapSurface(HBITMAP hbm);
 // The region's rectangles (disjoint, sorted by rows), empty for a bad handle.
 std::vector<RECTL> RegionRects(HRGN hrgn);
+
+// A solid brush that DeleteObject leaves alone (system colour brushes).
+HBRUSH CreateStockSolidBrush(COLORREF color);
 
 // The screen's colour depth: 32 (true colour, the default) or 8 (256-colour
 // mode with a system palette of 20 static colours). Window surfaces stay

@@ -1,0 +1,267 @@
+// GDI bitmaps: compatible bitmaps, monochrome and DIB-section bitmaps on
+// engine surfaces, their queries, pattern brushes made from them, and pixel
+// access through a DC.
+#include "platform/gdi/screen/bitmap.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/eng/pixels.h"
+#include "platform/eng/xlate.h"
+#include "platform/gdi/screen/entry.h"
+#include "platform/gdi/screen/pattern.h"
+#include "platform/gdi/screen/surface_dc.h"
+
+namespace gdi::screen {
+namespace {
+
+// Bitmaps larger than this (bytes) are refused.
+constexpr ULONGLONG kMaxBitmapBytes = 256ull << 20;
+
+std::mutex& bmLock() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::map<HBITMAP, BitmapRecord>& bitmaps() {
+  static auto* m = new std::map<HBITMAP, BitmapRecord>;
+  return *m;
+}
+
+ULONG formatOf(UINT bpp) {
+  switch (bpp) {
+    case 1:
+      return BMF_1BPP;
+    case 4:
+      return BMF_4BPP;
+    case 8:
+      return BMF_8BPP;
+    case 16:
+      return BMF_16BPP;
+    case 24:
+      return BMF_24BPP;
+    case 32:
+      return BMF_32BPP;
+    default:
+      return 0;
+  }
+}
+
+bool sizeOk(LONG cx, LONG cy, ULONG format) {
+  if (cx <= 0 || cy <= 0 || !format) return false;
+  return eng::AlignedRowBytes(format, cx) * ULONGLONG(cy) <= kMaxBitmapBytes;
+}
+
+HBITMAP make(LONG cx, LONG cy, ULONG format, FLONG fl, const BITMAPINFOHEADER* dib,
+             std::vector<ULONG> colors) {
+  if (!sizeOk(cx, cy, format)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  HBITMAP hbm = EngCreateBitmap(SIZEL{cx, cy}, 0, format, fl, nullptr);
+  if (!hbm) return nullptr;
+  SURFOBJ* pso = EngLockSurface(reinterpret_cast<HSURF>(hbm));
+  BitmapRecord r{};
+  r.pso = pso;
+  r.dib = dib != nullptr;
+  if (dib) r.bmih = *dib;
+  if (!colors.empty()) {
+    r.pal.iMode = PAL_INDEXED;
+    r.pal.colors = std::move(colors);
+  }
+  std::lock_guard g(bmLock());
+  bitmaps()[hbm] = std::move(r);
+  return hbm;
+}
+
+}  // namespace
+
+BitmapRecord* FindBitmap(HBITMAP hbm) {
+  std::lock_guard g(bmLock());
+  auto it = bitmaps().find(hbm);
+  return it == bitmaps().end() ? nullptr : &it->second;
+}
+
+HBITMAP BitmapOfSurface(const SURFOBJ* pso) {
+  std::lock_guard g(bmLock());
+  for (auto& [h, r] : bitmaps())
+    if (r.pso == pso) return h;
+  return nullptr;
+}
+
+HBITMAP StockBitmap() {
+  static HBITMAP stock = make(1, 1, BMF_1BPP, BMF_TOPDOWN, nullptr, {});
+  return stock;
+}
+
+BOOL DeleteBitmap(HBITMAP hbm) {
+  BitmapRecord* r = FindBitmap(hbm);
+  if (!r) return FALSE;
+  if (hbm == StockBitmap()) return TRUE;
+  if (r->selectedIn) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  SURFOBJ* pso = r->pso;
+  {
+    std::lock_guard g(bmLock());
+    bitmaps().erase(hbm);
+  }
+  EngUnlockSurface(pso);
+  EngDeleteSurface(reinterpret_cast<HSURF>(hbm));
+  return TRUE;
+}
+
+const eng::Palette& SurfacePal(const SURFOBJ* pso) {
+  if (HBITMAP h = BitmapOfSurface(pso)) {
+    BitmapRecord* r = FindBitmap(h);
+    if (r && !r->pal.colors.empty()) return r->pal;
+  }
+  return eng::DefaultPalette(pso->iBitmapFormat);
+}
+
+int BitmapObject(HBITMAP hbm, int c, LPVOID pv) {
+  BitmapRecord* r = FindBitmap(hbm);
+  if (!r) return 0;
+  const SURFOBJ* so = r->pso;
+  BITMAP bm{};
+  bm.bmWidth = so->sizlBitmap.cx;
+  bm.bmHeight = so->sizlBitmap.cy;
+  ULONG bpp = eng::BitsPerPixel(so->iBitmapFormat);
+  bm.bmWidthBytes = r->dib ? LONG(eng::AlignedRowBytes(so->iBitmapFormat, bm.bmWidth))
+                           : LONG((ULONGLONG(bm.bmWidth) * bpp + 15) / 16 * 2);
+  bm.bmPlanes = 1;
+  bm.bmBitsPixel = WORD(bpp);
+  bm.bmBits = r->dib ? so->pvBits : nullptr;
+  if (!pv) return r->dib ? int(sizeof(DIBSECTION)) : int(sizeof(BITMAP));
+  if (r->dib && c >= int(sizeof(DIBSECTION))) {
+    DIBSECTION ds{};
+    ds.dsBm = bm;
+    ds.dsBmih = r->bmih;
+    std::memcpy(pv, &ds, sizeof ds);
+    return int(sizeof ds);
+  }
+  if (c < int(sizeof(BITMAP))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::memcpy(pv, &bm, sizeof bm);
+  return int(sizeof bm);
+}
+
+}  // namespace gdi::screen
+
+using gdi::screen::BitmapRecord;
+
+extern "C" {
+
+HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
+  gdi::screen::SurfaceDc* dc = gdi::screen::Lookup(hdc);
+  if (!dc) return nullptr;
+  // A memory DC's bitmap sets the format; window DCs draw on 32-bit surfaces.
+  ULONG format = dc->pso ? dc->pso->iBitmapFormat : BMF_32BPP;
+  std::vector<ULONG> colors;
+  if (dc->kind == gdi::screen::DcKind::Memory) {
+    if (BitmapRecord* r = gdi::screen::FindBitmap(dc->st.bitmap)) colors = r->pal.colors;
+  }
+  return gdi::screen::make(cx, cy, format, BMF_TOPDOWN, nullptr, std::move(colors));
+}
+
+HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits) {
+  ULONG format = gdi::screen::formatOf(nBitCount);
+  if (nPlanes != 1 || !format || nBitCount == 16) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  HBITMAP hbm = gdi::screen::make(nWidth, nHeight, format, BMF_TOPDOWN, nullptr, {});
+  if (!hbm || !lpBits) return hbm;
+  // The caller's rows are aligned to 16 bits.
+  SURFOBJ* so = gdi::screen::FindBitmap(hbm)->pso;
+  size_t row = size_t(eng::RowBytes(format, nWidth));
+  size_t stride = (size_t(nWidth) * nBitCount + 15) / 16 * 2;
+  auto* src = static_cast<const BYTE*>(lpBits);
+  for (int y = 0; y < nHeight; ++y) std::memcpy(eng::RowPointer(so, y), src + y * stride, row);
+  return hbm;
+}
+
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
+                         HANDLE hSection, DWORD offset) {
+  (void)hdc;
+  if (ppvBits) *ppvBits = nullptr;
+  if (!pbmi || usage != DIB_RGB_COLORS || hSection || offset) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const BITMAPINFOHEADER& h = pbmi->bmiHeader;
+  ULONG format = gdi::screen::formatOf(h.biBitCount);
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biCompression != BI_RGB ||
+      !format || h.biBitCount == 16 || h.biWidth <= 0 || h.biHeight == 0 ||
+      h.biHeight == LONG(0x80000000)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::vector<ULONG> colors;
+  if (h.biBitCount <= 8) {
+    ULONG max = 1u << h.biBitCount;
+    ULONG n = h.biClrUsed ? h.biClrUsed : max;
+    if (n > max) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    auto* q = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(pbmi) + h.biSize);
+    for (ULONG i = 0; i < n; ++i)
+      colors.push_back(ULONG(q[i].rgbRed) | ULONG(q[i].rgbGreen) << 8 | ULONG(q[i].rgbBlue) << 16);
+    colors.resize(max, 0);
+  }
+  bool topDown = h.biHeight < 0;
+  LONG cy = topDown ? -h.biHeight : h.biHeight;
+  HBITMAP hbm = gdi::screen::make(h.biWidth, cy, format, topDown ? BMF_TOPDOWN : 0, &h,
+                                  std::move(colors));
+  if (hbm && ppvBits) *ppvBits = gdi::screen::FindBitmap(hbm)->pso->pvBits;
+  return hbm;
+}
+
+HBRUSH CreatePatternBrush(HBITMAP hbm) {
+  BitmapRecord* r = gdi::screen::FindBitmap(hbm);
+  if (!r) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  auto pat = std::make_shared<gdi::PatternBitmap>();
+  const SURFOBJ* so = r->pso;
+  pat->size = so->sizlBitmap;
+  pat->format = so->iBitmapFormat;
+  pat->stride = LONG(eng::AlignedRowBytes(so->iBitmapFormat, so->sizlBitmap.cx));
+  pat->bits.resize(size_t(pat->stride) * size_t(so->sizlBitmap.cy));
+  for (LONG y = 0; y < so->sizlBitmap.cy; ++y)
+    std::memcpy(pat->bits.data() + size_t(y) * pat->stride, eng::RowPointer(so, y),
+                size_t(eng::RowBytes(so->iBitmapFormat, so->sizlBitmap.cx)));
+  if (so->iBitmapFormat != BMF_1BPP || !r->pal.colors.empty()) pat->colors = r->pal.colors;
+  if (so->iBitmapFormat == BMF_1BPP && r->dib) pat->colors.clear();
+  HBRUSH b = CreateSolidBrush(0);
+  gdi::Object* o = gdi::LookupObject(b);
+  o->style = 3;
+  o->pattern = std::move(pat);
+  return b;
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  gdi::screen::SurfaceDc* dc = gdi::screen::Lookup(hdc);
+  if (!dc) return CLR_INVALID;
+  LONG sx = x + dc->origin.x, sy = y + dc->origin.y;
+  if (!gdi::rgn::Contains(gdi::screen::ClipRects(*dc), sx, sy)) return CLR_INVALID;
+  ULONG idx = gdi::screen::ColorIndex(*dc, color);
+  eng::PutPixel(dc->pso, sx, sy, idx);
+  return eng::PaletteColor(gdi::screen::SurfacePal(dc->pso), idx);
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+  gdi::screen::SurfaceDc* dc = gdi::screen::Lookup(hdc);
+  if (!dc) return CLR_INVALID;
+  LONG sx = x + dc->origin.x, sy = y + dc->origin.y;
+  if (!gdi::rgn::Contains(gdi::screen::ClipRects(*dc), sx, sy)) return CLR_INVALID;
+  return eng::PaletteColor(gdi::screen::SurfacePal(dc->pso), eng::GetPixel(dc->pso, sx, sy));
+}
+
+}  // extern "C"
