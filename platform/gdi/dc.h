@@ -101,6 +101,8 @@ struct Dc {
 Dc* LookupDc(HDC hdc);
 Object* LookupObject(HGDIOBJ h);
 HGDIOBJ HandleOf(Object* o);
+// The colour an object keeps of a COLORREF.
+COLORREF ObjectColor(COLORREF c);
 
 // Runs a drawing call: at once on the device surface, or recorded for the
 // bands of a banding surface. FALSE (last error set) outside a page.

@@ -111,6 +111,11 @@ Object* LookupObject(HGDIOBJ h) {
   return o;
 }
 
+COLORREF ObjectColor(COLORREF c) {
+  // A palette index keeps its flag; surface DCs look it up in their palette.
+  return (c >> 24) == 0x01 ? c : c & 0xFFFFFF;
+}
+
 HGDIOBJ HandleOf(Object* o) {
   return reinterpret_cast<HGDIOBJ>(o);
 }
@@ -124,7 +129,7 @@ extern "C" {
 
 HBRUSH CreateSolidBrush(COLORREF color) {
   Object* o = gdi::newObject(ObjKind::Brush);
-  o->color = color & 0xFFFFFF;
+  o->color = gdi::ObjectColor(color);
   return gdi::HandleOf(o);
 }
 
@@ -136,7 +141,7 @@ HBRUSH CreateHatchBrush(int iHatch, COLORREF color) {
   Object* o = gdi::newObject(ObjKind::Brush);
   o->style = 1;
   o->hatch = iHatch;
-  o->color = color & 0xFFFFFF;
+  o->color = gdi::ObjectColor(color);
   return gdi::HandleOf(o);
 }
 
@@ -149,7 +154,7 @@ HPEN CreatePen(int iStyle, int cWidth, COLORREF color) {
   o->style = iStyle;
   // Styles other than solid are drawn one pixel wide, as the system does.
   o->width = iStyle == PS_SOLID || iStyle == PS_NULL ? std::max(cWidth, 1) : 1;
-  o->color = color & 0xFFFFFF;
+  o->color = gdi::ObjectColor(color);
   return gdi::HandleOf(o);
 }
 

@@ -10,18 +10,20 @@
 namespace gdi::screen {
 namespace {
 
-// Points around the ellipse inside the box (right and bottom exclusive).
-std::vector<POINTL> ellipsePoints(const RECTL& r) {
-  double cx = (r.left + r.right - 1) / 2.0, cy = (r.top + r.bottom - 1) / 2.0;
-  double rx = (r.right - r.left - 1) / 2.0, ry = (r.bottom - r.top - 1) / 2.0;
-  int n = std::clamp(int((rx + ry) * 2), 8, 256);
-  std::vector<POINTL> pts;
-  for (int i = 0; i < n; ++i) {
-    double a = 2 * M_PI * i / n;
-    POINTL p{LONG(std::lround(cx + rx * std::cos(a))), LONG(std::lround(cy + ry * std::sin(a)))};
-    if (pts.empty() || p.x != pts.back().x || p.y != pts.back().y) pts.push_back(p);
+// The pixels whose centres lie inside the ellipse that fills the box
+// (right and bottom exclusive), row by row; symmetric in both directions.
+rgn::Rects ellipseArea(const RECTL& r) {
+  const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+  const double a = (r.right - r.left) / 2.0, b = (r.bottom - r.top) / 2.0;
+  rgn::Rects rows;
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    double dy = (y + 0.5 - cy) / b;
+    if (dy * dy > 1) continue;
+    double half = a * std::sqrt(1 - dy * dy);
+    LONG x0 = LONG(std::ceil(cx - half - 0.5)), x1 = LONG(std::floor(cx + half - 0.5)) + 1;
+    if (x1 > x0) rows.push_back(RECTL{x0, y, x1, y + 1});
   }
-  return pts;
+  return rgn::Normalize(rows);
 }
 
 }  // namespace
@@ -103,10 +105,18 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   SurfaceDc* dc = gdi::screen::Lookup(hdc);
   if (!dc) return FALSE;
   RECTL r = eng::Ordered(RECTL{left, top, right, bottom});
-  if (r.right - r.left < 2 || r.bottom - r.top < 2) return TRUE;
-  std::vector<POINTL> pts = gdi::screen::ellipsePoints(r);
-  BOOL filled = gdi::screen::FillPoints(*dc, pts, false);
-  return gdi::screen::StrokePoints(*dc, pts, true) && filled;
+  if (r.right - r.left < 1 || r.bottom - r.top < 1) return TRUE;
+  // The brush fills the area, the pen its outer ring of the pen's width.
+  rgn::Rects area = gdi::screen::ellipseArea(r);
+  const gdi::Object& pen = dc->st.pen.obj;
+  rgn::Rects ring;
+  if (pen.style != PS_NULL) ring = rgn::Frame(area, pen.width, pen.width);
+  BOOL ok = gdi::screen::FillArea(*dc, rgn::Combine(area, ring, RGN_DIFF), dc->st.brush.obj,
+                                  gdi::screen::BrushRop(*dc));
+  if (ring.empty()) return ok;
+  gdi::Object solid{};
+  solid.color = pen.color;
+  return gdi::screen::FillArea(*dc, ring, solid, gdi::screen::BrushRop(*dc)) && ok;
 }
 
 HRGN CreateRectRgnIndirect(const RECTL* lprect) {
