@@ -309,6 +309,19 @@ DWORD SizeofResource(HMODULE module, HRSRC resource) {
   return DWORD(reinterpret_cast<Resource*>(resource)->data.size());
 }
 
+size_t res::ResourceBytesFrom(const void* p) {
+  State& s = state();
+  std::lock_guard g(s.lock);
+  auto* b = static_cast<const BYTE*>(p);
+  for (Module* m : s.modules)
+    for (const auto& r : m->resources) {
+      const BYTE* start = r.data.data();
+      if (!r.data.empty() && b >= start && b < start + r.data.size())
+        return size_t(start + r.data.size() - b);
+    }
+  return 0;
+}
+
 BOOL FreeResource(HGLOBAL) {
   return TRUE;
 }

@@ -97,6 +97,12 @@ BOOL EnumResourceNamesW(HMODULE module, LPCWSTR type, ENUMRESNAMEPROCW proc, LON
 BOOL EnumResourceLanguagesW(HMODULE module, LPCWSTR type, LPCWSTR name, ENUMRESLANGPROCW proc,
                             LONG_PTR param);
 
+namespace res {
+// The bytes from p to the end of the loaded resource whose data holds p, or
+// 0 when p lies in none: lets a reader of a locked resource stay inside it.
+size_t ResourceBytesFrom(const void* p);
+}  // namespace res
+
 // Reading and writing the file format (the compiler and tests use these).
 namespace res {
 

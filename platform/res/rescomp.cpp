@@ -12,6 +12,23 @@
 //   resource RT_RCDATA "NAME" text "x"  the text as UTF-16LE, no terminator
 //   resource RT_RCDATA 7 bytes "a\x00b" the text's UTF-8 bytes
 //
+// A dialog template (RT_DIALOG) is a block up to "end":
+//
+//   dialog 100 0 0 200 120             DLGTEMPLATE: name, x, y, width, height in dialog units
+//   dialogex "NAME" 0 0 200 120 [HELPID]   DLGTEMPLATEEX
+//     style WS_POPUP|WS_CAPTION|DS_MODALFRAME    flags: names or numbers joined by "|";
+//     exstyle WS_EX_CONTEXTHELP                  "~NAME" takes a flag away
+//     caption "Settings"
+//     font 8 "DejaVu Sans" [WEIGHT ITALIC CHARSET]   sets DS_SETFONT
+//     class "name" | menu "name"        optional; numbers are ordinals
+//     control "OK" 1 button BS_DEFPUSHBUTTON|WS_TABSTOP 10 10 50 14 [EXSTYLE [HELPID]]
+//   end
+//
+// Control classes: button, edit, static, listbox, scrollbar, combobox (the
+// predefined ordinals) or a quoted class name. Controls get WS_CHILD and
+// WS_VISIBLE unless their style takes them away; a text "#123" is an ordinal
+// (an icon's resource ID) and ID -1 is the unnamed static.
+//
 // Types are numbers, RT_* names or quoted names; resource names are numbers
 // or quoted names. Quoted texts know \\ \" \n \r \t \0 \xHH and \uHHHH.
 // The same type, name and language twice is an error.
@@ -20,6 +37,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -153,6 +171,253 @@ res::Id idOf(const Token& t, bool isType, const std::string& where) {
   return id;
 }
 
+
+// Flag names dialog templates use, with their Windows values.
+const std::map<std::string, unsigned long>& flagNames() {
+  static const std::map<std::string, unsigned long> names = {
+      {"WS_OVERLAPPED", 0x0}, {"WS_POPUP", 0x80000000}, {"WS_CHILD", 0x40000000},
+      {"WS_VISIBLE", 0x10000000}, {"WS_DISABLED", 0x08000000}, {"WS_CLIPSIBLINGS", 0x04000000},
+      {"WS_CLIPCHILDREN", 0x02000000}, {"WS_CAPTION", 0x00C00000}, {"WS_BORDER", 0x00800000},
+      {"WS_DLGFRAME", 0x00400000}, {"WS_VSCROLL", 0x00200000}, {"WS_HSCROLL", 0x00100000},
+      {"WS_SYSMENU", 0x00080000}, {"WS_THICKFRAME", 0x00040000}, {"WS_GROUP", 0x00020000},
+      {"WS_TABSTOP", 0x00010000},
+      {"WS_EX_DLGMODALFRAME", 0x1}, {"WS_EX_NOPARENTNOTIFY", 0x4}, {"WS_EX_TOPMOST", 0x8},
+      {"WS_EX_TRANSPARENT", 0x20}, {"WS_EX_TOOLWINDOW", 0x80}, {"WS_EX_WINDOWEDGE", 0x100},
+      {"WS_EX_CLIENTEDGE", 0x200}, {"WS_EX_CONTEXTHELP", 0x400}, {"WS_EX_RIGHT", 0x1000},
+      {"WS_EX_CONTROLPARENT", 0x10000}, {"WS_EX_STATICEDGE", 0x20000},
+      {"DS_ABSALIGN", 0x1}, {"DS_SYSMODAL", 0x2}, {"DS_3DLOOK", 0x4}, {"DS_FIXEDSYS", 0x8},
+      {"DS_NOFAILCREATE", 0x10}, {"DS_LOCALEDIT", 0x20}, {"DS_SETFONT", 0x40},
+      {"DS_MODALFRAME", 0x80}, {"DS_NOIDLEMSG", 0x100}, {"DS_SETFOREGROUND", 0x200},
+      {"DS_CONTROL", 0x400}, {"DS_CENTER", 0x800}, {"DS_CENTERMOUSE", 0x1000},
+      {"DS_CONTEXTHELP", 0x2000},
+      {"BS_PUSHBUTTON", 0x0}, {"BS_DEFPUSHBUTTON", 0x1}, {"BS_CHECKBOX", 0x2},
+      {"BS_AUTOCHECKBOX", 0x3}, {"BS_RADIOBUTTON", 0x4}, {"BS_3STATE", 0x5},
+      {"BS_AUTO3STATE", 0x6}, {"BS_GROUPBOX", 0x7}, {"BS_AUTORADIOBUTTON", 0x9},
+      {"BS_OWNERDRAW", 0xB}, {"BS_LEFTTEXT", 0x20}, {"BS_ICON", 0x40}, {"BS_BITMAP", 0x80},
+      {"BS_LEFT", 0x100}, {"BS_RIGHT", 0x200}, {"BS_CENTER", 0x300}, {"BS_TOP", 0x400},
+      {"BS_BOTTOM", 0x800}, {"BS_VCENTER", 0xC00}, {"BS_PUSHLIKE", 0x1000},
+      {"BS_MULTILINE", 0x2000}, {"BS_NOTIFY", 0x4000}, {"BS_FLAT", 0x8000},
+      {"ES_LEFT", 0x0}, {"ES_CENTER", 0x1}, {"ES_RIGHT", 0x2}, {"ES_MULTILINE", 0x4},
+      {"ES_UPPERCASE", 0x8}, {"ES_LOWERCASE", 0x10}, {"ES_PASSWORD", 0x20},
+      {"ES_AUTOVSCROLL", 0x40}, {"ES_AUTOHSCROLL", 0x80}, {"ES_NOHIDESEL", 0x100},
+      {"ES_READONLY", 0x800}, {"ES_WANTRETURN", 0x1000}, {"ES_NUMBER", 0x2000},
+      {"SS_LEFT", 0x0}, {"SS_CENTER", 0x1}, {"SS_RIGHT", 0x2}, {"SS_ICON", 0x3},
+      {"SS_BLACKRECT", 0x4}, {"SS_GRAYRECT", 0x5}, {"SS_WHITERECT", 0x6},
+      {"SS_BLACKFRAME", 0x7}, {"SS_GRAYFRAME", 0x8}, {"SS_WHITEFRAME", 0x9},
+      {"SS_SIMPLE", 0xB}, {"SS_LEFTNOWORDWRAP", 0xC}, {"SS_OWNERDRAW", 0xD},
+      {"SS_BITMAP", 0xE}, {"SS_ETCHEDHORZ", 0x10}, {"SS_ETCHEDVERT", 0x11},
+      {"SS_ETCHEDFRAME", 0x12}, {"SS_NOPREFIX", 0x80}, {"SS_NOTIFY", 0x100},
+      {"SS_CENTERIMAGE", 0x200}, {"SS_RIGHTJUST", 0x400}, {"SS_SUNKEN", 0x1000},
+      {"LBS_NOTIFY", 0x1}, {"LBS_SORT", 0x2}, {"LBS_NOREDRAW", 0x4}, {"LBS_MULTIPLESEL", 0x8},
+      {"LBS_OWNERDRAWFIXED", 0x10}, {"LBS_OWNERDRAWVARIABLE", 0x20}, {"LBS_HASSTRINGS", 0x40},
+      {"LBS_USETABSTOPS", 0x80}, {"LBS_NOINTEGRALHEIGHT", 0x100},
+      {"LBS_WANTKEYBOARDINPUT", 0x400}, {"LBS_DISABLENOSCROLL", 0x1000}, {"LBS_NOSEL", 0x4000},
+      {"CBS_SIMPLE", 0x1}, {"CBS_DROPDOWN", 0x2}, {"CBS_DROPDOWNLIST", 0x3},
+      {"CBS_OWNERDRAWFIXED", 0x10}, {"CBS_OWNERDRAWVARIABLE", 0x20}, {"CBS_AUTOHSCROLL", 0x40},
+      {"CBS_SORT", 0x100}, {"CBS_HASSTRINGS", 0x200}, {"CBS_NOINTEGRALHEIGHT", 0x400},
+      {"CBS_DISABLENOSCROLL", 0x800},
+      {"SBS_HORZ", 0x0}, {"SBS_VERT", 0x1},
+      {"TBS_AUTOTICKS", 0x1}, {"TBS_VERT", 0x2}, {"TBS_HORZ", 0x0}, {"TBS_TOP", 0x4},
+      {"TBS_BOTTOM", 0x0}, {"TBS_LEFT", 0x4}, {"TBS_RIGHT", 0x0}, {"TBS_BOTH", 0x8},
+      {"TBS_NOTICKS", 0x10}, {"TBS_ENABLESELRANGE", 0x20},
+      {"UDS_WRAP", 0x1}, {"UDS_SETBUDDYINT", 0x2}, {"UDS_ALIGNRIGHT", 0x4},
+      {"UDS_ALIGNLEFT", 0x8}, {"UDS_AUTOBUDDY", 0x10}, {"UDS_ARROWKEYS", 0x20},
+      {"UDS_HORZ", 0x40}, {"UDS_NOTHOUSANDS", 0x80},
+      {"LVS_ICON", 0x0}, {"LVS_REPORT", 0x1}, {"LVS_SMALLICON", 0x2}, {"LVS_LIST", 0x3},
+      {"LVS_SINGLESEL", 0x4}, {"LVS_SHOWSELALWAYS", 0x8}, {"LVS_NOCOLUMNHEADER", 0x4000},
+      {"TCS_TABS", 0x0}, {"TCS_BUTTONS", 0x100}, {"TCS_MULTILINE", 0x200}};
+  return names;
+}
+
+// "A|B|~C|0x10": the flags set over base, "~" ones taken away.
+unsigned long flags(const Token& t, unsigned long base, const std::string& where) {
+  unsigned long set = base;
+  size_t start = 0;
+  const std::string& s = t.text;
+  if (t.quoted || s.empty()) fail(where, "flags expected");
+  while (start <= s.size()) {
+    size_t bar = s.find('|', start);
+    std::string part = s.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+    bool clear = !part.empty() && part[0] == '~';
+    if (clear) part.erase(0, 1);
+    unsigned long v;
+    auto it = flagNames().find(part);
+    if (it != flagNames().end()) {
+      v = it->second;
+    } else {
+      char* end = nullptr;
+      v = std::strtoul(part.c_str(), &end, 0);
+      if (part.empty() || *end) fail(where, "unknown flag " + part);
+    }
+    set = clear ? (set & ~v) : (set | v);
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return set & 0xFFFFFFFFul;
+}
+
+long coordinate(const Token& t, const std::string& where) {
+  if (t.quoted || t.text.empty()) fail(where, "number expected");
+  char* end = nullptr;
+  long v = std::strtol(t.text.c_str(), &end, 0);
+  if (*end || v < -32768 || v > 32767) fail(where, "bad coordinate " + t.text);
+  return v;
+}
+
+// A dialog template under construction, written as Windows lays it out.
+class DialogWriter {
+ public:
+  DialogWriter(bool extended, std::string where) : extended_(extended), where_(std::move(where)) {}
+
+  unsigned long style = 0x80000000ul | 0x00C00000ul | 0x80ul;  // WS_POPUP | WS_CAPTION | DS_MODALFRAME
+  unsigned long exStyle = 0;
+  unsigned long helpId = 0;
+  long x = 0, y = 0, cx = 0, cy = 0;
+  std::u16string caption;
+  Token menu, windowClass;
+  bool hasMenu = false, hasClass = false, hasFont = false;
+  unsigned long pointSize = 0, weight = 0, italic = 0, charset = 1;
+  std::u16string face;
+
+  void control(const std::vector<Token>& t, const std::string& where) {
+    if (t.size() < 9 || t.size() > 11) fail(where, "control TEXT ID CLASS STYLE X Y CX CY [EXSTYLE [HELPID]]");
+    Item item;
+    item.text = t[1];
+    long id = std::strtol(t[2].text.c_str(), nullptr, 0);
+    if (t[2].quoted) fail(where, "control IDs are numbers");
+    item.id = id < 0 ? (extended_ ? 0xFFFFFFFFul : 0xFFFFul) & (unsigned long)(id)
+                     : number(t[2], where, extended_ ? 0xFFFFFFFFul : 0xFFFFul);
+    static const std::map<std::string, WORD> kClasses = {
+        {"button", 0x80}, {"edit", 0x81},      {"static", 0x82},
+        {"listbox", 0x83}, {"scrollbar", 0x84}, {"combobox", 0x85}};
+    if (t[3].quoted) {
+      item.className = wstr::FromUtf8(t[3].text);
+    } else {
+      auto it = kClasses.find(t[3].text);
+      if (it == kClasses.end()) fail(where, "unknown control class " + t[3].text);
+      item.classAtom = it->second;
+    }
+    item.style = flags(t[4], 0x40000000ul | 0x10000000ul, where);
+    item.x = coordinate(t[5], where);
+    item.y = coordinate(t[6], where);
+    item.cx = coordinate(t[7], where);
+    item.cy = coordinate(t[8], where);
+    if (t.size() > 9) item.exStyle = flags(t[9], 0, where);
+    if (t.size() > 10) {
+      if (!extended_) fail(where, "help IDs need dialogex");
+      item.helpId = number(t[10], where, 0xFFFFFFFFul);
+    }
+    items_.push_back(item);
+  }
+
+  std::vector<BYTE> bytes() {
+    if (items_.size() > 0xFFFF) fail(where_, "too many controls");
+    out_.clear();
+    unsigned long st = style | (hasFont ? 0x40ul : 0ul);
+    if (extended_) {
+      word(1);
+      word(0xFFFF);
+      dword(helpId);
+      dword(exStyle);
+      dword(st);
+    } else {
+      dword(st);
+      dword(exStyle);
+    }
+    word(WORD(items_.size()));
+    word(WORD(x));
+    word(WORD(y));
+    word(WORD(cx));
+    word(WORD(cy));
+    nameOrOrdinal(hasMenu ? &menu : nullptr);
+    nameOrOrdinal(hasClass ? &windowClass : nullptr);
+    string(caption);
+    if (hasFont) {
+      word(WORD(pointSize));
+      if (extended_) {
+        word(WORD(weight));
+        out_.push_back(BYTE(italic));
+        out_.push_back(BYTE(charset));
+      }
+      string(face);
+    }
+    for (const Item& item : items_) {
+      while (out_.size() % 4) out_.push_back(0);
+      if (extended_) {
+        dword(item.helpId);
+        dword(item.exStyle);
+        dword(item.style);
+      } else {
+        dword(item.style);
+        dword(item.exStyle);
+      }
+      word(WORD(item.x));
+      word(WORD(item.y));
+      word(WORD(item.cx));
+      word(WORD(item.cy));
+      if (extended_)
+        dword(item.id);
+      else
+        word(WORD(item.id));
+      if (item.classAtom) {
+        word(0xFFFF);
+        word(item.classAtom);
+      } else {
+        string(item.className);
+      }
+      textField(item.text);
+      word(0);  // no creation data
+    }
+    return out_;
+  }
+
+ private:
+  struct Item {
+    Token text;
+    unsigned long id = 0, style = 0, exStyle = 0, helpId = 0;
+    long x = 0, y = 0, cx = 0, cy = 0;
+    WORD classAtom = 0;
+    std::u16string className;
+  };
+
+  void word(WORD v) {
+    out_.push_back(BYTE(v));
+    out_.push_back(BYTE(v >> 8));
+  }
+  void dword(unsigned long v) {
+    word(WORD(v & 0xFFFF));
+    word(WORD((v >> 16) & 0xFFFF));
+  }
+  void string(const std::u16string& s) {
+    for (char16_t c : s) word(WORD(c));
+    word(0);
+  }
+  void nameOrOrdinal(const Token* t) {
+    if (!t) {
+      word(0);
+    } else if (t->quoted) {
+      string(wstr::FromUtf8(t->text));
+    } else {
+      word(0xFFFF);
+      word(WORD(number(*t, where_, 0xFFFF)));
+    }
+  }
+  void textField(const Token& t) {
+    if (!t.quoted && !t.text.empty() && t.text[0] == '#') {
+      Token n{t.text.substr(1), false};
+      word(0xFFFF);
+      word(WORD(number(n, where_, 0xFFFF)));
+    } else {
+      string(wstr::FromUtf8(t.text));
+    }
+  }
+
+  bool extended_;
+  std::string where_;
+  std::vector<Item> items_;
+  std::vector<BYTE> out_;
+};
+
 std::string quoteDep(const std::string& path) {
   std::string out;
   for (char c : path) {
@@ -183,6 +448,8 @@ int main(int argc, char** argv) {
   WORD language = 1033;
   std::string line, pending;
   int lineNo = 0, startLine = 0;
+  std::unique_ptr<DialogWriter> dialog;  // the dialog block being read
+  res::Entry dialogEntry;
   while (std::getline(in, line)) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -199,7 +466,56 @@ int main(int argc, char** argv) {
     if (first == std::string::npos || line[first] == '#') continue;
     std::vector<Token> t = tokenize(line, where);
     const std::string& kw = t[0].text;
-    if (kw == "language" && t.size() == 2) {
+    if (dialog) {
+      if (kw == "end" && t.size() == 1) {
+        dialogEntry.data = dialog->bytes();
+        for (const auto& other : entries)
+          if (other.type.numeric && other.type.id == 5 && other.name.numeric == dialogEntry.name.numeric &&
+              other.name.id == dialogEntry.name.id && other.name.name == dialogEntry.name.name &&
+              other.language == dialogEntry.language)
+            fail(where, "dialog given twice for this language");
+        entries.push_back(std::move(dialogEntry));
+        dialog.reset();
+      } else if (kw == "style" && t.size() == 2) {
+        dialog->style = flags(t[1], 0, where);
+      } else if (kw == "exstyle" && t.size() == 2) {
+        dialog->exStyle = flags(t[1], 0, where);
+      } else if (kw == "caption" && t.size() == 2 && t[1].quoted) {
+        dialog->caption = wstr::FromUtf8(t[1].text);
+      } else if (kw == "font" && (t.size() == 3 || t.size() == 6) && t[2].quoted) {
+        dialog->hasFont = true;
+        dialog->pointSize = number(t[1], where, 0xFFFF);
+        dialog->face = wstr::FromUtf8(t[2].text);
+        if (t.size() == 6) {
+          dialog->weight = number(t[3], where, 1000);
+          dialog->italic = number(t[4], where, 1);
+          dialog->charset = number(t[5], where, 255);
+        }
+      } else if (kw == "class" && t.size() == 2) {
+        dialog->hasClass = true;
+        dialog->windowClass = t[1];
+      } else if (kw == "menu" && t.size() == 2) {
+        dialog->hasMenu = true;
+        dialog->menu = t[1];
+      } else if (kw == "control") {
+        dialog->control(t, where);
+      } else {
+        fail(where, "cannot read dialog statement \"" + kw + "\"");
+      }
+      continue;
+    }
+    if ((kw == "dialog" && t.size() == 6) || (kw == "dialogex" && (t.size() == 6 || t.size() == 7))) {
+      dialog = std::make_unique<DialogWriter>(kw == "dialogex", where);
+      dialogEntry = res::Entry{};
+      dialogEntry.type.id = 5;
+      dialogEntry.name = idOf(t[1], false, where);
+      dialogEntry.language = language;
+      dialog->x = coordinate(t[2], where);
+      dialog->y = coordinate(t[3], where);
+      dialog->cx = coordinate(t[4], where);
+      dialog->cy = coordinate(t[5], where);
+      if (t.size() == 7) dialog->helpId = number(t[6], where, 0xFFFFFFFFul);
+    } else if (kw == "language" && t.size() == 2) {
       language = WORD(number(t[1], where, 0xFFFF));
     } else if (kw == "string" && t.size() == 3 && t[2].quoted) {
       WORD id = WORD(number(t[1], where, 0xFFFF));
@@ -253,6 +569,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!pending.empty()) fail(source, "continued last line");
+  if (dialog) fail(source, "dialog without end");
   res::AddStringTables(strings, entries);
 
   std::vector<BYTE> bytes = res::Write(entries);

@@ -1,0 +1,197 @@
+// The dialog manager's keyboard handling: tab order and groups across the
+// dialog's controls (into child dialogs marked WS_EX_CONTROLPARENT), Enter
+// for the default or focused push button, Escape for Cancel.
+#include <vector>
+
+#include "platform/user/controls/button.h"
+#include "platform/user/controls/edit.h"
+#include "platform/user/dialog/dialog_state.h"
+#include "platform/user/shell/shell.h"
+#include "platform/user/wm/message.h"
+#include "platform/user/wm/window.h"
+
+namespace user {
+namespace {
+
+// The controls in tab order, child dialogs flattened into their place.
+void collect(HWND parent, std::vector<HWND>& out) {
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (GetWindowLongPtrW(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
+      if (IsWindowVisible(c) && IsWindowEnabled(c)) collect(c, out);
+    } else {
+      out.push_back(c);
+    }
+  }
+}
+
+bool usable(HWND h) {
+  return IsWindowVisible(h) && IsWindowEnabled(h);
+}
+
+DWORD styleOf(HWND h) {
+  return DWORD(GetWindowLongPtrW(h, GWL_STYLE));
+}
+
+LRESULT codeOf(HWND h, const MSG* msg) {
+  return h ? SendMessageW(h, WM_GETDLGCODE, msg ? msg->wParam : 0,
+                          reinterpret_cast<LPARAM>(msg))
+           : 0;
+}
+
+// The dialog that owns the control's tab order: the outermost dialog above it.
+bool isPushButton(HWND h) {
+  return codeOf(h, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
+}
+
+// The default push button look follows a focused push button, and returns
+// to the dialog's default button when the focus leaves push buttons.
+void updateDefaultLook(HWND dialog, HWND focus) {
+  DialogState* s = DialogOf(dialog);
+  if (!s) return;
+  HWND def = s->defId ? GetDlgItem(dialog, s->defId) : nullptr;
+  HWND want = isPushButton(focus) ? focus : def;
+  std::vector<HWND> all;
+  collect(dialog, all);
+  for (HWND h : all) {
+    LRESULT code = codeOf(h, nullptr);
+    if ((code & DLGC_DEFPUSHBUTTON) && h != want)
+      SendMessageW(h, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    else if ((code & DLGC_UNDEFPUSHBUTTON) && h == want)
+      SendMessageW(h, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  }
+}
+
+void clickButton(HWND dialog, int id, HWND button) {
+  if (button && !IsWindowEnabled(button)) {
+    MessageBeep(0);
+    return;
+  }
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
+}
+
+}  // namespace
+
+void SetDialogFocus(HWND dialog, HWND control) {
+  if (!control) return;
+  if (control != dialog && (codeOf(control, nullptr) & DLGC_HASSETSEL))
+    SendMessageW(control, EM_SETSEL, 0, -1);
+  SetFocus(control);
+  if (DialogState* s = DialogOf(dialog); s && control != dialog) s->lastFocus = control;
+  updateDefaultLook(dialog, control);
+}
+
+}  // namespace user
+
+using namespace user;
+
+extern "C" {
+
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+  if (!IsWindow(dialog)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  std::vector<HWND> all;
+  collect(dialog, all);
+  if (all.empty()) return nullptr;
+  size_t n = all.size();
+  size_t at = n;
+  for (size_t i = 0; i < n; ++i)
+    if (all[i] == control) at = i;
+  for (size_t step = 1; step <= n; ++step) {
+    size_t i;
+    if (at == n)
+      i = previous ? n - step : step - 1;
+    else
+      i = previous ? (at + n - step) % n : (at + step) % n;
+    HWND h = all[i];
+    if (usable(h) && (styleOf(h) & WS_TABSTOP)) return h;
+  }
+  return control;
+}
+
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
+  if (!IsWindow(dialog)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  std::vector<HWND> all;
+  collect(dialog, all);
+  size_t n = all.size();
+  size_t at = n;
+  for (size_t i = 0; i < n; ++i)
+    if (all[i] == control) at = i;
+  if (at == n) return n ? all[0] : nullptr;
+  // The group runs from a WS_GROUP control up to the next one.
+  size_t first = at;
+  while (first > 0 && !(styleOf(all[first]) & WS_GROUP)) --first;
+  size_t last = at;
+  while (last + 1 < n && !(styleOf(all[last + 1]) & WS_GROUP)) ++last;
+  size_t size = last - first + 1;
+  for (size_t step = 1; step <= size; ++step) {
+    size_t i = first + (previous ? (at - first + size - step) % size : (at - first + step) % size);
+    if (usable(all[i])) return all[i];
+  }
+  return control;
+}
+
+BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
+  if (!dialog || !msg || !IsWindow(dialog)) return FALSE;
+  if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
+  HWND focus = GetFocus();
+  switch (msg->message) {
+    case WM_KEYDOWN: {
+      LRESULT code = codeOf(msg->hwnd, msg);
+      if (code & DLGC_WANTMESSAGE) break;
+      bool shift = GetKeyState(VK_SHIFT) < 0;
+      switch (msg->wParam) {
+        case VK_TAB:
+          if (code & DLGC_WANTTAB) break;
+          if (HWND next = GetNextDlgTabItem(dialog, focus, shift)) SetDialogFocus(dialog, next);
+          return TRUE;
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
+          if (code & DLGC_WANTARROWS) break;
+          bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
+          HWND next = GetNextDlgGroupItem(dialog, focus, back);
+          if (next && next != focus) {
+            SetDialogFocus(dialog, next);
+            if ((codeOf(next, nullptr) & DLGC_RADIOBUTTON) &&
+                (styleOf(next) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+              SendMessageW(next, BM_CLICK, 0, 0);
+          }
+          return TRUE;
+        }
+        case VK_RETURN: {
+          if (focus && isPushButton(focus) && (focus == dialog || IsChild(dialog, focus))) {
+            clickButton(dialog, GetDlgCtrlID(focus), focus);
+          } else {
+            LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+            int id = HIWORD(DWORD(def)) == DC_HASDEFID ? LOWORD(DWORD(def)) : IDOK;
+            clickButton(dialog, id, GetDlgItem(dialog, id));
+          }
+          return TRUE;
+        }
+        case VK_ESCAPE:
+          clickButton(dialog, IDCANCEL, GetDlgItem(dialog, IDCANCEL));
+          return TRUE;
+      }
+      break;
+    }
+    case WM_CHAR: {
+      LRESULT code = codeOf(msg->hwnd, msg);
+      if (code & DLGC_WANTMESSAGE) break;
+      if (msg->wParam == '\t' && !(code & DLGC_WANTTAB)) return TRUE;
+      if ((msg->wParam == '\r' || msg->wParam == 0x1B) && !(code & DLGC_WANTCHARS)) return TRUE;
+      break;
+    }
+  }
+  TranslateMessage(msg);
+  DispatchMessageW(msg);
+  return TRUE;
+}
+
+}  // extern "C"

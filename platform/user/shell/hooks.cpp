@@ -1,0 +1,76 @@
+// The hooks behind the shell calls, and the calls that only consult them:
+// beeps, help, starting documents and programs, the file dialog.
+#include "platform/user/shell/shell.h"
+
+namespace user {
+
+ShellHooks& Shell() {
+  static ShellHooks hooks;
+  return hooks;
+}
+
+void ResetShellHooks() {
+  Shell() = ShellHooks{};
+}
+
+}  // namespace user
+
+using namespace user;
+
+namespace {
+
+std::u16string text(LPCWSTR s) {
+  return s ? std::u16string(s) : std::u16string();
+}
+
+DWORD commonDialogError = 0;
+
+}  // namespace
+
+extern "C" {
+
+BOOL MessageBeep(UINT type) {
+  if (Shell().messageBeep) Shell().messageBeep(type);
+  return TRUE;
+}
+
+BOOL WinHelpW(HWND hwnd, LPCWSTR helpFile, UINT command, ULONG_PTR data) {
+  if (Shell().winHelp) return Shell().winHelp(hwnd, text(helpFile), command, data);
+  // No help viewer here: the request is accepted and shows nothing.
+  return TRUE;
+}
+
+HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
+                        LPCWSTR directory, INT showCmd) {
+  if (Shell().shellExecute)
+    return reinterpret_cast<HINSTANCE>(Shell().shellExecute(
+        hwnd, text(operation), text(file), text(parameters), text(directory), showCmd));
+  // Nothing outside the process is started: as if no program were associated.
+  return reinterpret_cast<HINSTANCE>(INT_PTR(SE_ERR_NOASSOC));
+}
+
+BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, SECURITY_ATTRIBUTES*,
+                    SECURITY_ATTRIBUTES*, BOOL, DWORD, LPVOID, LPCWSTR currentDirectory,
+                    STARTUPINFOW*, PROCESS_INFORMATION* processInformation) {
+  if (Shell().createProcess) {
+    PROCESS_INFORMATION info{};
+    BOOL ok = Shell().createProcess(text(applicationName), text(commandLine),
+                                    text(currentDirectory), &info);
+    if (ok && processInformation) *processInformation = info;
+    return ok;
+  }
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  return FALSE;
+}
+
+BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) {
+  commonDialogError = 0;
+  if (Shell().getOpenFileName) return Shell().getOpenFileName(ofn);
+  return FALSE;  // cancelled: there is no file browser here
+}
+
+DWORD CommDlgExtendedError() {
+  return commonDialogError;
+}
+
+}  // extern "C"

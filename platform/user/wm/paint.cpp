@@ -1,0 +1,249 @@
+// Backing surfaces of top-level windows, draw targets, invalidation and
+// WM_PAINT / WM_NCPAINT / WM_ERASEBKGND.
+#include <algorithm>
+
+#include "platform/user/draw/draw.h"
+#include "platform/user/wm/draw_target.h"
+#include "platform/user/wm/message.h"
+#include "platform/user/wm/paint.h"
+#include "platform/user/wm/window_table.h"
+
+namespace user {
+namespace {
+
+RECT clientBox(const Window* w) {
+  RECT c = ClientInWindow(w);
+  return RECT{0, 0, c.right - c.left, c.bottom - c.top};
+}
+
+bool ensureSurface(Window* top) {
+  LONG cx = std::max<LONG>(1, top->rect.right - top->rect.left);
+  LONG cy = std::max<LONG>(1, top->rect.bottom - top->rect.top);
+  if (top->surface && top->surface->sizlBitmap.cx == cx && top->surface->sizlBitmap.cy == cy)
+    return true;
+  FreeSurface(top);
+  top->bitmap = EngCreateBitmap(SIZEL{cx, cy}, cx * 4, BMF_32BPP, BMF_TOPDOWN, nullptr);
+  if (!top->bitmap) return false;
+  top->surface = EngLockSurface(reinterpret_cast<HSURF>(top->bitmap));
+  if (!top->surface) {
+    EngDeleteSurface(reinterpret_cast<HSURF>(top->bitmap));
+    top->bitmap = nullptr;
+    return false;
+  }
+  return true;
+}
+
+// Marks the child windows under r (parent client coordinates) for painting.
+void invalidateChildren(Window* w, const RECT& r) {
+  if (w->style & WS_CLIPCHILDREN) return;
+  for (Window* c : w->children) {
+    RECT hit = Intersect(c->rect, r);
+    if (IsEmpty(hit)) continue;
+    c->frameDirty = true;
+    RECT ci = ClientInWindow(c);
+    LONG dx = c->rect.left + ci.left, dy = c->rect.top + ci.top;
+    RECT local{hit.left - dx, hit.top - dy, hit.right - dx, hit.bottom - dy};
+    local = Intersect(local, clientBox(c));
+    if (!IsEmpty(local)) {
+      c->update = Union(c->update, local);
+      c->erase = true;
+    }
+    RECT mine{hit.left - c->rect.left - ci.left, hit.top - c->rect.top - ci.top,
+              hit.right - c->rect.left - ci.left, hit.bottom - c->rect.top - ci.top};
+    invalidateChildren(c, mine);
+  }
+}
+
+bool needsPaint(const Window* w) {
+  return !IsEmpty(w->update) || w->frameDirty;
+}
+
+Window* search(Window* w) {
+  if (!(w->style & WS_VISIBLE)) return nullptr;
+  if (needsPaint(w)) return w;
+  for (Window* c : w->children)
+    if (Window* hit = search(c)) return hit;
+  return nullptr;
+}
+
+void updateTree(HWND hwnd) {
+  Window* w = Peek(hwnd);
+  if (!w || !(w->style & WS_VISIBLE)) return;
+  if (needsPaint(w)) {
+    SendMessageW(hwnd, WM_PAINT, 0, 0);
+    w = Peek(hwnd);
+    if (!w) return;
+    w->update = RECT{0, 0, 0, 0};
+    w->erase = false;
+    w->frameDirty = false;
+  }
+  std::vector<HWND> kids;
+  for (Window* c : w->children) kids.push_back(c->handle);
+  for (HWND k : kids) updateTree(k);
+}
+
+}  // namespace
+
+void FreeSurface(Window* w) {
+  if (w->surface) EngUnlockSurface(w->surface);
+  if (w->bitmap) EngDeleteSurface(reinterpret_cast<HSURF>(w->bitmap));
+  w->surface = nullptr;
+  w->bitmap = nullptr;
+}
+
+void InvalidateAll(Window* w) {
+  w->update = clientBox(w);
+  w->erase = true;
+  w->frameDirty = true;
+  for (Window* c : w->children) InvalidateAll(c);
+}
+
+Window* NextToPaint(HWND filter) {
+  if (filter) {
+    Window* w = Peek(filter);
+    if (!w) return nullptr;
+    for (Window* a = w->parent; a; a = a->parent)
+      if (!(a->style & WS_VISIBLE)) return nullptr;
+    return search(w);
+  }
+  for (Window* top : TopLevelWindows())
+    if (Window* hit = search(top)) return hit;
+  return nullptr;
+}
+
+}  // namespace user
+
+using namespace user;
+
+bool GetWindowDrawTarget(HWND hwnd, bool clientOnly, WindowDrawTarget* target) {
+  Window* w = Find(hwnd);
+  if (!w || !target) return false;
+  Window* top = TopLevelOf(w);
+  if (!ensureSurface(top)) return false;
+  POINT topOrigin = WindowOrigin(top);
+  POINT org = clientOnly ? ClientOrigin(w) : WindowOrigin(w);
+  target->surface = top->surface;
+  target->origin = POINTL{org.x - topOrigin.x, org.y - topOrigin.y};
+  RECT box;
+  if (clientOnly) {
+    RECT c = clientBox(w);
+    box = RECT{target->origin.x, target->origin.y, target->origin.x + c.right,
+               target->origin.y + c.bottom};
+  } else {
+    box = RECT{target->origin.x, target->origin.y,
+               target->origin.x + (w->rect.right - w->rect.left),
+               target->origin.y + (w->rect.bottom - w->rect.top)};
+  }
+  bool shown = true;
+  for (Window* a = w; a && a->parent; a = a->parent) {
+    if (!(a->style & WS_VISIBLE)) shown = false;
+    POINT po = ClientOrigin(a->parent);
+    RECT pc = clientBox(a->parent);
+    box = Intersect(box, RECT{po.x - topOrigin.x, po.y - topOrigin.y,
+                              po.x - topOrigin.x + pc.right, po.y - topOrigin.y + pc.bottom});
+  }
+  box = Intersect(box, RECT{0, 0, top->surface->sizlBitmap.cx, top->surface->sizlBitmap.cy});
+  target->clip = shown ? box : RECT{0, 0, 0, 0};
+  return true;
+}
+
+extern "C" {
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  if (!hwnd) {
+    for (Window* top : TopLevelWindows()) InvalidateAll(top);
+    return TRUE;
+  }
+  Window* w = Find(hwnd);
+  if (!w) return FALSE;
+  RECT r = rect ? Intersect(*rect, clientBox(w)) : clientBox(w);
+  if (IsEmpty(r)) return TRUE;
+  w->update = Union(w->update, r);
+  if (erase) w->erase = true;
+  invalidateChildren(w, r);
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+  Window* w = Find(hwnd);
+  if (!w) return FALSE;
+  if (!rect || (rect->left <= w->update.left && rect->top <= w->update.top &&
+                rect->right >= w->update.right && rect->bottom >= w->update.bottom)) {
+    w->update = RECT{0, 0, 0, 0};
+    w->erase = false;
+  }
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
+  Window* w = Find(hwnd);
+  if (!w) return FALSE;
+  if (flags & RDW_INVALIDATE) {
+    InvalidateRect(hwnd, rect, (flags & RDW_ERASE) != 0);
+    if (flags & RDW_FRAME) w->frameDirty = true;
+    if (flags & RDW_ALLCHILDREN)
+      for (Window* c : w->children) RedrawWindow(c->handle, nullptr, nullptr, flags & ~RDW_UPDATENOW);
+  }
+  if (flags & RDW_VALIDATE) ValidateRect(hwnd, rect);
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(hwnd);
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+  if (!Find(hwnd)) return FALSE;
+  updateTree(hwnd);
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
+  Window* w = Find(hwnd);
+  if (!w) return FALSE;
+  if (rect) *rect = w->update;
+  if (IsEmpty(w->update)) return FALSE;
+  if (erase && w->erase) {
+    w->erase = false;
+    HDC hdc = GetDC(hwnd);
+    if (hdc) {
+      SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+      ReleaseDC(hwnd, hdc);
+    }
+  }
+  return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+  auto keep = Hold(hwnd);
+  if (!keep || !ps) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  Window* w = keep.get();
+  *ps = PAINTSTRUCT{};
+  if (w->frameDirty) {
+    w->frameDirty = false;
+    SendMessageW(hwnd, WM_NCPAINT, 1, 0);
+    if (!Peek(hwnd)) return nullptr;
+  }
+  RECT r = w->update;
+  bool erase = w->erase;
+  w->update = RECT{0, 0, 0, 0};
+  w->erase = false;
+  HRGN region = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+  HDC hdc = draw::GetPaintDc(hwnd, region);
+  if (region) DeleteObject(region);
+  if (!hdc) return nullptr;
+  ps->hdc = hdc;
+  ps->rcPaint = r;
+  ps->fErase = TRUE;
+  if (erase && !IsEmpty(r) && SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0))
+    ps->fErase = FALSE;
+  return hdc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+  if (!ps || !ps->hdc) return FALSE;
+  ReleaseDC(hwnd, ps->hdc);
+  return TRUE;
+}
+
+}  // extern "C"
