@@ -154,7 +154,9 @@ TEST_F(Windows, TheTreeLinksParentsChildrenAndOwners) {
   HWND top = keep(make(u"top"));
   HWND a = make(u"a", top);
   HWND b = make(u"b", top);
-  HWND popup = keep(make(u"popup", a));  // a popup's parent is its owner's top-level window
+  // A popup made with a child as its parent is owned by the child's top-level window.
+  HWND popup = keep(CreateWindowExW(0, u"VlTestWindow", u"popup", WS_POPUP, 0, 0, 10, 10, a,
+                                    nullptr, nullptr, nullptr));
   EXPECT_EQ(GetParent(a), top);
   EXPECT_EQ(GetWindow(top, GW_CHILD), a);
   EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
