@@ -13,20 +13,23 @@
 namespace user {
 namespace {
 
+// A control's own style decides, whether or not the dialog is shown yet.
+bool usable(HWND h) {
+  LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+  return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
 // The controls in tab order, child dialogs flattened into their place.
 void collect(HWND parent, std::vector<HWND>& out) {
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     if (GetWindowLongPtrW(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
-      if (IsWindowVisible(c) && IsWindowEnabled(c)) collect(c, out);
+      if (usable(c)) collect(c, out);
     } else {
       out.push_back(c);
     }
   }
 }
 
-bool usable(HWND h) {
-  return IsWindowVisible(h) && IsWindowEnabled(h);
-}
 
 DWORD styleOf(HWND h) {
   return DWORD(GetWindowLongPtrW(h, GWL_STYLE));
