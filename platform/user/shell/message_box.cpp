@@ -109,9 +109,15 @@ INT_PTR proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       // The text wraps at 360 pixels.
       HDC dc = CreateCompatibleDC(nullptr);
       HGDIOBJ old = SelectObject(dc, font);
-      RECT tr{0, 0, 360, 0};
+      RECT tr{0, 0, 0, 0};
       DrawTextW(dc, box->text.c_str(), int(box->text.size()), &tr,
-                DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+      bool oneLine = box->text.find(u'\n') == std::u16string::npos;
+      if (!oneLine || tr.right - tr.left > 360) {
+        tr = RECT{0, 0, 360, 0};
+        DrawTextW(dc, box->text.c_str(), int(box->text.size()), &tr,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+      }
       SelectObject(dc, old);
       DeleteDC(dc);
       int textW = std::max<int>(tr.right - tr.left, 1);
