@@ -28,6 +28,10 @@ std::map<HBITMAP, BitmapRecord>& bitmaps() {
   static auto* m = new std::map<HBITMAP, BitmapRecord>;
   return *m;
 }
+std::map<const SURFOBJ*, HBITMAP>& bySurface() {
+  static auto* m = new std::map<const SURFOBJ*, HBITMAP>;
+  return *m;
+}
 
 ULONG formatOf(UINT bpp) {
   switch (bpp) {
@@ -72,6 +76,7 @@ HBITMAP make(LONG cx, LONG cy, ULONG format, FLONG fl, const BITMAPINFOHEADER* d
   }
   std::lock_guard g(bmLock());
   bitmaps()[hbm] = std::move(r);
+  bySurface()[pso] = hbm;
   return hbm;
 }
 
@@ -85,9 +90,8 @@ BitmapRecord* FindBitmap(HBITMAP hbm) {
 
 HBITMAP BitmapOfSurface(const SURFOBJ* pso) {
   std::lock_guard g(bmLock());
-  for (auto& [h, r] : bitmaps())
-    if (r.pso == pso) return h;
-  return nullptr;
+  auto it = bySurface().find(pso);
+  return it == bySurface().end() ? nullptr : it->second;
 }
 
 HBITMAP StockBitmap() {
@@ -106,6 +110,7 @@ BOOL DeleteBitmap(HBITMAP hbm) {
   SURFOBJ* pso = r->pso;
   {
     std::lock_guard g(bmLock());
+    bySurface().erase(pso);
     bitmaps().erase(hbm);
   }
   EngUnlockSurface(pso);

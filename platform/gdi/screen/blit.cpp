@@ -6,6 +6,7 @@
 // becomes 1 in a monochrome target where it has the source DC's background
 // colour, else 0.
 #include <cstring>
+#include <vector>
 
 #include "platform/eng/blt.h"
 #include "platform/eng/clip.h"
@@ -41,22 +42,33 @@ struct TempSurface {
 bool convert(const SurfaceDc& dst, const SurfaceDc& src, const RECTL& rect, TempSurface* out) {
   if (!out->so) return false;
   const eng::Palette& sp = SurfacePal(src.pso);
+  const eng::Palette& dp = SurfacePal(dst.pso);
   const bool srcMono = src.pso->iBitmapFormat == BMF_1BPP;
   const bool dstMono = dst.pso->iBitmapFormat == BMF_1BPP;
   const COLORREF fore = Resolve(dst, dst.st.textColor), back = Resolve(dst, dst.st.bkColor);
   const COLORREF srcBack = Resolve(src, src.st.bkColor);
+  // The target index of a source index.
+  auto map = [&](ULONG idx) -> ULONG {
+    if (srcMono && dstMono) return idx;
+    if (srcMono) return eng::PaletteIndex(dp, idx ? back : fore);
+    COLORREF c = eng::PaletteColor(sp, idx) & 0xFFFFFF;
+    if (dstMono) return c == srcBack ? 1 : 0;
+    return eng::PaletteIndex(dp, Resolve(dst, c));
+  };
+  // Indexed sources through a table; others remember the last colour.
+  const ULONG bpp = eng::BitsPerPixel(src.pso->iBitmapFormat);
+  std::vector<ULONG> table;
+  if (bpp <= 8)
+    for (ULONG i = 0; i < (1u << bpp); ++i) table.push_back(map(i));
+  ULONG lastIn = 0, lastOut = map(0);
   for (LONG y = rect.top; y < rect.bottom; ++y) {
     for (LONG x = rect.left; x < rect.right; ++x) {
-      ULONG idx = eng::GetPixel(src.pso, x, y);
-      ULONG outIdx;
-      if (srcMono && dstMono) {
-        outIdx = idx;
-      } else if (srcMono) {
-        outIdx = ColorIndex(dst, idx ? back : fore);
-      } else if (dstMono) {
-        outIdx = (eng::PaletteColor(sp, idx) & 0xFFFFFF) == srcBack ? 1 : 0;
+      ULONG idx = eng::GetPixel(src.pso, x, y), outIdx;
+      if (!table.empty()) {
+        outIdx = table[idx];
       } else {
-        outIdx = ColorIndex(dst, eng::PaletteColor(sp, idx));
+        if (idx != lastIn) lastIn = idx, lastOut = map(idx);
+        outIdx = lastOut;
       }
       eng::PutPixel(out->so, x - rect.left, y - rect.top, outIdx);
     }

@@ -17,6 +17,16 @@ HDC windowDc(HWND hwnd, bool clientOnly, HRGN update) {
   return gdi::CreateSurfaceDc(t.surface, t.origin, visible.data(), visible.size());
 }
 
+// The screen outside every window: a surface of the virtual screen's size,
+// made on first use, that GetDC(NULL) draws on (for measuring, mostly).
+SURFOBJ* desktopSurface() {
+  static SURFOBJ* so = [] {
+    HBITMAP bm = CreateBitmap(1024, 768, 1, 32, nullptr);
+    return bm ? gdi::BitmapSurface(bm) : nullptr;
+  }();
+  return so;
+}
+
 }  // namespace
 
 namespace draw {
@@ -31,8 +41,10 @@ extern "C" {
 
 HDC GetDC(HWND hWnd) {
   if (!hWnd) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
+    SURFOBJ* so = desktopSurface();
+    if (!so) return nullptr;
+    RECTL all{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy};
+    return gdi::CreateSurfaceDc(so, POINTL{0, 0}, &all, 1);
   }
   return windowDc(hWnd, true, nullptr);
 }

@@ -82,8 +82,9 @@ inline constexpr UINT DT_HIDEPREFIX = 0x100000;
 extern "C" {
 
 // A DC on the window's client area (GetWindowDC: the whole window), clipped
-// to what of the window its parents show. NULL for hwnd NULL is the desktop
-// and not supported: NULL with ERROR_INVALID_WINDOW_HANDLE.
+// to what of the window its parents show. GetDC(NULL) is a DC on the whole
+// screen (a surface of its own, behind every window), for measuring and
+// the screen's capabilities; GetWindowDC(NULL) is refused.
 HDC GetDC(HWND hWnd);
 HDC GetWindowDC(HWND hWnd);
 int ReleaseDC(HWND hWnd, HDC hDC);
