@@ -22,6 +22,7 @@ BOOL MoveToEx(SurfaceDc& dc, int x, int y, POINTL* pptOld);
 BOOL LineTo(SurfaceDc& dc, int x, int y);
 BOOL Polyline(SurfaceDc& dc, const POINTL* apt, int cpt);
 BOOL TextOutW(SurfaceDc& dc, int x, int y, LPCWSTR lpString, int c);
+BOOL GetTextExtentPoint32W(SurfaceDc& dc, LPCWSTR lpString, int c, SIZEL* psizl);
 int StretchDIBits(SurfaceDc& dc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc,
                   int ySrc, int SrcWidth, int SrcHeight, const void* lpBits,
                   const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop);

@@ -236,6 +236,17 @@ BOOL TextOutW(SurfaceDc& dc, int x, int y, LPCWSTR lpString, int c) {
                     nullptr);
 }
 
+bool MeasureString(const LOGFONTW& lf, const std::u16string& text, const INT* dx, SIZEL* size);
+
+BOOL GetTextExtentPoint32W(SurfaceDc& dc, LPCWSTR lpString, int c, SIZEL* psizl) {
+  if (!psizl || c < 0 || size_t(c) > kMaxText || (c > 0 && !lpString)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return MeasureString(dc.st.font.obj.font, std::u16string(lpString ? lpString : u"", size_t(c)),
+                       nullptr, psizl);
+}
+
 // The advance width and cell height of a string in a logical font.
 bool MeasureString(const LOGFONTW& lf, const std::u16string& text, const INT* dx, SIZEL* size) {
   const FontEntry* f = fontFor(lf);
@@ -276,15 +287,19 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECTL* lprect, LPCWS
                                  std::u16string(lpString ? lpString : u"", c), lpDx);
 }
 
+// Printer DCs measure in the same fonts as surface DCs.
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZEL* psizl) {
-  const LOGFONTW* lf = selectedFont(hdc);
-  if (!lf) return FALSE;
+  if (SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::GetTextExtentPoint32W(*sdc, lpString, c, psizl);
+  gdi::Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return FALSE;
   if (!psizl || c < 0 || size_t(c) > gdi::screen::kMaxText || (c > 0 && !lpString)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return gdi::screen::MeasureString(*lf, std::u16string(lpString ? lpString : u"", size_t(c)),
-                                    nullptr, psizl);
+  return gdi::screen::MeasureString(dc->font.obj.font,
+                                    std::u16string(lpString ? lpString : u"", size_t(c)), nullptr,
+                                    psizl);
 }
 
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm) {
