@@ -119,6 +119,10 @@ TEST(DrawBitmap, StretchDoublesEveryPixel) {
   EXPECT_EQ(dst.At(0, 0), RGB(0, 255, 255));
   EXPECT_EQ(dst.At(1, 2), kBlack);
   EXPECT_FALSE(StretchBlt(dst.dc(), 0, 0, 4, 4, src.dc(), 1, 1, 2, 2, SRCCOPY));
+  // A stretch far larger than the target works on the part that shows.
+  dst.Fill(kWhite);
+  ASSERT_TRUE(StretchBlt(dst.dc(), -100000, -100000, 200000, 200000, src.dc(), 0, 0, 2, 2, SRCAND));
+  EXPECT_EQ(dst.At(3, 3), kBlue);
 }
 
 TEST(DrawBitmap, DeviceIndependentBitsIntoADc) {

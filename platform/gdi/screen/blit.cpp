@@ -210,12 +210,15 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     return eng::StretchBlt(dst->pso, conv.so, nullptr, clip.get(), nullptr, nullptr, &ht, &trg,
                            &srcRect, nullptr, COLORONCOLOR);
   }
-  // Another operation: stretch first, then combine with the target.
-  SIZEL size{ordered.right - ordered.left, ordered.bottom - ordered.top};
+  // Another operation: stretch the part the target shows first, then
+  // combine it with the target.
+  const RECTL part = eng::Intersect(ordered, clip->rclBounds);
+  if (eng::RectEmpty(part)) return TRUE;
+  SIZEL size{part.right - part.left, part.bottom - part.top};
   gdi::screen::TempSurface str(size, dst->pso->iBitmapFormat);
   if (!str.so) return FALSE;
-  RECTL tmpRect{trg.left - ordered.left, trg.top - ordered.top, trg.right - ordered.left,
-                trg.bottom - ordered.top};
+  RECTL tmpRect{trg.left - part.left, trg.top - part.top, trg.right - part.left,
+                trg.bottom - part.top};
   if (!EngStretchBlt(str.so, conv.so, nullptr, nullptr, nullptr, nullptr, nullptr, &tmpRect,
                      &srcRect, nullptr, COLORONCOLOR))
     return FALSE;
@@ -225,7 +228,8 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     if (!brush) return TRUE;
   }
   POINTL org = gdi::screen::BrushOrigin(*dst), zero{0, 0};
-  return eng::BitBlt(dst->pso, str.so, nullptr, clip.get(), nullptr, &ordered, &zero, nullptr,
+  RECTL to = part;
+  return eng::BitBlt(dst->pso, str.so, nullptr, clip.get(), nullptr, &to, &zero, nullptr,
                      brush.get(), &org, rop3 | rop3 << 8);
 }
 
