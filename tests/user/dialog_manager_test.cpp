@@ -57,7 +57,9 @@ TEST_F(Dialogs, InitDialogGetsTheFirstTabStopAndFocusGoesThereWhenItAnswersTrue)
   EXPECT_FALSE(IsWindowVisible(dlg));  // the template has no WS_VISIBLE
   DestroyWindow(dlg);
 
-  in = Init{FALSE, 2};
+  in = Init{};
+  in.answer = FALSE;
+  in.focusItself = IDCANCEL;
   dlg = keep(CreateDialogParamW(module_, MAKEINTRESOURCEW(kPlainDialog), nullptr, plainProc,
                                 reinterpret_cast<LPARAM>(&in)));
   EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDCANCEL));
@@ -192,8 +194,11 @@ TEST_F(Dialogs, EveryCutOfATemplateIsRefusedAndNothingIsReadPastTheEnd) {
       user::DialogTemplate t;
       bool ok = user::ParseDialogTemplate(part.data(), part.size(), &t, &error);
       // Only the trailing padding of the last item may go.
-      if (ok) EXPECT_GE(cut, size - 3) << cut;
-      if (!ok) EXPECT_FALSE(error.empty());
+      if (ok) {
+        EXPECT_GE(cut, size - 3) << cut;
+      } else {
+        EXPECT_FALSE(error.empty());
+      }
     }
   }
 }

@@ -100,5 +100,52 @@ TEST_F(Shell, HelpProgramsAndDocumentsGoThroughTheirHooks) {
   EXPECT_EQ(beeps, 1);
 }
 
+TEST_F(Shell, TheColourAndFontPickersAreDialogsAPersonUses) {
+  COLORREF custom[16] = {RGB(1, 2, 3)};
+  CHOOSECOLORW cc{sizeof cc, nullptr, nullptr, RGB(0, 0, 255), custom, CC_RGBINIT, 0, nullptr,
+                  nullptr};
+  user_->WhenIdle([&](user::ScriptedUser& u) {
+    u.Click(u.Find(109));  // the basic red
+    std::string error;
+    EXPECT_TRUE(user::SnapshotWindow(u.Active(), snapshotPath("choose_color.png"), &error)) << error;
+    u.Click(u.FindByText(u"OK"));
+  });
+  EXPECT_TRUE(ChooseColorW(&cc));
+  EXPECT_EQ(cc.rgbResult, RGB(255, 0, 0));
+  user_->WhenIdle([](user::ScriptedUser& u) { u.PressKey(VK_ESCAPE); });
+  EXPECT_FALSE(ChooseColorW(&cc));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+
+  LOGFONTW lf{};
+  CHOOSEFONTW cf{};
+  cf.lStructSize = sizeof cf;
+  cf.lpLogFont = &lf;
+  cf.Flags = CF_SCREENFONTS;
+  user_->WhenIdle([&](user::ScriptedUser& u) {
+    u.PickItem(u.Find(100), u"DejaVu Serif");
+    u.PickItem(u.Find(101), u"Bold");
+    u.PickItem(u.Find(102), u"14");
+    std::string error;
+    EXPECT_TRUE(user::SnapshotWindow(u.Active(), snapshotPath("choose_font.png"), &error)) << error;
+    u.Click(u.FindByText(u"OK"));
+  });
+  EXPECT_TRUE(ChooseFontW(&cf));
+  EXPECT_EQ(std::u16string(lf.lfFaceName), u"DejaVu Serif");
+  EXPECT_EQ(lf.lfWeight, 700);
+  EXPECT_EQ(lf.lfItalic, 0);
+  EXPECT_EQ(cf.iPointSize, 140);
+  EXPECT_EQ(lf.lfHeight, -19);
+
+  int asked = 0;
+  user::Shell().chooseFont = [&](CHOOSEFONTW* c) {
+    ++asked;
+    c->iPointSize = 90;
+    return TRUE;
+  };
+  EXPECT_TRUE(ChooseFontW(&cf));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(cf.iPointSize, 90);
+}
+
 }  // namespace
 }  // namespace usertest

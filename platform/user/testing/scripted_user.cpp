@@ -76,11 +76,21 @@ void ScriptedUser::WhenIdle(std::function<void(ScriptedUser&)> step) {
   steps_.push_back(std::move(step));
 }
 
+void ScriptedUser::run(Event e) {
+  bool outer = inEvent_;
+  size_t at = insertAt_;
+  inEvent_ = true;
+  insertAt_ = 0;
+  e();
+  inEvent_ = outer;
+  insertAt_ = at;
+}
+
 bool ScriptedUser::idle() {
   if (!events_.empty()) {
     Event e = std::move(events_.front());
     events_.pop_front();
-    e();
+    run(std::move(e));
     return true;
   }
   if (!steps_.empty()) {
@@ -93,8 +103,11 @@ bool ScriptedUser::idle() {
 }
 
 void ScriptedUser::add(std::vector<Event> events) {
-  // Events an event adds come before what was already waiting.
-  for (auto it = events.rbegin(); it != events.rend(); ++it) events_.push_front(std::move(*it));
+  if (inEvent_) {
+    for (auto& e : events) events_.insert(events_.begin() + std::ptrdiff_t(insertAt_++), std::move(e));
+  } else {
+    for (auto& e : events) events_.push_back(std::move(e));
+  }
   deliver();
 }
 
@@ -106,7 +119,7 @@ void ScriptedUser::deliver() {
   while (!events_.empty()) {
     Event e = std::move(events_.front());
     events_.pop_front();
-    e();
+    run(std::move(e));
     PumpMessages();
   }
   delivering_ = false;

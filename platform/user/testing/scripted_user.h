@@ -66,6 +66,11 @@ class ScriptedUser {
   std::deque<Event> events_;
   std::deque<std::function<void(ScriptedUser&)>> steps_;
   bool delivering_ = false;
+  // While an event runs, what it adds goes before the events already waiting,
+  // in the order it adds them; otherwise actions queue at the end.
+  bool inEvent_ = false;
+  size_t insertAt_ = 0;
+  void run(Event e);
 };
 
 }  // namespace user
