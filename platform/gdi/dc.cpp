@@ -388,7 +388,8 @@ int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, 
 }
 
 int GetDeviceCaps(HDC hdc, int index) {
-  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::GetDeviceCaps(*sdc, index);
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::GetDeviceCaps(*sdc, index);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return 0;
   const GDIINFO& gi = dc->device->gdiInfo();

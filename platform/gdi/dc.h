@@ -30,7 +30,7 @@ struct Object {
   int width;
   COLORREF color;
   LOGFONTW font;
-  RECTL rect;  // Region: its bounds (the whole of a rectangle region)
+  RECTL rect;                // Region: its bounds (the whole of a rectangle region)
   std::vector<RECTL> rects;  // Region: its disjoint rectangles
   std::shared_ptr<const PatternBitmap> pattern;  // pattern brush
 };

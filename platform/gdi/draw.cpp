@@ -455,7 +455,8 @@ using gdi::Target;
 extern "C" {
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
-  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::PatBlt(*sdc, x, y, w, h, rop);
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::PatBlt(*sdc, x, y, w, h, rop);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return FALSE;
   ULONG rop3 = (rop >> 16) & 0xFF;
@@ -480,7 +481,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
-  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::Rectangle(*sdc, left, top, right, bottom);
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::Rectangle(*sdc, left, top, right, bottom);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return FALSE;
   RECTL r = eng::Ordered(RECTL{left, top, right, bottom});
@@ -508,7 +510,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL Polygon(HDC hdc, const POINTL* apt, int cpt) {
-  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::Polygon(*sdc, apt, cpt);
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::Polygon(*sdc, apt, cpt);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return FALSE;
   if (!apt || cpt < 2) {
@@ -524,7 +527,8 @@ BOOL Polygon(HDC hdc, const POINTL* apt, int cpt) {
 }
 
 BOOL MoveToEx(HDC hdc, int x, int y, POINTL* pptOld) {
-  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::MoveToEx(*sdc, x, y, pptOld);
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::MoveToEx(*sdc, x, y, pptOld);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return FALSE;
   if (pptOld) *pptOld = dc->current;
@@ -545,7 +549,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
 }
 
 BOOL Polyline(HDC hdc, const POINTL* apt, int cpt) {
-  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::Polyline(*sdc, apt, cpt);
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::Polyline(*sdc, apt, cpt);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return FALSE;
   if (!apt || cpt < 2) {
@@ -559,7 +564,8 @@ BOOL Polyline(HDC hdc, const POINTL* apt, int cpt) {
 }
 
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
-  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::TextOutW(*sdc, x, y, lpString, c);
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::TextOutW(*sdc, x, y, lpString, c);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return FALSE;
   if (c < 0 || (c > 0 && !lpString)) {
@@ -609,7 +615,9 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
 int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
                   int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi,
                   UINT iUsage, DWORD rop) {
-  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::StretchDIBits(*sdc, xDest, yDest, DestWidth, DestHeight, xSrc, ySrc, SrcWidth, SrcHeight, lpBits, lpbmi, iUsage, rop);
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::StretchDIBits(*sdc, xDest, yDest, DestWidth, DestHeight, xSrc, ySrc,
+                                      SrcWidth, SrcHeight, lpBits, lpbmi, iUsage, rop);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return 0;
   gdi::StretchCall call{};

@@ -182,7 +182,8 @@ HGDIOBJ GetStockObject(int i) {
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
-  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::SelectObject(*sdc, h);
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::SelectObject(*sdc, h);
   gdi::Dc* dc = gdi::LookupDc(hdc);
   Object* o = gdi::LookupObject(h);
   if (!dc || !o) return nullptr;
@@ -226,7 +227,8 @@ BOOL DeleteObject(HGDIOBJ h) {
 }
 
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
-  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::SetTextColor(*sdc, color);
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::SetTextColor(*sdc, color);
   gdi::Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return 0xFFFFFFFF;
   COLORREF old = dc->textColor;
@@ -235,7 +237,8 @@ COLORREF SetTextColor(HDC hdc, COLORREF color) {
 }
 
 COLORREF SetBkColor(HDC hdc, COLORREF color) {
-  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::SetBkColor(*sdc, color);
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::SetBkColor(*sdc, color);
   gdi::Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return 0xFFFFFFFF;
   COLORREF old = dc->bkColor;
@@ -244,7 +247,8 @@ COLORREF SetBkColor(HDC hdc, COLORREF color) {
 }
 
 int SetBkMode(HDC hdc, int mode) {
-  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::SetBkMode(*sdc, mode);
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::SetBkMode(*sdc, mode);
   gdi::Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return 0;
   if (mode != TRANSPARENT && mode != OPAQUE) {
@@ -257,7 +261,8 @@ int SetBkMode(HDC hdc, int mode) {
 }
 
 UINT SetTextAlign(HDC hdc, UINT align) {
-  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::SetTextAlign(*sdc, align);
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::SetTextAlign(*sdc, align);
   gdi::Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return 0xFFFFFFFF;
   if (align != TA_TOP && align != TA_BASELINE) {
@@ -270,7 +275,8 @@ UINT SetTextAlign(HDC hdc, UINT align) {
 }
 
 int SelectClipRgn(HDC hdc, HRGN hrgn) {
-  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::SelectClipRgn(*sdc, hrgn);
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::SelectClipRgn(*sdc, hrgn);
   gdi::Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return RGN_ERROR;
   if (!hrgn) {
@@ -284,7 +290,8 @@ int SelectClipRgn(HDC hdc, HRGN hrgn) {
 }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
-  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::IntersectClipRect(*sdc, left, top, right, bottom);
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::IntersectClipRect(*sdc, left, top, right, bottom);
   gdi::Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return RGN_ERROR;
   RECTL r = eng::Ordered(RECTL{left, top, right, bottom});

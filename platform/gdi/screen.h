@@ -223,8 +223,8 @@ int GetClipRgn(HDC hdc, HRGN hrgn);
 
 // Text. lfEscapement (tenths of a degree, counterclockwise) turns the
 // string about its reference point.
-BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECTL* lprect, LPCWSTR lpString,
-                 UINT c, const INT* lpDx);
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECTL* lprect, LPCWSTR lpString, UINT c,
+                 const INT* lpDx);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZEL* psizl);
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm);
 int GetTextFaceW(HDC hdc, int c, LPWSTR lpName);

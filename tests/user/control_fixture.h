@@ -7,21 +7,21 @@
 #include <vector>
 
 #include "platform/user/controls/listview.h"
-#include "platform/user/draw/draw.h"
 #include "platform/user/controls/notify.h"
 #include "platform/user/controls/tab.h"
 #include "platform/user/controls/updown.h"
+#include "platform/user/draw/draw.h"
 #include "platform/user/testing/scripted_user.h"
 #include "tests/user/wm_fixture.h"
 
 namespace usertest {
 
 struct Report {
-  UINT msg;      // WM_HSCROLL, WM_VSCROLL or WM_NOTIFY
-  UINT code;     // the scroll code, or the notification code
-  LONG value;    // the high word of a scroll message (signed), or the item / position
-  LONG extra;    // a notification's second field (delta, new state)
-  LONG extra2;   // a notification's third field (old state)
+  UINT msg;     // WM_HSCROLL, WM_VSCROLL or WM_NOTIFY
+  UINT code;    // the scroll code, or the notification code
+  LONG value;   // the high word of a scroll message (signed), or the item / position
+  LONG extra;   // a notification's second field (delta, new state)
+  LONG extra2;  // a notification's third field (old state)
 };
 
 class ControlTest : public WindowTest {
@@ -42,8 +42,7 @@ class ControlTest : public WindowTest {
                                    0, 0, 320, 240, nullptr, nullptr, nullptr, nullptr));
     ASSERT_TRUE(parent_);
   }
-  HWND child(LPCWSTR cls, DWORD style, int x, int y, int w, int h, int id,
-             LPCWSTR text = u"") {
+  HWND child(LPCWSTR cls, DWORD style, int x, int y, int w, int h, int id, LPCWSTR text = u"") {
     return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent_,
                            reinterpret_cast<HMENU>(intptr_t(id)), nullptr, nullptr);
   }

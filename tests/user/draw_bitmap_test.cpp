@@ -173,7 +173,8 @@ TEST(DrawBitmap, WindowDcDrawsOnlyOnItsVisiblePart) {
   for (LONG y = 0; y < 4; ++y)
     for (LONG x = 0; x < 8; ++x) {
       bool in = x >= 2 && x < 6 && y >= 1 && y < 3;
-      uint32_t p = *reinterpret_cast<uint32_t*>(static_cast<BYTE*>(s.so->pvScan0) + y * s.so->lDelta + 4 * x);
+      uint32_t p = *reinterpret_cast<uint32_t*>(static_cast<BYTE*>(s.so->pvScan0) +
+                                                y * s.so->lDelta + 4 * x);
       EXPECT_EQ(p == 0xFFFFFF, in) << x << "," << y;
       white += p == 0xFFFFFF;
     }
@@ -249,7 +250,8 @@ TEST(DrawBitmap, PngHasTheHeaderAndChunksOfTheSurface) {
   Canvas c(3, 2, kRed);
   std::string path = ::testing::TempDir() + "draw_png_test.png";
   std::string error;
-  ASSERT_TRUE(draw::WriteSurfacePng(gdi::BitmapSurface(c.bitmap()), nullptr, path, &error)) << error;
+  ASSERT_TRUE(draw::WriteSurfacePng(gdi::BitmapSurface(c.bitmap()), nullptr, path, &error))
+      << error;
   std::ifstream f(path, std::ios::binary);
   std::vector<unsigned char> png((std::istreambuf_iterator<char>(f)), {});
   ASSERT_GT(png.size(), 33u);

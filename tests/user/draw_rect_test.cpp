@@ -60,7 +60,8 @@ TEST(DrawRect, RaisedAndSunkenEdges) {
     RECT r{0, 0, 4, 4};
     ASSERT_TRUE(DrawEdge(c.dc(), &r, k.edge, BF_RECT | BF_ADJUST));
     for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 4; ++x) EXPECT_EQ(c.At(x, y), k.grid[y][x]) << k.edge << " " << x << "," << y;
+      for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(c.At(x, y), k.grid[y][x]) << k.edge << " " << x << "," << y;
     EXPECT_EQ(r.left, 2);
     EXPECT_EQ(r.right, 2);
   }

@@ -22,7 +22,8 @@ std::string fillPicture(HRGN rgn, int w, int h) {
 // middle is covered twice: inside by the winding rule, outside by the
 // alternate rule. Pixels count whose centres lie inside.
 TEST(DrawRegion, WindingAndAlternateDifferWhereTheFigureOverlapsItself) {
-  const POINTL pts[] = {{1, 1}, {7, 1}, {7, 7}, {1, 7}, {1, 1}, {3, 3}, {5, 3}, {5, 5}, {3, 5}, {3, 3}};
+  const POINTL pts[] = {{1, 1}, {7, 1}, {7, 7}, {1, 7}, {1, 1},
+                        {3, 3}, {5, 3}, {5, 5}, {3, 5}, {3, 3}};
   HRGN winding = CreatePolygonRgn(pts, 10, WINDING);
   HRGN alternate = CreatePolygonRgn(pts, 10, ALTERNATE);
   ASSERT_TRUE(winding && alternate);
@@ -79,7 +80,8 @@ TEST(DrawRegion, CombineModesGiveTheExpectedShapes) {
       {RGN_COPY, SIMPLEREGION, {0, 0, 4, 4}, {3, 3}, {5, 5}},
   };
   for (const Case& c : cases) {
-    HRGN a = CreateRectRgn(0, 0, 4, 4), b = CreateRectRgn(2, 2, 6, 6), d = CreateRectRgn(0, 0, 0, 0);
+    HRGN a = CreateRectRgn(0, 0, 4, 4), b = CreateRectRgn(2, 2, 6, 6),
+         d = CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(CombineRgn(d, a, b, c.mode), c.kind) << c.mode;
     RECTL box{};
     EXPECT_EQ(GetRgnBox(d, &box), c.kind);

@@ -20,7 +20,8 @@ BYTE byTable(ULONG rop3, BYTE p, BYTE s, BYTE d) {
 }
 
 COLORREF byTable(ULONG rop3, COLORREF p, COLORREF s, COLORREF d) {
-  return RGB(byTable(rop3, BYTE(p), BYTE(s), BYTE(d)), byTable(rop3, BYTE(p >> 8), BYTE(s >> 8), BYTE(d >> 8)),
+  return RGB(byTable(rop3, BYTE(p), BYTE(s), BYTE(d)),
+             byTable(rop3, BYTE(p >> 8), BYTE(s >> 8), BYTE(d >> 8)),
              byTable(rop3, BYTE(p >> 16), BYTE(s >> 16), BYTE(d >> 16)));
 }
 
@@ -42,8 +43,8 @@ TEST(DrawRop, EveryCodeOnTheClassicOperandsGivesItself) {
 // The codes the controls use and a handful of others, on mixed colours that
 // exercise each channel differently.
 TEST(DrawRop, NamedAndGeneralCodesFollowTheTable) {
-  const std::array<DWORD, 14> rops = {SRCCOPY,    SRCAND,    SRCPAINT, SRCINVERT,  MERGEPAINT,
-                                      NOTSRCCOPY, 0x00B8074A, 0x00990066, MERGECOPY, SRCERASE,
+  const std::array<DWORD, 14> rops = {SRCCOPY,     SRCAND,     SRCPAINT,   SRCINVERT, MERGEPAINT,
+                                      NOTSRCCOPY,  0x00B8074A, 0x00990066, MERGECOPY, SRCERASE,
                                       NOTSRCERASE, 0x00E20746, 0x001B0000, 0x00690000};
   const COLORREF p = RGB(0x3C, 0xA5, 0x0F), s0 = RGB(0x96, 0x0F, 0xF0), s1 = RGB(0x00, 0xFF, 0x5A);
   const COLORREF d0 = RGB(0x55, 0xC3, 0x81), d1 = RGB(0xFF, 0x00, 0x7E);

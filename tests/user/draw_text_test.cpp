@@ -51,7 +51,8 @@ TEST(DrawText, AlignmentPlacesTheExtentBox) {
     UINT align;
     int dx, dy;  // the box's top-left relative to the reference point, in extents
   };
-  const Case cases[] = {{TA_LEFT | TA_TOP, 0, 0}, {TA_RIGHT | TA_TOP, -1, 0}, {TA_LEFT | TA_BOTTOM, 0, -1}};
+  const Case cases[] = {
+      {TA_LEFT | TA_TOP, 0, 0}, {TA_RIGHT | TA_TOP, -1, 0}, {TA_LEFT | TA_BOTTOM, 0, -1}};
   for (const Case& k : cases) {
     Canvas c(120, 60);
     HFONT f = sans(-14);

@@ -10,11 +10,11 @@ using usertest::WindowTest;
 class DrawWindowTest : public WindowTest {};
 
 TEST_F(DrawWindowTest, ChildDcIsClippedToTheChild) {
-  HWND top = keep(CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80,
-                                  nullptr, nullptr, nullptr, nullptr));
+  HWND top = keep(CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr,
+                                  nullptr, nullptr, nullptr));
   ASSERT_TRUE(top);
-  HWND kid = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 20, 10, 30, 20, top,
-                             nullptr, nullptr, nullptr);
+  HWND kid = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 20, 10, 30, 20, top, nullptr,
+                             nullptr, nullptr);
   ASSERT_TRUE(kid);
   HDC whole = GetDC(top);
   ASSERT_TRUE(whole);

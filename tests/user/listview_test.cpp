@@ -15,12 +15,14 @@ class ListViewTest : public ControlTest {
  protected:
   void SetUp() override {
     ControlTest::SetUp();
-    lv_ = child(WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 10, 10, 260, 120, 300);
+    lv_ =
+        child(WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 10, 10, 260, 120, 300);
     ASSERT_TRUE(lv_);
     SendMessageW(lv_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     addColumn(0, u"Option", 120);
     addColumn(1, u"Value", 140);
-    const char16_t* rows[3][2] = {{u"Tray 2", u"Installed"}, {u"Duplexer", u"Yes"}, {u"Memory", u"64 MB"}};
+    const char16_t* rows[3][2] = {
+        {u"Tray 2", u"Installed"}, {u"Duplexer", u"Yes"}, {u"Memory", u"64 MB"}};
     for (int i = 0; i < 3; ++i) {
       LVITEMW it{};
       it.mask = LVIF_TEXT | LVIF_PARAM;
@@ -157,7 +159,8 @@ TEST_F(ListViewTest, Snapshot) {
   user_.ClickAt(lv_, labelOf(1));
   user_.ClickAt(lv_, checkOf(0));
   std::string error;
-  EXPECT_TRUE(user::SnapshotWindow(parent_, ::testing::TempDir() + "listview.png", &error)) << error;
+  EXPECT_TRUE(user::SnapshotWindow(parent_, ::testing::TempDir() + "listview.png", &error))
+      << error;
 }
 
 }  // namespace

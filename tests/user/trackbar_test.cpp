@@ -38,9 +38,9 @@ TEST_F(TrackbarTest, KeysMoveByLinesPagesAndToTheEnds) {
     WORD code;
   };
   const Case cases[] = {{VK_RIGHT, 6, TB_LINEDOWN}, {VK_LEFT, 5, TB_LINEUP},
-                        {VK_NEXT, 7, TB_PAGEDOWN}, {VK_PRIOR, 5, TB_PAGEUP},
-                        {VK_END, 10, TB_BOTTOM},   {VK_RIGHT, 10, TB_LINEDOWN},
-                        {VK_HOME, 0, TB_TOP},      {VK_UP, 0, TB_LINEUP}};
+                        {VK_NEXT, 7, TB_PAGEDOWN},  {VK_PRIOR, 5, TB_PAGEUP},
+                        {VK_END, 10, TB_BOTTOM},    {VK_RIGHT, 10, TB_LINEDOWN},
+                        {VK_HOME, 0, TB_TOP},       {VK_UP, 0, TB_LINEUP}};
   for (const Case& c : cases) {
     reports().clear();
     user_.PressKey(c.vk);
@@ -93,7 +93,8 @@ TEST_F(TrackbarTest, Snapshot) {
   SendMessageW(h, TBM_SETPOS, TRUE, 3);
   SendMessageW(v, TBM_SETRANGE, TRUE, MAKELPARAM(0, 4));
   std::string error;
-  EXPECT_TRUE(user::SnapshotWindow(parent_, ::testing::TempDir() + "trackbar.png", &error)) << error;
+  EXPECT_TRUE(user::SnapshotWindow(parent_, ::testing::TempDir() + "trackbar.png", &error))
+      << error;
 }
 
 }  // namespace

@@ -221,8 +221,8 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppv
   }
   bool topDown = h.biHeight < 0;
   LONG cy = topDown ? -h.biHeight : h.biHeight;
-  HBITMAP hbm = gdi::screen::make(h.biWidth, cy, format, topDown ? BMF_TOPDOWN : 0, &h,
-                                  std::move(colors));
+  HBITMAP hbm =
+      gdi::screen::make(h.biWidth, cy, format, topDown ? BMF_TOPDOWN : 0, &h, std::move(colors));
   if (hbm && ppvBits) *ppvBits = gdi::screen::FindBitmap(hbm)->pso->pvBits;
   return hbm;
 }

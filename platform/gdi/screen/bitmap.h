@@ -10,11 +10,11 @@
 namespace gdi::screen {
 
 struct BitmapRecord {
-  SURFOBJ* pso;          // locked for the bitmap's life
-  HDC selectedIn;        // the memory DC it is selected into, or NULL
-  bool dib;              // made by CreateDIBSection
+  SURFOBJ* pso;           // locked for the bitmap's life
+  HDC selectedIn;         // the memory DC it is selected into, or NULL
+  bool dib;               // made by CreateDIBSection
   BITMAPINFOHEADER bmih;  // DIB sections: the header as given (height as given)
-  eng::Palette pal;      // the colour table of a 1-, 4- or 8-bit DIB section, else empty
+  eng::Palette pal;       // the colour table of a 1-, 4- or 8-bit DIB section, else empty
 };
 
 // The record of a bitmap GDI made, or NULL.

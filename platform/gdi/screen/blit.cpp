@@ -173,7 +173,8 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
   SurfaceDc* src = gdi::screen::Lookup(hdcSrc);
   if (!src) return FALSE;
   if (cx <= 0 || cy <= 0) return TRUE;
-  RECTL trg = gdi::screen::ToSurface(*dst, RECTL{x, y, LONG(LONGLONG(x) + cx), LONG(LONGLONG(y) + cy)});
+  RECTL trg =
+      gdi::screen::ToSurface(*dst, RECTL{x, y, LONG(LONGLONG(x) + cx), LONG(LONGLONG(y) + cy)});
   POINTL sp{x1 + src->origin.x, y1 + src->origin.y};
   return gdi::screen::blit(*dst, trg, *src, sp, rop3);
 }
@@ -187,7 +188,8 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
   SurfaceDc* src = gdi::screen::Lookup(hdcSrc);
   if (!src) return FALSE;
   if (wDest == 0 || hDest == 0 || wSrc <= 0 || hSrc <= 0) return TRUE;
-  if (wDest == wSrc && hDest == hSrc) return BitBlt(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, rop);
+  if (wDest == wSrc && hDest == hSrc)
+    return BitBlt(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, rop);
   // The source part, clipped to its surface, in the target's format.
   RECTL sr{xSrc + src->origin.x, ySrc + src->origin.y, 0, 0};
   sr.right = sr.left + wSrc;
@@ -242,13 +244,16 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc,
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  LONG height = lpbmi->bmiHeader.biHeight < 0 ? -lpbmi->bmiHeader.biHeight : lpbmi->bmiHeader.biHeight;
+  LONG height =
+      lpbmi->bmiHeader.biHeight < 0 ? -lpbmi->bmiHeader.biHeight : lpbmi->bmiHeader.biHeight;
   if (LONG(cLines) != height) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   return gdi::screen::StretchDIBits(*dc, xDest, yDest, int(w), int(h), xSrc, ySrc, int(w), int(h),
-                                    lpvBits, lpbmi, ColorUse, SRCCOPY) ? int(cLines) : 0;
+                                    lpvBits, lpbmi, ColorUse, SRCCOPY)
+             ? int(cLines)
+             : 0;
 }
 
 }  // extern "C"

@@ -50,8 +50,7 @@ SurfaceDc* newDc(DcKind kind) {
 
 // The DC's own extent in device coordinates.
 RECTL extent(const SurfaceDc& dc) {
-  if (dc.kind == DcKind::Memory)
-    return RECTL{0, 0, dc.pso->sizlBitmap.cx, dc.pso->sizlBitmap.cy};
+  if (dc.kind == DcKind::Memory) return RECTL{0, 0, dc.pso->sizlBitmap.cx, dc.pso->sizlBitmap.cy};
   return rgn::Bounds(rgn::Offset(dc.visible, -dc.origin.x, -dc.origin.y));
 }
 
@@ -254,7 +253,8 @@ HDC CreateSurfaceDc(SURFOBJ* surface, POINTL origin, const RECTL* visible, size_
   dc->pso = surface;
   dc->origin = origin;
   RECTL whole{0, 0, surface->sizlBitmap.cx, surface->sizlBitmap.cy};
-  dc->visible = rgn::Combine(rgn::Normalize(rgn::Rects(visible, visible + count)), {whole}, RGN_AND);
+  dc->visible =
+      rgn::Combine(rgn::Normalize(rgn::Rects(visible, visible + count)), {whole}, RGN_AND);
   return screen::handleOf(dc);
 }
 
@@ -315,8 +315,7 @@ BOOL RestoreDC(HDC hdc, int nSavedDC) {
   dc->saved.resize(size_t(level - 1));
   if (dc->kind == DcKind::Memory && st.bitmap != dc->st.bitmap) {
     // The saved bitmap comes back only while it still exists and is free.
-    if (gdi::screen::FindBitmap(st.bitmap))
-      gdi::screen::SelectObject(*dc, st.bitmap);
+    if (gdi::screen::FindBitmap(st.bitmap)) gdi::screen::SelectObject(*dc, st.bitmap);
     st.bitmap = dc->st.bitmap;
   }
   dc->st = st;

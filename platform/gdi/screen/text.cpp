@@ -139,7 +139,8 @@ BOOL drawTurned(const SurfaceDc& dc, const FontEntry& f, const std::u16string& t
     return std::pair<double, double>{ox + du * c + dv * s, oy - du * s + dv * c};
   };
   double xs[4], ys[4];
-  const double us[4] = {0, double(up.cx), double(up.cx), 0}, vs[4] = {0, 0, double(up.cy), double(up.cy)};
+  const double us[4] = {0, double(up.cx), double(up.cx), 0},
+               vs[4] = {0, 0, double(up.cy), double(up.cy)};
   for (int i = 0; i < 4; ++i) std::tie(xs[i], ys[i]) = toSurface(us[i], vs[i]);
   RECTL box{LONG(std::floor(*std::min_element(xs, xs + 4))),
             LONG(std::floor(*std::min_element(ys, ys + 4))),
@@ -223,8 +224,8 @@ BOOL DrawString(SurfaceDc& dc, int x, int y, UINT options, const RECTL* rect,
     opaque = &box;
   }
   POINTL org = BrushOrigin(dc);
-  return eng::TextOut(dc.pso, str.get(), f->fo, clip.get(), nullptr, opaque, fore.get(),
-                      back.get(), &org, kCopyPen);
+  return eng::TextOut(dc.pso, str.get(), f->fo, clip.get(), nullptr, opaque, fore.get(), back.get(),
+                      &org, kCopyPen);
 }
 
 BOOL TextOutW(SurfaceDc& dc, int x, int y, LPCWSTR lpString, int c) {
@@ -274,8 +275,8 @@ const LOGFONTW* selectedFont(HDC hdc) {
 
 extern "C" {
 
-BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECTL* lprect, LPCWSTR lpString,
-                 UINT c, const INT* lpDx) {
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECTL* lprect, LPCWSTR lpString, UINT c,
+                 const INT* lpDx) {
   SurfaceDc* dc = gdi::screen::Lookup(hdc);
   if (!dc) return FALSE;
   if (c > gdi::screen::kMaxText || (c > 0 && !lpString)) {
@@ -297,9 +298,8 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZEL* psizl) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return gdi::screen::MeasureString(dc->font.obj.font,
-                                    std::u16string(lpString ? lpString : u"", size_t(c)), nullptr,
-                                    psizl);
+  return gdi::screen::MeasureString(
+      dc->font.obj.font, std::u16string(lpString ? lpString : u"", size_t(c)), nullptr, psizl);
 }
 
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm) {

@@ -19,7 +19,7 @@
 namespace user {
 namespace {
 
-constexpr int kCheck = 13;       // check box side
+constexpr int kCheck = 13;  // check box side
 constexpr size_t kMaxItems = 1 << 20;
 constexpr size_t kMaxText = 0x10000;
 
@@ -227,8 +227,7 @@ void paint(HWND hwnd, ListViewState* s) {
       UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
       if (col.fmt == LVCFMT_RIGHT) fmt |= DT_RIGHT;
       if (col.fmt == LVCFMT_CENTER) fmt |= DT_CENTER;
-      if (k < it.texts.size())
-        DrawTextW(dc, it.texts[k].c_str(), int(it.texts[k].size()), &t, fmt);
+      if (k < it.texts.size()) DrawTextW(dc, it.texts[k].c_str(), int(it.texts[k].size()), &t, fmt);
       x += col.width;
     }
     if (s->exStyle & LVS_EX_GRIDLINES) {
@@ -238,7 +237,12 @@ void paint(HWND hwnd, ListViewState* s) {
     if (checkBoxes(s))
       drawCheck(dc, checkRect(hwnd, s, i), (it.state & LVIS_STATEIMAGEMASK) == checkState(true));
     if (s->focus && (it.state & LVIS_FOCUSED)) {
-      RECT f{start, row.top, std::max<LONG>(start + 1, (s->exStyle & LVS_EX_FULLROWSELECT) ? x : (s->columns.empty() ? row.right : s->columns[0].width)), row.bottom};
+      RECT f{
+          start, row.top,
+          std::max<LONG>(start + 1, (s->exStyle & LVS_EX_FULLROWSELECT)
+                                        ? x
+                                        : (s->columns.empty() ? row.right : s->columns[0].width)),
+          row.bottom};
       DrawFocusRect(dc, &f);
     }
   }
@@ -345,7 +349,8 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       auto* lv = reinterpret_cast<const LVITEMW*>(lParam);
       if (!lv) return FALSE;
       if (LONG_PTR(wParam) == -1) {
-        for (int i = 0; i < int(s->items.size()); ++i) setState(hwnd, s, i, lv->state, lv->stateMask);
+        for (int i = 0; i < int(s->items.size()); ++i)
+          setState(hwnd, s, i, lv->state, lv->stateMask);
         return TRUE;
       }
       if (!validItem(s, wParam)) return FALSE;
@@ -427,7 +432,8 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (!r || !validItem(s, wParam)) return FALSE;
       LONG part = r->left;
-      *r = part == LVIR_ICON && checkBoxes(s) ? checkRect(hwnd, s, int(wParam)) : rowRect(hwnd, s, int(wParam));
+      *r = part == LVIR_ICON && checkBoxes(s) ? checkRect(hwnd, s, int(wParam))
+                                              : rowRect(hwnd, s, int(wParam));
       if (part == LVIR_LABEL) r->left = checkBoxes(s) ? kCheck + 5 : 2;
       return TRUE;
     }

@@ -221,7 +221,8 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       int i = tabAt(hwnd, s, pt);
       if (i < 0) return 0;
-      if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & TCS_FOCUSNEVER) && GetFocus() != hwnd) SetFocus(hwnd);
+      if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & TCS_FOCUSNEVER) && GetFocus() != hwnd)
+        SetFocus(hwnd);
       if (IsWindow(hwnd)) choose(hwnd, s, i);
       if (IsWindow(hwnd)) {
         NMHDR nm{};
@@ -238,9 +239,12 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       kd.wVKey = WORD(wParam);
       NotifyParentNm(hwnd, TCN_KEYDOWN, &kd.hdr);
       if (!IsWindow(hwnd)) return 0;
-      if (wParam == VK_LEFT) choose(hwnd, s, s->sel - 1);
-      else if (wParam == VK_RIGHT) choose(hwnd, s, s->sel + 1);
-      else return DefWindowProcW(hwnd, msg, wParam, lParam);
+      if (wParam == VK_LEFT)
+        choose(hwnd, s, s->sel - 1);
+      else if (wParam == VK_RIGHT)
+        choose(hwnd, s, s->sel + 1);
+      else
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
       return 0;
     }
     case WM_ERASEBKGND:

@@ -136,7 +136,8 @@ void drawArrow(HDC dc, const RECT& r, bool up, bool horz, bool pressed, bool ena
   RECT face = r;
   DrawEdge(dc, &face, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
   // A small filled triangle in the middle.
-  LONG cx = (r.left + r.right) / 2 + (pressed ? 1 : 0), cy = (r.top + r.bottom) / 2 + (pressed ? 1 : 0);
+  LONG cx = (r.left + r.right) / 2 + (pressed ? 1 : 0),
+       cy = (r.top + r.bottom) / 2 + (pressed ? 1 : 0);
   LONG h = std::max<LONG>(1, std::min<LONG>((r.right - r.left) / 4, (r.bottom - r.top) / 3));
   POINTL pts[3];
   if (horz) {

@@ -133,8 +133,8 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, RECT* lprc, UINT format) {
       parts = wrap(hdc, p, width);
     }
     for (const std::u16string& part : parts) {
-      Line l = (format & DT_NOPREFIX) ? Line{part, -1}
-                                       : stripPrefix(part, !(format & DT_HIDEPREFIX));
+      Line l =
+          (format & DT_NOPREFIX) ? Line{part, -1} : stripPrefix(part, !(format & DT_HIDEPREFIX));
       if (format & DT_END_ELLIPSIS) {
         std::u16string cut = ellipsis(hdc, l.text, width);
         if (cut != l.text) {
@@ -163,7 +163,8 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, RECT* lprc, UINT format) {
       y = lprc->bottom - lineHeight;
   }
   int saved = SaveDC(hdc);
-  if (!(format & DT_NOCLIP)) IntersectClipRect(hdc, lprc->left, lprc->top, lprc->right, lprc->bottom);
+  if (!(format & DT_NOCLIP))
+    IntersectClipRect(hdc, lprc->left, lprc->top, lprc->right, lprc->bottom);
   UINT align = SetTextAlign(hdc, TA_LEFT | TA_TOP);
   for (const Line& l : lines) {
     LONG w = widthOf(hdc, l.text);
