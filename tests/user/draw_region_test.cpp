@@ -138,6 +138,27 @@ TEST(DrawRegion, FrameAndPaintAndInvert) {
   DeleteObject(r);
 }
 
+// The region selector's shading: a checker brush under R2_MASKPEN keeps
+// every other pixel and turns the rest to the brush's black.
+TEST(DrawRegion, RegionFillsFollowTheBinaryRasterMode) {
+  Canvas c(4, 2, drawtest::kRed);
+  const BYTE rows[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
+  HBITMAP bm = CreateBitmap(8, 8, 1, 1, rows);
+  HBRUSH checker = CreatePatternBrush(bm);
+  DeleteObject(bm);
+  SetTextColor(c.dc(), kBlack);
+  SetBkColor(c.dc(), drawtest::kWhite);
+  SetROP2(c.dc(), R2_MASKPEN);
+  HRGN r = CreateRectRgn(0, 0, 4, 2);
+  ASSERT_TRUE(FillRgn(c.dc(), r, checker));
+  EXPECT_EQ(c.Picture(drawtest::kRed), Rows({"#.#.",  //
+                                             ".#.#"}));
+  EXPECT_EQ(c.Picture(kBlack), Rows({".#.#",  //
+                                     "#.#."}));
+  DeleteObject(r);
+  DeleteObject(checker);
+}
+
 // A clip region with a hole: a fill of the whole DC paints only around it.
 TEST(DrawRegion, ClipRegionLimitsDrawing) {
   Canvas c(6, 4);

@@ -1,5 +1,6 @@
 // Figures on surface DCs: rectangles, ellipses, polygons and lines with the
-// DC's pen, brush and raster mode; regions and their fills.
+// DC's pen, brush and binary raster mode; regions and their fills, which
+// follow the raster mode too.
 #include <cmath>
 
 #include "platform/eng/blt.h"
@@ -200,7 +201,7 @@ BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  return gdi::screen::FillArea(*dc, o->rects, *b, eng::MixToRop4(R2_COPYPEN));
+  return gdi::screen::FillArea(*dc, o->rects, *b, gdi::screen::BrushRop(*dc));
 }
 
 BOOL PaintRgn(HDC hdc, HRGN hrgn) {
@@ -219,7 +220,7 @@ BOOL FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return gdi::screen::FillArea(*dc, rgn::Frame(o->rects, w, h), *b, eng::MixToRop4(R2_COPYPEN));
+  return gdi::screen::FillArea(*dc, rgn::Frame(o->rects, w, h), *b, gdi::screen::BrushRop(*dc));
 }
 
 BOOL InvertRgn(HDC hdc, HRGN hrgn) {
