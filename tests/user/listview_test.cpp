@@ -3,6 +3,7 @@
 // state change is asked of the parent and reported.
 #include "platform/user/controls/listview.h"
 
+#include "platform/user/controls/scrollbar.h"
 #include "platform/user/testing/snapshot.h"
 #include "tests/user/control_fixture.h"
 
@@ -153,6 +154,44 @@ TEST_F(ListViewTest, MessagesChangeStateAndDeleteRows) {
   EXPECT_TRUE(SendMessageW(lv_, LVM_DELETEALLITEMS, 0, 0));
   EXPECT_EQ(SendMessageW(lv_, LVM_GETITEMCOUNT, 0, 0), 0);
   EXPECT_FALSE(SendMessageW(lv_, LVM_DELETEITEM, 0, 0));
+}
+
+// Twenty rows in a list with a scroll bar: the arrow below scrolls a row,
+// the keys scroll to keep the focused row in sight.
+TEST_F(ListViewTest, ScrollBarScrollsTheRows) {
+  HWND lv = child(WC_LISTVIEWW, LVS_REPORT | WS_VSCROLL, 10, 140, 200, 90, 301);
+  ASSERT_TRUE(lv);
+  LVCOLUMNW col{};
+  col.mask = LVCF_WIDTH;
+  col.cx = 150;
+  SendMessageW(lv, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+  for (int i = 0; i < 20; ++i) {
+    LVITEMW it{};
+    it.mask = LVIF_TEXT;
+    it.iItem = i;
+    it.pszText = const_cast<LPWSTR>(u"row");
+    SendMessageW(lv, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  }
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(lv, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 19);
+  EXPECT_EQ(int(si.nPage), int(SendMessageW(lv, LVM_GETCOUNTPERPAGE, 0, 0)));
+  user_.Click(lv);
+  user_.PressKey(VK_END);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 20 - LRESULT(si.nPage));
+  user_.PressKey(VK_HOME);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 0);
+  // The arrow at the bottom of the bar, beside the client area.
+  RECT c{};
+  GetClientRect(lv, &c);
+  user_.ClickAt(lv, POINT{c.right + 8, c.bottom - 5});
+  EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 1);
+  user_.PressKey(VK_NEXT);
+  std::string error;
+  EXPECT_TRUE(user::SnapshotWindow(parent_, ::testing::TempDir() + "listview_scroll.png", &error))
+      << error;
 }
 
 TEST_F(ListViewTest, Snapshot) {

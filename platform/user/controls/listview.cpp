@@ -3,7 +3,8 @@
 // row selects it (a click on its check box toggles the check instead), the
 // arrow keys move the selection, the space bar toggles the focused row's
 // check. Every change of an item's state, by the user or by a message, is
-// asked of the parent first and reported after.
+// asked of the parent first and reported after. Made with WS_VSCROLL, its
+// scroll bar scrolls the rows.
 #include "platform/user/controls/listview.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 
 #include "platform/user/controls/control.h"
 #include "platform/user/controls/notify.h"
+#include "platform/user/controls/scroll_parts.h"
+#include "platform/user/controls/scrollbar.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/wm/paint.h"
 #include "platform/user/wm/system_class.h"
@@ -19,7 +22,8 @@
 namespace user {
 namespace {
 
-constexpr int kCheck = 13;  // check box side
+constexpr UINT kNcLButtonDown = 0x00A1;  // WM_NCLBUTTONDOWN, on the scroll bar
+constexpr int kCheck = 13;               // check box side
 constexpr size_t kMaxItems = 1 << 20;
 constexpr size_t kMaxText = 0x10000;
 
@@ -120,12 +124,34 @@ bool setState(HWND hwnd, ListViewState* s, int i, UINT state, UINT mask) {
   return true;
 }
 
+// The scroll bar of a list view made with WS_VSCROLL follows the rows.
+void updateScrollBar(HWND hwnd, const ListViewState* s) {
+  if (!(styleOf(hwnd) & WS_VSCROLL)) return;
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMax = std::max(0, int(s->items.size()) - 1);
+  si.nPage = UINT(perPage(hwnd, s));
+  si.nPos = s->top;
+  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+void scrollTo(HWND hwnd, ListViewState* s, int top) {
+  int last = std::max(0, int(s->items.size()) - perPage(hwnd, s));
+  top = std::clamp(top, 0, last);
+  if (top == s->top) return;
+  s->top = top;
+  InvalidateRect(hwnd, nullptr, TRUE);
+  updateScrollBar(hwnd, s);
+}
+
 void ensureVisible(HWND hwnd, ListViewState* s, int i) {
   int page = perPage(hwnd, s);
   if (i < s->top) s->top = i;
   if (i >= s->top + page) s->top = i - page + 1;
   s->top = std::max(0, s->top);
   InvalidateRect(hwnd, nullptr, TRUE);
+  updateScrollBar(hwnd, s);
 }
 
 // Makes i the one selected and focused item.
@@ -264,6 +290,7 @@ LRESULT insertItem(HWND hwnd, ListViewState* s, const LVITEMW* lv) {
   nm.iItem = at;
   NotifyParentNm(hwnd, LVN_INSERTITEM, &nm.hdr);
   InvalidateRect(hwnd, nullptr, TRUE);
+  updateScrollBar(hwnd, s);
   return at;
 }
 
@@ -301,6 +328,7 @@ void deleteItem(HWND hwnd, ListViewState* s, int i) {
   s->items.erase(s->items.begin() + i);
   s->top = std::clamp(s->top, 0, std::max(0, int(s->items.size()) - 1));
   InvalidateRect(hwnd, nullptr, TRUE);
+  updateScrollBar(hwnd, s);
 }
 
 void itemActivate(HWND hwnd, UINT code, int item, POINT pt) {
@@ -380,6 +408,7 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->items.clear();
       s->top = 0;
       InvalidateRect(hwnd, nullptr, TRUE);
+      updateScrollBar(hwnd, s);
       return TRUE;
     }
     case LVM_INSERTCOLUMNW: {
@@ -539,6 +568,51 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
+    case WM_VSCROLL: {
+      int page = perPage(hwnd, s);
+      switch (LOWORD(DWORD(wParam))) {
+        case SB_LINEUP:
+          scrollTo(hwnd, s, s->top - 1);
+          break;
+        case SB_LINEDOWN:
+          scrollTo(hwnd, s, s->top + 1);
+          break;
+        case SB_PAGEUP:
+          scrollTo(hwnd, s, s->top - page);
+          break;
+        case SB_PAGEDOWN:
+          scrollTo(hwnd, s, s->top + page);
+          break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          scrollTo(hwnd, s, SHORT(HIWORD(DWORD(wParam))));
+          break;
+        case SB_TOP:
+          scrollTo(hwnd, s, 0);
+          break;
+        case SB_BOTTOM:
+          scrollTo(hwnd, s, int(s->items.size()));
+          break;
+      }
+      return 0;
+    }
+    case WM_NCHITTEST: {
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (LRESULT hit = HitTestWindowScrollBars(hwnd, p)) return hit;
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    case kNcLButtonDown:
+      if (LRESULT(wParam) == HTVSCROLL)
+        ClickWindowScrollBar(hwnd, LRESULT(wParam),
+                             POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_NCPAINT:
+      DefWindowProcW(hwnd, msg, wParam, lParam);
+      PaintWindowScrollBars(hwnd);
+      return 0;
+    case WM_SIZE:
+      updateScrollBar(hwnd, s);
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_CHAR:
       return 0;
     case WM_ERASEBKGND:
