@@ -26,8 +26,8 @@
 //
 // Control classes: button, edit, static, listbox, scrollbar, combobox (the
 // predefined ordinals) or a quoted class name. Controls get WS_CHILD and
-// WS_VISIBLE unless their style takes them away; a text "#123" is an ordinal
-// (an icon's resource ID) and ID -1 is the unnamed static.
+// WS_VISIBLE unless their style takes them away; a text written #123, without
+// quotes, is an ordinal (an icon's resource ID); ID -1 is the unnamed static.
 //
 // Types are numbers, RT_* names or quoted names; resource names are numbers
 // or quoted names. Quoted texts know \\ \" \n \r \t \0 \xHH and \uHHHH.

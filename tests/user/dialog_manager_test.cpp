@@ -242,5 +242,49 @@ TEST_F(Dialogs, AModalDialogDisablesItsOwnerUntilItEnds) {
   EXPECT_EQ(GetActiveWindow(), owner);
 }
 
+INT_PTR helpProc(HWND dlg, UINT msg, WPARAM, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowLongPtrW(dlg, DWLP_USER, lp);
+    return TRUE;
+  }
+  if (msg == WM_HELP) {
+    auto* hi = reinterpret_cast<const HELPINFO*>(lp);
+    *reinterpret_cast<int*>(GetWindowLongPtrW(dlg, DWLP_USER)) = hi->iCtrlId;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(Dialogs, F1AsksTheDialogForHelpAboutTheFocusedControl) {
+  int asked = 0;
+  HWND dlg = keep(CreateDialogParamW(module_, MAKEINTRESOURCEW(kPlainDialog), nullptr, helpProc,
+                                     reinterpret_cast<LPARAM>(&asked)));
+  ShowWindow(dlg, SW_SHOW);
+  user_->PressKey(VK_F1);
+  EXPECT_EQ(asked, 201);
+}
+
+TEST_F(Dialogs, TabGoesIntoChildDialogsThatHoldControls) {
+  // A page as property sheets have them: a DS_CONTROL child dialog inside another.
+  Init outer, inner;
+  HWND sheet = keep(CreateDialogParamW(module_, MAKEINTRESOURCEW(kPlainDialog), nullptr,
+                                       plainProc, reinterpret_cast<LPARAM>(&outer)));
+  auto bytes = user::EmptyDialogTemplate(WS_CHILD | WS_VISIBLE | DS_CONTROL, 0, 60, 20, u"");
+  HWND page = CreateDialogIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
+                                         sheet, plainProc, reinterpret_cast<LPARAM>(&inner));
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(GetWindowLongPtrW(page, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+  HWND field = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 50, 14,
+                               page, reinterpret_cast<HMENU>(UINT_PTR(501)), nullptr, nullptr);
+  ShowWindow(sheet, SW_SHOW);
+  SetFocus(GetDlgItem(sheet, IDCANCEL));
+  user_->PressKey(VK_TAB);
+  EXPECT_EQ(GetFocus(), field);
+  user_->PressKey(VK_TAB);
+  EXPECT_EQ(GetFocus(), GetDlgItem(sheet, 201));
+  user_->PressKey(VK_TAB, true);
+  EXPECT_EQ(GetFocus(), field);
+}
+
 }  // namespace
 }  // namespace usertest

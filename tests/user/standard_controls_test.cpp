@@ -7,8 +7,10 @@
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/listbox.h"
+#include "platform/user/controls/owner_draw.h"
 #include "platform/user/controls/scrollbar.h"
 #include "platform/user/controls/static.h"
+#include "platform/user/draw/draw.h"
 #include "platform/user/wm/draw_target.h"
 
 namespace usertest {
@@ -262,6 +264,48 @@ TEST_F(Controls, ControlsDrawIntoTheDialogsSurfaceAtTheirPlace) {
   ShowWindow(box, SW_HIDE);
   ASSERT_TRUE(GetWindowDrawTarget(box, true, &t));
   EXPECT_GE(t.clip.left, t.clip.right);
+}
+
+struct Drawn {
+  std::vector<UINT> states;
+  std::vector<int> clicks;
+};
+
+LRESULT ownerDrawParent(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* d = reinterpret_cast<Drawn*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+  if (d && msg == WM_DRAWITEM) {
+    auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+    if (di->CtlType == ODT_BUTTON) d->states.push_back(di->itemState);
+    FillRect(di->hDC, &di->rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
+    return TRUE;
+  }
+  if (d && msg == WM_COMMAND && HIWORD(DWORD(wp)) == BN_CLICKED) d->clicks.push_back(LOWORD(DWORD(wp)));
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST_F(Controls, AnOwnerDrawnButtonAsksItsParentToDrawEachState) {
+  WNDCLASSW wc{0, ownerDrawParent, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"VlOdParent"};
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  Drawn d;
+  HWND parent = keep(CreateWindowExW(0, u"VlOdParent", u"", WS_POPUP | WS_VISIBLE, 400, 400, 100,
+                                     60, nullptr, nullptr, nullptr, nullptr));
+  SetWindowLongPtrW(parent, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&d));
+  HWND button = CreateWindowExW(0, WC_BUTTONW, u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 10, 10,
+                                40, 20, parent, reinterpret_cast<HMENU>(UINT_PTR(33)), nullptr,
+                                nullptr);
+  user::PumpMessages();
+  ASSERT_FALSE(d.states.empty());
+  EXPECT_EQ(d.states.back() & ODS_SELECTED, 0u);
+  PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  user::PumpMessages();
+  EXPECT_NE(d.states.back() & ODS_SELECTED, 0u);
+  EXPECT_NE(d.states.back() & ODS_FOCUS, 0u);
+  PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  user::PumpMessages();
+  EXPECT_EQ(d.states.back() & ODS_SELECTED, 0u);
+  EXPECT_EQ(d.clicks, (std::vector<int>{33}));
+  DestroyWindow(parent);
+  UnregisterClassW(u"VlOdParent", nullptr);
 }
 
 }  // namespace
