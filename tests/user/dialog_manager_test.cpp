@@ -286,5 +286,47 @@ TEST_F(Dialogs, TabGoesIntoChildDialogsThatHoldControls) {
   EXPECT_EQ(GetFocus(), field);
 }
 
+INT_PTR tickingProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowLongPtrW(dlg, DWLP_USER, lp);
+    SetTimer(dlg, 1, 1000, nullptr);
+    return TRUE;
+  }
+  if (msg == WM_TIMER && wp == 1) {
+    int* ticks = reinterpret_cast<int*>(GetWindowLongPtrW(dlg, DWLP_USER));
+    if (++*ticks == 3) EndDialog(dlg, 3);
+    return TRUE;
+  }
+  if (msg == WM_NOTIFY) {
+    // A pointer-sized answer through DWLP_MSGRESULT.
+    SetWindowLongPtrW(dlg, DWLP_MSGRESULT, LONG_PTR(0x1234567890ll));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(Dialogs, TimersDriveAModalLoopThatWaitsForNothingElse) {
+  int ticks = 0;
+  DWORD start = user::Now();
+  EXPECT_EQ(DialogBoxParamW(module_, MAKEINTRESOURCEW(kPlainDialog), nullptr, tickingProc,
+                            reinterpret_cast<LPARAM>(&ticks)),
+            3);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(user::Now() - start, 3000u);
+}
+
+TEST_F(Dialogs, TheScriptedUserWaitsForTimers) {
+  int ticks = 0;
+  HWND dlg = keep(CreateDialogParamW(module_, MAKEINTRESOURCEW(kPlainDialog), nullptr,
+                                     tickingProc, reinterpret_cast<LPARAM>(&ticks)));
+  user_->Wait(999);
+  EXPECT_EQ(ticks, 0);
+  user_->Wait(1);
+  EXPECT_EQ(ticks, 1);
+  NMHDR nm{dlg, 0, 0};
+  EXPECT_EQ(SendMessageW(dlg, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm)),
+            LRESULT(0x1234567890ll));
+}
+
 }  // namespace
 }  // namespace usertest

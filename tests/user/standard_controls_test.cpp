@@ -191,6 +191,20 @@ TEST_F(Controls, ListBoxesSortFindAndReportTheUsersChoice) {
   EXPECT_FALSE(heard(111, LBN_SELCHANGE));
 }
 
+TEST_F(Controls, AListBoxScrollsByItsOwnScrollBar) {
+  HWND list = item(111);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
+  RECT w;
+  GetWindowRect(list, &w);
+  // The down arrow at the bottom of the bar in the list's frame.
+  POINT arrow{w.right - 6, w.bottom - 6};
+  ScreenToClient(list, &arrow);
+  user_->ClickAt(list, arrow);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1);
+  EXPECT_EQ(GetScrollPos(list, SB_VERT), 1);
+  EXPECT_FALSE(heard(111, LBN_SELCHANGE));
+}
+
 TEST_F(Controls, ComboBoxesDropPickAndCloseUp) {
   HWND tray = item(109);
   user_->PickItem(tray, u"Manual");
