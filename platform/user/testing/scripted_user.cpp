@@ -200,8 +200,18 @@ void ScriptedUser::Type(HWND control, const std::u16string& text) {
     HWND focus = GetFocus();
     // A combo box's edit field counts as the combo box.
     if (focus != control && !IsChild(control, focus)) {
-      events.push_back([this, control] { mouse(WM_LBUTTONDOWN, centre(control)); });
-      events.push_back([this, control] { mouse(WM_LBUTTONUP, centre(control)); });
+      // Clicked near the right end of the field, as when adding to its text.
+      HWND field = control;
+      if (isClass(control, u"ComboBox")) {
+        COMBOBOXINFO info{sizeof info, {}, {}, 0, nullptr, nullptr, nullptr};
+        if (GetComboBoxInfo(control, &info)) field = info.hwndItem;
+      }
+      RECT r{};
+      GetClientRect(field, &r);
+      POINT at{std::max<LONG>(r.right - 3, 0), r.bottom / 2};
+      ClientToScreen(field, &at);
+      events.push_back([this, at] { mouse(WM_LBUTTONDOWN, at); });
+      events.push_back([this, at] { mouse(WM_LBUTTONUP, at); });
     }
     for (char16_t ch : text)
       events.push_back([ch] {

@@ -42,7 +42,8 @@ class ScriptedUser {
   void Click(HWND window);
   void ClickAt(HWND window, POINT client);
   void DoubleClick(HWND window);
-  // Clicks into the control unless it has the focus, then types the characters.
+  // Clicks into the control near its right end unless it has the focus (the
+  // caret goes after the text), then types the characters.
   void Type(HWND control, const std::u16string& text);
   // Types into whatever has the focus.
   void Type(const std::u16string& text);
