@@ -3,6 +3,8 @@
 // ask first (answering non-zero).
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,14 @@ class ControlTest : public WindowTest {
   static UINT& refuse() {
     static UINT code = 0;
     return code;
+  }
+  // Where pictures of the controls are kept for a person to look at: beside
+  // the dialogs' pictures in the build, else in the test's temporary folder.
+  static std::string snapshotPath(const std::string& name) {
+    const char* bin = std::getenv("VL_BUILD_BIN");
+    std::string dir = bin ? std::string(bin) + "/snapshots" : ::testing::TempDir();
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name;
   }
   std::vector<UINT> codes(UINT msg) const {
     std::vector<UINT> out;

@@ -190,16 +190,14 @@ TEST_F(ListViewTest, ScrollBarScrollsTheRows) {
   EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 1);
   user_.PressKey(VK_NEXT);
   std::string error;
-  EXPECT_TRUE(user::SnapshotWindow(parent_, ::testing::TempDir() + "listview_scroll.png", &error))
-      << error;
+  EXPECT_TRUE(user::SnapshotWindow(parent_, snapshotPath("listview_scroll.png"), &error)) << error;
 }
 
 TEST_F(ListViewTest, Snapshot) {
   user_.ClickAt(lv_, labelOf(1));
   user_.ClickAt(lv_, checkOf(0));
   std::string error;
-  EXPECT_TRUE(user::SnapshotWindow(parent_, ::testing::TempDir() + "listview.png", &error))
-      << error;
+  EXPECT_TRUE(user::SnapshotWindow(parent_, snapshotPath("listview.png"), &error)) << error;
 }
 
 }  // namespace

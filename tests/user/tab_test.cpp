@@ -90,7 +90,7 @@ TEST_F(TabTest, ArrowKeysMoveTheSelection) {
 TEST_F(TabTest, Snapshot) {
   user_.ClickAt(tab_, centreOf(1));
   std::string error;
-  EXPECT_TRUE(user::SnapshotWindow(parent_, ::testing::TempDir() + "tab.png", &error)) << error;
+  EXPECT_TRUE(user::SnapshotWindow(parent_, snapshotPath("tab.png"), &error)) << error;
 }
 
 }  // namespace

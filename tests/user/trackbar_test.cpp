@@ -93,8 +93,7 @@ TEST_F(TrackbarTest, Snapshot) {
   SendMessageW(h, TBM_SETPOS, TRUE, 3);
   SendMessageW(v, TBM_SETRANGE, TRUE, MAKELPARAM(0, 4));
   std::string error;
-  EXPECT_TRUE(user::SnapshotWindow(parent_, ::testing::TempDir() + "trackbar.png", &error))
-      << error;
+  EXPECT_TRUE(user::SnapshotWindow(parent_, snapshotPath("trackbar.png"), &error)) << error;
 }
 
 }  // namespace

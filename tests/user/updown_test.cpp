@@ -103,7 +103,7 @@ TEST_F(UpDownTest, WrapsAndFollowsTypedText) {
 
 TEST_F(UpDownTest, Snapshot) {
   std::string error;
-  EXPECT_TRUE(user::SnapshotWindow(parent_, ::testing::TempDir() + "updown.png", &error)) << error;
+  EXPECT_TRUE(user::SnapshotWindow(parent_, snapshotPath("updown.png"), &error)) << error;
 }
 
 }  // namespace
