@@ -6,6 +6,7 @@
 #include "platform/user/controls/control.h"
 #include "platform/user/controls/owner_draw.h"
 #include "platform/user/dialog/dialog.h"
+#include "platform/user/wm/load_resource.h"
 #include "platform/user/wm/paint.h"
 #include "platform/user/wm/system_class.h"
 
@@ -15,6 +16,7 @@ namespace {
 struct StaticState {
   HFONT font = nullptr;
   HANDLE image = nullptr;
+  HBITMAP loaded = nullptr;  // the template's bitmap, freed with the control
 };
 
 void paintText(HWND hwnd, HDC dc, RECT r, DWORD style) {
@@ -121,10 +123,20 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* s = StateOf<StaticState>(hwnd);
   if (!s && msg != WM_NCCREATE) return DefWindowProcW(hwnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCCREATE:
-      CreateState<StaticState>(hwnd);
+    case WM_NCCREATE: {
+      s = CreateState<StaticState>(hwnd);
+      auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      // A bitmap static names its picture: an ordinal {0xFFFF, ID} from a template, or a name.
+      if (cs && (DWORD(cs->style) & SS_TYPEMASK) == SS_BITMAP && cs->lpszName &&
+          (ULONG_PTR(cs->lpszName) >> 16) != 0 && cs->lpszName[0]) {
+        LPCWSTR name = cs->lpszName[0] == 0xFFFF ? MAKEINTRESOURCEW(cs->lpszName[1]) : cs->lpszName;
+        s->loaded = LoadBitmapW(cs->hInstance, name);
+        s->image = s->loaded;
+      }
       return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
     case WM_NCDESTROY:
+      if (s->loaded) DeleteObject(reinterpret_cast<HGDIOBJ>(s->loaded));
       DeleteState<StaticState>(hwnd);
       return 0;
     case WM_GETDLGCODE:
