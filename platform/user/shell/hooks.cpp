@@ -2,6 +2,8 @@
 // beeps, help, starting documents and programs, the file dialog.
 #include "platform/user/shell/shell.h"
 
+#include <map>
+
 namespace user {
 
 ShellHooks& Shell() {
@@ -71,6 +73,13 @@ BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) {
 
 DWORD CommDlgExtendedError() {
   return commonDialogError;
+}
+
+HIMC ImmAssociateContext(HWND hwnd, HIMC himc) {
+  static std::map<HWND, HIMC> contexts;
+  HIMC old = contexts[hwnd];
+  contexts[hwnd] = himc;
+  return old;
 }
 
 }  // extern "C"

@@ -144,6 +144,10 @@ struct OPENFILENAMEW {
   LPCWSTR lpTemplateName;
 };
 
+// Input-method contexts: there is no input method here, so none is ever made.
+struct HIMC__;
+using HIMC = HIMC__*;
+
 extern "C" {
 
 // The button pressed (IDOK, IDYES, ...), or 0 when the box could not be shown.
@@ -162,6 +166,8 @@ BOOL ChooseColorW(CHOOSECOLORW* cc);
 BOOL GetOpenFileNameW(OPENFILENAMEW* ofn);
 // 0 after a cancel; the stand-in's dialogs report no other errors.
 DWORD CommDlgExtendedError();
+// Gives the window the context (NULL: none) and returns the one it had.
+HIMC ImmAssociateContext(HWND hwnd, HIMC himc);
 
 }  // extern "C"
 
