@@ -36,8 +36,7 @@ LPCWSTR className(const NameOrOrdinal& n, std::u16string& storage) {
 }
 
 HWND firstTabStop(HWND dialog) {
-  HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-  return first;
+  return GetNextDlgTabItem(dialog, nullptr, FALSE);
 }
 
 void placeDialog(const DialogTemplate& t, HWND owner, bool child, RECT* r) {

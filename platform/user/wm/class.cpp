@@ -113,12 +113,9 @@ ATOM registerClass(UINT style, WNDPROC proc, int clsExtra, int wndExtra, HINSTAN
     return 0;
   }
   // A local class may share a global class's name; two of one instance may not.
-  for (auto* c = FindClass(name, instance); c;) {
-    if (c->instance == instance && !c->system) {
-      SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-      return 0;
-    }
-    break;
+  if (WindowClass* c = FindClass(name, instance); c && c->instance == instance && !c->system) {
+    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+    return 0;
   }
   auto c = std::make_unique<WindowClass>();
   c->displayName = name;
