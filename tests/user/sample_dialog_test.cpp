@@ -117,7 +117,24 @@ TEST_F(SampleDialog, APersonFillsItInAndPressesOk) {
     std::string error;
     EXPECT_TRUE(user::SnapshotWindow(u.Active(), picture, &error)) << error;
   });
-  u.WhenIdle([](user::ScriptedUser& u) { u.Click(u.FindByText(u"OK")); });
+  // The tray list dropped open, photographed, and closed again with Escape.
+  std::string dropped = snapshotPath("sample_dialog_dropped.png");
+  u.WhenIdle([](user::ScriptedUser& u) {
+    HWND tray = u.Find(109);
+    RECT r;
+    GetClientRect(tray, &r);
+    u.ClickAt(tray, POINT{r.right - 8, r.bottom / 2});
+  });
+  u.WhenIdle([&](user::ScriptedUser& u) {
+    EXPECT_TRUE(SendMessageW(u.Find(109), CB_GETDROPPEDSTATE, 0, 0));
+    std::string error;
+    EXPECT_TRUE(user::SnapshotWindow(u.Active(), dropped, &error)) << error;
+    u.PressKey(VK_ESCAPE);
+  });
+  u.WhenIdle([](user::ScriptedUser& u) {
+    EXPECT_FALSE(SendMessageW(u.Find(109), CB_GETDROPPEDSTATE, 0, 0));
+    u.Click(u.FindByText(u"OK"));
+  });
   INT_PTR result = DialogBoxParamW(module_, MAKEINTRESOURCEW(kSampleDialog), nullptr, sampleProc,
                                    reinterpret_cast<LPARAM>(&rec));
   EXPECT_EQ(result, IDOK);

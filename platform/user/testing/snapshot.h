@@ -1,5 +1,6 @@
 // Pictures of windows: a window with its children painted afresh and
-// written to a PNG file, so a dialog or page can be looked at.
+// written to a PNG file, so a dialog or page can be looked at; popups its
+// top-level window owns (a dropped combo box list) show where they cover it.
 #pragma once
 
 #include <string>
