@@ -34,6 +34,7 @@ struct ListState {
   bool focus = false;
   bool tracking = false;
   HWND combo = nullptr;  // the combo box this list drops from
+  bool wantsBar = false;  // made with WS_VSCROLL
 };
 
 DWORD styleOf(HWND hwnd) {
@@ -63,7 +64,17 @@ int visibleRows(HWND hwnd, ListState* s) {
 }
 
 void updateScrollBar(HWND hwnd, ListState* s) {
-  if (!(styleOf(hwnd) & WS_VSCROLL)) return;
+  if (!s->wantsBar) return;
+  // The bar shows only while there is something to scroll, unless LBS_DISABLENOSCROLL.
+  DWORD style = styleOf(hwnd);
+  bool need = int(s->items.size()) > visibleRows(hwnd, s) || (style & LBS_DISABLENOSCROLL);
+  if (need != bool(style & WS_VSCROLL)) {
+    SetWindowLongPtrW(hwnd, GWL_STYLE, need ? LONG_PTR(style | WS_VSCROLL)
+                                            : LONG_PTR(style & ~WS_VSCROLL));
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+  if (!need) return;
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0,
                 std::max(0, int(s->items.size()) - 1), UINT(visibleRows(hwnd, s)), s->top, 0};
   SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
@@ -224,6 +235,7 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       WCHAR cls[16] = {0};
       GetClassNameW(hwnd, cls, 16);
       if (upper(cls) == u"COMBOLBOX" && cs) s->combo = reinterpret_cast<HWND>(cs->lpCreateParams);
+      s->wantsBar = cs && (DWORD(cs->style) & WS_VSCROLL);
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     case WM_NCDESTROY:
