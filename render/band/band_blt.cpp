@@ -220,8 +220,8 @@ BOOL RasCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pcoConverted, CLIPOB
     if (pxlo->flXlate & XO_TRIVIAL) pxlo = nullptr;
   }
   if (!prclDst || !pptlSrc || !psoSrc) return FALSE;
-  if (destinationWasDevice &&
-      RasPnBitBlt(psoDst, psoSrc, nullptr, pxlo, nullptr, pptlSrc, nullptr, nullptr, nullptr, 0x0404))
+  if (destinationWasDevice && RasPnBitBlt(psoDst, psoSrc, nullptr, pxlo, nullptr, pptlSrc, nullptr,
+                                          nullptr, nullptr, 0x0404))
     return PnBitBltThroughClip(psoDst, psoSrc, nullptr, pcoConverted ? pcoConverted : pco, pxlo,
                                prclDst, pptlSrc, nullptr, nullptr, nullptr, 0x0404);
   DbgPrintMask(DEBUG_BLT, "    DrvCopyBits: pco=0x%.8x, prclDst=(%d,%d,%d,%d), pptlsrc=(%d,%d)\n",

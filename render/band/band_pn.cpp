@@ -97,8 +97,7 @@ bool HasThresholds(const PDEV* pdev) {
 // PDEV's cached one, made again when the colour changed.
 RealizedBrush* BrushOf(PDEV* pdev, SURFOBJ* psoDst, BRUSHOBJ* pbo) {
   if (pbo->pvRbrush) return static_cast<RealizedBrush*>(pbo->pvRbrush);
-  if (pbo->iSolidColor == 0xFFFFFFFF)
-    return static_cast<RealizedBrush*>(BRUSHOBJ_pvGetRbrush(pbo));
+  if (pbo->iSolidColor == 0xFFFFFFFF) return static_cast<RealizedBrush*>(BRUSHOBJ_pvGetRbrush(pbo));
   const LONG colour = LONG(pbo->iSolidColor & 0xFFFFFF);
   if (colour != pdev->brushCacheKey || !pdev->pBrushCache) {
     pdev->brushCacheKey = colour;
@@ -136,15 +135,15 @@ BOOL RasPnPatBlt(SURFOBJ* psoDst, XLATEOBJ* /*pxlo*/, RECTL* prclDst, BRUSHOBJ* 
                  POINTL* /*pptlBrush*/, ULONG ropPair) {
   PDEV* pdev = PdevOfBitmap(psoDst);
   if (!OneBit(psoDst) || !pbo || !pdev || !HasThresholds(pdev)) return FALSE;
-  const RealizedBrush* rb = static_cast<const RealizedBrush*>(
-      pbo->pvRbrush ? pbo->pvRbrush : BRUSHOBJ_pvGetRbrush(pbo));
+  const RealizedBrush* rb =
+      static_cast<const RealizedBrush*>(pbo->pvRbrush ? pbo->pvRbrush : BRUSHOBJ_pvGetRbrush(pbo));
   if (!rb || rb->iHatch < HS_DDI_MAX) return FALSE;
   const LONG scale = pdev->dm.ex.hbrScale;
   if (scale <= 1) return FALSE;
   const LONG cx = rb->cxPattern, cy = rb->cyPattern;
-  const ULONG bpp = rb->iPatternFormat == BMF_1BPP   ? 1
-                    : rb->iPatternFormat == BMF_4BPP ? 4
-                    : rb->iPatternFormat == BMF_8BPP ? 8
+  const ULONG bpp = rb->iPatternFormat == BMF_1BPP    ? 1
+                    : rb->iPatternFormat == BMF_4BPP  ? 4
+                    : rb->iPatternFormat == BMF_8BPP  ? 8
                     : rb->iPatternFormat == BMF_24BPP ? 24
                                                       : 0;
   if (cx <= 0 || cy <= 0 || bpp == 0 || rb->cjPatternDelta == 0) return FALSE;
@@ -241,7 +240,8 @@ BOOL RasPnBitBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XLATEOBJ* p
   if (masked && !OneBit(psoMask)) return FALSE;
   if (!prclDst) return TRUE;
   RECTL r;
-  const LONG dx = std::min(prclDst->left, prclDst->right), dy = std::min(prclDst->top, prclDst->bottom);
+  const LONG dx = std::min(prclDst->left, prclDst->right),
+             dy = std::min(prclDst->top, prclDst->bottom);
   if (!ClipToBitmap(psoDst, prclDst, &r)) return TRUE;
   const POINTL src = pptlSrc ? *pptlSrc : POINTL{0, 0};
   const POINTL maskAt = pptlMask ? *pptlMask : POINTL{0, 0};

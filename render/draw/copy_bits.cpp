@@ -70,8 +70,7 @@ BOOL RasCopyBits2(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ*, CLIPOBJ* pco, XLAT
     DbgPrintMask(DEBUG_BLT, "    DrvCopyBits: pxlo->flXlate = %d%s\n", int(pxlo->flXlate),
                  (pxlo->flXlate & XO_TRIVIAL) ? ":XO_TRIVIAL" : "");
   if (prclDst)
-    DbgPrintMask(DEBUG_BLT,
-                 "    DrvCopyBits: pco=0x%.8x, prclDst=(%d,%d,%d,%d), pptlsrc=(%d,%d)\n",
+    DbgPrintMask(DEBUG_BLT, "    DrvCopyBits: pco=0x%.8x, prclDst=(%d,%d,%d,%d), pptlsrc=(%d,%d)\n",
                  unsigned(reinterpret_cast<uintptr_t>(pco)), int(prclDst->left), int(prclDst->top),
                  int(prclDst->right), int(prclDst->bottom), pptlSrc ? int(pptlSrc->x) : 0,
                  pptlSrc ? int(pptlSrc->y) : 0);

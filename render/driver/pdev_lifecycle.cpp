@@ -351,8 +351,7 @@ BOOL RasResetPDEV(PDEV* oldPdev, PDEV* newPdev) {
     MakeColorDither(&newPdev->ditherMono, &oldPdev->ditherMono, nullptr, 0, 0, 0);
     MakeColorDither(&newPdev->ditherMonoPage, &oldPdev->ditherMonoPage, nullptr, 0, 0, 0);
   }
-  newPdev->ditherFromGamma =
-      oldPdev->ditherFromGamma && ColorDitherReady(&newPdev->ditherColor);
+  newPdev->ditherFromGamma = oldPdev->ditherFromGamma && ColorDitherReady(&newPdev->ditherColor);
   // A copy that ran out of memory falls back to the plain templates.
   if (!ColorDitherReady(&newPdev->ditherColor) || !ColorDitherReady(&newPdev->ditherMono)) {
     BuildDitherSets(newPdev, DITHER_NO_GAMMA);

@@ -490,14 +490,16 @@ TEST_F(Settings, DefaultNupOrderIsOneBitPerOrientation) {
     const char *port, *land;
     DWORD order;
   } cases[] = {
-      {"0", "0", 0x00010001}, {"1", "2", 0x00040002}, {"3", "3", 0x00080008},
-      {"2", "1", 0x00020004}, {"4", "0", 0x00010000}, {"0", "-1", 0x00000001},
+      {"0", "0", 0x00010001},  {"1", "2", 0x00040002},   {"3", "3", 0x00080008},
+      {"2", "1", 0x00020004},  {"4", "0", 0x00010000},   {"0", "-1", 0x00000001},
       {"-1", "7", 0x00000000}, {"16", "16", 0x00000000},
   };
   std::string port = "0", land = "0";
   for (const Case& c : cases) {
-    Edit("VLC35.INI", "UDmultiPort=" + port + "\r\n", std::string("UDmultiPort=") + c.port + "\r\n");
-    Edit("VLC35.INI", "UDmultiLand=" + land + "\r\n", std::string("UDmultiLand=") + c.land + "\r\n");
+    Edit("VLC35.INI", "UDmultiPort=" + port + "\r\n",
+         std::string("UDmultiPort=") + c.port + "\r\n");
+    Edit("VLC35.INI", "UDmultiLand=" + land + "\r\n",
+         std::string("UDmultiLand=") + c.land + "\r\n");
     port = c.port, land = c.land;
     Reload();
     const VLDEVMODE d = Defaults(kC35);

@@ -90,7 +90,8 @@ class BandPnTest : public PdevTest {
   }
 
   SURFOBJ* Bitmap(LONG cx, LONG cy, ULONG format) {
-    HSURF h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{cx, cy}, 0, format, BMF_TOPDOWN, nullptr));
+    HSURF h =
+        reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{cx, cy}, 0, format, BMF_TOPDOWN, nullptr));
     SURFOBJ* so = EngLockSurface(h);
     bitmaps_.push_back({h, so});
     return so;
@@ -153,10 +154,14 @@ TEST_F(BandPnTest, SourcesAreThresholdedByLuminance) {
     SURFOBJ* mask;
     ULONG pair;
   } cases[] = {
-      {"SRCCOPY", rgb, nullptr, nullptr, 0x0404},     {"NOTSRCCOPY", rgb, nullptr, nullptr, 0x4444},
-      {"SRCAND", rgb, nullptr, nullptr, 0x2020},      {"SRCPAINT", rgb, nullptr, nullptr, 0x1616},
-      {"SRCINVERT", nib, xlates_[0], nullptr, 0x3636}, {"SRCERASE", nib, xlates_[0], nullptr, 0x5353},
-      {"masked", rgb, nullptr, mask, 0x0420},         {"MERGEPAINT masked", nib, xlates_[0], mask, 0x5411},
+      {"SRCCOPY", rgb, nullptr, nullptr, 0x0404},
+      {"NOTSRCCOPY", rgb, nullptr, nullptr, 0x4444},
+      {"SRCAND", rgb, nullptr, nullptr, 0x2020},
+      {"SRCPAINT", rgb, nullptr, nullptr, 0x1616},
+      {"SRCINVERT", nib, xlates_[0], nullptr, 0x3636},
+      {"SRCERASE", nib, xlates_[0], nullptr, 0x5353},
+      {"masked", rgb, nullptr, mask, 0x0420},
+      {"MERGEPAINT masked", nib, xlates_[0], mask, 0x5411},
   };
   const RECTL r{3, 1, 38, 10};
   const POINTL src{2, 1}, maskAt{1, 2};
@@ -174,7 +179,8 @@ TEST_F(BandPnTest, SourcesAreThresholdedByLuminance) {
       const BYTE* row = static_cast<const BYTE*>(c.src->pvScan0) + sy * c.src->lDelta;
       ULONG colour = bpp == 24 ? ULONG(row[3 * sx]) | ULONG(row[3 * sx + 1]) << 8 |
                                      ULONG(row[3 * sx + 2]) << 16
-                               : (sx & 1) ? row[sx / 2] & 0xF : row[sx / 2] >> 4;
+                     : (sx & 1) ? row[sx / 2] & 0xF
+                                : row[sx / 2] >> 4;
       if (c.xlo) colour = table[colour];
       ULONG code = c.pair & 0xFF;
       if (c.mask && Bit(c.mask, maskAt.x + x - r.left, maskAt.y + y - r.top))
@@ -194,9 +200,12 @@ TEST_F(BandPnTest, TheRenderersDeclineWhatTheyCannotDraw) {
   POINTL at{0, 0};
   EXPECT_TRUE(RasPnBitBlt(dst_, rgb, nullptr, nullptr, nullptr, &at, nullptr, nullptr, nullptr,
                           0x0404));  // only asked
-  EXPECT_FALSE(RasPnBitBlt(band, rgb, nullptr, nullptr, &r, &at, nullptr, nullptr, nullptr, 0x0404));
-  EXPECT_FALSE(RasPnBitBlt(dst_, rgb, nullptr, nullptr, &r, &at, nullptr, nullptr, nullptr, 0x8484));
-  EXPECT_FALSE(RasPnBitBlt(dst_, rgb, nullptr, nullptr, &r, &at, nullptr, nullptr, nullptr, 0x0420));
+  EXPECT_FALSE(
+      RasPnBitBlt(band, rgb, nullptr, nullptr, &r, &at, nullptr, nullptr, nullptr, 0x0404));
+  EXPECT_FALSE(
+      RasPnBitBlt(dst_, rgb, nullptr, nullptr, &r, &at, nullptr, nullptr, nullptr, 0x8484));
+  EXPECT_FALSE(
+      RasPnBitBlt(dst_, rgb, nullptr, nullptr, &r, &at, nullptr, nullptr, nullptr, 0x0420));
   EXPECT_FALSE(RasPnBitBlt(dst_, rgb, nullptr, nullptr, &r, &at, nullptr, nullptr, nullptr, 0x04));
   EXPECT_FALSE(RasPnBitBlt(dst_, nullptr, nullptr, nullptr, &r, nullptr, nullptr, nullptr, nullptr,
                            0x8484));  // neither source nor brush
@@ -233,11 +242,14 @@ TEST_F(BandPnTest, SolidBrushesLayTheirPatternByteByByte) {
     bool masked;
     RECTL r;
   } cases[] = {
-      {"PATCOPY", 0x8484, false, {3, 1, 38, 10}},   {"PATINVERT", 0xB6B6, false, {0, 0, 45, 11}},
-      {"DPa", 0xA0A0, false, {9, 2, 14, 9}},        {"DPo", 0x9696, false, {17, 0, 23, 4}},
-      {"Pn", 0xC4C4, false, {5, 3, 40, 8}},         {"BLACKNESS", 0x0808, false, {2, 1, 7, 2}},
-      {"DSTINVERT", 0x0D0D, false, {1, 1, 44, 10}}, {"PATCOPY where the mask is set", 0x840A, true,
-                                                     {6, 2, 41, 9}},
+      {"PATCOPY", 0x8484, false, {3, 1, 38, 10}},
+      {"PATINVERT", 0xB6B6, false, {0, 0, 45, 11}},
+      {"DPa", 0xA0A0, false, {9, 2, 14, 9}},
+      {"DPo", 0x9696, false, {17, 0, 23, 4}},
+      {"Pn", 0xC4C4, false, {5, 3, 40, 8}},
+      {"BLACKNESS", 0x0808, false, {2, 1, 7, 2}},
+      {"DSTINVERT", 0x0D0D, false, {1, 1, 44, 10}},
+      {"PATCOPY where the mask is set", 0x840A, true, {6, 2, 41, 9}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -294,6 +306,48 @@ TEST_F(BandPnTest, PatternBrushesAreScaledAndThresholded) {
       });
     }
   }
+}
+
+// A blit on the device whose band bitmap is 1-bit is drawn by the driver,
+// piece by piece of the clip: inside the clip's rectangles the brush, the
+// rest as it was.
+TEST_F(BandPnTest, ABandOfOneBitIsDrawnThroughTheClip) {
+  SURFOBJ device{};
+  device.iType = STYPE_DEVICE;
+  device.dhsurf = reinterpret_cast<DHSURF>(pdev());
+  device.dhpdev = reinterpret_cast<DHPDEV>(pdev());
+  pdev()->pso = dst_;
+  BRUSHOBJ solid{};
+  solid.iSolidColor = 0x000000;  // black: every dot
+  const RECTL pieces[] = {{2, 1, 12, 5}, {20, 3, 30, 11}, {35, 0, 44, 2}};
+  CLIPOBJ* complex = eng::CreateRegionClip(pieces, 3);
+  CLIPOBJ* rect = eng::CreateRegionClip(pieces + 1, 1);
+  struct Case {
+    const char* name;
+    CLIPOBJ* pco;
+    std::vector<RECTL> inked;
+  } cases[] = {{"trivial", nullptr, {{4, 2, 40, 9}}},
+               {"one rectangle", rect, {{20, 3, 30, 9}}},
+               {"three rectangles", complex, {{4, 2, 12, 5}, {20, 3, 30, 9}, {35, 2, 40, 2}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scramble(dst_, 41);
+    const std::vector<bool> before = Snapshot();
+    RECTL r{4, 2, 40, 9};
+    ASSERT_TRUE(RasBitBlt(&device, nullptr, nullptr, c.pco, c.pco, nullptr, &r, nullptr, nullptr,
+                          &solid, nullptr, 0xF0F0));
+    EXPECT_EQ(r.left, 4);  // the caller's rectangle is given back
+    for (LONG y = 0; y < kH; ++y)
+      for (LONG x = 0; x < kW; ++x) {
+        bool in = false;
+        for (const RECTL& p : c.inked)
+          in = in || (x >= p.left && x < p.right && y >= p.top && y < p.bottom);
+        ASSERT_EQ(Bit(dst_, x, y), in || before[size_t(y * kW + x)]) << x << "," << y;
+      }
+  }
+  pdev()->pso = nullptr;
+  EngDeleteClip(complex);
+  EngDeleteClip(rect);
 }
 
 }  // namespace

@@ -39,8 +39,7 @@ class GammaJobTest : public MachineRootTest {
 
   // Prints `pages` pages of the tint; the settings get `adjust` after they
   // are built. Returns the dots of each page.
-  std::vector<Dots> Print(int media, Setup setup, int pages,
-                          void (*adjust)(VLDEVMODE&) = nullptr) {
+  std::vector<Dots> Print(int media, Setup setup, int pages, void (*adjust)(VLDEVMODE&) = nullptr) {
     vl::print::Printer printer = vl::print::InstallPrinter("VYR VELLORA Color 3500");
     EXPECT_NE(printer.printer, nullptr) << printer.error;
     if (!printer.printer) return {};

@@ -79,8 +79,8 @@ TEST_F(NupBandedJobTest, BandedSheetsMatchTheDriverDrawnOnes) {
     size_t sheets;
   } cases[] = {{2, 3, 1, 2}, {2, 5, 3, 3}, {4, 5, 2, 2}, {4, 7, 5, 2}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.nup << "-up, " << c.pages << " pages, reset before page "
-                                    << c.resetAt + 1);
+    SCOPED_TRACE(testing::Message()
+                 << c.nup << "-up, " << c.pages << " pages, reset before page " << c.resetAt + 1);
     const std::vector<jf::DecodeResult> banded = Print(c.nup, c.pages, c.resetAt, true);
     const std::vector<jf::DecodeResult> direct = Print(c.nup, c.pages, c.resetAt, false);
     ASSERT_EQ(banded.size(), c.sheets);

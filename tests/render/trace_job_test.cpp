@@ -91,10 +91,9 @@ bool StartsWith(const std::string& s, const char* p) {
 
 // A dump line: the name of an argument, or one of its fields.
 bool IsDumpLine(const std::string& l) {
-  static const char* const kNames[] = {"psoDst",  "psoSrc", "psoMask",  "pco",
-                                       "pxlo",    "pca",    "pptlHTOrg", "prclDst",
-                                       "prclSrc", "pptlSrc", "pptlMask", "pbo",
-                                       "pptlBrush"};
+  static const char* const kNames[] = {"psoDst",   "psoSrc",    "psoMask",  "pco",     "pxlo",
+                                       "pca",      "pptlHTOrg", "prclDst",  "prclSrc", "pptlSrc",
+                                       "pptlMask", "pbo",       "pptlBrush"};
   for (const char* n : kNames)
     if (StartsWith(l, (std::string("    ") + n + " : ").c_str())) return true;
   return StartsWith(l, "        ") && l.find(" : ") != std::string::npos;
@@ -153,9 +152,9 @@ class TraceJobTest : public MachineRootTest {
     bmi.bmiHeader.biHeight = 8;
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 24;
-    EXPECT_EQ(StretchDIBits(dc, 100, 600, 64, 64, 0, 0, 8, 8, bits.data(), &bmi, DIB_RGB_COLORS,
-                            SRCCOPY),
-              8);
+    EXPECT_EQ(
+        StretchDIBits(dc, 100, 600, 64, 64, 0, 0, 8, 8, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY),
+        8);
     // Text.
     EXPECT_TRUE(TextOutW(dc, 100, 800, u"Trace", 5));
     EXPECT_GT(EndPage(dc), 0);
@@ -167,9 +166,11 @@ class TraceJobTest : public MachineRootTest {
 
     // A few messages end without a line break; the next message then
     // continues their line and is split off again here.
-    static const char* const kUnended[] = {"HIT!!", "PLEXA_PageFooterBlock",
+    static const char* const kUnended[] = {"HIT!!",
+                                           "PLEXA_PageFooterBlock",
                                            "    DrvTextOut: pco=DC_TRIVIAL",
-                                           "    DrvTextOut: pco=NULL", "    DrvTextOut: pco=DC_RECT",
+                                           "    DrvTextOut: pco=NULL",
+                                           "    DrvTextOut: pco=DC_RECT",
                                            "    DrvTextOut: pco=DC_COMPLEX, EnumRects now"};
     std::vector<std::string> lines;
     std::istringstream in(eng::DebugSink());
@@ -202,8 +203,8 @@ class TraceJobTest : public MachineRootTest {
         continue;
       const Known* known = nullptr;
       for (const Known& k : kKnown)
-        if (StartsWith(l, k.start) && (!known || std::string(k.start).size() >
-                                                     std::string(known->start).size()))
+        if (StartsWith(l, k.start) &&
+            (!known || std::string(k.start).size() > std::string(known->start).size()))
           known = &k;
       const ULONG level = known ? known->level : IsDumpLine(l) ? kObjects : 0;
       EXPECT_NE(level, 0u) << "a line of no known level: \"" << l << "\"";

@@ -266,7 +266,8 @@ InkShare ShareOfOnlyPage(const std::string& job) {
 // printable area as on A4 itself, and the job asks for the sheet's paper.
 TEST_F(PrintCommand, APageFittedOntoAnotherPaperIsScaledToIt) {
   std::string text;
-  for (int i = 0; i < 12; ++i) text += "Fitted onto another sheet, line " + std::to_string(i) + "\n";
+  for (int i = 0; i < 12; ++i)
+    text += "Fitted onto another sheet, line " + std::to_string(i) + "\n";
   const std::string file = File("fit.txt", text);
   struct Case {
     const char* fit;
@@ -288,10 +289,10 @@ TEST_F(PrintCommand, APageFittedOntoAnotherPaperIsScaledToIt) {
       a4 = s;
       continue;
     }
-    EXPECT_NEAR(s.width / a4.width, 1.0, 0.03) << s.width << " of the sheet, " << a4.width
-                                              << " on A4";
-    EXPECT_NEAR(s.height / a4.height, 1.0, 0.03) << s.height << " of the sheet, " << a4.height
-                                                << " on A4";
+    EXPECT_NEAR(s.width / a4.width, 1.0, 0.03)
+        << s.width << " of the sheet, " << a4.width << " on A4";
+    EXPECT_NEAR(s.height / a4.height, 1.0, 0.03)
+        << s.height << " of the sheet, " << a4.height << " on A4";
   }
   CommandRun r = Print("--quiet --fit Z9 -o " + Job() + " " + file);
   EXPECT_NE(r.status, 0);

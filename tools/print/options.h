@@ -10,7 +10,6 @@ struct Options {
   std::string model = "VYR VELLORA Color 3500";
   std::string paper;    // a paper name or ID of the model; empty: the model's default
   std::string source;   // a source name or ID; empty: the default
-  std::string fitPaper;  // a paper of the model each page is fitted onto; empty: none
   int media = -1;       // media-type ID; -1: the default
   int orientation = 0;  // 0 default, 1 portrait, 2 landscape
   int duplex = 0;       // 0 default, 1 off, 2 long edge, 3 short edge
@@ -32,6 +31,8 @@ struct Options {
   bool listModels = false;
   std::string listPapers;  // model whose papers to list
   std::vector<std::string> files;
+  // A paper of the model each page is fitted onto; empty: none.
+  std::string fitPaper;
 };
 
 // Parses argv; on failure returns false with a message in *error.
