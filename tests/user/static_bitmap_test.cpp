@@ -41,5 +41,19 @@ TEST_F(StaticBitmaps, ABitmapStaticShowsItsResourceAndADamagedOneNothing) {
   EXPECT_EQ(LoadIconW(module_, MAKEINTRESOURCEW(77)), nullptr);
 }
 
+TEST_F(StaticBitmaps, AnIconStaticDrawsTheSystemsIcons) {
+  HWND dlg = keep(CreateDialogParamW(module_, MAKEINTRESOURCEW(400), nullptr, quietProc, 0));
+  HWND icon = CreateWindowExW(0, WC_STATICW, u"", WS_CHILD | WS_VISIBLE | SS_ICON, 60, 2, 32, 32,
+                              dlg, nullptr, nullptr, nullptr);
+  SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_HAND)), 0);
+  ShowWindow(dlg, SW_SHOW);
+  UpdateWindow(dlg);
+  WindowDrawTarget t{};
+  ASSERT_TRUE(GetWindowDrawTarget(icon, true, &t));
+  auto* row = static_cast<const BYTE*>(t.surface->pvScan0) + (t.origin.y + 4) * t.surface->lDelta;
+  DWORD p = reinterpret_cast<const DWORD*>(row)[t.origin.x + 16];
+  EXPECT_EQ(RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p)), RGB(200, 30, 30));
+}
+
 }  // namespace
 }  // namespace usertest

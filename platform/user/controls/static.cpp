@@ -5,6 +5,7 @@
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/control.h"
 #include "platform/user/controls/owner_draw.h"
+#include "platform/user/controls/system_icon.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/wm/load_resource.h"
 #include "platform/user/wm/paint.h"
@@ -104,10 +105,16 @@ void paint(HWND hwnd, StaticState* s) {
         FillRect(dc, &r, bg);
         paintBitmap(dc, r, s->image, style);
         break;
-      case SS_ICON:
-        // Icons are not drawn by the stand-in: the place stays in the background.
+      case SS_ICON: {
+        // The system's icons are drawn; a module's icon resources are not.
         FillRect(dc, &r, bg);
+        if (WORD idi = SystemIconId(reinterpret_cast<HICON>(s->image))) {
+          LONG size = GetSystemMetrics(SM_CXICON);
+          RECT at{r.left, r.top, r.left + size, r.top + size};
+          DrawSystemIcon(dc, at, idi);
+        }
         break;
+      }
       default:
         FillRect(dc, &r, bg);
         paintText(hwnd, dc, r, style);

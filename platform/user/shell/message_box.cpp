@@ -6,10 +6,12 @@
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/owner_draw.h"
 #include "platform/user/controls/static.h"
+#include "platform/user/controls/system_icon.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/dialog/template.h"
 #include "platform/user/draw/draw.h"
 #include "platform/user/shell/shell.h"
+#include "platform/user/wm/load_resource.h"
 #include "platform/user/wm/message.h"
 
 using namespace user;
@@ -59,43 +61,14 @@ LPCWSTR labelOf(int id) {
   return u"";
 }
 
-// The icon: a coloured disc or triangle with its sign, drawn where a
-// picture of the system's icon would be.
-void drawIcon(const DRAWITEMSTRUCT* di, UINT icon) {
-  HDC dc = di->hDC;
-  RECT r = di->rcItem;
-  COLORREF fill = icon == MB_ICONHAND       ? RGB(200, 30, 30)
-                  : icon == MB_ICONEXCLAMATION ? RGB(240, 190, 20)
-                                              : RGB(30, 90, 200);
-  HBRUSH brush = CreateSolidBrush(fill);
-  HPEN pen = CreatePen(PS_SOLID, 1, icon == MB_ICONEXCLAMATION ? RGB(120, 90, 0) : fill);
-  HGDIOBJ oldBrush = SelectObject(dc, brush);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  if (icon == MB_ICONEXCLAMATION) {
-    POINTL tri[3] = {{(r.left + r.right) / 2, r.top + 1}, {r.right - 1, r.bottom - 2},
-                     {r.left, r.bottom - 2}};
-    Polygon(dc, tri, 3);
-  } else {
-    Ellipse(dc, r.left, r.top, r.right, r.bottom);
+WORD iconOf(UINT type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return WORD(ULONG_PTR(IDI_HAND));
+    case MB_ICONQUESTION: return WORD(ULONG_PTR(IDI_QUESTION));
+    case MB_ICONEXCLAMATION: return WORD(ULONG_PTR(IDI_EXCLAMATION));
+    case MB_ICONASTERISK: return WORD(ULONG_PTR(IDI_ASTERISK));
   }
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  DeleteObject(pen);
-  DeleteObject(brush);
-  LOGFONTW lf = draw::DialogLogFont();
-  lf.lfHeight = -20;
-  lf.lfWeight = 700;
-  HFONT font = CreateFontIndirectW(&lf);
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, icon == MB_ICONEXCLAMATION ? RGB(0, 0, 0) : RGB(255, 255, 255));
-  LPCWSTR sign = icon == MB_ICONHAND ? u"\u00D7" : icon == MB_ICONQUESTION ? u"?"
-                 : icon == MB_ICONEXCLAMATION ? u"!" : u"i";
-  RECT t = r;
-  if (icon == MB_ICONEXCLAMATION) t.top += 4;
-  DrawTextW(dc, sign, -1, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(dc, oldFont);
-  DeleteObject(font);
+  return 0;
 }
 
 INT_PTR proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -175,7 +148,7 @@ INT_PTR proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM: {
       auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (box && di && di->CtlID == kIconId) {
-        drawIcon(di, box->type & MB_ICONMASK);
+        DrawSystemIcon(di->hDC, di->rcItem, iconOf(box->type));
         return TRUE;
       }
       return FALSE;
