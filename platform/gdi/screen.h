@@ -157,7 +157,20 @@ struct GCP_RESULTSW {
   int nMaxFit;
 };
 
+// Font enumeration.
+inline constexpr DWORD TRUETYPE_FONTTYPE = 0x4;
+// The last argument is the caller's LPARAM.
+using FONTENUMPROCW = int (*)(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD fontType,
+                              LONG_PTR lParam);
+
 extern "C" {
+
+// The engine's font families ("DejaVu Sans", "DejaVu Serif", "DejaVu Sans
+// Mono"): with lpLogfont NULL one call per family, with a family name one
+// call per style of it (regular, bold, slanted, bold slanted), none for a
+// name it does not have. Stops when the callback returns 0; the callback's
+// last answer, or 0 when it was never called.
+int EnumFontFamiliesW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, LONG_PTR lParam);
 
 // Memory DCs start with a 1 x 1 monochrome bitmap selected; hdc NULL or any
 // DC makes one compatible with the screen.

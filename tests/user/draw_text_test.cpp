@@ -2,6 +2,9 @@
 // and clipped strings, text turned by the font's escapement, DrawTextW's
 // layout, and the dialog font's base units.
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/user/draw/draw.h"
 #include "tests/user/draw_fixture.h"
@@ -181,6 +184,34 @@ TEST(DrawText, DialogBaseUnitsComeFromTheDialogFont) {
   EXPECT_LE(u.cy, 15);
   LOGFONTW lf = draw::DialogLogFont();
   EXPECT_EQ(lf.lfHeight, -11);
+}
+
+}  // namespace
+
+namespace {
+
+int collect(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LONG_PTR param) {
+  auto* seen = reinterpret_cast<std::vector<std::pair<std::u16string, LONG>>*>(param);
+  EXPECT_EQ(type, TRUETYPE_FONTTYPE);
+  EXPECT_GT(tm->tmHeight, 0);
+  seen->emplace_back(std::u16string(lf->lfFaceName), lf->lfWeight);
+  return seen->size() < 10 ? 1 : 0;
+}
+
+TEST(DrawText, FontFamiliesAreTheEnginesFaces) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  std::vector<std::pair<std::u16string, LONG>> seen;
+  EXPECT_EQ(EnumFontFamiliesW(dc, nullptr, collect, reinterpret_cast<LONG_PTR>(&seen)), 1);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].first, u"DejaVu Sans");
+  seen.clear();
+  EXPECT_EQ(EnumFontFamiliesW(dc, u"dejavu serif", collect, reinterpret_cast<LONG_PTR>(&seen)), 1);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[1].second, 700);
+  seen.clear();
+  EXPECT_EQ(EnumFontFamiliesW(dc, u"No Such Face", collect, reinterpret_cast<LONG_PTR>(&seen)), 0);
+  EXPECT_TRUE(seen.empty());
+  DeleteDC(dc);
 }
 
 }  // namespace
