@@ -49,6 +49,8 @@ inline constexpr unsigned RPC_C_LISTEN_MAX_CALLS_DEFAULT = 1234;
 RPC_STATUS RpcServerRegisterIf(RPC_IF_HANDLE IfSpec, UUID* MgrTypeUuid, RPC_MGR_EPV* MgrEpv);
 // IfSpec NULL unregisters every interface. Calls already in a manager routine
 // run to their end; later calls on the interface fault with nca_unk_if.
+// WaitForCallsToComplete waits until no call of any interface is in a manager
+// routine, so a manager routine itself passes FALSE.
 RPC_STATUS RpcServerUnregisterIf(RPC_IF_HANDLE IfSpec, UUID* MgrTypeUuid,
                                  unsigned WaitForCallsToComplete);
 // Opens a listening endpoint (the same endpoint a second time is RPC_S_OK);
