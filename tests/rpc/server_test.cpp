@@ -6,13 +6,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/files/files.h"
 #include "platform/rpc/endpoint.h"
+#include "platform/rpc/interface.h"
 #include "platform/rpc/rpc.h"
 #include "service/sensor_density_rpc.h"
 #include "tests/rpc/rpc_client.h"
@@ -474,6 +477,61 @@ TEST(RpcServer, ConnectionsBeyondTheCapAreClosed) {
   }
   ASSERT_TRUE(again);
   ExpectEcho(*again, {"room"}, 4, "room");
+}
+
+// An interface whose one procedure waits at a gate, counting the calls
+// inside it at once.
+struct Gate {
+  std::mutex mu;
+  std::condition_variable cv;
+  int inside = 0;
+  int most = 0;
+  bool open = false;
+};
+Gate gate;
+
+RPC_STATUS GateStub(rpc::StubCall&) {
+  std::unique_lock lock(gate.mu);
+  gate.most = std::max(gate.most, ++gate.inside);
+  gate.cv.notify_all();
+  gate.cv.wait(lock, [] { return gate.open; });
+  --gate.inside;
+  return RPC_S_OK;
+}
+
+constexpr rpc::ServerStub kGateStubs[] = {GateStub};
+const rpc::ServerInterface kGate{
+    {*rpc::ParseUuid("0b5e3f8c-41d2-4c1e-9a07-3f6d2e8c1a55"), 1, 0}, kGateStubs, 1};
+
+TEST(RpcServer, CallsBeyondTheCapWaitForAFreeSlot) {
+  ASSERT_EQ(RpcServerRegisterIf(const_cast<rpc::ServerInterface*>(&kGate), nullptr, nullptr),
+            RPC_S_OK);
+  Listening listening;
+  constexpr int kCallers = int(rpc::kMaxConcurrentCalls) + 4;
+  std::atomic<int> answered{0};
+  std::vector<std::thread> callers;
+  for (int i = 0; i < kCallers; ++i) {
+    callers.emplace_back([i, &answered] {
+      Client c(kTransports[i % 2].protseq, kTransports[i % 2].endpoint());
+      if (!c.Bind(kGate.syntax).acked) return;
+      rpctest::CallOutcome r = c.Call(0, {});
+      if (r.answered && !r.fault) ++answered;
+    });
+  }
+  bool filled = false;
+  {
+    // A bound, not a timing: a broken cap lets more in and never shows exactly 16.
+    std::unique_lock lock(gate.mu);
+    filled = gate.cv.wait_for(lock, std::chrono::seconds(20),
+                              [] { return gate.inside == int(rpc::kMaxConcurrentCalls); });
+    gate.open = true;
+    gate.cv.notify_all();
+  }
+  for (std::thread& t : callers) t.join();
+  EXPECT_TRUE(filled);
+  EXPECT_EQ(answered, kCallers);
+  EXPECT_EQ(gate.most, int(rpc::kMaxConcurrentCalls));
+  EXPECT_EQ(RpcServerUnregisterIf(const_cast<rpc::ServerInterface*>(&kGate), nullptr, 0), RPC_S_OK);
 }
 
 // 16 clients, 50 calls each, on both transports at once.
