@@ -7,10 +7,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "platform/files/files.h"
@@ -154,6 +157,23 @@ TEST(RpcServer, TheNamedPipeIsAnOwnerOnlySocketUnderTheMachineRoot) {
   Listening listening;
   Client c("ncacn_np", "\\PIPE\\Pipe_VlRpcTest");
   EXPECT_TRUE(c.Bind(rpctest::SensorDensitySyntax()).acked);
+}
+
+// The kernel's table of TCP sockets names each listener's local address.
+TEST(RpcServer, TcpListensOnTheLoopbackAddressOnly) {
+  std::ifstream table("/proc/net/tcp");
+  ASSERT_TRUE(table);
+  char port[8];
+  std::snprintf(port, sizeof port, "%04X", unsigned(std::stoi(rpc::BoundEndpoint("ncacn_ip_tcp"))));
+  std::string line, listeners;
+  std::getline(table, line);  // column names
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    fields >> slot >> local >> remote >> state;
+    if (state == "0A" && local.substr(local.find(':') + 1) == port) listeners += local + " ";
+  }
+  EXPECT_EQ(listeners, std::string("0100007F:") + port + " ");
 }
 
 TEST(RpcServer, BindNegotiationRejectsWhatIsNotServed) {
@@ -496,6 +516,7 @@ RPC_STATUS GateStub(rpc::StubCall&) {
   gate.cv.notify_all();
   gate.cv.wait(lock, [] { return gate.open; });
   --gate.inside;
+  gate.cv.notify_all();
   return RPC_S_OK;
 }
 
@@ -532,6 +553,40 @@ TEST(RpcServer, CallsBeyondTheCapWaitForAFreeSlot) {
   EXPECT_EQ(answered, kCallers);
   EXPECT_EQ(gate.most, int(rpc::kMaxConcurrentCalls));
   EXPECT_EQ(RpcServerUnregisterIf(const_cast<rpc::ServerInterface*>(&kGate), nullptr, 0), RPC_S_OK);
+}
+
+TEST(RpcServer, AClientThatLeavesWhileItsCallRunsDisturbsNoOther) {
+  ASSERT_EQ(RpcServerRegisterIf(const_cast<rpc::ServerInterface*>(&kGate), nullptr, nullptr),
+            RPC_S_OK);
+  {
+    std::lock_guard lock(gate.mu);
+    gate.open = false;
+  }
+  Listening listening;
+  for (const Transport& t : kTransports) {
+    SCOPED_TRACE(t.protseq);
+    bool entered = false;
+    {
+      Client leaving(t.protseq, t.endpoint());
+      ASSERT_TRUE(leaving.Bind(kGate.syntax).acked);
+      for (const Bytes& f : pdu::EncodeRequest(9, 0, 0, {}, 4280)) leaving.SendRaw(f);
+      std::unique_lock lock(gate.mu);
+      entered = gate.cv.wait_for(lock, std::chrono::seconds(20), [] { return gate.inside == 1; });
+    }  // gone before its reply
+    {
+      std::lock_guard lock(gate.mu);
+      gate.open = true;
+      gate.cv.notify_all();
+    }
+    EXPECT_TRUE(entered);
+    auto c = Bound(t);
+    ASSERT_TRUE(c);
+    ExpectEcho(*c, {"after"}, 5, "after");
+    std::unique_lock lock(gate.mu);
+    gate.cv.wait(lock, [] { return gate.inside == 0; });  // the left call is through
+    gate.open = false;
+  }
+  EXPECT_EQ(RpcServerUnregisterIf(const_cast<rpc::ServerInterface*>(&kGate), nullptr, 1), RPC_S_OK);
 }
 
 // 16 clients, 50 calls each, on both transports at once.
