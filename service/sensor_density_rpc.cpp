@@ -18,11 +18,8 @@ void Pull(char* state, unsigned char* buf, unsigned long esize, unsigned long* e
 
 void Push(char* state, unsigned char* buf, unsigned long ecount) {
   auto* s = reinterpret_cast<PipeState*>(state);
-  if (ecount > rpc::kMaxStubBytes) {
-    s->out.Push(nullptr, 1);  // refused: marks the pipe broken
-    return;
-  }
-  s->out.Push(buf, std::uint32_t(ecount));
+  // A count beyond 32 bits is beyond the stub limit too; the pipe refuses it.
+  s->out.Push(buf, ecount > 0xFFFFFFFFul ? 0xFFFFFFFFu : std::uint32_t(ecount));
 }
 
 // The request is the [in] long and the whole pipe, nothing after it but

@@ -134,11 +134,4 @@ RPC_STATUS OpenListener(std::string_view protseq, std::string_view endpoint, uns
   return RPC_S_PROTSEQ_NOT_SUPPORTED;
 }
 
-void CloseListener(Listener& listener) {
-  if (listener.fd >= 0) close(listener.fd);
-  if (!listener.socketPath.empty()) unlink(listener.socketPath.c_str());
-  listener.fd = -1;
-  listener.socketPath.clear();
-}
-
 }  // namespace rpc

@@ -14,7 +14,7 @@ struct Listener {
   std::string protseq;
   std::string endpoint;          // as asked for
   std::string bound;             // the port that was bound, or the pipe's endpoint
-  std::string socketPath;        // the Unix socket's file, removed on close
+  std::string socketPath;        // the Unix socket's file
   std::string secondaryAddress;  // what bind_ack names as the server's address
 };
 
@@ -28,6 +28,5 @@ std::string PipeSocketPath(std::string_view endpoint);
 // server) or RPC_S_CANT_CREATE_ENDPOINT.
 RPC_STATUS OpenListener(std::string_view protseq, std::string_view endpoint, unsigned backlog,
                         Listener& out);
-void CloseListener(Listener& listener);
 
 }  // namespace rpc

@@ -26,10 +26,6 @@ namespace {
 class Server final : public CallHost {
  public:
   Server() : stopFd_(eventfd(0, EFD_CLOEXEC)) {}
-  ~Server() override {
-    for (Listener& l : listeners_) CloseListener(l);
-    if (stopFd_ >= 0) close(stopFd_);
-  }
 
   RPC_STATUS Register(const ServerInterface* iface) {
     std::lock_guard lock(mu_);
@@ -81,6 +77,7 @@ class Server final : public CallHost {
       callCap_ = std::clamp(maxCalls, 1u, kMaxConcurrentCalls);
     }
     AcceptUntilStopped();
+    Stop();  // also when the loop ended on an error: the connections must end
     for (Conn& c : conns_) c.thread.join();
     conns_.clear();
     std::lock_guard lock(mu_);
@@ -197,8 +194,11 @@ class Server final : public CallHost {
   std::list<Conn> conns_;  // only the listening thread touches it
 };
 
+// Never destroyed: a program may end (exit) while it listens, with call
+// threads still running. A pipe's socket file left behind is replaced by the
+// next server that opens the endpoint.
 Server& TheServer() {
-  static Server server;
+  static Server& server = *new Server;
   return server;
 }
 
