@@ -13,6 +13,8 @@
 #include <set>
 
 #include "platform/files/files.h"
+#include "platform/spool/printerdata.h"
+#include "platform/spool/publish.h"
 #include "platform/spool/store.h"
 #include "platform/win/wstr.h"
 
@@ -193,6 +195,8 @@ size_t recordSize(DWORD level) {
       return sizeof(PRINTER_INFO_2W);
     case 4:
       return sizeof(PRINTER_INFO_4W);
+    case 7:
+      return sizeof(PRINTER_INFO_7W);
     default:
       return 0;
   }
@@ -377,6 +381,7 @@ BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD cbBuf, LPDWOR
     if (level == 1) fill1(*p, reinterpret_cast<PRINTER_INFO_1W*>(base), pk);
     if (level == 2) fill2(*p, reinterpret_cast<PRINTER_INFO_2W*>(base), pk, jobs);
     if (level == 4) fill4(*p, reinterpret_cast<PRINTER_INFO_4W*>(base), pk);
+    if (level == 7 && base) *reinterpret_cast<PRINTER_INFO_7W*>(base) = {nullptr, DSPRINT_UNPUBLISH};
     return pk.size();
   };
   if (!sized(fill(nullptr), cbBuf, cbNeeded, buffer)) return FALSE;
@@ -391,6 +396,7 @@ BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD) {
     return FALSE;
   }
   if (level == 0) return TRUE;
+  if (level == 7) return spool::SetPublishing(h->name, reinterpret_cast<PRINTER_INFO_7W*>(info));
   if (level != 2) {
     SetLastError(ERROR_INVALID_LEVEL);
     return FALSE;
@@ -565,6 +571,15 @@ BOOL AddPrintProcessorW(LPWSTR, LPWSTR, LPWSTR pathName, LPWSTR name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  // The file lies in the print-processor directory, named without a folder.
+  const std::u16string file = text(pathName);
+  struct stat st;
+  if (file.find_first_of(u"\\/:") != std::u16string::npos ||
+      ::stat(files::HostPath(u"C:\\WINDOWS\\system32\\spool\\prtprocs\\w32x86\\" + file).c_str(),
+             &st) != 0) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
   spool::StoreLock lock;
   return spool::AddPrintProcessorName(text(name)) ? TRUE : FALSE;
 }
@@ -614,6 +629,7 @@ DWORD SetPrinterDataW(HANDLE printer, LPWSTR valueName, DWORD type, LPBYTE data,
   if (type == REG_DWORD && cbData != 4) return ERROR_INVALID_PARAMETER;
   Handle* h = handleOf(printer);
   if (!h || h->server) return ERROR_INVALID_HANDLE;
+  if (spool::PrinterDataWriteFails()) return ERROR_CANTWRITE;
   spool::StoreLock lock;
   auto p = spool::LoadPrinter(h->name);
   if (!p) return ERROR_INVALID_PRINTER_NAME;
