@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr DWORD REG_SZ_TYPE = 1;
 constexpr DWORD REG_DWORD_TYPE = 4;
 
 // The shipped model data: $VL_DATA_DIR, else the source tree's data folder.
@@ -35,8 +34,11 @@ std::string DataDir() {
   return VL_SHIPPED_DATA_DIR;
 }
 
+bool CopyPrintProcessors(const std::string& bin, const std::string& driverDir,
+                         std::string* error);
+
 // The driver's files: the model data from the data folder, the table
-// resource and the module DLLs from beside the engine.
+// resource, the interface DLL and the module DLLs from beside the engine.
 bool CopyDriverFiles(std::string* error) {
   const std::string driverDir = files::HostPath(files::DriverDirectory());
   std::error_code ec;
@@ -63,11 +65,11 @@ bool CopyDriverFiles(std::string* error) {
     if (fs::exists(from))
       fs::copy_file(from, fs::path(driverDir) / name, fs::copy_options::update_existing, ec);
   }
-  for (const char* name :
-       {"VARNTBL.DLL", "VARNREND.DLL", "VARNJBGK.DLL", "VARNCOLK.DLL", "VARNENHK.DLL"}) {
+  for (const char* name : {"VARNTBL.DLL", "VARNPROP.DLL", "VARNREND.DLL", "VARNJBGK.DLL",
+                           "VARNCOLK.DLL", "VARNENHK.DLL"}) {
     fs::path from = fs::path(bin) / name;
     if (!fs::exists(from)) {
-      if (std::string(name) == "VARNTBL.DLL") {
+      if (std::string(name) == "VARNTBL.DLL" || std::string(name) == "VARNPROP.DLL") {
         *error = std::string("driver file ") + name + " is not built (looked in " + bin + ")";
         return false;
       }
@@ -75,7 +77,8 @@ bool CopyDriverFiles(std::string* error) {
     }
     fs::copy_file(from, fs::path(driverDir) / name, fs::copy_options::update_existing, ec);
     // The module DLLs also go to the system directory, where a bare-name load finds them.
-    if (!ec && std::string(name) != "VARNTBL.DLL" && std::string(name) != "VARNREND.DLL")
+    if (!ec && std::string(name) != "VARNTBL.DLL" && std::string(name) != "VARNREND.DLL" &&
+        std::string(name) != "VARNPROP.DLL")
       fs::copy_file(from, fs::path(files::HostPath(files::SystemDirectory())) / name,
                     fs::copy_options::update_existing, ec);
     if (ec) {
@@ -83,25 +86,12 @@ bool CopyDriverFiles(std::string* error) {
       return false;
     }
   }
-  return true;
-}
-
-bool HasValue(HANDLE printer, const char16_t* name) {
-  DWORD type = 0, needed = 0, value = 0;
-  return GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, reinterpret_cast<LPBYTE>(&value),
-                         sizeof value, &needed) == ERROR_SUCCESS;
+  return CopyPrintProcessors(bin, driverDir, error);
 }
 
 DWORD SetDword(HANDLE printer, const char16_t* name, DWORD v) {
   return SetPrinterDataW(printer, const_cast<LPWSTR>(name), REG_DWORD_TYPE,
                          reinterpret_cast<LPBYTE>(&v), sizeof v);
-}
-
-// Strings go without their terminator: twice the character count.
-DWORD SetString(HANDLE printer, const char16_t* name, std::u16string_view v) {
-  return SetPrinterDataW(printer, const_cast<LPWSTR>(name), REG_SZ_TYPE,
-                         reinterpret_cast<LPBYTE>(const_cast<char16_t*>(v.data())),
-                         DWORD(v.size() * 2));
 }
 
 std::u16string DatItem(UINT id, const std::u16string& model, const char16_t* fallback) {
@@ -110,25 +100,59 @@ std::u16string DatItem(UINT id, const std::u16string& model, const char16_t* fal
   return fallback;
 }
 
-// The printer data an installed printer carries, written once: the marker,
-// the model's memory and raster flags, and the module file names. The
-// default font comes from the language resources, which the print command
-// does not load, so it is left empty.
-bool InitPrinterData(HANDLE printer, const std::u16string& model, const PRINFO& info) {
-  if (HasValue(printer, u"PrinterData")) return true;
-  bool ok = SetDword(printer, u"PrinterData", 1) == ERROR_SUCCESS;
-  ok = ok && SetDword(printer, u"FreeMem", info.dwDefAvlMemory) == ERROR_SUCCESS;
-  ok = ok &&
-       SetDword(printer, u"DirectRaster", (info.flags & PI_DIRECTRASTER) ? 2 : 0) == ERROR_SUCCESS;
-  ok = ok && SetString(printer, u"DefaultFont", u"") == ERROR_SUCCESS;
-  ok = ok &&
-       SetString(printer, u"ColorModule2", DatItem(33, model, u"VARNCOLK.DLL")) == ERROR_SUCCESS;
-  ok = ok &&
-       SetString(printer, u"ColorModule3", DatItem(32, model, u"VARNCOLU.DLL")) == ERROR_SUCCESS;
-  ok = ok &&
-       SetString(printer, u"CompressModule2", DatItem(37, model, u"VARNJBGK.DLL")) == ERROR_SUCCESS;
-  ok = ok &&
-       SetString(printer, u"CompressModule3", DatItem(38, model, u"VARNJBGU.DLL")) == ERROR_SUCCESS;
+// The print processors the configuration file names, by file: the
+// processor's file is its name and ".dll" unless the name ends in ".dll".
+std::vector<std::string> PrintProcessorFiles() {
+  std::vector<std::string> out;
+  for (UINT id : {41u, 42u}) {
+    std::string name = wstr::ToUtf8(DatItem(id, u"", u""));
+    if (name.empty() || name.find_first_of("\\/:") != std::string::npos) continue;
+    const bool hasExt = name.size() > 4 && (name.substr(name.size() - 4) == ".DLL" ||
+                                            name.substr(name.size() - 4) == ".dll");
+    out.push_back(hasExt ? name : name + ".dll");
+  }
+  return out;
+}
+
+// The print-processor files go beside the interface DLL, which installs
+// them: the built ones when there are, else a placeholder of the name, which
+// a built file replaces once it is newer.
+bool CopyPrintProcessors(const std::string& bin, const std::string& driverDir,
+                         std::string* error) {
+  std::error_code ec;
+  for (const std::string& name : PrintProcessorFiles()) {
+    const fs::path from = fs::path(bin) / name, to = fs::path(driverDir) / name;
+    if (fs::exists(from))
+      fs::copy_file(from, to, fs::copy_options::update_existing, ec);
+    else if (!fs::exists(to))
+      std::ofstream(to, std::ios::binary) << "print processor placeholder\n";
+    if (ec) {
+      *error = "cannot copy " + name + ": " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+// The printer's initialise event of the interface DLL in the driver
+// directory, as the spooler sends it after adding a printer: it writes the
+// printer data and the table caches.
+bool PrinterEvent(const std::u16string& printer, std::string* error) {
+  const std::u16string dll = files::DriverDirectory() + u"\\VARNPROP.DLL";
+  HMODULE prop = LoadLibraryW(dll.c_str());
+  using EventFn = BOOL (*)(LPWSTR, int, DWORD, LONG_PTR);
+  auto event = prop ? reinterpret_cast<EventFn>(GetProcAddress(prop, "DrvPrinterEvent")) : nullptr;
+  if (!event) {
+    *error = "the interface DLL VARNPROP.DLL cannot be loaded (error " +
+             std::to_string(GetLastError()) + ")";
+    if (prop) FreeLibrary(prop);
+    return false;
+  }
+  constexpr int kPrinterEventInitialize = 3;
+  std::u16string name = printer;
+  const BOOL ok = event(name.data(), kPrinterEventInitialize, 0, 0);
+  if (!ok) error->assign("cannot write the printer data (error " + std::to_string(GetLastError()) + ")");
+  FreeLibrary(prop);
   return ok;
 }
 
@@ -157,11 +181,11 @@ Printer InstallPrinter(const std::string& model) {
     p.error = "unknown model \"" + model + "\" (see --list-models)";
     return p;
   }
+  const std::u16string driverDir = files::DriverDirectory();
+  VLSetModulePath(nullptr, (driverDir + u"\\VARNPROP.DLL").c_str());
   if (!CopyDriverFiles(&p.error)) return p;
   p.model = wstr::FromUtf8(model);
   p.name = p.model;
-  const std::u16string driverDir = files::DriverDirectory();
-  VLSetModulePath(nullptr, (driverDir + u"\\VARNPROP.DLL").c_str());
 
   // The driver, then the printer (reused when it is there already).
   DRIVER_INFO_3W d{};
@@ -187,17 +211,15 @@ Printer InstallPrinter(const std::string& model) {
     }
   }
 
-  // The table caches, rebuilt from the data files, then the printer data.
-  PRINFO* info = nullptr;
-  GetBinaryFileDataEx(p.model.c_str(), nullptr, TRUE);
-  info = GetPrinterInfo(p.model.c_str());
-  if (!info) {
-    p.error = "the model data of \"" + model + "\" cannot be read";
+  // The driver's initialise event writes the table caches and the printer
+  // data; this process then reads the model from the caches.
+  if (!PrinterEvent(p.name, &p.error)) {
     ClosePrinterHandle(&p);
     return p;
   }
-  if (!InitPrinterData(p.printer, p.model, *info)) {
-    p.error = "cannot write the printer data";
+  GetBinaryFileDataEx(p.model.c_str(), nullptr, FALSE);
+  if (!GetPrinterInfo(p.model.c_str())) {
+    p.error = "the model data of \"" + model + "\" cannot be read";
     ClosePrinterHandle(&p);
   }
   return p;
