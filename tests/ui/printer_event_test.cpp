@@ -199,3 +199,27 @@ TEST_F(PrinterEvent, TheSettingsIniIsOpenedToEveryUser) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same event through the built DLL, loaded from the driver directory.
+TEST_F(PrinterEvent, TheDllExportsTheEventsByName) {
+  const char* bin = std::getenv("VL_BUILD_BIN");
+  std::filesystem::copy_file(std::filesystem::path(bin) / "VARNPROP.DLL",
+                             std::filesystem::path(driverDir_) / "VARNPROP.DLL");
+  HANDLE h = AddPrinter(u"P", kC35);
+  HMODULE prop = LoadLibraryW((files::DriverDirectory() + u"\\VARNPROP.DLL").c_str());
+  ASSERT_NE(prop, nullptr);
+  for (const char* name : {"VL_DllInitialize", "DrvPrinterEvent", "DrvUpgradePrinter",
+                           "DevQueryPrintEx"})
+    EXPECT_NE(GetProcAddress(prop, name), nullptr) << name;
+  EXPECT_EQ(GetProcAddress(prop, "InitPrinterData"), nullptr) << "not an export";
+  auto event = reinterpret_cast<BOOL (*)(LPWSTR, int, DWORD, LONG_PTR)>(
+      GetProcAddress(prop, "DrvPrinterEvent"));
+  ASSERT_TRUE(event(const_cast<LPWSTR>(u"P"), PRINTER_EVENT_INITIALIZE, 0, 0));
+  EXPECT_EQ(Data(h)[u"FreeMem"], Dword(19600));
+  EXPECT_EQ(Data(h)[u"DefaultFont"], Sz("Arial"));
+  FreeLibrary(prop);
+}
+
+}  // namespace
