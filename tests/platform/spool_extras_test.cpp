@@ -2,6 +2,9 @@
 // library and file times.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "machine_root.h"
@@ -141,6 +144,47 @@ TEST_F(SpoolExtras, FileTimesCompareByLastWrite) {
   EXPECT_EQ(CompareFileTime(&a.ftLastWriteTime, &a.ftLastWriteTime), 0);
   EXPECT_EQ(a.nFileSizeLow, 1u);
   EXPECT_FALSE(GetFileAttributesExW(u"C:\\none.txt", GetFileExInfoStandard, &a));
+}
+
+}  // namespace
+
+#include "platform/spool/notify.h"
+
+namespace {
+
+TEST_F(SpoolExtras, ChangeNotificationsSignalSettingsDataAndDeletion) {
+  HANDLE n = FindFirstPrinterChangeNotification(printer_, PRINTER_CHANGE_PRINTER, 0, nullptr);
+  ASSERT_NE(n, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(WaitForSingleObject(n, 0), WAIT_TIMEOUT) << "nothing changed yet";
+  ASSERT_EQ(setDword(u"DeviceOption", 3), ERROR_SUCCESS);
+  EXPECT_EQ(WaitForSingleObject(n, 1000), WAIT_OBJECT_0);
+  DWORD changes = 0;
+  ASSERT_TRUE(FindNextPrinterChangeNotification(n, &changes, nullptr, nullptr));
+  EXPECT_EQ(changes, PRINTER_CHANGE_SET_PRINTER);
+  EXPECT_EQ(WaitForSingleObject(n, 0), WAIT_TIMEOUT) << "reset by the fetch";
+
+  // A change from another process is seen the same way.
+  if (fork() == 0) {
+    DWORD v = 1;
+    SetPrinterDataW(printer_, const_cast<LPWSTR>(u"Other"), REG_DWORD, (LPBYTE)&v, 4);
+    _exit(0);
+  }
+  wait(nullptr);
+  EXPECT_EQ(WaitForSingleObject(n, 1000), WAIT_OBJECT_0);
+  FindNextPrinterChangeNotification(n, &changes, nullptr, nullptr);
+
+  HANDLE del = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"P"), &del, nullptr));
+  ASSERT_TRUE(DeletePrinter(del));
+  ClosePrinter(del);
+  EXPECT_EQ(WaitForSingleObject(n, 1000), WAIT_OBJECT_0);
+  FindNextPrinterChangeNotification(n, &changes, nullptr, nullptr);
+  EXPECT_EQ(changes, PRINTER_CHANGE_DELETE_PRINTER);
+  EXPECT_TRUE(FindClosePrinterChangeNotification(n));
+  EXPECT_FALSE(FindClosePrinterChangeNotification(n));
+  EXPECT_EQ(FindFirstPrinterChangeNotification(nullptr, PRINTER_CHANGE_PRINTER, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(WaitForSingleObject(nullptr, 0), WAIT_FAILED);
 }
 
 }  // namespace
