@@ -79,6 +79,13 @@ TEST_F(PrinterOptions, UpgradeRebuildsTheCachesAndKeepsTheDeviceOptions) {
   EXPECT_EQ(data[u"DeviceOption"], Dword(0x21));
   EXPECT_EQ(data[u"SourceOption"], Dword(3));
 
+  DeletePrinterDataW(h, const_cast<LPWSTR>(u"PrinterData"));
+  spool::FailPrinterDataWriteAfter(1);
+  EXPECT_FALSE(DrvUpgradePrinter(1, reinterpret_cast<LPBYTE>(&up))) << "a failed write is reported";
+  spool::FailPrinterDataWriteAfter(0);
+  EXPECT_EQ(Data(h).count(u"PrinterData"), 0u);
+  ASSERT_TRUE(DrvUpgradePrinter(1, reinterpret_cast<LPBYTE>(&up)));
+
   for (DWORD level : {0u, 2u}) {
     SetLastError(0);
     EXPECT_FALSE(DrvUpgradePrinter(level, reinterpret_cast<LPBYTE>(&up)));

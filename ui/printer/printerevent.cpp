@@ -90,8 +90,10 @@ BOOL DrvUpgradePrinter(DWORD level, LPBYTE driverUpgradeInfo) {
     }
   }
   InitPrinterData(printer);
+  const bool initialised = vl::ui::PrinterInitialised(printer);
   ClosePrinter(printer);
-  return TRUE;
+  if (!initialised) SetLastError(ERROR_CANTWRITE);
+  return initialised ? TRUE : FALSE;
 }
 
 BOOL DevQueryPrintEx(DEVQUERYPRINT_INFO*) {

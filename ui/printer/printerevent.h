@@ -31,6 +31,8 @@ struct DEVQUERYPRINT_INFO {
 // printer is still not initialised afterwards (a printer-data write failed).
 VL_PROP_EXPORT BOOL DrvPrinterEvent(LPWSTR printerName, int driverEvent, DWORD flags,
                                     LONG_PTR lParam);
+// Level 1 only. Drops the model table and its caches and sets the printer
+// up again; FALSE, as for the event, when a printer-data write failed.
 VL_PROP_EXPORT BOOL DrvUpgradePrinter(DWORD level, LPBYTE driverUpgradeInfo);
 // Every job is printable; the record is not written.
 VL_PROP_EXPORT BOOL DevQueryPrintEx(DEVQUERYPRINT_INFO* info);
