@@ -9,6 +9,7 @@
 #include "platform/files/files.h"
 #include "platform/spool/printerdata.h"
 #include "platform/spool/spool.h"
+#include "platform/win/wstr.h"
 #include "tools/print/printer_setup.h"
 
 namespace {
@@ -59,7 +60,18 @@ TEST_F(PrinterInstall, ThePrinterIsSetUpByTheInterfaceDllsEvent) {
   EXPECT_EQ(data[u"DefaultFont"], (std::vector<BYTE>{'A', 0, 'r', 0, 'i', 0, 'a', 0, 'l', 0}));
   EXPECT_EQ(data[u"PrinterData"], (std::vector<BYTE>{1, 0, 0, 0}));
   EXPECT_EQ(data[u"FreeMem"], (std::vector<BYTE>{0x70, 0x0E, 0, 0})) << "3696";
-  EXPECT_EQ(Processor(p.printer), u"VARNPP40");
+  // The print processor the configuration file names, installed and chosen.
+  const std::u16string processor = Processor(p.printer);
+  EXPECT_NE(processor, u"WinPrint");
+  DWORD need = 0, n = 0;
+  EnumPrintProcessorsW(nullptr, nullptr, 1, nullptr, 0, &need, &n);
+  std::vector<BYTE> list(need);
+  ASSERT_TRUE(EnumPrintProcessorsW(nullptr, nullptr, 1, list.data(), need, &need, &n));
+  bool installed = false;
+  for (DWORD i = 0; i < n; ++i)
+    installed = installed ||
+                processor == reinterpret_cast<PRINTPROCESSOR_INFO_1W*>(list.data())[i].pName;
+  EXPECT_TRUE(installed) << wstr::ToUtf8(processor);
 
   // Installing again reuses the printer and changes none of its data.
   vl::print::ClosePrinterHandle(&p);

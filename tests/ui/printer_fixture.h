@@ -92,6 +92,15 @@ class PrinterSetUpTest : public ModelDataTest {
     for (const char* p = ascii; *p; ++p) v.bytes.insert(v.bytes.end(), {BYTE(*p), 0});
     return v;
   }
+  // Sets one item of the fixture's configuration file ("Key=Value" replaces the key's line).
+  void SetDatItem(const std::string& line) {
+    std::string dat = Slurp(DriverFile("VARN.DAT"));
+    const std::string key = line.substr(0, line.find('=') + 1);
+    const size_t at = dat.find("\n" + key);
+    ASSERT_NE(at, std::string::npos) << key;
+    dat.replace(at + 1, dat.find('\n', at + 1) - at - 1, line);
+    Spit(DriverFile("VARN.DAT"), dat);
+  }
   std::string ProcessorDir() const {
     return files::HostPath(u"C:\\WINDOWS\\system32\\spool\\prtprocs\\w32x86");
   }

@@ -118,6 +118,7 @@ std::vector<std::u16string> Installed() {
 // On NT 4.0 the first initialisation installs the processor the .DAT names
 // (PrintProcessor_V2=VARNPP40.DLL) from the driver directory and selects it.
 TEST_F(PrinterOptions, FirstInitialisationOnNt4InstallsAndSelectsThePrintProcessor) {
+  SetDatItem("PrintProcessor_V2=VARNPP40.DLL");
   Spit(DriverFile("VARNPP40.DLL"), "processor v1");
   HANDLE h = AddPrinter(u"P", kC35);
   ASSERT_TRUE(Initialise(u"P"));
@@ -146,6 +147,7 @@ TEST_F(PrinterOptions, FirstInitialisationOnNt4InstallsAndSelectsThePrintProcess
 }
 
 TEST_F(PrinterOptions, WithoutItsFileTheProcessorIsNeitherInstalledNorSelected) {
+  SetDatItem("PrintProcessor_V2=VARNPP40.DLL");
   HANDLE h = AddPrinter(u"P", kC35);
   ASSERT_TRUE(Initialise(u"P"));
   EXPECT_EQ(Installed(), std::vector<std::u16string>{u"WinPrint"});
@@ -154,6 +156,7 @@ TEST_F(PrinterOptions, WithoutItsFileTheProcessorIsNeitherInstalledNorSelected) 
 }
 
 TEST_F(PrinterOptions, LaterSystemsSwitchToAnInstalledProcessorOnly) {
+  SetDatItem("PrintProcessor_V3=VARNPP50.DLL");
   win::SetSystemVersion(5, 1, 2600, VER_PLATFORM_WIN32_NT);
   HANDLE h = AddPrinter(u"P", kC35);
   ASSERT_TRUE(Initialise(u"P"));
@@ -188,12 +191,7 @@ TEST_F(PrinterOptions, ProcessorNamesFollowTheConfigurationFile) {
                         Case{"PrintProcessor_V3=VARNPP3", false, u"VARNPP3", u"VARNPP3.dll"},
                         Case{"PrintProcessor_V3=..\\..\\x.dll", false, u"VARNPP3", u"VARNPP3.dll"},
                         Case{"PrintProcessor_V2=", true, u"VARNPP2", u"VARNPP2.dll"}}) {
-    std::string dat = Slurp(DriverFile("VARN.DAT"));
-    const std::string key = std::string(c.item).substr(0, std::string(c.item).find('=') + 1);
-    const size_t at = dat.find(key);
-    ASSERT_NE(at, std::string::npos);
-    dat.replace(at, dat.find('\n', at) - at, c.item);
-    Spit(DriverFile("VARN.DAT"), dat);
+    SetDatItem(c.item);
     const auto pp = vl::ui::PrintProcessorFor(kC35, c.nt4);
     EXPECT_EQ(pp.name, c.name) << c.item;
     EXPECT_EQ(pp.file, c.file) << c.item;
