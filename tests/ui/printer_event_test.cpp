@@ -169,6 +169,17 @@ TEST_F(PrinterEvent, ASharedPrinterRegistersTheLoaderService) {
   EXPECT_EQ(s->starts, 2u);
 }
 
+TEST(LoaderServiceChoice, OnlySharedPrintersOfThisMachine) {
+  PRINTER_INFO_2W info{};
+  EXPECT_FALSE(vl::ui::WantsLoaderService(info)) << "not shared";
+  info.Attributes = PRINTER_ATTRIBUTE_SHARED;
+  EXPECT_TRUE(vl::ui::WantsLoaderService(info));
+  info.pServerName = const_cast<LPWSTR>(u"");
+  EXPECT_TRUE(vl::ui::WantsLoaderService(info));
+  info.pServerName = const_cast<LPWSTR>(u"\\\\other");
+  EXPECT_FALSE(vl::ui::WantsLoaderService(info)) << "a connection to another machine's printer";
+}
+
 TEST_F(PrinterEvent, WithoutTheServiceManagerThePrinterIsStillInitialised) {
   HANDLE h = AddPrinter(u"Shared", kC35, PRINTER_ATTRIBUTE_SHARED, u"vellora");
   svc::DenyManager(true);

@@ -14,21 +14,28 @@ namespace {
 using RevertFn = HANDLE (*)();
 using ImpersonateFn = BOOL (*)(HANDLE);
 
-// The shared printer's loader service, then the printer data. A connection
-// to another machine's printer (server name set, as a cache refresh sees
-// it) gets no auto-start LocalSystem service here: the service belongs to
-// the machine that shares the printer.
+// The shared printer's loader service, then the printer data.
 void setUp(HANDLE printer) {
   if (auto* info = static_cast<PRINTER_INFO_2W*>(MyGetPrinterInfo(printer, 2))) {
-    const bool remote = info->pServerName && *info->pServerName;
-    if ((info->Attributes & PRINTER_ATTRIBUTE_SHARED) && !remote)
-      RegisterLoaderService(info);
+    if (vl::ui::WantsLoaderService(*info)) RegisterLoaderService(info);
     MyFreePrinterInfo(info);
   }
   InitPrinterData(printer);
 }
 
 }  // namespace
+
+namespace vl::ui {
+
+// A connection to another machine's printer (server name set, as a cache
+// refresh sees it) gets no auto-start LocalSystem service here: the
+// service belongs to the machine that shares the printer.
+bool WantsLoaderService(const PRINTER_INFO_2W& info) {
+  const bool remote = info.pServerName && *info.pServerName;
+  return (info.Attributes & PRINTER_ATTRIBUTE_SHARED) && !remote;
+}
+
+}  // namespace vl::ui
 
 BOOL DrvPrinterEvent(LPWSTR printerName, int driverEvent, DWORD, LONG_PTR) {
   HANDLE printer = nullptr;

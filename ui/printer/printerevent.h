@@ -36,3 +36,9 @@ VL_PROP_EXPORT BOOL DrvPrinterEvent(LPWSTR printerName, int driverEvent, DWORD f
 VL_PROP_EXPORT BOOL DrvUpgradePrinter(DWORD level, LPBYTE driverUpgradeInfo);
 // Every job is printable; the record is not written.
 VL_PROP_EXPORT BOOL DevQueryPrintEx(DEVQUERYPRINT_INFO* info);
+
+namespace vl::ui {
+// Whether the event registers the loader service for the printer: shared,
+// and on this machine.
+bool WantsLoaderService(const PRINTER_INFO_2W& info);
+}  // namespace vl::ui
