@@ -46,6 +46,20 @@ const char16_t* const kPrivilegeNames[4] = {u"SeTakeOwnershipPrivilege", u"SeRes
                                             u"SeBackupPrivilege", u"SeSecurityPrivilege"};
 constexpr DWORD kPrivilegeBase = 9;  // LUID low parts 9, 10, 11, 12
 
+constexpr const char* kAdmins = "S-1-5-32-544";
+
+std::mutex foreignLock;
+std::vector<std::u16string>& foreignFiles() {
+  static auto* v = new std::vector<std::u16string>;
+  return *v;
+}
+bool foreign(std::u16string_view path) {
+  std::lock_guard g(foreignLock);
+  for (const auto& f : foreignFiles())
+    if (wstr::EqualI(f, path)) return true;
+  return false;
+}
+
 int tokenObject;  // its address is the process token
 int processObject;
 
@@ -220,8 +234,8 @@ BOOL SetFileSecurityW(LPCWSTR fileName, SECURITY_INFORMATION what, PSECURITY_DES
     SetLastError(host.empty() ? ERROR_INVALID_NAME : files::ErrorFromErrno(errno));
     return FALSE;
   }
-  const bool ours = st.st_uid == ::geteuid();
   security::FileSecurity rec = security::RecordedFileSecurity(fileName);
+  const bool ours = st.st_uid == ::geteuid() && (!foreign(fileName) || rec.owner == kAdmins);
   if (what & OWNER_SECURITY_INFORMATION) {
     if (!sidValid(d->Owner)) {
       SetLastError(ERROR_INVALID_OWNER);
@@ -232,8 +246,16 @@ BOOL SetFileSecurityW(LPCWSTR fileName, SECURITY_INFORMATION what, PSECURITY_DES
       return FALSE;
     }
     rec.owner = security::SidText(d->Owner);
+    if (!(what & DACL_SECURITY_INFORMATION)) {
+      saveRecord(fileName, rec);
+      return TRUE;
+    }
   }
   if (what & DACL_SECURITY_INFORMATION) {
+    if (!ours && !((what & OWNER_SECURITY_INFORMATION) && rec.owner == kAdmins)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
     std::vector<security::Grant> dacl;
     if (d->Dacl) {
       if (!IsValidAcl(d->Dacl)) {
@@ -368,6 +390,14 @@ std::string SidText(PSID sid) {
   std::string out = "S-1-" + std::to_string(authority);
   for (int i = 0; i < s[1]; ++i) out += "-" + std::to_string(subAuthority(s, i));
   return out;
+}
+
+void TreatAsForeignFile(std::u16string_view windowsPath) {
+  std::lock_guard g(foreignLock);
+  if (windowsPath.empty())
+    foreignFiles().clear();
+  else
+    foreignFiles().emplace_back(windowsPath);
 }
 
 bool PrivilegeEnabled(std::u16string_view name) {

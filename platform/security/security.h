@@ -158,6 +158,10 @@ struct FileSecurity {
 FileSecurity RecordedFileSecurity(std::u16string_view windowsPath);
 // The SID's text form, empty for an invalid SID.
 std::string SidText(PSID sid);
+// Makes the file behave as one another user owns (tests): its DACL cannot
+// be set until its owner is set to Administrators, which needs
+// SeTakeOwnershipPrivilege. An empty path clears the list.
+void TreatAsForeignFile(std::u16string_view windowsPath);
 // Whether a privilege of the process is enabled now.
 bool PrivilegeEnabled(std::u16string_view name);
 

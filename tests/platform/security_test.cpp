@@ -105,3 +105,30 @@ TEST_F(Security, PrivilegesAreEnabledAndPutBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Security, AForeignFileRefusesItsDaclUntilAdministratorsOwnIt) {
+  put("C/WINDOWS/f.ini", "");
+  security::TreatAsForeignFile(u"C:\\WINDOWS\\f.ini");
+  SECURITY_DESCRIPTOR sd;
+  InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+  SetSecurityDescriptorDacl(&sd, TRUE, nullptr, FALSE);
+  EXPECT_FALSE(SetFileSecurityW(u"C:\\WINDOWS\\f.ini", DACL_SECURITY_INFORMATION, &sd));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  SetSecurityDescriptorOwner(&sd, sid(SECURITY_NT_AUTHORITY, 2, 32, 544), FALSE);
+  EXPECT_FALSE(SetFileSecurityW(u"C:\\WINDOWS\\f.ini", OWNER_SECURITY_INFORMATION, &sd))
+      << "without the privilege";
+  HANDLE token;
+  OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &token);
+  TOKEN_PRIVILEGES tp{1, {{{0, 0}, SE_PRIVILEGE_ENABLED}}};
+  LookupPrivilegeValueW(nullptr, u"SeTakeOwnershipPrivilege", &tp.Privileges[0].Luid);
+  AdjustTokenPrivileges(token, FALSE, &tp, 0, nullptr, nullptr);
+  EXPECT_TRUE(SetFileSecurityW(u"C:\\WINDOWS\\f.ini", OWNER_SECURITY_INFORMATION, &sd));
+  AdjustTokenPrivileges(token, TRUE, nullptr, 0, nullptr, nullptr);
+  EXPECT_TRUE(SetFileSecurityW(u"C:\\WINDOWS\\f.ini", DACL_SECURITY_INFORMATION, &sd));
+  EXPECT_EQ(mode("C/WINDOWS/f.ini") & 0066, mode_t(0066)) << "no DACL: everyone";
+  security::TreatAsForeignFile(u"");
+}
+
+}  // namespace

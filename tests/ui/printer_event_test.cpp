@@ -234,3 +234,28 @@ TEST_F(PrinterEvent, TheDllExportsTheEventsByName) {
 }
 
 }  // namespace
+
+#include "ui/printer/settingsini.h"
+
+namespace {
+
+// A settings INI another user owns refuses the new DACL: Administrators
+// take it over with the privilege, which is put back, and the DACL is set.
+TEST_F(PrinterEvent, AForeignSettingsIniIsTakenOverThenOpened) {
+  std::filesystem::create_directories(root_ + "/C/WINDOWS");
+  Spit(root_ + "/C/WINDOWS/VARN.ini", "");
+  ::chmod((root_ + "/C/WINDOWS/VARN.ini").c_str(), 0600);
+  security::TreatAsForeignFile(u"C:\\WINDOWS\\VARN.ini");
+  EXPECT_EQ(SecureSettingsIni(u"C:\\WINDOWS\\VARN.ini"), 1);
+  security::TreatAsForeignFile(u"");
+  auto rec = security::RecordedFileSecurity(u"C:\\WINDOWS\\VARN.ini");
+  EXPECT_EQ(rec.owner, "S-1-5-32-544");
+  EXPECT_EQ(rec.dacl.size(), 3u);
+  EXPECT_FALSE(security::PrivilegeEnabled(u"SeTakeOwnershipPrivilege")) << "put back";
+  struct stat st;
+  ASSERT_EQ(::stat((root_ + "/C/WINDOWS/VARN.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, mode_t(0666));
+  EXPECT_EQ(SecureSettingsIni(u"C:\\WINDOWS\\missing.ini"), 0);
+}
+
+}  // namespace
