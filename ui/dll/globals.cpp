@@ -3,6 +3,7 @@
 #include "model/datfile.h"
 #include "model/modeltable.h"
 #include "platform/files/files.h"
+#include "platform/profile/profile.h"
 #include "platform/res/res.h"
 #include "platform/win/wstr.h"
 
@@ -52,6 +53,8 @@ BOOL VL_DllInitialize(HINSTANCE hInstance, DWORD reason, void*) {
       VLSetModulePath(hInstance, path);
       LoadLibraryW(path);  // pinned: never freed, so the process keeps one copy
     }
+    // Other processes may have written the shared settings INI: no cached copy counts.
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, vl::ui::SettingsIniName().c_str());
   } else if (reason == DLL_PROCESS_DETACH) {
     FreeModelTable();
   }
