@@ -388,7 +388,10 @@ std::string SidText(PSID sid) {
   uint64_t authority = 0;
   for (int i = 0; i < 6; ++i) authority = authority << 8 | s[2 + i];
   std::string out = "S-1-" + std::to_string(authority);
-  for (int i = 0; i < s[1]; ++i) out += "-" + std::to_string(subAuthority(s, i));
+  for (int i = 0; i < s[1]; ++i) {
+    out += '-';
+    out += std::to_string(subAuthority(s, i));
+  }
   return out;
 }
 

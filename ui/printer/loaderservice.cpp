@@ -22,7 +22,10 @@ int RegisterLoaderService(const PRINTER_INFO_2W* info) {
   SC_HANDLE svc = OpenServiceW(scm, service.c_str(), SERVICE_ALL_ACCESS);
   if (!svc) {
     // Quoted, so a directory with blanks cannot name another program.
-    const std::u16string binary = u"\"" + ModuleDirectory() + exe + u"\"";
+    std::u16string binary = u"\"";
+    binary += ModuleDirectory();
+    binary += exe;
+    binary += u'"';
     svc = CreateServiceW(scm, service.c_str(), display.c_str(), SERVICE_ALL_ACCESS,
                          SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_NORMAL,
                          binary.c_str(), nullptr, nullptr, u"SPOOLER\0", nullptr, nullptr);
