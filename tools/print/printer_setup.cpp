@@ -34,16 +34,50 @@ std::string DataDir() {
   return VL_SHIPPED_DATA_DIR;
 }
 
-bool CopyPrintProcessors(const std::string& bin, const std::string& driverDir,
-                         std::string* error);
+std::string ReadWhole(const fs::path& path, bool* ok) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  std::ifstream in(path, std::ios::binary);
+  *ok = false;
+  if (ec || !in) return {};
+  std::string bytes(size, '\0');
+  in.read(bytes.data(), std::streamsize(size));
+  *ok = in.gcount() == std::streamsize(size) && in.peek() == std::char_traits<char>::eof();
+  return bytes;
+}
+
+// Puts a driver file in place when the installed one differs from it. The
+// new file is written beside the old one and renamed over it, so a process
+// reading or running the installed file never sees half of one.
+bool InstallFile(const fs::path& from, const fs::path& to, std::string* error) {
+  bool ok = false;
+  const std::string bytes = ReadWhole(from, &ok);
+  if (!ok) {
+    *error = "cannot read " + from.string();
+    return false;
+  }
+  bool installed = false;
+  std::error_code ec;
+  if (fs::file_size(to, ec) == bytes.size() && !ec && ReadWhole(to, &installed) == bytes &&
+      installed)
+    return true;
+  if (int err = files::WriteHostFileAtomic(to.string(), bytes); err != 0) {
+    *error = "cannot copy " + from.string() + ": " + std::strerror(err);
+    return false;
+  }
+  return true;
+}
+
+bool CopyPrintProcessors(const std::string& bin, const fs::path& driverDir, std::string* error);
 
 // The driver's files: the model data from the data folder, the table
 // resource, the interface DLL and the module DLLs from beside the engine.
 bool CopyDriverFiles(std::string* error) {
-  const std::string driverDir = files::HostPath(files::DriverDirectory());
+  const fs::path driverDir = files::HostPath(files::DriverDirectory());
+  const fs::path systemDir = files::HostPath(files::SystemDirectory());
   std::error_code ec;
   fs::create_directories(driverDir, ec);
-  fs::create_directories(files::HostPath(files::SystemDirectory()), ec);
+  fs::create_directories(systemDir, ec);
   if (!fs::is_directory(DataDir())) {
     *error = "model data folder " + DataDir() + " not found (set VL_DATA_DIR)";
     return false;
@@ -51,19 +85,13 @@ bool CopyDriverFiles(std::string* error) {
   for (const auto& f : fs::directory_iterator(DataDir())) {
     const std::string ext = f.path().extension().string();
     if (ext != ".INI" && ext != ".DAT") continue;
-    fs::copy_file(f.path(), fs::path(driverDir) / f.path().filename(),
-                  fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      *error = "cannot copy " + f.path().string() + ": " + ec.message();
-      return false;
-    }
+    if (!InstallFile(f.path(), driverDir / f.path().filename(), error)) return false;
   }
   const std::string bin = eng::DriverHost::EngineDirectory();
   // The language resource files lie beside the interface DLL.
   for (const char* name : {"VARNSLOC.DLL", "VARNRLOC.DLL"}) {
     const fs::path from = fs::path(bin) / name;
-    if (fs::exists(from))
-      fs::copy_file(from, fs::path(driverDir) / name, fs::copy_options::update_existing, ec);
+    if (fs::exists(from) && !InstallFile(from, driverDir / name, error)) return false;
   }
   for (const char* name : {"VARNTBL.DLL", "VARNPROP.DLL", "VARNREND.DLL", "VARNJBGK.DLL",
                            "VARNCOLK.DLL", "VARNENHK.DLL"}) {
@@ -75,16 +103,11 @@ bool CopyDriverFiles(std::string* error) {
       }
       continue;
     }
-    fs::copy_file(from, fs::path(driverDir) / name, fs::copy_options::update_existing, ec);
+    if (!InstallFile(from, driverDir / name, error)) return false;
     // The module DLLs also go to the system directory, where a bare-name load finds them.
-    if (!ec && std::string(name) != "VARNTBL.DLL" && std::string(name) != "VARNREND.DLL" &&
-        std::string(name) != "VARNPROP.DLL")
-      fs::copy_file(from, fs::path(files::HostPath(files::SystemDirectory())) / name,
-                    fs::copy_options::update_existing, ec);
-    if (ec) {
-      *error = std::string("cannot copy ") + name + ": " + ec.message();
+    if (std::string(name) != "VARNTBL.DLL" && std::string(name) != "VARNREND.DLL" &&
+        std::string(name) != "VARNPROP.DLL" && !InstallFile(from, systemDir / name, error))
       return false;
-    }
   }
   return CopyPrintProcessors(bin, driverDir, error);
 }
@@ -115,19 +138,16 @@ std::vector<std::string> PrintProcessorFiles() {
 }
 
 // The print-processor files go beside the interface DLL, which installs
-// them: the built ones when there are, else a placeholder of the name, which
-// a built file replaces once it is newer.
-bool CopyPrintProcessors(const std::string& bin, const std::string& driverDir,
-                         std::string* error) {
-  std::error_code ec;
+// them: the built ones when there are, else a placeholder of the name until
+// one is built.
+bool CopyPrintProcessors(const std::string& bin, const fs::path& driverDir, std::string* error) {
   for (const std::string& name : PrintProcessorFiles()) {
-    const fs::path from = fs::path(bin) / name, to = fs::path(driverDir) / name;
-    if (fs::exists(from))
-      fs::copy_file(from, to, fs::copy_options::update_existing, ec);
-    else if (!fs::exists(to))
-      std::ofstream(to, std::ios::binary) << "print processor placeholder\n";
-    if (ec) {
-      *error = "cannot copy " + name + ": " + ec.message();
+    const fs::path from = fs::path(bin) / name, to = driverDir / name;
+    if (fs::exists(from)) {
+      if (!InstallFile(from, to, error)) return false;
+    } else if (!fs::exists(to) &&
+               files::WriteHostFileAtomic(to.string(), "print processor placeholder\n") != 0) {
+      *error = "cannot write " + to.string();
       return false;
     }
   }
@@ -151,7 +171,8 @@ bool PrinterEvent(const std::u16string& printer, std::string* error) {
   constexpr int kPrinterEventInitialize = 3;
   std::u16string name = printer;
   const BOOL ok = event(name.data(), kPrinterEventInitialize, 0, 0);
-  if (!ok) error->assign("cannot write the printer data (error " + std::to_string(GetLastError()) + ")");
+  if (!ok)
+    error->assign("cannot write the printer data (error " + std::to_string(GetLastError()) + ")");
   FreeLibrary(prop);
   return ok;
 }
@@ -173,6 +194,8 @@ std::vector<std::string> ShippedModels() {
   return models;
 }
 
+SetupLock::SetupLock() : lock_(files::MachineRoot() + "/printer-setup.lock") {}
+
 Printer InstallPrinter(const std::string& model) {
   Printer p;
   bool known = false;
@@ -181,6 +204,7 @@ Printer InstallPrinter(const std::string& model) {
     p.error = "unknown model \"" + model + "\" (see --list-models)";
     return p;
   }
+  SetupLock lock;
   const std::u16string driverDir = files::DriverDirectory();
   VLSetModulePath(nullptr, (driverDir + u"\\VARNPROP.DLL").c_str());
   if (!CopyDriverFiles(&p.error)) return p;
@@ -204,6 +228,9 @@ Printer InstallPrinter(const std::string& model) {
     info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
     info.pDatatype = const_cast<LPWSTR>(u"RAW");
     p.printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+    // A process that does not take the set-up lock may have added it meanwhile.
+    if (!p.printer && GetLastError() == ERROR_PRINTER_ALREADY_EXISTS)
+      OpenPrinterW(p.name.data(), &p.printer, nullptr);
     if (!p.printer) {
       p.error =
           "cannot add the printer to the spooler (error " + std::to_string(GetLastError()) + ")";
