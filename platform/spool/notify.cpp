@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/spool/printer_key.h"
 #include "platform/spool/spool.h"
 #include "platform/spool/store.h"
 #include "platform/win/wstr.h"
@@ -25,7 +26,7 @@ std::optional<std::string> fingerprint(const std::u16string& name) {
                   p->status})
     f += std::to_string(n) + '\x1f';
   f.append(p->devmode.begin(), p->devmode.end());
-  for (const auto& d : p->data) {
+  for (const auto& d : spool::PrinterValues(p->name)) {
     add(d.name);
     f += std::to_string(d.type) + '\x1f';
     f.append(d.bytes.begin(), d.bytes.end());

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/spool/printer_key.h"
 #include "platform/spool/spool.h"
 #include "platform/spool/store.h"
 #include "platform/win/wstr.h"
@@ -26,6 +27,7 @@ DWORD EnumPrinterDataW(HANDLE printer, DWORD index, LPWSTR valueName, DWORD cbVa
   if (!GetPrinterW(printer, 4, info.data(), need, &need)) return GetLastError();
   auto p = spool::LoadPrinter(reinterpret_cast<PRINTER_INFO_4W*>(info.data())->pPrinterName);
   if (!p) return ERROR_INVALID_PRINTER_NAME;
+  p->data = spool::PrinterValues(p->name);
   if (cbValueName == 0 && cbData == 0) {
     DWORD name = 0, bytes = 0;
     for (const auto& v : p->data) {

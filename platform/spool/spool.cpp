@@ -13,6 +13,7 @@
 #include <set>
 
 #include "platform/files/files.h"
+#include "platform/spool/printer_key.h"
 #include "platform/spool/printerdata.h"
 #include "platform/spool/publish.h"
 #include "platform/spool/store.h"
@@ -345,6 +346,7 @@ HANDLE AddPrinterW(LPWSTR, DWORD level, LPBYTE info) {
       auto* b = reinterpret_cast<const BYTE*>(i->pDevMode);
       p.devmode.assign(b, b + n);
     }
+    spool::RemovePrinterValues(p.name);  // a new printer starts without data
     if (!spool::SavePrinter(p)) {
       SetLastError(ERROR_CANTWRITE);
       return nullptr;
@@ -364,6 +366,7 @@ BOOL DeletePrinter(HANDLE printer) {
     SetLastError(ERROR_INVALID_PRINTER_NAME);
     return FALSE;
   }
+  spool::RemovePrinterValues(p->name);
   return TRUE;
 }
 
@@ -612,16 +615,16 @@ DWORD GetPrinterDataW(HANDLE printer, LPWSTR valueName, LPDWORD type, LPBYTE dat
   if (!valueName || !cbNeeded) return ERROR_INVALID_PARAMETER;
   auto p = printerOf(printer);
   if (!p) return GetLastError();
-  for (const auto& v : p->data) {
-    if (!wstr::EqualI(v.name, valueName)) continue;
-    if (type) *type = v.type;
-    *cbNeeded = DWORD(v.bytes.size());
-    if (!data || size < v.bytes.size()) return v.bytes.empty() ? ERROR_SUCCESS : ERROR_MORE_DATA;
-    if (!v.bytes.empty()) std::memcpy(data, v.bytes.data(), v.bytes.size());
-    return ERROR_SUCCESS;
+  spool::DataValue v;
+  if (spool::PrinterValue(p->name, valueName, &v) != ERROR_SUCCESS) {
+    *cbNeeded = 0;
+    return ERROR_FILE_NOT_FOUND;
   }
-  *cbNeeded = 0;
-  return ERROR_FILE_NOT_FOUND;
+  if (type) *type = v.type;
+  *cbNeeded = DWORD(v.bytes.size());
+  if (!data || size < v.bytes.size()) return v.bytes.empty() ? ERROR_SUCCESS : ERROR_MORE_DATA;
+  if (!v.bytes.empty()) std::memcpy(data, v.bytes.data(), v.bytes.size());
+  return ERROR_SUCCESS;
 }
 
 DWORD SetPrinterDataW(HANDLE printer, LPWSTR valueName, DWORD type, LPBYTE data, DWORD cbData) {
@@ -633,17 +636,9 @@ DWORD SetPrinterDataW(HANDLE printer, LPWSTR valueName, DWORD type, LPBYTE data,
   spool::StoreLock lock;
   auto p = spool::LoadPrinter(h->name);
   if (!p) return ERROR_INVALID_PRINTER_NAME;
-  std::vector<BYTE> bytes(data, data + cbData);
-  bool found = false;
-  for (auto& v : p->data)
-    if (wstr::EqualI(v.name, valueName)) {
-      v.type = type;
-      v.bytes = bytes;
-      found = true;
-      break;
-    }
-  if (!found) p->data.push_back({text(valueName), type, bytes});
-  return spool::SavePrinter(*p) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  const DWORD r =
+      spool::SetPrinterValue(p->name, valueName, type, std::vector<BYTE>(data, data + cbData));
+  return r == ERROR_SUCCESS ? r : ERROR_CANTWRITE;
 }
 
 DWORD DeletePrinterDataW(HANDLE printer, LPWSTR valueName) {
@@ -653,12 +648,8 @@ DWORD DeletePrinterDataW(HANDLE printer, LPWSTR valueName) {
   spool::StoreLock lock;
   auto p = spool::LoadPrinter(h->name);
   if (!p) return ERROR_INVALID_PRINTER_NAME;
-  for (auto it = p->data.begin(); it != p->data.end(); ++it)
-    if (wstr::EqualI(it->name, valueName)) {
-      p->data.erase(it);
-      return spool::SavePrinter(*p) ? ERROR_SUCCESS : ERROR_CANTWRITE;
-    }
-  return ERROR_FILE_NOT_FOUND;
+  const DWORD r = spool::DeletePrinterValue(p->name, valueName);
+  return r == ERROR_SUCCESS || r == ERROR_FILE_NOT_FOUND ? r : ERROR_CANTWRITE;
 }
 
 DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE docInfo) {

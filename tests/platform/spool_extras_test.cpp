@@ -188,3 +188,53 @@ TEST_F(SpoolExtras, ChangeNotificationsSignalSettingsDataAndDeletion) {
 }
 
 }  // namespace
+
+#include "platform/registry/registry.h"
+#include "platform/spool/store.h"
+
+namespace {
+
+DWORD RegDword(const char16_t* printer, const char16_t* value, LSTATUS* status) {
+  HKEY k = nullptr;
+  const std::u16string key = std::u16string(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\") +
+                             printer + u"\\PrinterDriverData";
+  DWORD v = 0, size = 4, type = 0;
+  *status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &k);
+  if (*status != ERROR_SUCCESS) return 0;
+  *status = RegQueryValueExW(k, value, nullptr, &type, reinterpret_cast<LPBYTE>(&v), &size);
+  RegCloseKey(k);
+  return v;
+}
+
+TEST_F(SpoolExtras, PrinterDataLivesOnThePrintersRegistryKey) {
+  ASSERT_EQ(setDword(u"FreeMem", 19600), ERROR_SUCCESS);
+  LSTATUS st;
+  EXPECT_EQ(RegDword(u"P", u"FreeMem", &st), 19600u);
+  EXPECT_EQ(st, ERROR_SUCCESS);
+
+  // A record of an older store with its values inside moves them to the key.
+  auto rec = spool::LoadPrinter(u"P");
+  ASSERT_TRUE(rec);
+  rec->data.push_back({u"Legacy", REG_DWORD, {7, 0, 0, 0}});
+  rec->data.push_back({u"FreeMem", REG_DWORD, {1, 0, 0, 0}});  // the key's value wins
+  {
+    spool::StoreLock lock;
+    ASSERT_TRUE(spool::SavePrinter(*rec));
+  }
+  DWORD type = 0, v = 0, need = 0;
+  ASSERT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"Legacy"), &type, (LPBYTE)&v, 4, &need),
+            ERROR_SUCCESS);
+  EXPECT_EQ(v, 7u);
+  EXPECT_EQ(RegDword(u"P", u"Legacy", &st), 7u);
+  EXPECT_EQ(RegDword(u"P", u"FreeMem", &st), 19600u);
+  EXPECT_TRUE(spool::LoadPrinter(u"P")->data.empty()) << "moved out of the record";
+
+  HANDLE del = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"P"), &del, nullptr));
+  ASSERT_TRUE(DeletePrinter(del));
+  ClosePrinter(del);
+  RegDword(u"P", u"FreeMem", &st);
+  EXPECT_EQ(st, ERROR_FILE_NOT_FOUND) << "a deleted printer's key goes with it";
+}
+
+}  // namespace
