@@ -65,6 +65,9 @@ void SetAbort(bool abort);
 
 // Make the Nth EngWritePrinter from now fail (1 = the next one); 0 switches it off.
 void WritePrinterFailAt(SIZE_T n);
+// EngWritePrinter calls since the counter was last reset (failed ones included).
+SIZE_T WritePrinterCount();
+void ResetWritePrinterCount();
 
 // Images loaded now through EngLoadImage (the host's module table).
 SIZE_T ImagesLoaded();
