@@ -58,9 +58,8 @@ bool AnyInk(const BYTE* data, ULONG size) {
 
 // At the footer of the job's first sheet the first-page colour set gives way
 // to the main one: transforms from the kept main images, dither sets from the
-// kept main gamma curves.
-// The kept images are what applications sent: each is checked against the
-// bytes kept, as the escape checks an image it converts at once.
+// kept main gamma curves. The kept images are what applications sent: each is
+// checked against the bytes kept, as the escape checks an image it converts at once.
 void FirstPageColorSwitch(PDEV* pdev) {
   auto copy = pdev->CopyColorTransformMToHSized;
   auto release = pdev->FreeColorTransform;
@@ -76,7 +75,7 @@ void FirstPageColorSwitch(PDEV* pdev) {
       pdev->hXformGraphics = copy(pdev->xformImage[1], pdev->cbXformImage[1]);
   }
   // Without kept main curves the thresholds are used as designed.
-  BuildDitherSets(pdev, pdev->gammaKeptSet ? pdev->gammaKept : DITHER_NO_GAMMA);
+  BuildGammaDitherSets(pdev, pdev->gammaKeptSet ? pdev->gammaKept : DITHER_NO_GAMMA);
 }
 
 }  // namespace
