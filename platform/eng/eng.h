@@ -53,7 +53,8 @@ void EngUnloadImage(HANDLE hModule);
 // Test and host controls of these services.
 namespace eng {
 
-// Everything EngDebugPrint wrote since the last clear.
+// What EngDebugPrint wrote since the last clear: all of it up to 1 MiB, past
+// that the newest half MiB or more, from a line start.
 std::string DebugSink();
 void ClearDebugSink();
 
