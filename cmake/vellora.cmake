@@ -4,7 +4,12 @@ add_compile_options(-Wall -Wextra)
 if(VL_WERROR)
   add_compile_options(-Werror)
 endif()
-if(VL_SANITIZE)
+if(VL_FUZZ)
+  # Coverage for every library; only the fuzz targets link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined -fconstexpr-steps=100000000)
+  add_link_options(-fsanitize=address,undefined)
+elseif(VL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -79,7 +79,8 @@ LONG ConvertDevModeProc(const WCHAR* /*printer*/, const DEVMODEW* src, DEVMODEW*
   if (!versions) versions = &VL_DEVMODE_VERSIONS;
   switch (mode) {
     case CDM_CONVERT: {
-      if (dst && GetDevModeSpecVersion(dst) != 0) {
+      // The caller's size must cover dst's header before the header is read.
+      if (dst && *size >= LONG(kHeaderSize) && GetDevModeSpecVersion(dst) != 0) {
         const LONG needed = LONG(dst->dmSize) + dst->dmDriverExtra;
         if (*size >= needed && CopyDevModeParts(src, dst) > 0) {
           *size = needed;

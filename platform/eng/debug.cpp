@@ -6,6 +6,10 @@
 
 namespace {
 
+// Like a debugger's scroll-back, the sink keeps only the newest text, so a
+// host that prints thousands of pages with tracing on does not grow without end.
+constexpr size_t kSinkLimit = size_t(1) << 20;
+
 std::mutex g_lock;
 std::string& sink() {
   static auto* s = new std::string;
@@ -34,7 +38,14 @@ extern "C" void EngDebugPrint(PCHAR prefix, PCHAR format, va_list ap) {
     }
   }
   std::lock_guard g(g_lock);
-  sink() += text;
+  std::string& s = sink();
+  s += text;
+  if (s.size() > kSinkLimit) {
+    // The older half goes, from a line start on.
+    const size_t from = s.size() - kSinkLimit / 2;
+    const size_t line = s.find('\n', from);
+    s.erase(0, line == std::string::npos ? from : line + 1);
+  }
 }
 
 namespace eng {

@@ -53,7 +53,8 @@ void EngUnloadImage(HANDLE hModule);
 // Test and host controls of these services.
 namespace eng {
 
-// Everything EngDebugPrint wrote since the last clear.
+// What EngDebugPrint wrote since the last clear: all of it up to 1 MiB, past
+// that the newest half MiB or more, from a line start.
 std::string DebugSink();
 void ClearDebugSink();
 
@@ -65,6 +66,9 @@ void SetAbort(bool abort);
 
 // Make the Nth EngWritePrinter from now fail (1 = the next one); 0 switches it off.
 void WritePrinterFailAt(SIZE_T n);
+// EngWritePrinter calls since the counter was last reset (failed ones included).
+SIZE_T WritePrinterCount();
+void ResetWritePrinterCount();
 
 // Images loaded now through EngLoadImage (the host's module table).
 SIZE_T ImagesLoaded();

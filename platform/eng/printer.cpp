@@ -7,6 +7,7 @@
 
 namespace {
 std::atomic<SIZE_T> g_writeFailAt{0};  // countdown; the write that reaches 0 fails
+std::atomic<SIZE_T> g_writes{0};
 }
 
 extern "C" DWORD EngGetPrinterData(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData,
@@ -20,6 +21,7 @@ extern "C" BOOL EngGetPrinter(HANDLE hPrinter, DWORD dwLevel, LPBYTE pPrinter, D
 }
 
 extern "C" BOOL EngWritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
+  ++g_writes;
   SIZE_T n = g_writeFailAt.load();
   while (n != 0 && !g_writeFailAt.compare_exchange_weak(n, n - 1)) {
   }
@@ -34,5 +36,11 @@ extern "C" BOOL EngWritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWO
 namespace eng {
 void WritePrinterFailAt(SIZE_T n) {
   g_writeFailAt.store(n);
+}
+SIZE_T WritePrinterCount() {
+  return g_writes.load();
+}
+void ResetWritePrinterCount() {
+  g_writes.store(0);
 }
 }  // namespace eng

@@ -353,7 +353,8 @@ int EndDoc(HDC hdc) {
   BOOL ok = TRUE;
   if (dc->state == DocState::InPage) ok = EndPage(hdc) > 0;
   ok = dc->device->EndDoc(0) && ok;
-  gdi::endJob(dc, false);
+  // A job whose end did not go out is aborted, never handed on as printed.
+  gdi::endJob(dc, !ok);
   if (!ok) {
     if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);
     return SP_ERROR;

@@ -58,9 +58,10 @@ bool AnyInk(const BYTE* data, ULONG size) {
 
 // At the footer of the job's first sheet the first-page colour set gives way
 // to the main one: transforms from the kept main images, dither sets from the
-// kept main gamma curves.
+// kept main gamma curves. The kept images are what applications sent: each is
+// checked against the bytes kept, as the escape checks an image it converts at once.
 void FirstPageColorSwitch(PDEV* pdev) {
-  auto copy = pdev->CopyColorTransformMToH;
+  auto copy = pdev->CopyColorTransformMToHSized;
   auto release = pdev->FreeColorTransform;
   if (release) {
     if (pdev->hXformImage) release(pdev->hXformImage);
@@ -69,8 +70,9 @@ void FirstPageColorSwitch(PDEV* pdev) {
   pdev->hXformImage = nullptr;
   pdev->hXformGraphics = nullptr;
   if (copy) {
-    if (pdev->xformImage[0]) pdev->hXformImage = copy(pdev->xformImage[0]);
-    if (pdev->xformImage[1]) pdev->hXformGraphics = copy(pdev->xformImage[1]);
+    if (pdev->xformImage[0]) pdev->hXformImage = copy(pdev->xformImage[0], pdev->cbXformImage[0]);
+    if (pdev->xformImage[1])
+      pdev->hXformGraphics = copy(pdev->xformImage[1], pdev->cbXformImage[1]);
   }
   // Without kept main curves the thresholds are used as designed.
   BuildGammaDitherSets(pdev, pdev->gammaKeptSet ? pdev->gammaKept : DITHER_NO_GAMMA);

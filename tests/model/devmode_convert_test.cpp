@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "model/devmode.h"
 
@@ -158,6 +159,22 @@ TEST(DevmodeConvert, ConvertModes) {
   EXPECT_EQ(
       0, ConvertDevModeProc(u"P", src.dm(), cur.dm(), nullptr, CDM_CONVERT, &VL_DEVMODE_VERSIONS));
   EXPECT_EQ(ERROR_INVALID_PARAMETER, GetLastError());
+}
+
+// A destination smaller than a record's header is refused before its header
+// is read: the caller's size is all the block holds.
+TEST(DevmodeConvert, ConvertIntoABlockSmallerThanAHeader) {
+  Buffer src = Source(0x401, 220, 0x400, 1500);
+  for (LONG given : {0L, 1L, 16L, 71L}) {
+    SCOPED_TRACE(given);
+    std::vector<BYTE> block(size_t(given) + (given == 0 ? 1 : 0), 0xEE);
+    LONG size = given;
+    SetLastError(0);
+    EXPECT_EQ(0, ConvertDevModeProc(u"P", src.dm(), reinterpret_cast<DEVMODEW*>(block.data()),
+                                    &size, CDM_CONVERT, &VL_DEVMODE_VERSIONS));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, GetLastError());
+    EXPECT_EQ(given, size);
+  }
 }
 
 }  // namespace

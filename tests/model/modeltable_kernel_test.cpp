@@ -1,11 +1,13 @@
 // The rendering driver's copy: the model comes from the caches alone.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "model/commontables.h"
 #include "model/modeltable.h"
+#include "model/printerlookup.h"
 #include "model_data.h"
 #include "platform/eng/memory.h"
 
@@ -115,6 +117,45 @@ TEST_F(KernelTable, EntriesStayWhereTheyAreAndTheTableStaysSmall) {
   GetBinaryFileData(u"Shared", nullptr);
   EXPECT_EQ(nullptr, GetUDDetailTBL(u"Shared"));
   EXPECT_EQ(35, GetUDDetailTBL(kC35)->info.wPPM);
+}
+
+}  // namespace
+
+namespace {
+
+// The Nth engine allocation of the load from the caches fails, for every N:
+// the load either holds the whole model or none of it, frees what it took,
+// and the next load without failures reads the model in full.
+TEST_F(KernelTable, EveryAllocationOfTheLoadCanFail) {
+  eng::MemResetAllocCount();
+  GetBinaryFileData(kC35, nullptr);
+  ASSERT_NE(GetPrinterInfo(kC35), nullptr);
+  const SIZE_T count = eng::MemAllocCount();
+  FreeModelTable();
+  ASSERT_GT(count, 0u);
+  for (SIZE_T n = 1; n <= count; ++n) {
+    SCOPED_TRACE(n);
+    eng::MemFailAt(n);
+    short stamp[6] = {};
+    GetBinaryFileData(kC35, stamp);
+    const UDDETAILTBL* e = GetUDDetailTBL(kC35);
+    const PRINFO* info = GetPrinterInfo(kC35);
+    eng::MemFailAt(0);
+    if (e) {
+      EXPECT_EQ(35, e->info.wPPM);
+      EXPECT_EQ(2, e->info.paper.count);
+    }
+    if (info) {
+      EXPECT_EQ(35, info->wPPM);
+    }
+    FreeModelTable();
+    EXPECT_EQ(0u, eng::MemUsage(PoolTag("Dada")).blocks) << eng::MemLeakReport();
+    GetBinaryFileData(kC35, stamp);
+    ASSERT_NE(GetUDDetailTBL(kC35), nullptr);
+    EXPECT_EQ(35, GetUDDetailTBL(kC35)->info.wPPM);
+    FreeModelTable();
+  }
+  std::printf("[ sweep    ] kernel model-table load: %zu allocations\n", size_t(count));
 }
 
 }  // namespace

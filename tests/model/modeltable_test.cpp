@@ -1,8 +1,11 @@
 #include "model/modeltable.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 
 #include "model/commontables.h"
 #include "model/userpaper.h"
@@ -303,6 +306,55 @@ TEST_F(ModelTable, PresentButEmptyListsAreNotTheBuiltInOnes) {
     EXPECT_EQ(c.paperType, list(info.paperType)) << int(&c - cases);
     EXPECT_EQ(c.media, list(info.media)) << int(&c - cases);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Cache writes that fail part-way (the file-size limit stands in for a full
+// disk): the tables are still built for this process, the previous caches
+// stay whole and readable, no temporary file is left, and the next write
+// that goes through replaces them.
+TEST_F(ModelTable, AFailedCacheWriteLeavesThePreviousCacheUsable) {
+  GetBinaryFileData(kC35, nullptr);
+  const std::string common = Slurp(CommonCache()), model = Slurp(C35Cache());
+  ASSERT_EQ(common.size(), size_t(VL_COMMON_CACHE_SIZE));
+  ASSERT_EQ(model.size(), size_t(VL_MODEL_CACHE_SIZE));
+  // New versions of the data files: both caches are out of date.
+  Edit("VLCOMMON.INI", "Ver=3", "Ver=4");
+  Edit("VLC35.INI", "Ver=7", "Ver=8");
+  FreeModelTable();
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  GetBinaryFileData(kC35, nullptr);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  const UDDETAILTBL* e = GetUDDetailTBL(kC35);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(8, e->versions[2]);
+  EXPECT_EQ(Slurp(CommonCache()), common);
+  EXPECT_EQ(Slurp(C35Cache()), model);
+  for (const auto& f : std::filesystem::directory_iterator(SystemFile("")))
+    EXPECT_EQ(f.path().string().find(".cah."), std::string::npos) << f.path();
+  WCHAR path[VL_CACHEPATH_CHARS];
+  ASSERT_TRUE(ModelCacheNameMake(kC35, path));
+  void* data = nullptr;
+  HANDLE h = VLOpenAndReadFile(path, VL_MODEL_CACHE_SIZE, &data);
+  EXPECT_NE(h, INVALID_HANDLE_VALUE);
+  VLCloseReadFile(h, data);
+
+  FreeModelTable();
+  GetBinaryFileData(kC35, nullptr);
+  const std::string rewritten = Slurp(C35Cache());
+  ASSERT_EQ(rewritten.size(), size_t(VL_MODEL_CACHE_SIZE));
+  EXPECT_NE(rewritten, model);
 }
 
 }  // namespace

@@ -139,3 +139,26 @@ TEST_F(EngServices, DriverNameAbortAndTextConversion) {
 }
 
 }  // namespace
+
+namespace {
+
+void Print(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  EngDebugPrint(const_cast<PCHAR>(""), const_cast<PCHAR>(format), ap);
+  va_end(ap);
+}
+
+// A host that traces for thousands of pages keeps the newest lines only.
+TEST(EngDebugPrintTest, TheSinkKeepsTheNewestLinesWithinItsLimit) {
+  eng::ClearDebugSink();
+  for (int i = 0; i < 40000; ++i) Print("trace line %05d of a long job\n", i);
+  const std::string s = eng::DebugSink();
+  EXPECT_LE(s.size(), size_t(1) << 20);
+  EXPECT_GE(s.size(), size_t(1) << 19);
+  EXPECT_EQ(s.rfind("trace line 39999 of a long job\n"), s.size() - 31);
+  EXPECT_EQ(s.rfind("trace line ", 0), 0u);  // starts on a whole line
+  eng::ClearDebugSink();
+}
+
+}  // namespace

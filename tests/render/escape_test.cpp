@@ -255,6 +255,21 @@ TEST_F(ColourEscapeTest, MainTransformsWaitWhileTheFirstSheetHasItsOwn) {
   EXPECT_EQ(Red(pdev(), pdev()->hXformGraphics).black, 20 * 257);
 }
 
+// Kept while the first sheet has its own set, an image cut short is checked
+// at the switch against the bytes kept: no transform, nothing read past them.
+TEST_F(ColourEscapeTest, AKeptImageCutShortMakesNoTransformAtTheSwitch) {
+  ASSERT_TRUE(StartDoc());
+  EXPECT_EQ(Esc(11046, {1, 0, 0, 0}), 1u);
+  std::vector<BYTE> cut = Transform(10);
+  cut.resize(cut.size() / 2);
+  EXPECT_EQ(Esc(11040, cut), 1u);
+  EXPECT_EQ(Esc(11041, Transform(20)), 1u);
+  ASSERT_TRUE(Page([&] { Ink(3, 1, 1); }));
+  EXPECT_EQ(pdev()->hXformImage, nullptr);
+  ASSERT_NE(pdev()->hXformGraphics, nullptr);
+  EXPECT_EQ(Red(pdev(), pdev()->hXformGraphics).black, 20 * 257);
+}
+
 TEST_F(ColourEscapeTest, GammaBuildsTheSetsOnceAndIsKeptForTheFirstSheet) {
   pdev()->firstPageColorSet = 1;
   EXPECT_EQ(Esc(11044, std::vector<BYTE>(2000, 7)), 1u);

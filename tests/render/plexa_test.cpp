@@ -322,8 +322,9 @@ TEST_F(PlexaTest, CancelBlock) {
 // The stand-in colour module of the first-page switch.
 std::vector<std::string> gXformCalls;
 int gImage0, gImage1, gOld;
-HCOLORXFORM FakeCopy(const void* image) {
-  gXformCalls.push_back(image == &gImage0   ? "copy image"
+HCOLORXFORM FakeCopy(const void* image, ULONG cb) {
+  gXformCalls.push_back(cb != sizeof(int)   ? "copy of a wrong size"
+                        : image == &gImage0 ? "copy image"
                         : image == &gImage1 ? "copy graphics"
                                             : "copy ?");
   return static_cast<HCOLORXFORM>(const_cast<void*>(image));
@@ -334,10 +335,11 @@ BOOL FakeFree(HCOLORXFORM h) {
 }
 
 TEST_F(PlexaTest, FirstSheetFooterSwitchesToTheMainColourSet) {
-  pdev()->CopyColorTransformMToH = FakeCopy;
+  pdev()->CopyColorTransformMToHSized = FakeCopy;
   pdev()->FreeColorTransform = FakeFree;
   pdev()->xformImage[0] = &gImage0;
   pdev()->xformImage[1] = &gImage1;
+  pdev()->cbXformImage[0] = pdev()->cbXformImage[1] = sizeof(int);
   pdev()->hXformImage = reinterpret_cast<HCOLORXFORM>(&gOld);
   pdev()->hXformGraphics = reinterpret_cast<HCOLORXFORM>(&gOld);
   pdev()->firstPageColorSet = 1;
