@@ -14,6 +14,32 @@ uint32_t ToByte(double v) {
   return uint32_t(std::lround(Clamp01(v) * 255.0));
 }
 
+// Grey balance: what a grey of toner amount t (0..1) takes beyond t, of cyan
+// and magenta each (channel 0) and of yellow (channel 1), on a grid of 17
+// amounts (white first), for the image set and the graphics set (whose black
+// starts later). Measured from grey ramps printed at 600 dpi and read as
+// C, M, Y and K dots on white, each ink taking away its complement.
+double GreyBalance(bool graphics, int channel, double t) {
+  static constexpr double kShift[2][2][17] = {
+      {
+          {0.0000, 0.0000, 0.0011, 0.0013, -0.0021, -0.0010, 0.0030, -0.0026, 0.0020,
+           0.0130, 0.0248, 0.0186, 0.0286, -0.0052, -0.0149, -0.0179, -0.0255},
+          {0.0000, 0.0000, -0.0022, -0.0027, 0.0042, 0.0019, -0.0061, 0.0053, -0.0039,
+           -0.0259, -0.0497, -0.0373, -0.0571, 0.0105, 0.0297, 0.0359, 0.0510},
+      },
+      {
+          {0.0000, 0.0010, 0.0009, 0.0000, -0.0010, -0.0017, 0.0009, 0.0010, -0.0020,
+           -0.0011, 0.0087, 0.0227, 0.0296, 0.0245, -0.0103, -0.0150, -0.0441},
+          {0.0000, -0.0020, -0.0017, -0.0001, 0.0019, 0.0033, -0.0019, -0.0020, 0.0040,
+           0.0021, -0.0175, -0.0455, -0.0592, -0.0490, 0.0206, 0.0300, 0.0883},
+      },
+  };
+  const double* row = kShift[graphics ? 1 : 0][channel];
+  const double at = Clamp01(t) * 16;
+  const int i = std::min(15, int(at));
+  return row[i] + (row[i + 1] - row[i]) * (at - i);
+}
+
 // Toner amounts for one RGB colour (0..1), before black generation.
 void RgbToCmy(double r, double g, double b, bool matching, bool graphics, double* cmy) {
   double c = 1 - r, m = 1 - g, y = 1 - b;
@@ -28,11 +54,17 @@ void RgbToCmy(double r, double g, double b, bool matching, bool graphics, double
     m -= 0.06 * (c - mn);
     y -= 0.10 * (m - mn);
   }
-  // Grey balance: equal toner amounts print a warm grey, so midtones get a
-  // little more cyan than magenta and yellow; the ends stay put.
-  cmy[0] = std::pow(Clamp01(c), 0.93);
-  cmy[1] = std::pow(Clamp01(m), 1.00);
-  cmy[2] = std::pow(Clamp01(y), 1.05);
+  // Grey balance: the yellow screen lies differently against the black dots
+  // than the cyan and magenta screens, so where black comes in, equal toner
+  // amounts print yellowish, and bluish near black. Greys, and the colours
+  // near them in part, take the amounts that print them neutral.
+  c = Clamp01(c), m = Clamp01(m), y = Clamp01(y);
+  const double neutral = 1 - (std::max({c, m, y}) - std::min({c, m, y}));
+  const double t = (c + m + y) / 3;
+  const double cm = neutral * GreyBalance(graphics, 0, t);
+  cmy[0] = Clamp01(c + cm);
+  cmy[1] = Clamp01(m + cm);
+  cmy[2] = Clamp01(y + neutral * GreyBalance(graphics, 1, t));
 }
 
 Curve AdjustCurve(LONG brightness, LONG contrast) {

@@ -132,6 +132,46 @@ bool InitPrinterData(HANDLE printer, const std::u16string& model, const PRINFO& 
   return ok;
 }
 
+// The printer family's print processor, as its installer sets it up: the
+// file in the print-processor directory, known to the spooler, and chosen
+// for the printer. It plays booklets in the order of their folded sheets.
+bool InstallPrintProcessor(HANDLE printer, const std::u16string& model, std::string* error) {
+  const std::u16string name = DatItem(42, model, u"VARNPP3");
+  const fs::path from = fs::path(eng::DriverHost::EngineDirectory()) / "VARNPP3.DLL";
+  WCHAR dir[MAX_PATH]{};
+  DWORD need = 0;
+  if (!fs::exists(from) || !GetPrintProcessorDirectoryW(nullptr, nullptr, 1,
+                                                        reinterpret_cast<LPBYTE>(dir), sizeof dir,
+                                                        &need)) {
+    *error = "the print processor " + wstr::ToUtf8(name) + " is not built";
+    return false;
+  }
+  std::u16string file = name + u".dll";
+  const fs::path host = files::HostPath(std::u16string(dir));
+  std::error_code ec;
+  fs::create_directories(host, ec);
+  fs::copy_file(from, host / wstr::ToUtf8(file), fs::copy_options::update_existing, ec);
+  if (ec || !AddPrintProcessorW(nullptr, nullptr, file.data(), const_cast<LPWSTR>(name.c_str()))) {
+    *error = "cannot install the print processor " + wstr::ToUtf8(name);
+    return false;
+  }
+  std::vector<BYTE> info;
+  GetPrinterW(printer, 2, nullptr, 0, &need);
+  info.resize(need);
+  auto* pi = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+  if (need == 0 || !GetPrinterW(printer, 2, info.data(), need, &need)) {
+    *error = "cannot read the printer's settings";
+    return false;
+  }
+  if (pi->pPrintProcessor && std::u16string_view(pi->pPrintProcessor) == name) return true;
+  pi->pPrintProcessor = const_cast<LPWSTR>(name.c_str());
+  if (!SetPrinterW(printer, 2, info.data(), 0)) {
+    *error = "cannot choose the print processor " + wstr::ToUtf8(name);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> ShippedModels() {
@@ -185,6 +225,11 @@ Printer InstallPrinter(const std::string& model) {
           "cannot add the printer to the spooler (error " + std::to_string(GetLastError()) + ")";
       return p;
     }
+  }
+
+  if (!InstallPrintProcessor(p.printer, p.model, &p.error)) {
+    ClosePrinterHandle(&p);
+    return p;
   }
 
   // The table caches, rebuilt from the data files, then the printer data.
