@@ -62,7 +62,9 @@ class PrintCommand : public PrintCommandFixture {
   // A job that should not exist, nor any leftover of it.
   void ExpectNoJob() const {
     EXPECT_FALSE(fs::exists(Job()));
-    EXPECT_FALSE(fs::exists(Job() + ".part"));
+    if (!fs::is_directory(dir_ + "/out")) return;
+    for (const auto& e : fs::directory_iterator(dir_ + "/out"))
+      EXPECT_NE(e.path().filename().string().rfind("job.prn", 0), 0u) << e.path();
   }
 };
 

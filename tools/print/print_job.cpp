@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/gdi/gdi.h"
@@ -171,12 +172,16 @@ int RunPrint(const Options& o) {
   static VLDEVMODE dm;
   std::string error;
   if (!BuildSettings(printer, o, &dm, &error)) return Fail(error);
+  // The printer data are the printer's, not the job's: held until the driver
+  // has read them at its start.
+  std::optional<SetupLock> dataLock(std::in_place);
   if (!SetCompression(printer, o.compress)) return Fail("cannot set the compression");
 
   // The job goes to a temporary file beside the target and is renamed only
-  // once it is complete and reads back.
+  // once it is complete and reads back. The name is the process's own, so
+  // commands printing to one target at once never write into each other's.
   const fs::path target = fs::absolute(o.output);
-  const fs::path temp = target.string() + ".part";
+  const fs::path temp = target.string() + "." + std::to_string(getpid()) + ".part";
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   fs::remove(temp, ec);
@@ -189,6 +194,7 @@ int RunPrint(const Options& o) {
   };
 
   HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
+  dataLock.reset();
   if (!dc)
     return cleanup("the driver cannot be started for " + o.model + " (error " +
                    std::to_string(GetLastError()) + ")");
