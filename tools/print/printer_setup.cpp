@@ -175,8 +175,8 @@ bool InstallPrintProcessor(HANDLE printer, const std::u16string& model, std::str
   const fs::path host = files::HostPath(std::u16string(dir));
   std::error_code ec;
   fs::create_directories(host, ec);
-  fs::copy_file(from, host / wstr::ToUtf8(file), fs::copy_options::update_existing, ec);
-  if (ec || !AddPrintProcessorW(nullptr, nullptr, file.data(), const_cast<LPWSTR>(name.c_str()))) {
+  if (!InstallFile(from, host / wstr::ToUtf8(file), error)) return false;
+  if (!AddPrintProcessorW(nullptr, nullptr, file.data(), const_cast<LPWSTR>(name.c_str()))) {
     *error = "cannot install the print processor " + wstr::ToUtf8(name);
     return false;
   }
