@@ -25,6 +25,7 @@ std::string Usage() {
          "  --model NAME            printer model (default \"VYR VELLORA Color 3500\")\n"
          "  --paper NAME|ID         paper of the model (see --list-papers)\n"
          "  --source NAME|ID        paper source\n"
+         "  --fit NAME|ID           print each page fitted onto this paper\n"
          "  --media ID              media type\n"
          "  --orientation portrait|landscape\n"
          "  --duplex off|long|short\n"
@@ -68,6 +69,8 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       if (!value(&o->model)) return false;
     } else if (a == "--paper") {
       if (!value(&o->paper)) return false;
+    } else if (a == "--fit") {
+      if (!value(&o->fitPaper)) return false;
     } else if (a == "--source") {
       if (!value(&o->source)) return false;
     } else if (a == "--media") {
