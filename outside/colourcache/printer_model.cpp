@@ -14,33 +14,6 @@ uint32_t ToByte(double v) {
   return uint32_t(std::lround(Clamp01(v) * 255.0));
 }
 
-// Grey balance: what a grey of toner amount t (0..1) takes beyond t, of cyan
-// and magenta each (channel 0) and of yellow (channel 1), on a grid of 17
-// amounts (white first; graphics black stays pure), for the image set and
-// the graphics set (whose black starts later). Measured from grey ramps
-// printed at 600 dpi and read as C, M, Y and K dots on white, each ink
-// taking away its complement.
-double GreyBalance(bool graphics, int channel, double t) {
-  static constexpr double kShift[2][2][17] = {
-      {
-          {0.0000, -0.0001, 0.0011, 0.0015, -0.0022, -0.0010, 0.0030, -0.0029, 0.0021,
-           0.0140, 0.0268, 0.0186, 0.0296, -0.0088, -0.0225, -0.0616, -0.0133},
-          {0.0000, 0.0002, -0.0022, -0.0030, 0.0044, 0.0019, -0.0061, 0.0060, -0.0041,
-           -0.0280, -0.0538, -0.0375, -0.0590, 0.0176, 0.0448, 0.1233, 0.0267},
-      },
-      {
-          {0.0000, 0.0011, 0.0010, 0.0000, -0.0009, -0.0019, 0.0009, 0.0009, -0.0020,
-           -0.0012, 0.0096, 0.0247, 0.0284, 0.0209, -0.0181, -0.0560, 0.0000},
-          {0.0000, -0.0022, -0.0019, 0.0000, 0.0019, 0.0037, -0.0020, -0.0018, 0.0040,
-           0.0022, -0.0194, -0.0496, -0.0568, -0.0418, 0.0361, 0.1120, 0.0000},
-      },
-  };
-  const double* row = kShift[graphics ? 1 : 0][channel];
-  const double at = Clamp01(t) * 16;
-  const int i = std::min(15, int(at));
-  return row[i] + (row[i + 1] - row[i]) * (at - i);
-}
-
 // Toner amounts for one RGB colour (0..1), before black generation.
 void RgbToCmy(double r, double g, double b, bool matching, bool graphics, double* cmy) {
   double c = 1 - r, m = 1 - g, y = 1 - b;
@@ -55,17 +28,11 @@ void RgbToCmy(double r, double g, double b, bool matching, bool graphics, double
     m -= 0.06 * (c - mn);
     y -= 0.10 * (m - mn);
   }
-  // Grey balance: the yellow screen lies differently against the black dots
-  // than the cyan and magenta screens, so where black comes in, equal toner
-  // amounts print yellowish, and bluish near black. Greys, and the colours
-  // near them in part, take the amounts that print them neutral.
-  c = Clamp01(c), m = Clamp01(m), y = Clamp01(y);
-  const double neutral = 1 - (std::max({c, m, y}) - std::min({c, m, y}));
-  const double t = (c + m + y) / 3;
-  const double cm = neutral * GreyBalance(graphics, 0, t);
-  cmy[0] = Clamp01(c + cm);
-  cmy[1] = Clamp01(m + cm);
-  cmy[2] = Clamp01(y + neutral * GreyBalance(graphics, 1, t));
+  // Grey balance: equal toner amounts print a warm grey, so midtones get a
+  // little more cyan than magenta and yellow; the ends stay put.
+  cmy[0] = std::pow(Clamp01(c), 0.93);
+  cmy[1] = std::pow(Clamp01(m), 1.00);
+  cmy[2] = std::pow(Clamp01(y), 1.05);
 }
 
 Curve AdjustCurve(LONG brightness, LONG contrast) {
@@ -124,13 +91,8 @@ ImageSpec BuildPrinterTransform(const ColorCacheParams& p, const ColorCacheAdjus
   const double start = graphics ? 0.55 : 0.45;
   for (int mn = 0; mn < 256; ++mn) {
     const double t = mn / 255.0;
-    // Full black a little before the end, so that black stays full black
-    // whatever the grey balance gives the toners under it.
-    const double k = t <= start ? 0 : std::pow(std::min(1.0, (t - start) / (0.97 - start)), 1.4);
-    // Near black the grey balance leaves the toners a little apart: those
-    // greys still take their full black.
-    const double full = std::clamp((t - 0.8) / 0.1, 0.0, 1.0);
-    const uint32_t hi = ToByte(k), lo = ToByte((0.6 + 0.4 * full) * k);
+    const double k = t <= start ? 0 : std::pow((t - start) / (1 - start), 1.4);
+    const uint32_t hi = ToByte(k), lo = ToByte(0.6 * k);
     desc.blackTable[mn] = uint16_t(hi << 8 | lo);
   }
   const uint32_t limit = InkLimitFor(p);
@@ -155,12 +117,9 @@ ImageSpec BuildPrinterTransform(const ColorCacheParams& p, const ColorCacheAdjus
     for (int e = 0; e < 5; ++e) {
       uint32_t node = 0;
       for (int a = 0; a < 3; ++a) node = node * 17 + (colours[e][a] ? 16 : 0);
-      // Black itself takes all three toners in full, whatever the grey
-      // balance gives the black node, so that it prints as pure black.
-      const bool black = !colours[e][0] && !colours[e][1] && !colours[e][2];
       for (int c = 0; c < 3; ++c) {
         stage.cache[e * 8 + c] = colours[e][c];
-        stage.cache[e * 8 + 4 + c] = uint8_t(black ? 255 : TableEntry(stage, node * 4 + c));
+        stage.cache[e * 8 + 4 + c] = uint8_t(TableEntry(stage, node * 4 + c));
       }
     }
   }
