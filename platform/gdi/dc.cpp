@@ -8,6 +8,7 @@
 #include "platform/eng/eng.h"
 #include "platform/eng/font.h"
 #include "platform/files/files.h"
+#include "platform/gdi/print_processor.h"
 #include "platform/gdi/screen/entry.h"
 #include "platform/gdi/spooler.h"
 #include "platform/win/wstr.h"
@@ -94,26 +95,45 @@ void endJob(Dc* dc, bool abort) {
   dc->state = DocState::None;
   dc->setupPending = false;
   dc->page.clear();
+  dc->spooledPages.clear();
+  dc->processor.reset();
+  dc->playingPage = false;
   dc->pictureBytes = 0;
   dc->journal.reset();
   dc->fonts.Clear();
 }
 
-// Plays the recorded page into every band the driver asks for.
-BOOL playBands(Dc* dc) {
+// A page's pictures and the journal that holds them start afresh with each
+// page, except in a spooled document, whose pages are all kept until played.
+void startPagePictures(Dc* dc) {
+  if (dc->processor) return;
+  dc->pictureBytes = 0;
+  if (dc->journal) dc->journal->Restart();
+}
+
+}  // namespace
+
+bool Recording(const Dc* dc) {
+  return dc->processor || (dc->device && dc->device->banding());
+}
+
+BOOL PlayPage(Dc* dc, const std::vector<DrawOp>& ops) {
+  if (!dc->device->banding()) {
+    Target t{dc->device->surface(), POINTL{0, 0}, &dc->fonts};
+    for (const DrawOp& op : ops) op(t);
+    return TRUE;
+  }
   POINTL pt{0, 0};
   if (!dc->device->StartBanding(&pt)) return FALSE;
   for (int band = 0; band < kMaxBands; ++band) {
     if (pt.x == -1 && pt.y == -1) return TRUE;
     Target t{dc->device->surface(), pt, &dc->fonts};
-    for (const DrawOp& op : dc->page) op(t);
+    for (const DrawOp& op : ops) op(t);
     if (!dc->device->NextBand(&pt)) return FALSE;
   }
   SetLastError(ERROR_GEN_FAILURE);
   return FALSE;
 }
-
-}  // namespace
 
 Dc* LookupDc(HDC hdc) {
   std::lock_guard g(dcLock());
@@ -135,7 +155,7 @@ BOOL Draw(Dc* dc, DrawOp op) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (dc->device->banding()) {
+  if (Recording(dc)) {
     dc->page.push_back(std::move(op));
     return TRUE;
   }
@@ -191,6 +211,8 @@ HDC CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pwszPort, const DE
   }
   dc->modelName = setup.driverName.empty() ? dc->printerName : setup.driverName;
   dc->port = pwszPort ? std::u16string(pwszPort) : setup.port;
+  dc->printProcessor = setup.printProcessor;
+  dc->datatype = setup.datatype;
   if (!pdm && gdi::validDevmodeBytes(setup.devmode)) dc->devmode = setup.devmode;
 
   if (!dc->host.Load(module)) {
@@ -222,6 +244,8 @@ HDC ResetDCW(HDC hdc, const DEVMODEW* pdm) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  // Pages recorded under the old settings are played with them.
+  if (!dc->spooledPages.empty() && !gdi::RunPrintProcessor(dc)) return nullptr;
   std::vector<BYTE> old = std::move(dc->devmode);
   dc->devmode = std::move(devmode);
   auto next = dc->device->Reset(gdi::optionsOf(dc));
@@ -268,10 +292,14 @@ int StartDocW(HDC hdc, const DOCINFOW* pdi) {
     return SP_ERROR;
   }
   std::u16string doc = pdi && pdi->lpszDocName ? std::u16string(pdi->lpszDocName) : u"";
+  if (!gdi::LoadPrintProcessor(dc, pdi && pdi->cbSize >= int(sizeof(DOCINFOW)) ? pdi->lpszDatatype
+                                                                                  : nullptr))
+    return SP_ERROR;
   const gdi::SpoolerCalls& sp = gdi::Spooler();
   DWORD jobId;
   if (dc->hPrinter && sp.startDoc) {
-    jobId = sp.startDoc(dc->hPrinter, doc.c_str(), u"RAW");
+    jobId = sp.startDoc(dc->hPrinter, doc.c_str(), dc->processor ? kEmfDatatype : u"RAW");
+    if (!jobId) dc->processor.reset();
     if (!jobId) return SP_ERROR;  // the spooler set the last error
   } else {
     jobId = gdi::localJobIds();
@@ -280,6 +308,7 @@ int StartDocW(HDC hdc, const DOCINFOW* pdi) {
   dc->docName = doc;
   dc->setup = {};
   if (!dc->device->StartDoc(doc, jobId)) {
+    dc->processor.reset();
     if (dc->hPrinter && sp.abortDoc) sp.abortDoc(dc->hPrinter);
     if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);
     return SP_ERROR;
@@ -306,13 +335,13 @@ int StartPage(HDC hdc) {
     gdi::SendColorTables(hdc, dc->setup);
     gdi::SendOverlay(hdc, dc->setup);
   }
-  if (!dc->device->StartPage()) {
+  // A spooled page reaches the driver when the print processor plays it.
+  if (!dc->processor && !dc->device->StartPage()) {
     if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);
     return SP_ERROR;
   }
   dc->page.clear();
-  dc->pictureBytes = 0;
-  if (dc->journal) dc->journal->Restart();
+  gdi::startPagePictures(dc);
   dc->state = DocState::InPage;
   return 1;
 }
@@ -325,15 +354,19 @@ int EndPage(HDC hdc) {
     return SP_ERROR;
   }
   dc->state = DocState::InDoc;
-  BOOL ok = dc->device->banding() ? gdi::playBands(dc) : TRUE;
+  if (dc->processor) {
+    dc->spooledPages.push_back(std::move(dc->page));
+    dc->page.clear();
+    return 1;
+  }
+  BOOL ok = dc->device->banding() ? gdi::PlayPage(dc, dc->page) : TRUE;
   // A picture the journal could not give back is missing from the page.
   if (ok && dc->journal && dc->journal->ReadFailed()) {
     SetLastError(ERROR_READ_FAULT);
     ok = FALSE;
   }
   dc->page.clear();
-  dc->pictureBytes = 0;
-  if (dc->journal) dc->journal->Restart();
+  gdi::startPagePictures(dc);
   dc->fonts.Clear();
   if (ok) ok = dc->device->SendPage();
   if (!ok) {
@@ -352,6 +385,15 @@ int EndDoc(HDC hdc) {
   }
   BOOL ok = TRUE;
   if (dc->state == DocState::InPage) ok = EndPage(hdc) > 0;
+  if (ok && dc->processor && !gdi::RunPrintProcessor(dc)) {
+    // The pages did not all reach the driver: the driver's document and the
+    // spooler's job are aborted rather than ended.
+    DWORD err = GetLastError();
+    dc->device->EndDoc(ED_ABORTDOC);
+    gdi::endJob(dc, true);
+    SetLastError(err == ERROR_SUCCESS ? ERROR_GEN_FAILURE : err);
+    return SP_ERROR;
+  }
   ok = dc->device->EndDoc(0) && ok;
   // A job whose end did not go out is aborted, never handed on as printed.
   gdi::endJob(dc, !ok);

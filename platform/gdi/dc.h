@@ -70,7 +70,9 @@ struct Dc {
   std::u16string printerName;
   std::u16string modelName;
   std::u16string port;
-  std::vector<BYTE> devmode;  // the settings the PDEV was enabled with
+  std::u16string printProcessor;  // the printer's, as its record names it
+  std::u16string datatype;        // the printer's default datatype
+  std::vector<BYTE> devmode;      // the settings the PDEV was enabled with
 
   DocState state = DocState::None;
   DWORD jobId = 0;
@@ -78,6 +80,11 @@ struct Dc {
   bool setupPending = false;  // job set-up waits for the first page
   JobSetupInfo setup;
   std::vector<DrawOp> page;  // recorded drawing of a banding surface's page
+  // A spooled document: its pages are recorded and wait for the print
+  // processor, which plays them into the driver at the document's end.
+  std::shared_ptr<void> processor;  // the print processor's module
+  std::vector<std::vector<DrawOp>> spooledPages;
+  bool playingPage = false;  // the print processor has a driver page open
   std::shared_ptr<Journal>
       journal;  // large pictures of the page, made when one comes, kept for the document
   size_t pictureBytes = 0;  // picture copies the page holds in memory
@@ -104,9 +111,23 @@ HGDIOBJ HandleOf(Object* o);
 // The colour an object keeps of a COLORREF.
 COLORREF ObjectColor(COLORREF c);
 
-// Runs a drawing call: at once on the device surface, or recorded for the
-// bands of a banding surface. FALSE (last error set) outside a page.
+// Whether the page's drawing is recorded (for the bands of a banding
+// surface, or for the print processor) rather than run at once.
+bool Recording(const Dc* dc);
+// Runs a drawing call: at once on the device surface, or recorded.
+// FALSE (last error set) outside a page.
 BOOL Draw(Dc* dc, DrawOp op);
+// Plays recorded drawing into the driver's current page: into every band
+// the driver asks for, or once onto the device surface.
+BOOL PlayPage(Dc* dc, const std::vector<DrawOp>& ops);
+
+// A spooled document's print processor: loaded at document start when the
+// document's datatype (the DOCINFO's, else the printer's default) is
+// kEmfDatatype and the printer names a processor DLL (FALSE with the last
+// error set when it cannot be loaded; TRUE with no processor when the
+// document is not spooled), and run over the pages recorded so far.
+BOOL LoadPrintProcessor(Dc* dc, LPCWSTR datatype);
+BOOL RunPrintProcessor(Dc* dc);
 // The size of the device surface.
 SIZEL SurfaceSize(const Dc* dc);
 

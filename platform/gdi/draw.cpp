@@ -636,10 +636,11 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
       RECTL{xDest, yDest, LONG(LONGLONG(xDest) + DestWidth), LONG(LONGLONG(yDest) + DestHeight)};
   size_t bytes = size_t(call.dib.stride) * size_t(call.dib.height);
   auto* p = static_cast<const BYTE*>(lpBits);
-  if (dc->device && dc->device->banding() && dc->state == gdi::DocState::InPage) {
-    // The page is drawn later, band by band, and the caller may free its
-    // bits on return: keep a copy in memory while the page's copies stay
-    // small, else only the rows the call reads, written to the page's journal.
+  if (gdi::Recording(dc) && dc->state == gdi::DocState::InPage) {
+    // The page is drawn later (band by band, or when the print processor
+    // plays it) and the caller may free its bits on return: keep a copy in
+    // memory while the page's copies stay small, else only the rows the call
+    // reads, written to the page's journal.
     const LONG from = call.dib.topDown ? top : call.dib.height - top - SrcHeight;
     const size_t used = size_t(call.dib.stride) * size_t(SrcHeight);
     if (bytes > gdi::JournalThreshold() || dc->pictureBytes > gdi::JournalThreshold() - bytes) {

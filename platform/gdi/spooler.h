@@ -15,7 +15,9 @@ struct PrinterSetup {
   std::u16string driverName;  // the model name the driver looks its data up by
   std::u16string driverFile;  // the rendering driver's Windows path
   std::u16string port;
-  std::vector<BYTE> devmode;  // the printer's stored settings, or empty
+  std::u16string printProcessor;  // the printer's print processor, or empty
+  std::u16string datatype;        // the printer's default datatype, or empty
+  std::vector<BYTE> devmode;      // the printer's stored settings, or empty
 };
 
 struct SpoolerCalls {

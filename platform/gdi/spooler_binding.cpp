@@ -33,6 +33,8 @@ BOOL setup(HANDLE h, PrinterSetup* s) {
   auto* di = reinterpret_cast<const DRIVER_INFO_2W*>(d.data());
   s->driverName = pi->pDriverName ? pi->pDriverName : u"";
   s->port = pi->pPortName ? pi->pPortName : u"";
+  s->printProcessor = pi->pPrintProcessor ? pi->pPrintProcessor : u"";
+  s->datatype = pi->pDatatype ? pi->pDatatype : u"";
   s->driverFile = di->pDriverPath ? di->pDriverPath : u"";
   s->devmode.clear();
   if (const DEVMODEW* dm = pi->pDevMode) {

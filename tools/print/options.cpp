@@ -30,7 +30,10 @@ std::string Usage() {
          "  --orientation portrait|landscape\n"
          "  --duplex off|long|short\n"
          "  --nup 1|2|4|6|9|16      pages per sheet\n"
-         "  --booklet               booklet layout\n"
+         "  --booklet               booklet layout: sheets printed on both sides, folded and\n"
+         "                          nested in page order\n"
+         "  --right-to-left         booklet pages read from right to left\n"
+         "  --signature SHEETS      booklet sheets folded together, 1-4 (default: all)\n"
          "  --copies N              1-999\n"
          "  --collate on|off\n"
          "  --mono                  monochrome\n"
@@ -99,6 +102,11 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       o->nup = n;
     } else if (a == "--booklet") {
       o->booklet = true;
+    } else if (a == "--right-to-left") {
+      o->rightToLeft = true;
+    } else if (a == "--signature") {
+      if (!value(&v)) return false;
+      if (!ToInt(v, 1, 4, &o->signature)) return bad(v, "1-4 sheets");
     } else if (a == "--copies") {
       if (!value(&v)) return false;
       if (!ToInt(v, 1, 999, &o->copies)) return bad(v, "1-999");
@@ -168,6 +176,10 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
   }
   if (o->files.empty() && !o->sample) {
     *error = "nothing to print: give files or --sample";
+    return false;
+  }
+  if ((o->rightToLeft || o->signature) && !o->booklet) {
+    *error = "--right-to-left and --signature need --booklet";
     return false;
   }
   if (o->booklet && o->nup != 1) {

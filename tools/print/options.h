@@ -15,6 +15,8 @@ struct Options {
   int duplex = 0;       // 0 default, 1 off, 2 long edge, 3 short edge
   int nup = 1;
   bool booklet = false;
+  bool rightToLeft = false;  // booklet pages read from right to left
+  int signature = 0;         // booklet sheets folded together; 0: all in one
   int copies = 1;
   int collate = -1;  // -1 default, 0 off, 1 on
   bool mono = false;

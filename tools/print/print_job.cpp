@@ -11,6 +11,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/jobsetup.h"
+#include "platform/gdi/print_processor.h"
 #include "platform/spool/spool.h"
 #include "platform/win/wstr.h"
 #include "tools/inspect/page_png.h"
@@ -222,6 +223,9 @@ int RunPrint(const Options& o) {
   DOCINFOW di{};
   di.cbSize = sizeof di;
   di.lpszDocName = wideDoc.c_str();
+  // A booklet's pages go through the printer's print processor, which plays
+  // them in the order of the folded sheets.
+  if (o.booklet) di.lpszDatatype = kEmfDatatype;
   if (StartDocW(dc, &di) <= 0) {
     DeleteDC(dc);
     return cleanup("the job cannot be started");
@@ -254,7 +258,9 @@ int RunPrint(const Options& o) {
     std::printf("job %s: %zu page%s, %zu bytes\n", target.c_str(), check.job.pages.size(),
                 check.job.pages.size() == 1 ? "" : "s", check.job.bytes.size());
   if (!o.previewDir.empty()) {
-    std::string err = WritePreviews(target.string(), o.previewDir, dm.dm.dmDuplex == DMDUP_VERTICAL, o.quiet);
+    // A booklet goes on both sides over the short edge, whatever the duplex setting says.
+    const bool longEdge = dm.dm.dmDuplex == DMDUP_VERTICAL && dm.ex.dwFinishingMode != 1;
+    std::string err = WritePreviews(target.string(), o.previewDir, longEdge, o.quiet);
     if (!err.empty()) return Fail("previews: " + err);
   }
   return 0;

@@ -177,6 +177,47 @@ bool PrinterEvent(const std::u16string& printer, std::string* error) {
   return ok;
 }
 
+// The printer family's print processor, as its installer sets it up: the
+// file in the print-processor directory, known to the spooler, and chosen
+// for the printer. It plays booklets in the order of their folded sheets.
+bool InstallPrintProcessor(HANDLE printer, const std::u16string& model, std::string* error) {
+  const std::u16string name = DatItem(42, model, u"VARNPP3");
+  const fs::path from =
+      fs::path(eng::DriverHost::EngineDirectory()) / (wstr::ToUtf8(name) + ".dll");
+  WCHAR dir[MAX_PATH]{};
+  DWORD need = 0;
+  if (!fs::exists(from) || !GetPrintProcessorDirectoryW(nullptr, nullptr, 1,
+                                                        reinterpret_cast<LPBYTE>(dir), sizeof dir,
+                                                        &need)) {
+    *error = "the print processor " + wstr::ToUtf8(name) + " is not built";
+    return false;
+  }
+  std::u16string file = name + u".dll";
+  const fs::path host = files::HostPath(std::u16string(dir));
+  std::error_code ec;
+  fs::create_directories(host, ec);
+  if (!InstallFile(from, host / wstr::ToUtf8(file), error)) return false;
+  if (!AddPrintProcessorW(nullptr, nullptr, file.data(), const_cast<LPWSTR>(name.c_str()))) {
+    *error = "cannot install the print processor " + wstr::ToUtf8(name);
+    return false;
+  }
+  std::vector<BYTE> info;
+  GetPrinterW(printer, 2, nullptr, 0, &need);
+  info.resize(need);
+  auto* pi = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+  if (need == 0 || !GetPrinterW(printer, 2, info.data(), need, &need)) {
+    *error = "cannot read the printer's settings";
+    return false;
+  }
+  if (pi->pPrintProcessor && std::u16string_view(pi->pPrintProcessor) == name) return true;
+  pi->pPrintProcessor = const_cast<LPWSTR>(name.c_str());
+  if (!SetPrinterW(printer, 2, info.data(), 0)) {
+    *error = "cannot choose the print processor " + wstr::ToUtf8(name);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> ShippedModels() {
@@ -240,7 +281,8 @@ Printer InstallPrinter(const std::string& model) {
 
   // The driver's initialise event writes the table caches and the printer
   // data; this process then reads the model from the caches.
-  if (!PrinterEvent(p.name, &p.error)) {
+  if (!PrinterEvent(p.name, &p.error) ||
+      !InstallPrintProcessor(p.printer, p.model, &p.error)) {
     ClosePrinterHandle(&p);
     return p;
   }

@@ -179,6 +179,9 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
   }
   if (o.booklet) {
     ex.dwFinishingMode = 1;
+    ex.bookletFlags = o.rightToLeft ? ex.bookletFlags | VLBOOKLET_RIGHTTOLEFT
+                                    : ex.bookletFlags & ~VLBOOKLET_RIGHTTOLEFT;
+    ex.dwSignature = o.signature ? o.signature : -1;
   } else {
     ex.dwFinishingMode = 0;
     ex.nupPages = o.nup;

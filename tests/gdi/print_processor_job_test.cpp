@@ -1,0 +1,130 @@
+// Documents spooled for the printer's print processor: a processor that is
+// missing stops the document at its start, an aborted document prints
+// nothing, and the spooled pages open only by their job's name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/devmode.h"
+#include "platform/files/files.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/print_processor.h"
+#include "platform/spool/spool.h"
+#include "tests/platform/machine_root.h"
+#include "tools/jobfile/job.h"
+#include "tools/print/printer_setup.h"
+#include "tools/print/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrintProcessorJobTest : public MachineRootTest {
+ protected:
+  void SetUp() override {
+    MachineRootTest::SetUp();
+    printer_ = vl::print::InstallPrinter("VYR VELLORA Color 3500");
+    ASSERT_NE(printer_.printer, nullptr) << printer_.error;
+    job_ = root_ + "/job.prn";
+    spool::SetJobOutput(printer_.name, job_);
+    vl::print::Options o;
+    o.paper = "A4";
+    o.quality = 300;
+    o.booklet = true;
+    std::string error;
+    ASSERT_TRUE(vl::print::BuildSettings(printer_, o, &dm_, &error)) << error;
+  }
+  void TearDown() override {
+    spool::SetJobOutput(printer_.name, "");
+    vl::print::ClosePrinterHandle(&printer_);
+    MachineRootTest::TearDown();
+  }
+  void SetProcessor(const char16_t* name) {
+    DWORD need = 0;
+    GetPrinterW(printer_.printer, 2, nullptr, 0, &need);
+    std::vector<BYTE> info(need);
+    ASSERT_TRUE(GetPrinterW(printer_.printer, 2, info.data(), need, &need));
+    reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPrintProcessor = const_cast<LPWSTR>(name);
+    ASSERT_TRUE(SetPrinterW(printer_.printer, 2, info.data(), 0));
+  }
+  // StartDocW's result for a booklet document spooled for the processor.
+  int StartSpooled(HDC dc) {
+    DOCINFOW di{sizeof di, u"booklet", nullptr, kEmfDatatype, 0};
+    return StartDocW(dc, &di);
+  }
+
+  vl::print::Printer printer_;
+  VLDEVMODE dm_{};
+  std::string job_;
+};
+
+TEST_F(PrintProcessorJobTest, AMissingProcessorStopsTheDocumentAtItsStart) {
+  struct Case {
+    const char* name;
+    const char16_t* processor;
+    bool removeFile;
+  } cases[] = {
+      {"a processor the spooler does not know", u"NOSUCHPP", false},
+      {"a known processor whose file is gone", u"VARNPP3", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetProcessor(c.processor);
+    if (c.removeFile) {
+      const fs::path dir = files::HostPath(u"C:\\WINDOWS\\system32\\spool\\prtprocs\\w32x86");
+      for (const auto& f : fs::directory_iterator(dir)) fs::remove(f.path());
+    }
+    HDC dc = CreateDCW(nullptr, printer_.name.c_str(), nullptr, &dm_.dm);
+    ASSERT_NE(dc, nullptr);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(StartSpooled(dc), SP_ERROR);
+    EXPECT_EQ(GetLastError(), ERROR_UNKNOWN_PRINTPROCESSOR);
+    // The same document sent raw goes to the driver as it comes.
+    DOCINFOW raw{sizeof raw, u"booklet", nullptr, nullptr, 0};
+    EXPECT_GT(StartDocW(dc, &raw), 0);
+    EXPECT_GT(StartPage(dc), 0);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    const vl::jobfile::ParseResult r = vl::jobfile::parseJobFile(job_);
+    ASSERT_TRUE(r.ok) << r.error.message();
+    EXPECT_EQ(r.job.pages.size(), 1u);
+  }
+}
+
+TEST_F(PrintProcessorJobTest, AnAbortedSpooledDocumentPrintsNoPage) {
+  HDC dc = CreateDCW(nullptr, printer_.name.c_str(), nullptr, &dm_.dm);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(StartSpooled(dc), 0);
+  for (int page = 0; page < 3; ++page) {
+    ASSERT_GT(StartPage(dc), 0);
+    ASSERT_TRUE(PatBlt(dc, 100, 100, 200, 40, BLACKNESS));
+    ASSERT_GT(EndPage(dc), 0);
+  }
+  EXPECT_GT(AbortDoc(dc), 0);
+  DeleteDC(dc);
+  const vl::jobfile::ParseResult r = vl::jobfile::parseJobFile(job_);
+  EXPECT_TRUE(!r.ok || r.job.pages.empty());
+}
+
+TEST_F(PrintProcessorJobTest, SpooledPagesOpenOnlyByTheirJobsName) {
+  std::u16string name = printer_.name;
+  const std::u16string bad[] = {name, name + u", Job ", name + u", Job 1x", name + u", Job 1",
+                                u"Other printer, Job 1"};
+  for (const std::u16string& b : bad) {
+    std::u16string doc = b;
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(GdiGetSpoolFileHandle(name.data(), nullptr, doc.data()), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+  int dummy = 0;
+  HANDLE notASpool = &dummy;
+  EXPECT_EQ(GdiGetPageCount(notASpool), 0u);
+  EXPECT_FALSE(GdiStartPageEMF(notASpool));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(GdiDeleteSpoolFileHandle(notASpool));
+}
+
+}  // namespace
