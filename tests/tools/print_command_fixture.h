@@ -32,9 +32,11 @@ class PrintCommandFixture : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  // Runs the command with the arguments (shell words) on the test's machine root.
+  // Runs the command with the arguments (shell words, redirections of
+  // standard output among them) on the test's machine root; out gets both
+  // streams unless the arguments send standard output elsewhere.
   CommandRun Print(const std::string& args) {
-    std::string cmd = "VL_ROOT='" + dir_ + "/root' USER=ann '" + exe_ + "' " + args + " 2>&1";
+    std::string cmd = "VL_ROOT='" + dir_ + "/root' USER=ann '" + exe_ + "' 2>&1 " + args;
     CommandRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

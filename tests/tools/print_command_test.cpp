@@ -18,11 +18,12 @@ namespace fs = std::filesystem;
 
 class PrintCommand : public PrintCommandFixture {
  protected:
-  std::string Job() const { return dir_ + "/out/job.prn"; }
+  std::string Job() const { return dir_ + "/job.prn"; }
   // A job that should not exist, nor any leftover of it.
   void ExpectNoJob() const {
     EXPECT_FALSE(fs::exists(Job()));
-    EXPECT_FALSE(fs::exists(Job() + ".part"));
+    for (const auto& f : fs::directory_iterator(dir_))
+      EXPECT_NE(f.path().extension(), ".part") << f.path();
   }
 };
 

@@ -16,9 +16,11 @@
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/print/images.h"
+#include "tools/print/job_output.h"
 #include "tools/print/pages.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
+#include "tools/print/system_error.h"
 
 namespace vl::print {
 
@@ -105,7 +107,7 @@ void TurnHalf(vl::jobfile::PlaneBits* p) {
 }
 
 std::string WritePreviews(const std::string& job, const std::string& dir, bool longEdgeDuplex,
-                          bool quiet) {
+                          bool quiet, FILE* progress) {
   vl::jobfile::ParseResult parsed = vl::jobfile::parseJobFile(job);
   if (!parsed.ok) return "the job does not read back: " + parsed.error.message();
   std::error_code ec;
@@ -123,7 +125,7 @@ std::string WritePreviews(const std::string& job, const std::string& dir, bool l
     const std::string file = (fs::path(dir) / name).string();
     std::string err = vl::inspect::writePagePng(file, page.planes);
     if (!err.empty()) return err;
-    if (!quiet) std::printf("preview %s\n", file.c_str());
+    if (!quiet) std::fprintf(progress, "preview %s\n", file.c_str());
   }
   return "";
 }
@@ -172,20 +174,18 @@ int RunPrint(const Options& o) {
   if (!BuildSettings(printer, o, &dm, &error)) return Fail(error);
   if (!SetCompression(printer, o.compress)) return Fail("cannot set the compression");
 
-  // The job goes to a temporary file beside the target and is renamed only
-  // once it is complete and reads back.
-  const fs::path target = fs::absolute(o.output);
-  const fs::path temp = target.string() + ".part";
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  fs::remove(temp, ec);
-  spool::SetJobOutput(printer.name, temp.string());
+  // The spooler writes the job into a spool file that reaches the target
+  // only once the job is complete and reads back.
+  JobOutput output;
+  if (!PrepareOutput(o.output, &output, &error)) return Fail(error);
+  spool::SetJobOutput(printer.name, output.spool);
   auto cleanup = [&](const std::string& message) {
     spool::SetJobOutput(printer.name, "");
-    std::error_code e;
-    fs::remove(temp, e);
+    DiscardOutput(output);
     return Fail(message);
   };
+  // With the job on standard output, progress goes to the error stream.
+  FILE* progress = output.toStdout ? stderr : stdout;
 
   HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
   if (!dc)
@@ -223,12 +223,15 @@ int RunPrint(const Options& o) {
   gdi::SendJobSetup(dc, SetupInfo(o, printer, docName, dm));
   for (size_t i = 0; i < pages.size(); ++i) {
     if (!o.quiet && pages.size() > 1)
-      std::printf("page %zu of %zu\n", i + 1, pages.size()), std::fflush(stdout);
+      std::fprintf(progress, "page %zu of %zu\n", i + 1, pages.size()), std::fflush(progress);
     std::string err;
-    if (StartPage(dc) <= 0) err = "the driver refused to start page " + std::to_string(i + 1);
+    if (StartPage(dc) <= 0)
+      err = "the driver refused to start page " + std::to_string(i + 1) + ": " +
+            SystemErrorText(GetLastError());
     if (err.empty()) err = pages[i](dc, area);
     if (err.empty() && EndPage(dc) <= 0)
-      err = "the driver could not finish page " + std::to_string(i + 1);
+      err = "the driver could not finish page " + std::to_string(i + 1) + ": " +
+            SystemErrorText(GetLastError());
     if (!err.empty()) {
       AbortDoc(dc);
       DeleteDC(dc);
@@ -236,21 +239,23 @@ int RunPrint(const Options& o) {
     }
   }
   const bool ended = EndDoc(dc) > 0;
+  const DWORD endError = GetLastError();
   DeleteDC(dc);
   spool::SetJobOutput(printer.name, "");
-  if (!ended) return cleanup("the job could not be ended");
+  if (!ended) return cleanup("the job could not be ended: " + SystemErrorText(endError));
 
-  vl::jobfile::ParseResult check = vl::jobfile::parseJobFile(temp.string());
+  vl::jobfile::ParseResult check = vl::jobfile::parseJobFile(output.spool);
   if (!check.ok) return cleanup("the driver's job is malformed: " + check.error.message());
-  fs::rename(temp, target, ec);
-  if (ec) return cleanup("cannot write " + target.string() + ": " + ec.message());
-  if (!o.quiet)
-    std::printf("job %s: %zu page%s, %zu bytes\n", target.c_str(), check.job.pages.size(),
-                check.job.pages.size() == 1 ? "" : "s", check.job.bytes.size());
   if (!o.previewDir.empty()) {
-    std::string err = WritePreviews(target.string(), o.previewDir, dm.dm.dmDuplex == DMDUP_VERTICAL, o.quiet);
-    if (!err.empty()) return Fail("previews: " + err);
+    std::string err = WritePreviews(output.spool, o.previewDir, dm.dm.dmDuplex == DMDUP_VERTICAL,
+                                    o.quiet, progress);
+    if (!err.empty()) return cleanup("previews: " + err);
   }
+  if (!DeliverOutput(output, &error)) return Fail(error);
+  if (!o.quiet)
+    std::fprintf(progress, "job %s: %zu page%s, %zu bytes\n", output.target.c_str(),
+                 check.job.pages.size(), check.job.pages.size() == 1 ? "" : "s",
+                 check.job.bytes.size());
   return 0;
 }
 
