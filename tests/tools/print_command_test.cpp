@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "tests/tools/jpeg_writer.h"
 #include "tests/tools/print_command_fixture.h"
 #include "tools/jobfile/job.h"
 
@@ -50,12 +53,25 @@ TEST_F(PrintCommand, BadInputFailsWithAMessageAndLeavesNoJob) {
   const std::string text = File("a.txt", "hello\n");
   const std::string damaged = File("bad.png", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage");
   const std::string binary = File("bin.dat", std::string("\x01\x00\x02\x03", 4));
+  const std::string emptyPng = File("empty.png", ""), emptyJpg = File("empty.JPG", "");
+  const std::string textAsJpeg = File("note.jpeg", "not a picture\n");
+  std::vector<uint8_t> px(48 * 48 * 3, 90);
+  ASSERT_TRUE(jpeg_writer::Write(dir_ + "/whole.jpg", 48, 48, px));
+  std::ifstream whole(dir_ + "/whole.jpg", std::ios::binary);
+  const std::string jpeg(std::istreambuf_iterator<char>(whole), {});
+  const std::string cutJpeg = File("cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 3));
+  fs::create_directory(dir_ + "/folder");
   struct Case {
     std::string args, message;
   } cases[] = {
       {"-o JOB " + dir_ + "/missing.txt", "cannot read"},
       {"-o JOB " + damaged, "not a readable PNG"},
       {"-o JOB " + binary, "neither a PNG"},
+      {"-o JOB " + emptyPng, "empty.png is empty"},
+      {"-o JOB " + text + " " + emptyJpg, "empty.JPG is empty"},
+      {"-o JOB " + textAsJpeg, "is not a PNG or JPEG picture"},
+      {"-o JOB " + cutJpeg, "damaged JPEG picture"},
+      {"-o JOB " + dir_ + "/folder", "is a folder"},
       {"-o JOB --paper A9 " + text, "unknown paper \"A9\""},
       {"-o JOB --model 'VYR VELLORA Mono 1800' --paper A3 " + text, "unknown paper \"A3\""},
       {"-o JOB --source 99 " + text, "unknown paper source"},
