@@ -202,7 +202,12 @@ int RunPrint(const Options& o) {
   if (o.sample) pages = SamplePages();
   for (const Input& in : inputs) {
     if (in.kind == FileKind::Text) {
-      for (auto& lines : PaginateText(in.text, area))
+      std::vector<std::vector<std::u16string>> textPages;
+      if (!PaginateText(dc, in.text, area, &textPages)) {
+        DeleteDC(dc);
+        return cleanup("the text font cannot be measured for " + in.path);
+      }
+      for (auto& lines : textPages)
         pages.push_back([lines](HDC d, const PageArea& a) { return DrawTextPage(d, a, lines); });
     } else {
       const Image* image = &in.image;
