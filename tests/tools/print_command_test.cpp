@@ -74,6 +74,13 @@ TEST_F(PrintCommand, BadInputFailsWithAMessageAndLeavesNoJob) {
       {"-o JOB " + dir_ + "/folder", "is a folder"},
       {"-o JOB --paper A9 " + text, "unknown paper \"A9\""},
       {"-o JOB --model 'VYR VELLORA Mono 1800' --paper A3 " + text, "unknown paper \"A3\""},
+      {"-o JOB --paper '' " + text, "bad value \"\" for --paper"},
+      {"-o JOB --paper 256 " + text, "paper 256 is a user size"},
+      {"-o JOB --paper 263 --size 100 " + text, "bad value \"100\" for --size"},
+      {"-o JOB --paper 256 --size 0x150 " + text, "bad value \"0x150\" for --size"},
+      {"-o JOB --paper 256 --size 50x150mm " + text, "user size 50.0 x 150.0 mm is outside"},
+      {"-o JOB --paper 256 --size 8x20in " + text, "user size 203.2 x 508.0 mm is outside"},
+      {"-o JOB --paper A4 --size 100x150 " + text, "--size needs a user-size paper"},
       {"-o JOB --source 99 " + text, "unknown paper source"},
       {"-o JOB --media 15 " + text, "media type 15"},
       {"-o JOB --copies 0 " + text, "1-999"},
@@ -198,6 +205,36 @@ TEST_F(PrintCommand, OptionsReachTheJobsSettings) {
   }
   if (!bandedPending.empty())
     GTEST_SKIP() << "the banded pipeline cannot print yet: " << bandedPending;
+}
+
+TEST_F(PrintCommand, UserSizesPrintAtTheSizeGiven) {
+  const std::string text = File("t.txt", "hello\n");
+  struct Case {
+    std::string args;
+    int widthMm, lengthMm;  // as the printer is told
+    double width;           // inches across the paper
+  } cases[] = {
+      {"--paper 256 --size 100x150", 100, 150, 100 / 25.4},
+      {"--paper 263 --size 4x6in", 101, 152, 4.0},
+      {"--paper 'Long user size' --size 210x400mm", 210, 400, 210 / 25.4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    fs::remove(Job());
+    CommandRun r = Print("--quiet " + c.args + " -o " + Job() + " " + text);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto parsed = vl::jobfile::parseJobFile(Job());
+    ASSERT_TRUE(parsed.ok) << parsed.error.message();
+    const auto* settings = vl::jobfile::settingsFor(parsed.job, parsed.job.pages[0]);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->settings.at("PAPER"), "CUSTOM");
+    EXPECT_EQ(settings->settings.at("VYRXDIMENSIONMILLIMETER"), std::to_string(c.widthMm));
+    EXPECT_EQ(settings->settings.at("VYRYDIMENSIONMILLIMETER"), std::to_string(c.lengthMm));
+    // The planes span the paper's width at 600 dpi less the margins (under 5 mm a side).
+    const auto& plane = parsed.job.pages[0].planes.at(0);
+    EXPECT_LE(plane.width, uint32_t(c.width * 600));
+    EXPECT_GE(plane.width, uint32_t(c.width * 600 - 2 * 5 / 25.4 * 600));
+  }
 }
 
 }  // namespace

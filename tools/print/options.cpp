@@ -24,6 +24,8 @@ std::string Usage() {
          "options:\n"
          "  --model NAME            printer model (default \"VYR VELLORA Color 3500\")\n"
          "  --paper NAME|ID         paper of the model (see --list-papers)\n"
+         "  --size WxL[mm|in]       width and length of a user-size paper (IDs 256, 263,\n"
+         "                          264), e.g. 100x150mm or 4x6in; millimetres by default\n"
          "  --source NAME|ID        paper source\n"
          "  --media ID              media type\n"
          "  --orientation portrait|landscape\n"
@@ -65,6 +67,10 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       if (!value(&o->model)) return false;
     } else if (a == "--paper") {
       if (!value(&o->paper)) return false;
+      if (o->paper.empty()) return bad(o->paper, "a paper name or ID (see --list-papers)");
+      o->paperGiven = true;
+    } else if (a == "--size") {
+      if (!value(&o->size)) return false;
     } else if (a == "--source") {
       if (!value(&o->source)) return false;
     } else if (a == "--media") {

@@ -2,8 +2,11 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "model/devmode.h"
 #include "model/devmode_defaults.h"
 #include "model/paperlookup.h"
 #include "model/printerlookup.h"
@@ -34,6 +37,43 @@ bool NameMatches(const std::string& name, const std::string& given) {
 bool IsNumber(const std::string& s, int* v) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *v);
   return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool IsUserSize(int id) {
+  return id == VL_PAPER_CUSTOM || id == VL_PAPER_CUSTOM2 || id == VL_PAPER_CUSTOM3;
+}
+
+// "WxL", "WxLmm" or "WxLin" in 0.1 mm, rounded; false when malformed.
+bool ParseSize(const std::string& text, SHORT* width, SHORT* length) {
+  std::string s = text;
+  double unit = 10;  // 0.1 mm per millimetre
+  auto ends = [&](const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return s.size() > n && s.compare(s.size() - n, n, suffix) == 0;
+  };
+  if (ends("mm")) {
+    s.resize(s.size() - 2);
+  } else if (ends("in")) {
+    s.resize(s.size() - 2);
+    unit = 254;
+  }
+  const size_t x = s.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  auto number = [&](const std::string& part, SHORT* out) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+    if (ec != std::errc() || end != part.data() + part.size() || !(v > 0) || v * unit > 32767)
+      return false;
+    *out = SHORT(std::lround(v * unit));
+    return true;
+  };
+  return number(s.substr(0, x), width) && number(s.substr(x + 1), length);
+}
+
+std::string Mm(SHORT tenths) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", tenths / 10.0);
+  return buf;
 }
 
 void NupGrid(int n, LONG* columns, LONG* rows) {
@@ -127,6 +167,35 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
       return false;
     }
     pub.dmFields |= DM_PAPERSIZE;
+  }
+  // A user size prints at the size given, inside the model's limits.
+  if (IsUserSize(pub.dmPaperSize) && (pub.dmFields & DM_PAPERSIZE)) {
+    const FREESIZEINFO* lim = GetFreePaperInfoForOptions(info, defaults.ex.installedOptions);
+    if (o.size.empty()) {
+      *error = "paper " + o.paper + " is a user size: give its width and length with --size";
+      return false;
+    }
+    SHORT w = 0, l = 0;
+    if (!ParseSize(o.size, &w, &l)) {
+      *error = "bad value \"" + o.size +
+               "\" for --size: WIDTHxLENGTH in millimetres, or in inches with \"in\"";
+      return false;
+    }
+    if (!lim || w < lim->minWidth || w > lim->maxWidth || l < lim->minLength ||
+        l > lim->maxLength) {
+      *error = "user size " + Mm(w) + " x " + Mm(l) + " mm is outside what " + modelName +
+               " prints" +
+               (lim ? ": " + Mm(lim->minWidth) + " x " + Mm(lim->minLength) + " to " +
+                          Mm(lim->maxWidth) + " x " + Mm(lim->maxLength) + " mm"
+                    : "");
+      return false;
+    }
+    pub.dmPaperWidth = w;
+    pub.dmPaperLength = l;
+    pub.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+  } else if (!o.size.empty()) {
+    *error = "--size needs a user-size paper (--paper 256, see --list-papers)";
+    return false;
   }
   if (!o.source.empty()) {
     int id = 0;
