@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,9 @@ TEST_F(PrintCommand, BadInputFailsWithAMessageAndLeavesNoJob) {
       {"-o JOB --paper 256 --size 8x20in " + text, "user size 203.2 x 508.0 mm is outside"},
       {"-o JOB --paper A4 --size 100x150 " + text, "--size needs a user-size paper"},
       {"-o JOB --source 99 " + text, "unknown paper source"},
+      {"-o JOB --media 2 " + text,
+       "media type 2 (Thin paper) cannot be fed from the paper source Automatic; give --source "
+       "with one of: Tray 1, Front tray"},
       {"-o JOB --media 15 " + text, "media type 15"},
       {"-o JOB --copies 0 " + text, "1-999"},
       {"-o JOB --copies 1000 " + text, "1-999"},
@@ -234,6 +238,50 @@ TEST_F(PrintCommand, UserSizesPrintAtTheSizeGiven) {
     const auto& plane = parsed.job.pages[0].planes.at(0);
     EXPECT_LE(plane.width, uint32_t(c.width * 600));
     EXPECT_GE(plane.width, uint32_t(c.width * 600 - 2 * 5 / 25.4 * 600));
+  }
+}
+
+// Every media type a model lists reaches the job, on ordinary papers and on
+// envelopes (whose media the driver reads from the code's other half): the
+// printer's media settings or the page's media name differ from the
+// printer default's.
+TEST_F(PrintCommand, EveryListedMediaTypeChangesTheJob) {
+  const std::string text = File("t.txt", "hello\n");
+  auto mediaOf = [&](const std::string& args) {
+    fs::remove(Job());
+    CommandRun r = Print("--quiet " + args + " -o " + Job() + " " + text);
+    EXPECT_EQ(r.status, 0) << args << "\n" << r.out;
+    auto parsed = vl::jobfile::parseJobFile(Job());
+    EXPECT_TRUE(parsed.ok) << args;
+    std::string media;
+    if (!parsed.ok || parsed.job.pages.empty()) return media;
+    if (const auto* set = vl::jobfile::settingsFor(parsed.job, parsed.job.pages[0]))
+      for (const auto& [key, value] : set->settings)
+        if (key.find("MEDIA") != std::string::npos) media += key + "=" + value + ";";
+    return media + "page media " + parsed.job.pages[0].media;
+  };
+  // Both papers on one model; the envelope, which reads the other half, on the other.
+  for (const char* model : {"VYR VELLORA Color 3500", "VYR VELLORA Mono 1800"}) {
+    CommandRun list = Print(std::string("--list-papers '") + model + "'");
+    ASSERT_EQ(list.status, 0) << list.out;
+    const size_t at = list.out.find("media types (--media ID):\n");
+    ASSERT_NE(at, std::string::npos) << list.out;
+    std::vector<int> ids;
+    std::istringstream rows(list.out.substr(at + 26));
+    for (std::string row; std::getline(rows, row);) ids.push_back(std::stoi(row));
+    ASSERT_GT(ids.size(), 3u);
+    // The front tray takes every media type.
+    for (const char* paper : {"A4", "'Envelope DL'"}) {
+      if (std::string(model).find("Mono") != std::string::npos && paper[0] == 'A') continue;
+      const std::string base =
+          std::string("--model '") + model + "' --source 'Front tray' --paper " + paper;
+      const std::string plain = mediaOf(base + " --media 0");
+      for (int id : ids) {
+        if (id == 0) continue;
+        SCOPED_TRACE(base + " --media " + std::to_string(id));
+        EXPECT_NE(mediaOf(base + " --media " + std::to_string(id)), plain);
+      }
+    }
   }
 }
 

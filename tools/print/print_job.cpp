@@ -145,12 +145,12 @@ int ListPapers(const std::string& model) {
   for (const PaperRow& row : ModelPapers(printer.model))
     std::printf("%4d  %-24s %7.1f x %7.1f mm\n", row.id, row.name.c_str(), row.widthMm,
                 row.lengthMm);
-  std::printf("sources:");
+  std::printf("sources (--source ID or name):\n");
   for (const auto& [id, name] : ModelSources(printer.model))
-    std::printf(name.empty() ? " %d" : " %d (%s)", id, name.c_str());
-  std::printf("\nmedia types:");
-  for (int id : ModelMediaTypes(printer.model)) std::printf(" %d", id);
-  std::printf("\n");
+    std::printf("%4d  %s\n", id, name.c_str());
+  std::printf("media types (--media ID):\n");
+  for (const auto& [id, name] : ModelMediaTypes(printer))
+    std::printf("%4d  %s\n", id, name.c_str());
   ClosePrinterHandle(&printer);
   return 0;
 }

@@ -76,6 +76,29 @@ std::string Mm(SHORT tenths) {
   return buf;
 }
 
+// The capability bit of a paper source, as the settings merge checks it.
+DWORD SourceBit(int source) {
+  switch (source) {
+    case 1:
+      return 0x1;
+    case 4:
+    case 257:
+      return 0x4;
+    case 258:
+      return 0x8;
+    case 259:
+      return 0x2;
+    case 260:
+      return 0x10;
+    case 261:
+      return 0x20;
+    case 262:
+      return 0x40;
+    default:
+      return 0x80;
+  }
+}
+
 void NupGrid(int n, LONG* columns, LONG* rows) {
   switch (n) {
     case 2:
@@ -127,12 +150,13 @@ std::vector<std::pair<int, std::string>> ModelSources(const std::u16string& mode
   return rows;
 }
 
-std::vector<int> ModelMediaTypes(const std::u16string& model) {
-  std::vector<int> ids;
-  const PRINFO* info = GetPrinterInfo(model.c_str());
-  if (!info) return ids;
-  for (int i = 0; i < int(info->media.count); ++i) ids.push_back(GetMediatypeID(info, i));
-  return ids;
+std::vector<std::pair<int, std::string>> ModelMediaTypes(const Printer& printer) {
+  std::vector<std::pair<int, std::string>> rows;
+  const PRINFO* info = GetPrinterInfo(printer.model.c_str());
+  if (!info) return rows;
+  for (int i = 0; i < int(info->media.count); ++i)
+    rows.push_back({GetMediatypeID(info, i), LangText(printer, GetMediatypeStrID(info, i))});
+  return rows;
 }
 
 bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std::string* error) {
@@ -218,7 +242,9 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
       *error = "media type " + std::to_string(o.media) + " is not offered by " + modelName;
       return false;
     }
-    ex.mediaTypeCode = WORD((ex.mediaTypeCode & ~0xF) | o.media);
+    // The driver reads the high nibble on envelopes and the low one on
+    // other papers: both take the media type.
+    ex.mediaTypeCode = WORD((ex.mediaTypeCode & ~0xFF) | o.media | o.media << 4);
   }
   if (o.orientation) {
     pub.dmOrientation = SHORT(o.orientation);
@@ -274,6 +300,23 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
   *out = defaults;
   if (!MergeEnvironment(out, &req.dm)) {
     *error = "the settings do not fit the model";
+    return false;
+  }
+  // The merge drops a media type the paper source cannot feed; say so
+  // rather than print without it.
+  if (o.media >= 0 && (out->ex.mediaTypeCode & 0xF) != o.media) {
+    const DWORD caps = GetMediatypeSource(info, SearchMediatype(info, SHORT(o.media)));
+    std::string mediaName, sourceName, able;
+    for (const auto& [id, name] : ModelMediaTypes(printer))
+      if (id == o.media) mediaName = name;
+    for (const auto& [id, name] : ModelSources(printer.model)) {
+      if (id == pub.dmDefaultSource) sourceName = name;
+      if (caps & SourceBit(id)) able += (able.empty() ? "" : ", ") + name;
+    }
+    *error = "media type " + std::to_string(o.media) + " (" + mediaName +
+             ") cannot be fed from the paper source " + sourceName + "; " +
+             (able.empty() ? modelName + " feeds it from no source"
+                           : "give --source with one of: " + able);
     return false;
   }
   if (o.mono && out->ex.colorOutput == 1) {
