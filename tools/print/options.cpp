@@ -21,12 +21,14 @@ std::string Usage() {
   return "usage: vl-print [options] -o JOBFILE FILE...   (PNG, JPEG or text files)\n"
          "       vl-print [options] -o JOBFILE --sample\n"
          "       vl-print --list-models | --list-papers MODEL\n"
+         "JOBFILE is a file (written once the job is complete), a FIFO or device, or -\n"
+         "for standard output.\n"
          "options:\n"
          "  --model NAME            printer model (default \"VYR VELLORA Color 3500\")\n"
          "  --paper NAME|ID         paper of the model (see --list-papers)\n"
          "  --size WxL[mm|in]       width and length of a user-size paper (IDs 256, 263,\n"
          "                          264), e.g. 100x150mm or 4x6in; millimetres by default\n"
-         "  --source NAME|ID        paper source\n"
+         "  --source NAME|ID        paper source (see --list-papers)\n"
          "  --media ID              media type (see --list-papers): tells the printer the\n"
          "                          paper's weight or kind (transparency, labels, glossy) for\n"
          "                          the tray it is fed from; 0 is the printer's default\n"
@@ -42,8 +44,8 @@ std::string Usage() {
          "  --no-compress           raw stripes instead of JBIG\n"
          "  --account ID            job accounting: the account ID (0-2147483647)\n"
          "  --account-user NAME     job accounting: the user ID (default the login name)\n"
-         "  --preview DIR           draw the job's pages to PNG files in DIR, as they lie on\n"
-         "                          the sheet\n"
+         "  --preview DIR           draw the job's sheets to PNG files in DIR, back sides of\n"
+         "                          long-edge duplex turned upright\n"
          "  --quiet                 no progress lines\n";
 }
 
