@@ -189,7 +189,8 @@ std::string TextFile() {
   std::vector<std::u16string> lines;
   if (c.content == Content::Text) {
     std::vector<std::vector<std::u16string>> pages;
-    if (!vl::print::PaginateText(dc, text, area, &pages)) Report(fd, r, "the text font cannot be measured");
+    if (!vl::print::PaginateText(dc, text, area, &pages))
+      Report(fd, r, "the text font cannot be measured");
     lines = pages.at(0);
   }
   DOCINFOW di{};

@@ -2,10 +2,10 @@
 // optionally with an EXIF orientation or without the Adobe marker.
 #pragma once
 
-#include <cstdio>
 #include <jpeglib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,18 +17,22 @@ enum class Inks { Rgb, AdobeCmyk, AdobeYcck, PlainCmyk };
 inline std::vector<uint8_t> ExifBlock(int orientation, bool bigEndian) {
   std::vector<uint8_t> b = {'E', 'x', 'i', 'f', 0, 0};
   auto u16 = [&](unsigned v) {
-    if (bigEndian) b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)});
-    else b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)});
+    if (bigEndian)
+      b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)});
+    else
+      b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)});
   };
   auto u32 = [&](uint32_t v) {
-    if (bigEndian) u16(v >> 16), u16(v & 0xFFFF);
-    else u16(v & 0xFFFF), u16(v >> 16);
+    if (bigEndian)
+      u16(v >> 16), u16(v & 0xFFFF);
+    else
+      u16(v & 0xFFFF), u16(v >> 16);
   };
   b.push_back(bigEndian ? 'M' : 'I');
   b.push_back(bigEndian ? 'M' : 'I');
   u16(42);
-  u32(8);  // IFD0 right after the header
-  u16(2);  // two entries: an unrelated one, then the orientation
+  u32(8);                               // IFD0 right after the header
+  u16(2);                               // two entries: an unrelated one, then the orientation
   u16(0x010F), u16(2), u32(4), u32(0);  // Make, ASCII, in place
   u16(0x0112), u16(3), u32(1), u16(unsigned(orientation)), u16(0);
   u32(0);  // no next IFD

@@ -54,10 +54,10 @@ TEST_F(PictureReading, JpegsStandTheWayTheirOrientationSays) {
     int orientation;
     Rgb topLeft, topRight, bottomLeft, bottomRight;
   } cases[] = {
-      {1, kRed, kGreen, kBlue, kBlack},  {2, kGreen, kRed, kBlack, kBlue},
-      {3, kBlack, kBlue, kGreen, kRed},  {4, kBlue, kBlack, kRed, kGreen},
-      {5, kRed, kBlue, kGreen, kBlack},  {6, kBlue, kRed, kBlack, kGreen},
-      {7, kBlack, kGreen, kBlue, kRed},  {8, kGreen, kBlack, kRed, kBlue},
+      {1, kRed, kGreen, kBlue, kBlack}, {2, kGreen, kRed, kBlack, kBlue},
+      {3, kBlack, kBlue, kGreen, kRed}, {4, kBlue, kBlack, kRed, kGreen},
+      {5, kRed, kBlue, kGreen, kBlack}, {6, kBlue, kRed, kBlack, kGreen},
+      {7, kBlack, kGreen, kBlue, kRed}, {8, kGreen, kBlack, kRed, kBlue},
   };
   for (const Case& c : cases)
     for (bool bigEndian : {false, true}) {

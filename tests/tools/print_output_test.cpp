@@ -128,8 +128,8 @@ TEST_F(PrintOutput, AFullDiskSaysWhyThePageCouldNotBeFinished) {
   if (std::system(("unshare -m sh -c \"" + mount + "\" 2>/dev/null").c_str()) != 0)
     GTEST_SKIP() << "no private mount namespace here";
   const std::string cmd = "unshare -m sh -c \"" + mount + " && VL_ROOT='" + dir_ + "/root' '" +
-                          exe_ + "' --quiet --sample -o '" + small + "/job.prn'; echo rc=\\$?; ls -A '" +
-                          small + "'\" 2>&1";
+                          exe_ + "' --quiet --sample -o '" + small +
+                          "/job.prn'; echo rc=\\$?; ls -A '" + small + "'\" 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;

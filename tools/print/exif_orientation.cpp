@@ -49,13 +49,27 @@ void Orient(Image* image, int orientation) {
     for (int x = 0; x < ow; ++x) {
       int sx = x, sy = y;  // the source pixel shown at (x, y)
       switch (orientation) {
-        case 2: sx = w - 1 - x; break;                    // mirrored left to right
-        case 3: sx = w - 1 - x, sy = h - 1 - y; break;    // half a turn
-        case 4: sy = h - 1 - y; break;                    // mirrored top to bottom
-        case 5: sx = y, sy = x; break;                    // mirrored across the diagonal
-        case 6: sx = y, sy = h - 1 - x; break;            // a quarter turn clockwise
-        case 7: sx = w - 1 - y, sy = h - 1 - x; break;    // across the other diagonal
-        case 8: sx = w - 1 - y, sy = x; break;            // a quarter turn anticlockwise
+        case 2:
+          sx = w - 1 - x;
+          break;  // mirrored left to right
+        case 3:
+          sx = w - 1 - x, sy = h - 1 - y;
+          break;  // half a turn
+        case 4:
+          sy = h - 1 - y;
+          break;  // mirrored top to bottom
+        case 5:
+          sx = y, sy = x;
+          break;  // mirrored across the diagonal
+        case 6:
+          sx = y, sy = h - 1 - x;
+          break;  // a quarter turn clockwise
+        case 7:
+          sx = w - 1 - y, sy = h - 1 - x;
+          break;  // across the other diagonal
+        case 8:
+          sx = w - 1 - y, sy = x;
+          break;  // a quarter turn anticlockwise
       }
       std::memcpy(&out[(size_t(y) * ow + x) * 3], &image->rgb[(size_t(sy) * w + sx) * 3], 3);
     }

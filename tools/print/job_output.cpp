@@ -158,8 +158,7 @@ bool PrepareOutput(const std::string& given, JobOutput* out, std::string* error)
 bool DeliverOutput(const JobOutput& out, std::string* error) {
   if (!out.stream) {
     struct stat st;
-    const mode_t mode =
-        ::stat(out.target.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
+    const mode_t mode = ::stat(out.target.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
     ::chmod(out.spool.c_str(), mode);
     if (::rename(out.spool.c_str(), out.target.c_str()) != 0) {
       *error = "cannot write " + out.given + ": " + Why(errno);

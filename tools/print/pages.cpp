@@ -80,7 +80,8 @@ namespace {
 // The text font, selected into a DC for as long as it lives.
 class TextFont {
  public:
-  TextFont(HDC dc, const PageArea& area) : dc_(dc), font_(MakeFont(Points(area, kTextPoints), true)) {
+  TextFont(HDC dc, const PageArea& area)
+      : dc_(dc), font_(MakeFont(Points(area, kTextPoints), true)) {
     old_ = SelectObject(dc_, font_);
   }
   ~TextFont() {
