@@ -40,6 +40,12 @@ TEST_F(PrintCommand, ListsTheShippedModelsAndTheirPapers) {
   EXPECT_EQ(papers.status, 0) << papers.out;
   EXPECT_NE(papers.out.find("   9  A4 210 x 297 mm"), std::string::npos) << papers.out;
   EXPECT_NE(papers.out.find("   8  A3 297 x 420 mm"), std::string::npos) << papers.out;
+  // Sources and media types by name, as --source takes them.
+  EXPECT_NE(papers.out.find(" 259  Tray 2\n"), std::string::npos) << papers.out;
+  EXPECT_NE(papers.out.find("   7  Automatic\n"), std::string::npos) << papers.out;
+  EXPECT_NE(papers.out.find("   0  Printer default\n"), std::string::npos) << papers.out;
+  CommandRun byName = Print("--quiet --source 'Tray 2' -o " + Job() + " " + File("s.txt", "x\n"));
+  EXPECT_EQ(byName.status, 0) << byName.out;
   // The install wrote the table caches and the printer data.
   const fs::path sys = fs::path(dir_) / "root/C/WINDOWS/system32";
   EXPECT_TRUE(fs::exists(sys / "VLC35.cah"));
