@@ -84,15 +84,12 @@ bool Contains(const std::vector<int>& v, int x) {
 }
 
 // The settings INI is changed on a private copy that replaces it in one
-// rename, so no reader ever sees a half-merged file.
+// rename, so no reader ever sees a half-merged file. The copy is made and
+// committed under the file's write lock, so no other writer's change made
+// meanwhile is lost under the rename.
 class SettingsCopy {
  public:
-  SettingsCopy() {
-    WCHAR name[MAX_PATH];
-    GetSettingsIniName(name, MAX_PATH);
-    WCHAR dir[MAX_PATH];
-    UINT n = GetWindowsDirectoryW(dir, MAX_PATH);
-    target_ = std::u16string(dir, n) + u"\\" + name;
+  SettingsCopy() : target_(SettingsPath()), lock_(target_.c_str()) {
     temp_ = target_ + u"." + Decimal(long(::getpid())) + u".tmp";
     if (GetFileAttributesW(target_.c_str()) != INVALID_FILE_ATTRIBUTES)
       ok_ = CopyFileW(target_.c_str(), temp_.c_str(), FALSE);
@@ -107,7 +104,17 @@ class SettingsCopy {
   }
 
  private:
-  std::u16string target_, temp_;
+  static std::u16string SettingsPath() {
+    WCHAR name[MAX_PATH];
+    GetSettingsIniName(name, MAX_PATH);
+    WCHAR dir[MAX_PATH];
+    UINT n = GetWindowsDirectoryW(dir, MAX_PATH);
+    return std::u16string(dir, n) + u"\\" + name;
+  }
+
+  std::u16string target_;
+  profile::WriteLock lock_;
+  std::u16string temp_;
   bool ok_ = true;
   bool committed_ = false;
 };

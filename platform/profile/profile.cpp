@@ -240,20 +240,52 @@ bool hasLineBreak(LPCWSTR s) {
   return false;
 }
 
+// The write lock of a folder: an exclusive flock on it, taken once per
+// process however deep the holding thread nests it; other threads of the
+// process wait on the mutex.
+struct HeldFolder {
+  std::recursive_mutex thread;
+  int fd = -1;
+  int depth = 0;
+};
+
+HeldFolder& heldFolder(const std::string& dir) {
+  static std::mutex lock;
+  static auto* folders = new std::map<std::string, HeldFolder>;
+  std::lock_guard g(lock);
+  return (*folders)[dir];
+}
+
+std::string folderOf(const std::string& host) {
+  size_t slash = host.rfind('/');
+  return slash == 0 ? "/" : host.substr(0, slash);
+}
+
 // The file's folder, locked exclusively until destroyed.
 struct FolderLock {
+  HeldFolder* held = nullptr;
   int fd = -1;
   explicit FolderLock(const std::string& host) {
-    size_t slash = host.rfind('/');
-    std::string dir = slash == 0 ? "/" : host.substr(0, slash);
-    fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-      }
+    const std::string dir = folderOf(host);
+    held = &heldFolder(dir);
+    held->thread.lock();
+    if (held->depth++ == 0) {
+      held->fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (held->fd >= 0)
+        while (::flock(held->fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    fd = held->fd;
   }
   ~FolderLock() {
-    if (fd >= 0) ::close(fd);
+    if (--held->depth == 0 && held->fd >= 0) {
+      ::close(held->fd);
+      held->fd = -1;
+    }
+    held->thread.unlock();
   }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
 };
 
 bool store(const std::string& host, const Ini& ini) {
@@ -412,3 +444,16 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
                    std::u16string(wanted) + u"=" + std::u16string(value));
   return store(host, ini) ? TRUE : FALSE;
 }
+
+namespace profile {
+
+WriteLock::WriteLock(LPCWSTR fileName) {
+  std::string host = hostFileName(fileName);
+  if (!host.empty()) lock_ = new FolderLock(host);
+}
+
+WriteLock::~WriteLock() {
+  delete static_cast<FolderLock*>(lock_);
+}
+
+}  // namespace profile

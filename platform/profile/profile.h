@@ -33,3 +33,23 @@ DWORD GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD size, LPCWSTR fileName
 // values holding a line break are refused (ERROR_INVALID_PARAMETER), since
 // they would add lines of their own to the file.
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName);
+
+namespace profile {
+
+// Holds the write lock of an INI file (the lock every write above takes)
+// across a sequence of calls, so that a read-modify-write of several keys,
+// or a private copy of the file and its rename, is one step for writers in
+// other processes and threads. The holding thread's own writes go through;
+// files of the same folder share the lock.
+class WriteLock {
+ public:
+  explicit WriteLock(LPCWSTR fileName);
+  ~WriteLock();
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+
+ private:
+  void* lock_ = nullptr;
+};
+
+}  // namespace profile

@@ -8,6 +8,7 @@
 #include "model/userpaper.h"
 #include "model_table_fixture.h"
 #include "platform/res/res.h"
+#include "tests/platform/child_processes.h"
 
 namespace {
 
@@ -233,6 +234,40 @@ TEST_F(ModelTable, ModelListsAreCheckedAgainstTheirTables) {
   EXPECT_EQ(0, info.media.defaultIndex);
   EXPECT_EQ((std::vector<SHORT>{0, 1, -1, -1}),
             std::vector<SHORT>(info.QualityType, info.QualityType + 4));
+}
+
+// Processes rebuilding the caches while others read them, as print commands
+// set up printers while drivers of earlier jobs map the caches: a reader
+// never finds a cache cut short or of the wrong size.
+TEST_F(ModelTable, CachesRebuiltInOtherProcessesAreAlwaysWhole) {
+  GetBinaryFileData(kC35, nullptr);
+  WCHAR common[VL_CACHEPATH_CHARS], model[VL_CACHEPATH_CHARS];
+  ASSERT_TRUE(CommonCacheNameMake(common));
+  ASSERT_TRUE(ModelCacheNameMake(kC35, model));
+  constexpr int kProcesses = 6, kRounds = 10;
+  EXPECT_EQ(RunInProcesses(kProcesses,
+                           [&](int w) {
+                             for (int r = 0; r < kRounds; ++r) {
+                               if (w % 2 == 0) {
+                                 GetBinaryFileDataEx(kC35, nullptr, TRUE);
+                                 continue;
+                               }
+                               for (int k = 0; k < 5; ++k) {
+                                 void* a = nullptr;
+                                 void* b = nullptr;
+                                 HANDLE ha = VLOpenAndReadFile(common, VL_COMMON_CACHE_SIZE, &a);
+                                 HANDLE hb = VLOpenAndReadFile(model, VL_MODEL_CACHE_SIZE, &b);
+                                 VLCloseReadFile(ha, a);
+                                 VLCloseReadFile(hb, b);
+                                 if (ha == INVALID_HANDLE_VALUE || hb == INVALID_HANDLE_VALUE)
+                                   return false;
+                               }
+                             }
+                             return true;
+                           }),
+            0);
+  EXPECT_EQ(Slurp(CommonCache()).size(), size_t(VL_COMMON_CACHE_SIZE));
+  EXPECT_EQ(Slurp(C35Cache()).size(), size_t(VL_MODEL_CACHE_SIZE));
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "model/datfile.h"
 #include "model/modeltable.h"
 #include "model_table_fixture.h"
 #include "platform/profile/profile.h"
+#include "platform/win/wstr.h"
+#include "tests/platform/child_processes.h"
 
 namespace {
 
@@ -152,6 +155,37 @@ TEST_F(UserPapers, ListBuilderNeedsTheCommas) {
   GetUDPInfo(nullptr, 1, &count, 0);
   EXPECT_EQ(1, count);
   EXPECT_EQ(277, GetUDPInfo(nullptr, 11, nullptr, 0));
+}
+
+// The merges change the settings INI on a private copy; a key that another
+// process writes meanwhile must survive the copy's rename.
+TEST_F(UserPapers, MergesInOtherProcessesLoseNoOtherWriters) {
+  GetBinaryFileData(kC35, nullptr);
+  WCHAR shipped[VL_DATAPATH_CHARS];
+  ASSERT_GT(GetShimukeIniFileName(shipped, TRUE), 0u);
+  constexpr int kProcesses = 6, kRounds = 8;
+  auto key = [](int w, int r) {
+    return wstr::FromUtf8("w" + std::to_string(w) + "k" + std::to_string(r));
+  };
+  EXPECT_EQ(RunInProcesses(kProcesses,
+                           [&](int w) {
+                             for (int r = 0; r < kRounds; ++r) {
+                               if (w % 3 == 0) {
+                                 MergeUserDefPaper();
+                               } else if (w % 3 == 1) {
+                                 MergeWatermarkList(shipped);
+                               } else if (!WritePrivateProfileStringW(u"Mine", key(w, r).c_str(),
+                                                                      u"v", u"VARN.ini")) {
+                                 return false;
+                               }
+                             }
+                             return true;
+                           }),
+            0);
+  for (int w = 2; w < kProcesses; w += 3)
+    for (int r = 0; r < kRounds; ++r) EXPECT_EQ(u"v", Get(u"Mine", key(w, r).c_str()));
+  EXPECT_EQ(u"276,277,278,", Get(u"UserDefPaper", u"PaperEntry"));
+  EXPECT_EQ(4u, Keys(u"Watermark").size());
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "child_processes.h"
 #include "machine_root.h"
+#include "platform/files/host_lock.h"
 
 namespace {
 
@@ -130,6 +133,27 @@ TEST_F(Files, DirectoryQueriesFollowTheSizeProtocol) {
   EXPECT_EQ(size, files::UserProfileDirectory().size() + 1);
   EXPECT_TRUE(GetUserProfileDirectoryW(nullptr, buf, &size));
   EXPECT_EQ(GetFileAttributesW(buf), FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TEST_F(Files, AHostLockMakesAReadModifyWriteOneStepAcrossProcesses) {
+  constexpr int kProcesses = 6, kRounds = 40;
+  const std::string counter = root_ + "/counter", lock = root_ + "/counter.lock";
+  put("counter", "0");
+  EXPECT_EQ(RunInProcesses(kProcesses,
+                           [&](int) {
+                             for (int r = 0; r < kRounds; ++r) {
+                               files::HostLock held(lock);
+                               if (!held.held()) return false;
+                               const int v = std::stoi(slurp(counter));
+                               std::ofstream(counter, std::ios::trunc) << v + 1;
+                             }
+                             return true;
+                           }),
+            0);
+  EXPECT_EQ(slurp(counter), std::to_string(kProcesses * kRounds));
+  // A lock file that cannot be made holds nothing.
+  files::HostLock none(root_ + "/missing/x.lock");
+  EXPECT_FALSE(none.held());
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "child_processes.h"
 #include "machine_root.h"
+#include "platform/files/files.h"
 #include "platform/win/wstr.h"
 
 namespace {
@@ -187,6 +189,45 @@ TEST_F(Profile, TwoWriterProcessesLoseNothing) {
   for (auto& e : std::filesystem::directory_iterator(root_ + "/C/WINDOWS"))
     entries += e.path().filename().string().rfind("VLTEST.INI", 0) == 0;
   EXPECT_EQ(entries, 1);
+}
+
+// Half the processes write keys of their own; the other half change the
+// file the way the settings merges do, on a private copy renamed over it,
+// under the write lock. No key may be lost under a rename.
+TEST_F(Profile, AWriteLockMakesACopyAndItsRenameOneStep) {
+  constexpr int kProcesses = 6, kRounds = 12;
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"start", u"1", kIni));
+  auto key = [](int w, int r) {
+    return wstr::FromUtf8("w" + std::to_string(w) + "k" + std::to_string(r));
+  };
+  EXPECT_EQ(RunInProcesses(kProcesses,
+                           [&](int w) {
+                             const std::u16string target = u"C:\\WINDOWS\\VLTEST.INI";
+                             const std::u16string copy =
+                                 target + u"." + wstr::FromUtf8(std::to_string(getpid()));
+                             for (int r = 0; r < kRounds; ++r) {
+                               if (w % 2 == 0) {
+                                 if (!WritePrivateProfileStringW(u"Own", key(w, r).c_str(), u"v",
+                                                                 kIni))
+                                   return false;
+                                 continue;
+                               }
+                               profile::WriteLock lock(kIni);
+                               if (!CopyFileW(target.c_str(), copy.c_str(), FALSE) ||
+                                   !WritePrivateProfileStringW(u"Copied", key(w, r).c_str(), u"v",
+                                                               copy.c_str()) ||
+                                   !MoveFileExW(copy.c_str(), target.c_str(),
+                                                MOVEFILE_REPLACE_EXISTING))
+                                 return false;
+                             }
+                             return true;
+                           }),
+            0);
+  for (int w = 0; w < kProcesses; ++w)
+    for (int r = 0; r < kRounds; ++r)
+      EXPECT_EQ(get(w % 2 ? u"Copied" : u"Own", key(w, r).c_str()), u"v")
+          << wstr::ToUtf8(key(w, r));
+  EXPECT_EQ(get(u"S", u"start"), u"1");
 }
 
 }  // namespace

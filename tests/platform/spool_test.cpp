@@ -6,8 +6,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <vector>
 
+#include "child_processes.h"
 #include "machine_root.h"
 #include "platform/eng/eng.h"
 #include "platform/win/wstr.h"
@@ -258,6 +261,62 @@ TEST_F(Spool, JobsSpoolToFiles) {
   EXPECT_TRUE(EndDocPrinter(printer_));
   EXPECT_FALSE(std::filesystem::exists(spool::JobOutputPath(fourth)));
   EXPECT_EQ(spool::JobStatus(fourth), JOB_STATUS_DELETED);
+}
+
+TEST_F(Spool, ProcessesPrintingAtOnceGetDistinctJobNumbers) {
+  constexpr int kProcesses = 6, kJobs = 8;
+  EXPECT_EQ(RunInProcesses(kProcesses,
+                           [&](int w) {
+                             HANDLE h = nullptr;
+                             if (!OpenPrinterW(const_cast<LPWSTR>(u"Vellora One"), &h, nullptr))
+                               return false;
+                             std::ofstream ids(root_ + "/ids" + std::to_string(w));
+                             DOC_INFO_1W doc{const_cast<LPWSTR>(u"Report"), nullptr, nullptr};
+                             for (int j = 0; j < kJobs; ++j) {
+                               DWORD id = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+                               DWORD written = 0;
+                               if (!id || !WritePrinter(h, (LPVOID) "job", 3, &written) ||
+                                   !EndDocPrinter(h))
+                                 return false;
+                               ids << id << "\n";
+                             }
+                             return ClosePrinter(h) == TRUE;
+                           }),
+            0);
+  std::set<DWORD> ids;
+  for (int w = 0; w < kProcesses; ++w) {
+    std::ifstream in(root_ + "/ids" + std::to_string(w));
+    for (DWORD id; in >> id;) EXPECT_TRUE(ids.insert(id).second) << "job " << id << " twice";
+  }
+  ASSERT_EQ(ids.size(), size_t(kProcesses * kJobs));
+  // Numbers count on from the store's counter without a gap, each job in a file of its own.
+  EXPECT_EQ(*ids.begin(), 1u);
+  EXPECT_EQ(*ids.rbegin(), DWORD(kProcesses * kJobs));
+  int spooled = 0;
+  for (auto& e : std::filesystem::directory_iterator(root_ + "/C/WINDOWS/system32/spool/PRINTERS"))
+    spooled += e.path().extension() == ".SPL" && std::filesystem::file_size(e.path()) == 3;
+  EXPECT_EQ(spooled, kProcesses * kJobs);
+}
+
+TEST_F(Spool, ProcessesAddingOnePrinterMakeOneRecord) {
+  constexpr int kProcesses = 6;
+  EXPECT_EQ(RunInProcesses(kProcesses,
+                           [&](int w) {
+                             HANDLE h = add(u"Vellora Race", 0);
+                             if (h) std::ofstream(root_ + "/added" + std::to_string(w)) << "1";
+                             return h ? ClosePrinter(h) == TRUE
+                                      : GetLastError() == ERROR_PRINTER_ALREADY_EXISTS;
+                           }),
+            0);
+  int added = 0;
+  for (int w = 0; w < kProcesses; ++w)
+    added += std::filesystem::exists(root_ + "/added" + std::to_string(w));
+  EXPECT_EQ(added, 1);
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"vellora race"), &h, nullptr));
+  std::vector<BYTE> p = info(h, 2);
+  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(p.data())->pPortName), u"LPT1:");
+  ClosePrinter(h);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/gdi/gdi.h"
@@ -172,6 +173,9 @@ int RunPrint(const Options& o) {
   static VLDEVMODE dm;
   std::string error;
   if (!BuildSettings(printer, o, &dm, &error)) return Fail(error);
+  // The printer data are the printer's, not the job's: held until the driver
+  // has read them at its start.
+  std::optional<SetupLock> dataLock(std::in_place);
   if (!SetCompression(printer, o.compress)) return Fail("cannot set the compression");
 
   // The spooler writes the job into a spool file that reaches the target
@@ -188,6 +192,7 @@ int RunPrint(const Options& o) {
   FILE* progress = output.toStdout ? stderr : stdout;
 
   HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
+  dataLock.reset();
   if (!dc)
     return cleanup("the driver cannot be started for " + o.model + " (error " +
                    std::to_string(GetLastError()) + ")");

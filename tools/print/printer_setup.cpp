@@ -36,13 +36,48 @@ std::string DataDir() {
   return VL_SHIPPED_DATA_DIR;
 }
 
+std::string ReadWhole(const fs::path& path, bool* ok) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  std::ifstream in(path, std::ios::binary);
+  *ok = false;
+  if (ec || !in) return {};
+  std::string bytes(size, '\0');
+  in.read(bytes.data(), std::streamsize(size));
+  *ok = in.gcount() == std::streamsize(size) && in.peek() == std::char_traits<char>::eof();
+  return bytes;
+}
+
+// Puts a driver file in place when the installed one differs from it. The
+// new file is written beside the old one and renamed over it, so a process
+// reading or running the installed file never sees half of one.
+bool InstallFile(const fs::path& from, const fs::path& to, std::string* error) {
+  bool ok = false;
+  const std::string bytes = ReadWhole(from, &ok);
+  if (!ok) {
+    *error = "cannot read " + from.string();
+    return false;
+  }
+  bool installed = false;
+  std::error_code ec;
+  if (fs::file_size(to, ec) == bytes.size() && !ec && ReadWhole(to, &installed) == bytes &&
+      installed)
+    return true;
+  if (int err = files::WriteHostFileAtomic(to.string(), bytes); err != 0) {
+    *error = "cannot copy " + from.string() + ": " + std::strerror(err);
+    return false;
+  }
+  return true;
+}
+
 // The driver's files: the model data from the data folder, the table
 // resource and the module DLLs from beside the engine.
 bool CopyDriverFiles(std::string* error) {
-  const std::string driverDir = files::HostPath(files::DriverDirectory());
+  const fs::path driverDir = files::HostPath(files::DriverDirectory());
+  const fs::path systemDir = files::HostPath(files::SystemDirectory());
   std::error_code ec;
   fs::create_directories(driverDir, ec);
-  fs::create_directories(files::HostPath(files::SystemDirectory()), ec);
+  fs::create_directories(systemDir, ec);
   if (!fs::is_directory(DataDir())) {
     *error = "model data folder " + DataDir() + " not found (set VL_DATA_DIR)";
     return false;
@@ -50,19 +85,13 @@ bool CopyDriverFiles(std::string* error) {
   for (const auto& f : fs::directory_iterator(DataDir())) {
     const std::string ext = f.path().extension().string();
     if (ext != ".INI" && ext != ".DAT") continue;
-    fs::copy_file(f.path(), fs::path(driverDir) / f.path().filename(),
-                  fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      *error = "cannot copy " + f.path().string() + ": " + ec.message();
-      return false;
-    }
+    if (!InstallFile(f.path(), driverDir / f.path().filename(), error)) return false;
   }
   const std::string bin = eng::DriverHost::EngineDirectory();
   // The language resource files lie beside the interface DLL.
   for (const char* name : {"VARNSLOC.DLL", "VARNRLOC.DLL"}) {
     const fs::path from = fs::path(bin) / name;
-    if (fs::exists(from))
-      fs::copy_file(from, fs::path(driverDir) / name, fs::copy_options::update_existing, ec);
+    if (fs::exists(from) && !InstallFile(from, driverDir / name, error)) return false;
   }
   for (const char* name :
        {"VARNTBL.DLL", "VARNREND.DLL", "VARNJBGK.DLL", "VARNCOLK.DLL", "VARNENHK.DLL"}) {
@@ -74,15 +103,11 @@ bool CopyDriverFiles(std::string* error) {
       }
       continue;
     }
-    fs::copy_file(from, fs::path(driverDir) / name, fs::copy_options::update_existing, ec);
+    if (!InstallFile(from, driverDir / name, error)) return false;
     // The module DLLs also go to the system directory, where a bare-name load finds them.
-    if (!ec && std::string(name) != "VARNTBL.DLL" && std::string(name) != "VARNREND.DLL")
-      fs::copy_file(from, fs::path(files::HostPath(files::SystemDirectory())) / name,
-                    fs::copy_options::update_existing, ec);
-    if (ec) {
-      *error = std::string("cannot copy ") + name + ": " + ec.message();
+    if (std::string(name) != "VARNTBL.DLL" && std::string(name) != "VARNREND.DLL" &&
+        !InstallFile(from, systemDir / name, error))
       return false;
-    }
   }
   return true;
 }
@@ -111,14 +136,13 @@ std::u16string DatItem(UINT id, const std::u16string& model, const char16_t* fal
   return fallback;
 }
 
-// The printer data an installed printer carries, written once: the marker,
-// the model's memory and raster flags, and the module file names. The
+// The printer data an installed printer carries, written once: the model's
+// memory and raster flags, the module file names, then the marker. The
 // default font comes from the language resources, which the print command
 // does not load, so it is left empty.
 bool InitPrinterData(HANDLE printer, const std::u16string& model, const PRINFO& info) {
   if (HasValue(printer, u"PrinterData")) return true;
-  bool ok = SetDword(printer, u"PrinterData", 1) == ERROR_SUCCESS;
-  ok = ok && SetDword(printer, u"FreeMem", info.dwDefAvlMemory) == ERROR_SUCCESS;
+  bool ok = SetDword(printer, u"FreeMem", info.dwDefAvlMemory) == ERROR_SUCCESS;
   ok = ok &&
        SetDword(printer, u"DirectRaster", (info.flags & PI_DIRECTRASTER) ? 2 : 0) == ERROR_SUCCESS;
   ok = ok && SetString(printer, u"DefaultFont", u"") == ERROR_SUCCESS;
@@ -130,7 +154,8 @@ bool InitPrinterData(HANDLE printer, const std::u16string& model, const PRINFO& 
        SetString(printer, u"CompressModule2", DatItem(37, model, u"VARNJBGK.DLL")) == ERROR_SUCCESS;
   ok = ok &&
        SetString(printer, u"CompressModule3", DatItem(38, model, u"VARNJBGU.DLL")) == ERROR_SUCCESS;
-  return ok;
+  // The marker goes last: a set-up cut short is done again by the next one.
+  return ok && SetDword(printer, u"PrinterData", 1) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -150,6 +175,8 @@ std::vector<std::string> ShippedModels() {
   return models;
 }
 
+SetupLock::SetupLock() : lock_(files::MachineRoot() + "/printer-setup.lock") {}
+
 Printer InstallPrinter(const std::string& model) {
   Printer p;
   bool known = false;
@@ -158,6 +185,7 @@ Printer InstallPrinter(const std::string& model) {
     p.error = "unknown model \"" + model + "\" (see --list-models)";
     return p;
   }
+  SetupLock lock;
   if (!CopyDriverFiles(&p.error)) return p;
   p.model = wstr::FromUtf8(model);
   p.name = p.model;
@@ -181,6 +209,9 @@ Printer InstallPrinter(const std::string& model) {
     info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
     info.pDatatype = const_cast<LPWSTR>(u"RAW");
     p.printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+    // A process that does not take the set-up lock may have added it meanwhile.
+    if (!p.printer && GetLastError() == ERROR_PRINTER_ALREADY_EXISTS)
+      OpenPrinterW(p.name.data(), &p.printer, nullptr);
     if (!p.printer) {
       p.error =
           "cannot add the printer to the spooler (error " + std::to_string(GetLastError()) + ")";

@@ -6,10 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/host_lock.h"
 #include "platform/gdi/jobsetup.h"
 #include "platform/win/types.h"
 
 namespace vl::print {
+
+// Held while a process sets up a printer or changes printer data for its
+// job, until the driver has read them: print commands sharing a machine root
+// then never see a printer half set up, nor start their driver on another
+// job's printer data. Set-up takes it itself.
+class SetupLock {
+ public:
+  SetupLock();
+
+ private:
+  files::HostLock lock_;
+};
 
 // The models the shipped configuration file lists, in its order.
 std::vector<std::string> ShippedModels();
