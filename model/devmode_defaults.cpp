@@ -23,6 +23,16 @@ SHORT Flag(LONG v) {
   return v ? 1 : 0;
 }
 
+// The page-order bits of nupOrder from the two layout keys, each 0..3: the
+// portrait order in bits 0-3, the landscape order in bits 16-19. A key out
+// of range sets no bit.
+DWORD NupOrderBits(LONG portrait, LONG landscape) {
+  DWORD order = 0;
+  if (portrait >= 0 && portrait <= 3) order |= DWORD(1) << portrait;
+  if (landscape >= 0 && landscape <= 3) order |= DWORD(0x10000) << landscape;
+  return order;
+}
+
 #ifndef VL_MODEL_KERNEL
 // The size of a user-defined paper inside limits; FALSE when there is no such
 // record or it lies outside.
@@ -195,7 +205,7 @@ BOOL AllDefaultVLDEVMODE(VLDEVMODE* dm, PRINFO* info, const WCHAR* deviceName,
   }
 
   ex.nupPages = ex.nupColumns = ex.nupRows = 1;
-  ex.nupOrder = DWORD(ud.UDmultiLand) << 16 | (DWORD(ud.UDmultiPort) & 0xFFFF);
+  ex.nupOrder = NupOrderBits(ud.UDmultiPort, ud.UDmultiLand);
   ex.dwPageBorder = ud.UDdwPageBorder;
   ex.multipage = ud.UDmultipage;
   ex.dwSignature = ud.UDdwSignature;

@@ -45,12 +45,27 @@ int ReadInt(const WCHAR* section, const WCHAR* key, const WCHAR* defaultFile,
   return v;
 }
 
+// A list key's value: from customFile; when empty there, from defaultFile,
+// where only an absent key takes the built-in list (a key present with an
+// empty value stays empty).
+void ReadListValue(const WCHAR* key, const WCHAR* defaultFile, const WCHAR* customFile,
+                   const WCHAR* builtin, WCHAR* buf, DWORD size) {
+  buf[0] = 0;
+  if (customFile && customFile[0] &&
+      GetPrivateProfileStringW(kPrinterInfo, key, u"", buf, size, customFile) != 0)
+    return;
+  if (defaultFile && defaultFile[0])
+    GetPrivateProfileStringW(kPrinterInfo, key, builtin, buf, size, defaultFile);
+  else
+    CopyStringW(buf, builtin, size);
+}
+
 // Number list: at most max entries; an empty value gives one entry 0 unless
 // emptyIsNone.
 int ReadList(const WCHAR* key, const WCHAR* defaultFile, const WCHAR* customFile,
              const WCHAR* builtin, LONG* list, int max, bool emptyIsNone) {
   WCHAR buf[VL_VALUE_CHARS];
-  ReadValue(kPrinterInfo, key, defaultFile, customFile, builtin, buf, VL_VALUE_CHARS);
+  ReadListValue(key, defaultFile, customFile, builtin, buf, VL_VALUE_CHARS);
   for (int i = 0; i < max; ++i) list[i] = 0;
   WCHAR* p = buf;
   if (*p == 0 || *p == u';') return emptyIsNone ? 0 : 1;

@@ -179,6 +179,9 @@ struct PDEV {
   ColorDither ditherColorPage;
   ColorDither ditherMono;
   ColorDither ditherMonoPage;
+  // The dither sets hold the job's own curves (a gamma escape or the first
+  // sheet's switch); the plain sets made at enable wait for them.
+  BOOL ditherFromGamma;
 
   HANDLE hJbigModule;
   PFN_JBIGlibInitEncode JBIGlibInitEncode;

@@ -44,10 +44,19 @@ BOOL RasBitBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pcoC
 BOOL RasStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pcoConverted,
                    CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg,
                    RECTL* prclDst, RECTL* prclSrc, POINTL* pptlMask, ULONG iMode);
-// The driver's 1-bit renderers draw only into 1-bit bitmaps; with a NULL
-// rectangle it answers whether it would draw the call.
+// The driver's 1-bit renderers draw only into 1-bit bitmaps (whose dhpdev
+// is the PDEV); with a NULL rectangle they answer whether they would draw
+// the call. Sources are thresholded by luminance, brushes without a source
+// go to RasPnBrushBlt.
 BOOL RasPnBitBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XLATEOBJ* pxlo, RECTL* prclDst,
                  POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                 ULONG ropPair);
+// A brush fill from the brush's first plane pattern; an engine pattern
+// brush goes to RasPnPatBlt.
+BOOL RasPnBrushBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, XLATEOBJ* pxlo, RECTL* prclDst,
+                   POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ULONG ropPair);
+// An engine pattern brush scaled by hbrScale, thresholded by luminance.
+BOOL RasPnPatBlt(SURFOBJ* psoDst, XLATEOBJ* pxlo, RECTL* prclDst, BRUSHOBJ* pbo, POINTL* pptlBrush,
                  ULONG ropPair);
 
 // Tile counts of a blit of width x height under the pixel budget: the longer

@@ -100,6 +100,43 @@ void FixOneToTwentyFour(SURFOBJ* dst, const SURFOBJ* src, CLIPOBJ* pco, const RE
   });
 }
 
+// The driver's own 1-bit rendering of a call it accepted, piece by piece of
+// the clip; the source and mask points move with each piece.
+BOOL PnBitBltThroughClip(SURFOBJ* band, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                         XLATEOBJ* pxlo, RECTL* prclDst, POINTL* pptlSrc, POINTL* pptlMask,
+                         BRUSHOBJ* pbo, POINTL* pptlBrush, ULONG pair) {
+  if (!prclDst) return FALSE;
+  if (pxlo && (pxlo->flXlate & XO_TRIVIAL)) pxlo = nullptr;
+  if (!psoMask) pptlMask = nullptr;
+  const ULONG complexity = pco ? pco->iDComplexity : DC_TRIVIAL;
+  DbgPrintMask(DEBUG_BLT, "    DrvBitBlt: pco->iDComplexity = %d\n", int(complexity));
+  const RECTL keptDst = *prclDst;
+  const POINTL keptSrc = pptlSrc ? *pptlSrc : POINTL{0, 0};
+  const POINTL keptMask = pptlMask ? *pptlMask : POINTL{0, 0};
+  auto piece = [&](const RECTL& r) {
+    RECTL out;
+    POINTL src = keptSrc, mask = keptMask;
+    if (!PnIntersectRect(&out, &keptDst, r.left, r.top, r.right, r.bottom, &src, &mask))
+      return TRUE;
+    return RasPnBitBlt(band, psoSrc, psoMask, pxlo, &out, pptlSrc ? &src : nullptr,
+                       pptlMask ? &mask : nullptr, pbo, pptlBrush, pair);
+  };
+  BOOL ok = TRUE;
+  if (complexity == DC_TRIVIAL) {
+    ok = RasPnBitBlt(band, psoSrc, psoMask, pxlo, prclDst, pptlSrc, pptlMask, pbo, pptlBrush, pair);
+  } else if (complexity == DC_RECT) {
+    ok = piece(pco->rclBounds);
+  } else if (complexity == DC_COMPLEX) {
+    ForEachClipRect(pco, keptDst, [&](const RECTL& r) {
+      if (ok) ok = piece(r);
+    });
+  } else {
+    ok = FALSE;
+  }
+  *prclDst = keptDst;
+  return ok;
+}
+
 }  // namespace
 
 void BltTileCounts(LONG width, LONG height, ULONG budget, LONG* nx, LONG* ny) {
@@ -161,19 +198,13 @@ CLIPOBJ* ConvertClipObj(PDEV* pdev, const RECTL* prclDst, CLIPOBJ* pco, CLIPOBJ*
   return c;
 }
 
-BOOL RasPnBitBlt(SURFOBJ* psoDst, SURFOBJ*, SURFOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,
-                 BRUSHOBJ*, POINTL*, ULONG) {
-  // The band bitmap is 24-bit: the 1-bit renderers leave every call to the engine.
-  (void)psoDst;
-  return FALSE;
-}
-
-BOOL RasCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* /*pcoConverted*/, CLIPOBJ* pco,
+BOOL RasCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pcoConverted, CLIPOBJ* pco,
                  XLATEOBJ* pxlo, RECTL* prclDst, POINTL* pptlSrc) {
   PDEV* pdev = IsDevice(psoDst) ? PdevOf(psoDst) : PdevOf(psoSrc);
   if (!pdev || !pdev->pso) return FALSE;
   if (!IsDevice(psoDst) && IsColorPage(pdev))
     return EngCopyBits(psoDst, psoSrc, pco, pxlo, prclDst, pptlSrc);
+  const bool destinationWasDevice = IsDevice(psoDst);
   if (IsDevice(psoDst)) psoDst = pdev->pso;
   if (IsDevice(psoSrc)) psoSrc = pdev->pso;
   for (auto [so, name] : {std::pair{psoDst, "psoDst"}, std::pair{psoSrc, "psoSrc"}}) {
@@ -189,6 +220,10 @@ BOOL RasCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* /*pcoConverted*/, CL
     if (pxlo->flXlate & XO_TRIVIAL) pxlo = nullptr;
   }
   if (!prclDst || !pptlSrc || !psoSrc) return FALSE;
+  if (destinationWasDevice && RasPnBitBlt(psoDst, psoSrc, nullptr, pxlo, nullptr, pptlSrc, nullptr,
+                                          nullptr, nullptr, 0x0404))
+    return PnBitBltThroughClip(psoDst, psoSrc, nullptr, pcoConverted ? pcoConverted : pco, pxlo,
+                               prclDst, pptlSrc, nullptr, nullptr, nullptr, 0x0404);
   DbgPrintMask(DEBUG_BLT, "    DrvCopyBits: pco=0x%.8x, prclDst=(%d,%d,%d,%d), pptlsrc=(%d,%d)\n",
                unsigned(reinterpret_cast<uintptr_t>(pco)), int(prclDst->left), int(prclDst->top),
                int(prclDst->right), int(prclDst->bottom), int(pptlSrc->x), int(pptlSrc->y));
@@ -229,7 +264,8 @@ BOOL RasBitBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pcoC
   }
   const ULONG pair = RopPair(pdev, rop4);
   if (RasPnBitBlt(band, psoSrc, psoMask, pxlo, nullptr, pptlSrc, pptlMask, pbo, pptlBrush, pair))
-    return FALSE;  // not reached: the band bitmap is never 1-bit
+    return PnBitBltThroughClip(band, psoSrc, psoMask, pcoConverted ? pcoConverted : pco, pxlo,
+                               prclDst, pptlSrc, pptlMask, pbo, pptlBrush, pair);
 
   if (!prclDst) return FALSE;
   const RECTL keptDst = *prclDst;

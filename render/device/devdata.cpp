@@ -81,6 +81,8 @@ void AdjustForLandscape(PDEV* pdev) {
 BOOL SetFormMetrics(PDEV* pdev) {
   VLDEVMODE& dm = pdev->dm;
   LONG sheetPaper = dm.dm.dmPaperSize;
+  // A custom page size, before a custom sheet size takes its place.
+  const SHORT pageWidth = dm.dm.dmPaperWidth, pageLength = dm.dm.dmPaperLength;
   if (dm.ex.fitpage & VLFITPAGE_FIT) {
     sheetPaper = dm.ex.outputPaperSize;
     if (sheetPaper == kCustomSize || sheetPaper == kCustomSize2) {
@@ -99,6 +101,14 @@ BOOL SetFormMetrics(PDEV* pdev) {
     TraceFailed("GetFormData");
     return FALSE;
   }
+  if (page.paperFlags & 0x1) {
+    const SHORT sheetWidth = dm.dm.dmPaperWidth, sheetLength = dm.dm.dmPaperLength;
+    dm.dm.dmPaperWidth = pageWidth;
+    dm.dm.dmPaperLength = pageLength;
+    SetFreeForm(pdev, &page, page.imageArea);
+    dm.dm.dmPaperWidth = sheetWidth;
+    dm.dm.dmPaperLength = sheetLength;
+  }
 
   dm.dm.dmPaperSize = SHORT(sheetPaper);
   pdev->sheetTurned = IsLandscape(dm.dm) ? 1 : 0;
@@ -106,7 +116,13 @@ BOOL SetFormMetrics(PDEV* pdev) {
     pdev->nupMode = dm.ex.nupColumns != dm.ex.nupRows ? 3 : 1;
   if (pdev->nupMode & 0x2) pdev->sheetTurned = !pdev->sheetTurned;
 
-  pdev->formInfo = sheet;
+  // The page's own form sizes the GDIINFO, so a page fitted onto another
+  // sheet paper is scaled to it; the margins are those of the sheet printed on.
+  page.leftMargin = sheet.leftMargin;
+  page.topMargin = sheet.topMargin;
+  page.turnedLeftMargin = sheet.turnedLeftMargin;
+  page.turnedTopMargin = sheet.turnedTopMargin;
+  pdev->formInfo = page;
   pdev->sheetWidth = pdev->pageWidth = Scale(pdev->dpi, sheet.printWidth, 300);
   pdev->sheetHeight = pdev->pageHeight = Scale(pdev->dpi, sheet.printLength, 300);
   AdjustForLandscape(pdev);

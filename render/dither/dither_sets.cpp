@@ -52,3 +52,8 @@ BOOL BuildDitherSets(PDEV* pdev, const BYTE* curves) {
   DeleteDitherSets(pdev);
   return FALSE;
 }
+
+void BuildGammaDitherSets(PDEV* pdev, const BYTE* curves) {
+  pdev->ditherFromGamma = BuildDitherSets(pdev, curves);
+  if (!pdev->ditherFromGamma) BuildDitherSets(pdev, DITHER_NO_GAMMA);
+}

@@ -22,5 +22,11 @@ LONG PageDitherRotation(const PDEV* pdev);
 // runs out; the sets are then all empty.
 BOOL BuildDitherSets(PDEV* pdev, const BYTE* curves);
 
+// The sets of a gamma escape or of the first sheet's switch: the colour ones
+// through `curves` (DITHER_NO_GAMMA: none). When memory runs out the plain
+// sets are made instead, so a page never halftones through empty sets.
+// Marks the sets as the job's own (ditherFromGamma) when they were made.
+void BuildGammaDitherSets(PDEV* pdev, const BYTE* curves);
+
 // Frees the matrices of all four sets.
 void DeleteDitherSets(PDEV* pdev);

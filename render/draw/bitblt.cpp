@@ -62,11 +62,21 @@ BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
                RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
                ROP4 rop4) {
   if (!psoTrg) {
-    DbgPrintMask(DEBUG_BLT, "Entering DrvBitBlt...\n");
+    DbgPrintMask(DEBUG_FLOW, "Entering DrvBitBlt...\n");
     return EngBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,
                      rop4);
   }
-  DbgPrintMask(DEBUG_BLT, "Entering DrvBitBlt... : 0x%X\n", unsigned(rop4));
+  DbgPrintMask(DEBUG_FLOW, "Entering DrvBitBlt... : 0x%X\n", unsigned(rop4));
+  DebugMessage_SURFOBJ(DEBUG_OBJECTS, psoTrg, "psoDst");
+  DebugMessage_SURFOBJ(DEBUG_OBJECTS, psoSrc, "psoSrc");
+  DebugMessage_SURFOBJ(DEBUG_OBJECTS, psoMask, "psoMask");
+  DebugMessage_CLIPOBJ(DEBUG_OBJECTS, pco, "pco");
+  DebugMessage_XLATEOBJ(DEBUG_OBJECTS, pxlo, "pxlo");
+  DebugMessage_RECTL(DEBUG_OBJECTS, prclTrg, "prclDst");
+  DebugMessage_POINTL(DEBUG_OBJECTS, pptlSrc, "pptlSrc");
+  DebugMessage_POINTL(DEBUG_OBJECTS, pptlMask, "pptlMask");
+  DebugMessage_BRUSHOBJ(DEBUG_OBJECTS, pbo, "pbo");
+  DebugMessage_POINTL(DEBUG_OBJECTS, pptlBrush, "pptlBrush");
   if (psoTrg->iType != STYPE_DEVICE)
     return EngBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,
                      rop4);
@@ -113,7 +123,7 @@ BOOL DrvCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
       return RasCopyBits(psoDst, psoSrc, converted, pco, pxlo, prclDst, pptlSrc);
     });
   if (fromPage) return CopyOutOfPage(psoDst, pco, prclDst);
-  DbgPrintMask(DEBUG_BLT, "        DrvCopyBits : RasCopyBits2\n");
+  DbgPrintMask(DEBUG_FLOW, "        DrvCopyBits : RasCopyBits2\n");
   return RasCopyBits2(psoDst, psoSrc, pco, pco, pxlo, prclDst, pptlSrc);
 }
 

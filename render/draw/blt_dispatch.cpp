@@ -71,7 +71,7 @@ BOOL RasBitBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*, CL
                 POINTL* pptlBrush, ROP4 rop4) {
   PDEV* pdev = PdevOfSurface(psoDst);
   if (!psoDst || psoDst->iType != STYPE_DEVICE) {
-    DbgPrintMask(DEBUG_ROUTINE, "   EngBitBlt - Not device surface.\n");
+    DbgPrintMask(DEBUG_BLT, "   EngBitBlt - Not device surface.\n");
     if (pdev && pdev->dm.ex.colorOutput && (pdev->fState & PDEV_OVERPRINT)) rop4 = 0xA8A8;
     return EngBitBlt(psoDst, psoSrc, psoMask, pco, pxlo, prclDst, pptlSrc, pptlMask, pbo, pptlBrush,
                      rop4);
@@ -95,7 +95,7 @@ BOOL RasBitBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*, CL
   POINTL mask = pptlMask && psoMask ? *pptlMask : POINTL{0, 0};
   POINTL src = pptlSrc ? *pptlSrc : POINTL{0, 0};
   const BYTE complexity = pco ? pco->iDComplexity : DC_TRIVIAL;
-  DbgPrintMask(DEBUG_ROUTINE, "    DrvBitBlt: pco->iDComplexity = %d\n", int(complexity));
+  DbgPrintMask(DEBUG_BLT, "    DrvBitBlt: pco->iDComplexity = %d\n", int(complexity));
   if (complexity == DC_TRIVIAL)
     return RasPnBitBlt2(psoDst, psoSrc, psoMask, pxlo, prclDst, &src, &mask, pbo, pptlBrush, pair,
                         0, invert);

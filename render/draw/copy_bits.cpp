@@ -16,10 +16,10 @@ namespace {
 void TraceSurface(const char* name, const SURFOBJ* so) {
   if (!so) return;
   if (so->iType == STYPE_DEVICE)
-    DbgPrintMask(DEBUG_ROUTINE, "    DrvCopyBits: %s->dhsurf = 0x%.8x\n", name,
+    DbgPrintMask(DEBUG_BLT, "    DrvCopyBits: %s->dhsurf = 0x%.8x\n", name,
                  unsigned(reinterpret_cast<uintptr_t>(so->dhsurf)));
   else
-    DbgPrintMask(DEBUG_ROUTINE, "    DrvCopyBits: %s->iBitmapFormat = %d\n", name,
+    DbgPrintMask(DEBUG_BLT, "    DrvCopyBits: %s->iBitmapFormat = %d\n", name,
                  int(so->iBitmapFormat));
 }
 
@@ -49,7 +49,7 @@ void IndexToBlackWhite(SURFOBJ* psoDst, CLIPOBJ* pco, const RECTL* prclDst) {
 }  // namespace
 
 BOOL CopyOutOfPage(SURFOBJ* psoDst, CLIPOBJ* pco, RECTL* prclDst) {
-  DbgPrintMask(DEBUG_BLT, "        DrvCopyBits : bResult = FALSE\n");
+  DbgPrintMask(DEBUG_FLOW, "        DrvCopyBits : bResult = FALSE\n");
   if (!psoDst || !prclDst) return FALSE;
   // Only the destination rectangle: the rest of the bitmap keeps its pixels.
   // A device destination (a copy within the page) cannot be served.
@@ -67,11 +67,10 @@ BOOL RasCopyBits2(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ*, CLIPOBJ* pco, XLAT
   TraceSurface("psoDst", psoDst);
   TraceSurface("psoSrc", psoSrc);
   if (pxlo)
-    DbgPrintMask(DEBUG_ROUTINE, "    DrvCopyBits: pxlo->flXlate = %d%s\n", int(pxlo->flXlate),
+    DbgPrintMask(DEBUG_BLT, "    DrvCopyBits: pxlo->flXlate = %d%s\n", int(pxlo->flXlate),
                  (pxlo->flXlate & XO_TRIVIAL) ? ":XO_TRIVIAL" : "");
   if (prclDst)
-    DbgPrintMask(DEBUG_ROUTINE,
-                 "    DrvCopyBits: pco=0x%.8x, prclDst=(%d,%d,%d,%d), pptlsrc=(%d,%d)\n",
+    DbgPrintMask(DEBUG_BLT, "    DrvCopyBits: pco=0x%.8x, prclDst=(%d,%d,%d,%d), pptlsrc=(%d,%d)\n",
                  unsigned(reinterpret_cast<uintptr_t>(pco)), int(prclDst->left), int(prclDst->top),
                  int(prclDst->right), int(prclDst->bottom), pptlSrc ? int(pptlSrc->x) : 0,
                  pptlSrc ? int(pptlSrc->y) : 0);
@@ -120,7 +119,7 @@ BOOL RasCopyBits2(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ*, CLIPOBJ* pco, XLAT
     return TRUE;
   }
 
-  DbgPrintMask(DEBUG_ROUTINE, "    DrvCopyBits: EngCopyBits(...)\n");
+  DbgPrintMask(DEBUG_BLT, "    DrvCopyBits: EngCopyBits(...)\n");
   const BOOL ok = EngCopyBits(psoDst, psoSrc, pco, pxlo, prclDst, pptlSrc);
   if (ok && !device && psoDst && psoSrc && psoDst->iBitmapFormat == BMF_24BPP &&
       psoSrc->iBitmapFormat == BMF_1BPP && !pxlo)

@@ -104,7 +104,7 @@ BOOL InitDitherPat(PDEV* pdev) {
   const LONG dim[2] = {w, h};
   AdjustDitherTable(ex.monoBrightness, ex.monoContrast, curve, dim, matrix, dim, pdev->DitherPar,
                     flip, orientation);
-  DbgPrintMask(DEBUG_BLT, "%%%% END InitDitherPat DitherPar Area = %p\n",
+  DbgPrintMask(DEBUG_FLOW, "%%%% END InitDitherPat DitherPar Area = %p\n",
                static_cast<void*>(pdev->DitherPar));
   return TRUE;
 }

@@ -205,7 +205,7 @@ BOOL VyrMyLineTo(PDEV* pdev, SURFOBJ* pso, BRUSHOBJ* pbo, const RECTL* prclClip,
           (plineattrs->fl & LA_ALTERNATE) ? 1 : UnitPixels(pdev, main.a, main.b, xMajor);
     st = *style;
   }
-  DbgPrintMask(DEBUG_BLT, "    EngLineTo : (X1,Y1)=(%d,%d), (X2,Y2)=(%d,%d)\n", int(main.a.x),
+  DbgPrintMask(DEBUG_FLOW, "    EngLineTo : (X1,Y1)=(%d,%d), (X2,Y2)=(%d,%d)\n", int(main.a.x),
                int(main.a.y), int(main.b.x), int(main.b.y));
   BOOL result = VyrMyLineTo_Draw(pdev, main.a, main.b, rb, xMajor, vertical, horizontal, reversed,
                                  plineattrs, style, mix);
@@ -252,7 +252,7 @@ BOOL VyrMyLineToComplexClip(PDEV* pdev, SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pb
 BOOL RasStrokePath3(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
                     POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix) {
   if (!pbo || !pso) return FALSE;
-  DbgPrintMask(DEBUG_BLT,
+  DbgPrintMask(DEBUG_FLOW,
                "    DrvStrokePath : pbo->iSoildColor = 0x%x, pvRbrush = 0x%x, mix = 0x%x\n",
                unsigned(pbo->iSolidColor), unsigned(reinterpret_cast<uintptr_t>(pbo->pvRbrush)),
                unsigned(mix));
@@ -264,7 +264,7 @@ BOOL RasStrokePath3(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRU
   BOOL result = TRUE;
   PDEV* pdev = ValidPdev(pso);
   if (pso->iType != STYPE_DEVICE) {
-    DbgPrintMask(DEBUG_OBJECTS, "    DrvStrokePath: DrvStrokePath EngStrokePath\n");
+    DbgPrintMask(DEBUG_BLT, "    DrvStrokePath: DrvStrokePath EngStrokePath\n");
     result = EngStrokePath(pso, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
   } else if (!pdev || !ppo) {
     result = FALSE;

@@ -23,14 +23,14 @@ bool Banded(const PDEV* pdev) {
 BOOL RasPaint2(PDEV* pdev, SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
                MIX mix) {
   if (pbo)
-    DbgPrintMask(DEBUG_BLT, "$$$$DrvPaint: BROBJ->iSoildColor = %x pvRbrush =%x\n",
+    DbgPrintMask(DEBUG_FLOW, "$$$$DrvPaint: BROBJ->iSoildColor = %x pvRbrush =%x\n",
                  unsigned(pbo->iSolidColor), unsigned(reinterpret_cast<uintptr_t>(pbo->pvRbrush)));
   RECTL rcl{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
   if (pco && pco->rclBounds.left < pco->rclBounds.right &&
       pco->rclBounds.top < pco->rclBounds.bottom)
     rcl = pco->rclBounds;
   const ROP4 rop4 = (pdev->fState & PDEV_OVERPRINT) ? 0xA0A0 : MixToRop4(mix);
-  DbgPrintMask(DEBUG_OBJECTS, "$$$$$$DrvPaint: Calling DrvBitblt...(%d,%d,%d,%d)\n", int(rcl.left),
+  DbgPrintMask(DEBUG_BLT, "$$$$$$DrvPaint: Calling DrvBitblt...(%d,%d,%d,%d)\n", int(rcl.left),
                int(rcl.top), int(rcl.right), int(rcl.bottom));
   return DrvBitBlt(pso, nullptr, nullptr, pco, nullptr, &rcl, nullptr, nullptr, pbo, pptlBrushOrg,
                    rop4);

@@ -136,7 +136,7 @@ void FillPlanes(PDEV* pdev, RealizedBrush* rb) {
 
 void TraceSurface(const char* name, const SURFOBJ* so) {
   if (!so) return;
-  DbgPrintMask(DEBUG_BLT, "    DrvRealizeBrush: %s->iBitmapFormat=%d, ->sizelBitmap=(%d,%d) %d\n",
+  DbgPrintMask(DEBUG_FLOW, "    DrvRealizeBrush: %s->iBitmapFormat=%d, ->sizelBitmap=(%d,%d) %d\n",
                name, int(so->iBitmapFormat), int(so->sizlBitmap.cx), int(so->sizlBitmap.cy),
                int(so->lDelta));
 }
@@ -159,22 +159,22 @@ RealizedBrush* Realize(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, S
   }
 
   if (pbo)
-    DbgPrintMask(DEBUG_BLT, "    pbo->iSolidColor=%x, pbo->pvRbrush=%p\n",
+    DbgPrintMask(DEBUG_FLOW, "    pbo->iSolidColor=%x, pbo->pvRbrush=%p\n",
                  unsigned(pbo->iSolidColor), pbo->pvRbrush);
   if (psoTarget) {
     if (psoTarget->iType == STYPE_DEVICE)
-      DbgPrintMask(DEBUG_BLT, "    DrvRealizeBrush: psoTarget->dhsurf=0x%p\n",
+      DbgPrintMask(DEBUG_FLOW, "    DrvRealizeBrush: psoTarget->dhsurf=0x%p\n",
                    static_cast<void*>(psoTarget->dhsurf));
     else
-      DbgPrintMask(DEBUG_BLT, "    DrvRealizeBrush: psoTarget->iBitmapFormat=%d\n",
+      DbgPrintMask(DEBUG_FLOW, "    DrvRealizeBrush: psoTarget->iBitmapFormat=%d\n",
                    int(psoTarget->iBitmapFormat));
   }
   TraceSurface("psoPattern", psoPattern);
   TraceSurface("psoMask", psoMask);
   if (pxlo)
-    DbgPrintMask(DEBUG_BLT, "    DrvRealizeBrush: pxlo->flXlate=%d%s\n", int(pxlo->flXlate),
+    DbgPrintMask(DEBUG_FLOW, "    DrvRealizeBrush: pxlo->flXlate=%d%s\n", int(pxlo->flXlate),
                  (pxlo->flXlate & XO_TRIVIAL) ? ":XO_TRIVIAL" : "");
-  DbgPrintMask(DEBUG_BLT, "    DrvRealizeBrush: iHatch=%x\n", unsigned(iHatch));
+  DbgPrintMask(DEBUG_FLOW, "    DrvRealizeBrush: iHatch=%x\n", unsigned(iHatch));
 
   // Sizes of the variable parts, checked in 64 bits.
   uint64_t cjPatternDelta = 0, patternBytes = 0;

@@ -22,7 +22,7 @@ constexpr BYTE lastmaskdata[8] = {0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFF
 
 BOOL CopyTextBmp4(const GLYPHBITS* pgb, const RECTL* prclPart, SURFOBJ* psoText,
                   const POINTL* pptlGlyph) {
-  DbgPrintMask(DEBUG_OBJECTS, "    DrvTextOut: CopyTextBmp2\n");
+  DbgPrintMask(DEBUG_BLT, "    DrvTextOut: CopyTextBmp2\n");
   const LONG gw = pgb->sizlBitmap.cx, gh = pgb->sizlBitmap.cy;
   const LONG left = std::max({prclPart->left, pptlGlyph->x, LONG(0)});
   const LONG top = std::max({prclPart->top, pptlGlyph->y, LONG(0)});
@@ -97,22 +97,22 @@ BOOL MakeTextBitmap(PDEV* pdev, const RECTL& box, TextBitmap* tb) {
   if (cj <= 0 || cj > 0x7FFFFFFF) return FALSE;
   tb->bits = static_cast<BYTE*>(EngAllocMem(FL_ZERO_MEMORY, ULONG(cj), RENDER_POOL_TAG));
   if (!tb->bits) {
-    DbgPrintMask(DEBUG_OBJECTS, "    DrvTextOut: Fail Allocate Memory\n");
+    DbgPrintMask(DEBUG_BLT, "    DrvTextOut: Fail Allocate Memory\n");
     return FALSE;
   }
   tb->hbm = EngCreateBitmap(SIZEL{LONG(width), LONG(height)}, LONG(width / 8), BMF_1BPP,
                             BMF_TOPDOWN, tb->bits);
   if (!tb->hbm) {
-    DbgPrintMask(DEBUG_OBJECTS, "    DrvTextOut: failed EngCreateDeviceSurface\n");
+    DbgPrintMask(DEBUG_BLT, "    DrvTextOut: failed EngCreateDeviceSurface\n");
     return FALSE;
   }
   tb->pso = EngLockSurface(reinterpret_cast<HSURF>(tb->hbm));
   if (!tb->pso) {
-    DbgPrintMask(DEBUG_OBJECTS, "    DrvTextOut: failed EngLockSurface\n");
+    DbgPrintMask(DEBUG_BLT, "    DrvTextOut: failed EngLockSurface\n");
     return FALSE;
   }
   tb->pso->dhpdev = reinterpret_cast<DHPDEV>(pdev);
-  DbgPrintMask(DEBUG_OBJECTS, "    DrvTextOut: Create surface\n");
+  DbgPrintMask(DEBUG_BLT, "    DrvTextOut: Create surface\n");
   return TRUE;
 }
 
@@ -220,13 +220,13 @@ BOOL RasTextOut2(PDEV* pdev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ*
     return TRUE;
   };
   if (!pco || pco->iDComplexity == DC_TRIVIAL) {
-    DbgPrintMask(DEBUG_OBJECTS, "    DrvTextOut: pco=%s", pco ? "DC_TRIVIAL" : "NULL");
+    DbgPrintMask(DEBUG_BLT, "    DrvTextOut: pco=%s", pco ? "DC_TRIVIAL" : "NULL");
     if (!pass(box)) return FALSE;
   } else if (pco->iDComplexity == DC_RECT) {
-    DbgPrintMask(DEBUG_OBJECTS, "    DrvTextOut: pco=DC_RECT");
+    DbgPrintMask(DEBUG_BLT, "    DrvTextOut: pco=DC_RECT");
     if (!pass(pco->rclBounds)) return FALSE;
   } else {
-    DbgPrintMask(DEBUG_OBJECTS, "    DrvTextOut: pco=DC_COMPLEX, EnumRects now");
+    DbgPrintMask(DEBUG_BLT, "    DrvTextOut: pco=DC_COMPLEX, EnumRects now");
     // 0xFFFFFFFF only says the count is not known up front: the rectangles
     // are still fetched, in batches, so ink stays inside the region.
     CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 0);
@@ -246,7 +246,7 @@ BOOL RasTextOut2(PDEV* pdev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ*
   if (prclOpaque && pboOpaque &&
       !DrvBitBlt(pso, nullptr, nullptr, pco, nullptr, prclOpaque, nullptr, nullptr, pboOpaque,
                  pptlOrg, MixToRop4(mix))) {
-    DbgPrintMask(DEBUG_OBJECTS, "    DrvTextOut: Fail DrvBitBlt\n");
+    DbgPrintMask(DEBUG_BLT, "    DrvTextOut: Fail DrvBitBlt\n");
     return FALSE;
   }
   // Black text in overprint ANDs into what lies under it; other text paints.
@@ -263,7 +263,7 @@ BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
                 RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg,
                 MIX mix) {
   TraceEntry("DrvTextOut");
-  DbgPrintMask(DEBUG_OBJECTS, "DrvTextOut mix =%x\n ", unsigned(mix));
+  DbgPrintMask(DEBUG_BLT, "DrvTextOut mix =%x\n ", unsigned(mix));
   PDEV* pdev = ValidPdev(pso);
   if (!pdev) return FALSE;
   if (pdev->dm.ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR)
@@ -271,7 +271,7 @@ BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
                       mix);
   // Text on anything but the device surface is dropped in this pipeline.
   if (pso->iType != STYPE_DEVICE) return TRUE;
-  DbgPrintMask(DEBUG_OBJECTS, "    DrvTextOut: pso->dhSurf = %x\n ",
+  DbgPrintMask(DEBUG_BLT, "    DrvTextOut: pso->dhSurf = %x\n ",
                unsigned(reinterpret_cast<uintptr_t>(pso->dhsurf)));
   return RasTextOut2(pdev, pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg,
                      mix);

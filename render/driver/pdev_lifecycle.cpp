@@ -120,8 +120,9 @@ DHPDEV DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, U
     return nullptr;
   }
 
-  // The threshold matrix and the dither sets are made here, so no page ever
-  // halftones through an empty matrix.
+  // The threshold matrix and plain dither sets are made here, so no page ever
+  // halftones through an empty matrix; the job's gamma curves replace the
+  // sets when its set-up sends them.
   pdev->pDitherTable =
       GetDitherTable(pdev->dm.ex.modelName, pdev->dpi, pdev->resOption, pdev->dm.ex.Dizaling);
   if (!InitDitherPat(pdev) || !BuildDitherSets(pdev, DITHER_NO_GAMMA)) {
@@ -350,9 +351,12 @@ BOOL RasResetPDEV(PDEV* oldPdev, PDEV* newPdev) {
     MakeColorDither(&newPdev->ditherMono, &oldPdev->ditherMono, nullptr, 0, 0, 0);
     MakeColorDither(&newPdev->ditherMonoPage, &oldPdev->ditherMonoPage, nullptr, 0, 0, 0);
   }
+  newPdev->ditherFromGamma = oldPdev->ditherFromGamma && ColorDitherReady(&newPdev->ditherColor);
   // A copy that ran out of memory falls back to the plain templates.
-  if (!ColorDitherReady(&newPdev->ditherColor) || !ColorDitherReady(&newPdev->ditherMono))
+  if (!ColorDitherReady(&newPdev->ditherColor) || !ColorDitherReady(&newPdev->ditherMono)) {
     BuildDitherSets(newPdev, DITHER_NO_GAMMA);
+    newPdev->ditherFromGamma = FALSE;
+  }
   newPdev->pDitherTimesColor = oldPdev->pDitherTimesColor;
   newPdev->pDitherTimesMono = oldPdev->pDitherTimesMono;
 

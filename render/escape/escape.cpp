@@ -100,13 +100,15 @@ ULONG ColourTransform(PDEV* pdev, ULONG code, const BYTE* in, ULONG cjIn) {
   return 1;
 }
 
-// Gamma curves C, M, Y, K of 256 bytes each; ignored once the colour set is built.
+// Gamma curves C, M, Y, K of 256 bytes each; ignored once the colour set is
+// built from curves. The plain sets that enable makes only stand in until
+// the job's curves arrive.
 ULONG Gamma(PDEV* pdev, ULONG code, const BYTE* in, ULONG cjIn) {
   const ColorDither& set = pdev->ditherColor;
   bool built = true;
   for (const DitherPlane& p : set.plane)
     if (!p.matrix) built = false;
-  if (built) return 1;
+  if (built && pdev->ditherFromGamma) return 1;
   BYTE curves[1024] = {};
   std::memcpy(curves, in, cjIn < sizeof curves ? cjIn : sizeof curves);
   if (code == 11044 && pdev->firstPageColorSet == 1) {
@@ -114,7 +116,7 @@ ULONG Gamma(PDEV* pdev, ULONG code, const BYTE* in, ULONG cjIn) {
     pdev->gammaKeptSet = TRUE;
     return 1;
   }
-  BuildDitherSets(pdev, curves);
+  BuildGammaDitherSets(pdev, curves);
   return 1;
 }
 

@@ -17,11 +17,11 @@ BOOL CheckInvertRGB(SURFOBJ* psoSrc, XLATEOBJ* pxlo) {
   if (!psoSrc || psoSrc->iBitmapFormat != BMF_24BPP || !pxlo) return FALSE;
   const ULONG out = XLATEOBJ_iXlate(pxlo, kTestColor);
   if (out != kTestColor) {
-    DbgPrintMask(DEBUG_BLT, "        check invert : Invert (0x%X -> 0x%X)\n", unsigned(kTestColor),
+    DbgPrintMask(DEBUG_FLOW, "        check invert : Invert (0x%X -> 0x%X)\n", unsigned(kTestColor),
                  unsigned(out));
     return TRUE;
   }
-  DbgPrintMask(DEBUG_BLT, "        check invert : Normal (0x%X -> 0x%X)\n", unsigned(kTestColor),
+  DbgPrintMask(DEBUG_FLOW, "        check invert : Normal (0x%X -> 0x%X)\n", unsigned(kTestColor),
                unsigned(out));
   return FALSE;
 }

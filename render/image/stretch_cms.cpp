@@ -85,7 +85,7 @@ BOOL DrawColumns(Stretch& s, CLIPOBJ* pco) {
 BOOL RasStretchBlt_CMS(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
                        XLATEOBJ* pxlo, COLORADJUSTMENT*, POINTL*, RECTL* prclDst, RECTL* prclSrc,
                        POINTL* pptlMask, ULONG, BRUSHOBJ* pbo, ROP4 rop4, ULONG flags) {
-  DbgPrintMask(DEBUG_BLT, "Entering RasStretchBlt_CMS... : 0x%X\n", unsigned(rop4));
+  DbgPrintMask(DEBUG_FLOW, "Entering RasStretchBlt_CMS... : 0x%X\n", unsigned(rop4));
   PDEV* pdev = PdevOfSurface(psoDst);
   if (!pdev || !psoSrc || !prclDst) return FALSE;
   const ULONG pair = RopCodePair(rop4);
@@ -95,7 +95,7 @@ BOOL RasStretchBlt_CMS(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
   if (!psoMask) pptlMask = nullptr;
   if (pxlo) {
     const bool trivial = pxlo->flXlate & XO_TRIVIAL;
-    DbgPrintMask(DEBUG_OBJECTS, "    DrvBitBlt: pxlo->flXlate = %d%s\n", int(pxlo->flXlate),
+    DbgPrintMask(DEBUG_BLT, "    DrvBitBlt: pxlo->flXlate = %d%s\n", int(pxlo->flXlate),
                  trivial ? ":XO_TRIVIAL" : "");
     if (trivial) pxlo = nullptr;
   }

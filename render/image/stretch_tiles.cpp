@@ -136,7 +136,7 @@ BOOL RasStretchBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*
 
   const LONG cols = LONG(std::min<int64_t>(std::max(cx, sx), 0x7FFFFFFF));
   const LONG rows = LONG(std::min<int64_t>(std::max(cy, sy), 0x7FFFFFFF));
-  DbgPrintMask(DEBUG_OBJECTS, "   EngStretchBlt : (idx, idy) = (%d, %d)\n", int(cols), int(rows));
+  DbgPrintMask(DEBUG_BLT, "   EngStretchBlt : (idx, idy) = (%d, %d)\n", int(cols), int(rows));
   if (cols == 1 && rows == 1) {
     RECTL d = dst, s = src;
     return drawOne(&d, psoSrc ? &s : nullptr, pptlMask);
@@ -150,10 +150,10 @@ BOOL RasStretchBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*
     for (LONG jx = 0; jx < cols; ++jx) {
       CutAxis(dst.left, dst.right, src.left, src.right, cols, jx, &d.left, &s.left);
       CutAxis(dst.left, dst.right, src.left, src.right, cols, jx + 1, &d.right, &s.right);
-      DbgPrintMask(DEBUG_OBJECTS, "   EngStretchBlt : (jx, jy) = (%d,%d)\n", int(jx), int(jy));
-      DbgPrintMask(DEBUG_OBJECTS, "   EngStretchBlt : prclDst = (%d,%d,%d,%d)\n", int(d.left),
+      DbgPrintMask(DEBUG_BLT, "   EngStretchBlt : (jx, jy) = (%d,%d)\n", int(jx), int(jy));
+      DbgPrintMask(DEBUG_BLT, "   EngStretchBlt : prclDst = (%d,%d,%d,%d)\n", int(d.left),
                    int(d.top), int(d.right), int(d.bottom));
-      DbgPrintMask(DEBUG_OBJECTS, "   EngStretchBlt : pptlSrc = (%d,%d,%d,%d)\n", int(s.left),
+      DbgPrintMask(DEBUG_BLT, "   EngStretchBlt : pptlSrc = (%d,%d,%d,%d)\n", int(s.left),
                    int(s.top), int(s.right), int(s.bottom));
       if (d.left == d.right || d.top == d.bottom || s.left == s.right || s.top == s.bottom)
         continue;

@@ -73,7 +73,7 @@ void FirstPageColorSwitch(PDEV* pdev) {
     if (pdev->xformImage[1]) pdev->hXformGraphics = copy(pdev->xformImage[1]);
   }
   // Without kept main curves the thresholds are used as designed.
-  BuildDitherSets(pdev, pdev->gammaKeptSet ? pdev->gammaKept : DITHER_NO_GAMMA);
+  BuildGammaDitherSets(pdev, pdev->gammaKeptSet ? pdev->gammaKept : DITHER_NO_GAMMA);
 }
 
 }  // namespace

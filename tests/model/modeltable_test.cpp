@@ -271,3 +271,38 @@ TEST_F(ModelTable, CachesRebuiltInOtherProcessesAreAlwaysWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list key present with an empty value is a list of its own: one entry 0,
+// and no entry at all for the paper types; only an absent key takes the
+// built-in list. An empty value in CustomFile leaves the key to DefaultFile.
+TEST_F(ModelTable, PresentButEmptyListsAreNotTheBuiltInOnes) {
+  Edit("VLC35.INI", "Source=0,1,2,3,4,7\r\n", "Source=\r\n");
+  Edit("VLC35.INI", "PaperType=0,5,1,4,6,7,3,2\r\n", "PaperType=\r\n");
+  Edit("VLC35.INI", "MediaType=0,1,2,3,4,5,6,7,8,9,10,11\r\n", "MediaType=\r\n");
+  Edit("VLC22.INI", "Source=0,1,2,7\r\n", "");
+  Edit("VLC22.INI", "PaperType=0,5,1,4,6,7,3,2\r\n", "");
+  Edit("VLC22.INI", "MediaType=0,1,2,3,4,5,6,7\r\n", "");
+  Spit(DriverFile("VLM18C.INI"),
+       Slurp(DriverFile("VLM18C.INI")) +
+           "\r\n[PRINTERINFO]\r\nSource=\r\nPaperType=\r\nMediaType=\r\n");
+  struct Case {
+    const char16_t* model;
+    std::vector<LONG> source, paperType, media;
+  } cases[] = {
+      {kC35, {0}, {}, {0}},  // present, empty
+      {kC22, {0, 7, 1, 2, 6}, {0, 5, 1, 4, 6, 7, 3, 2}, {0, 1, 2, 3, 4, 5, 9, 10, 7}},  // absent
+      {kM18, {0, 1, 2, 3, 7}, {0, 5, 1, 4, 6, 7, 3, 2}, {0, 1, 2, 3, 4, 5, 6, 9}},  // DefaultFile's
+  };
+  for (const Case& c : cases) {
+    GetBinaryFileData(c.model, nullptr);
+    const PRINFO& info = GetUDDetailTBL(c.model)->info;
+    auto list = [](const auto& l) { return std::vector<LONG>(l.rows, l.rows + l.count); };
+    EXPECT_EQ(c.source, list(info.source)) << int(&c - cases);
+    EXPECT_EQ(c.paperType, list(info.paperType)) << int(&c - cases);
+    EXPECT_EQ(c.media, list(info.media)) << int(&c - cases);
+  }
+}
+
+}  // namespace

@@ -120,7 +120,7 @@ TEST_F(Settings, DefaultsOfEachShippedModel) {
       {FIELD(ex.fCollate), 1, 1, 1},
       {FIELD(ex.dwFinishingMode), 0, 0, 0},
       {FIELD(ex.nupPages), 1, 1, 1},
-      {FIELD(ex.nupOrder), 0, 0, 0},
+      {FIELD(ex.nupOrder), 0x00010001, 0x00010001, 0x00010001},  // key 0: bits 0 and 16
       {FIELD(ex.dwPageBorder), 1, 1, 1},
       {FIELD(ex.dwSignature), -1, -1, -1},
       {FIELD(ex.outputPaperSize), 9, 9, 9},
@@ -480,6 +480,32 @@ TEST_F(Settings, NupGridAndOrderCode) {
     EXPECT_EQ(c.columns, t.ex.nupColumns) << c.multipage;
     EXPECT_EQ(c.rows, t.ex.nupRows) << c.multipage;
     EXPECT_EQ(c.code, t.ex.nupOrderCode) << c.multipage << " " << c.order;
+  }
+}
+
+TEST_F(Settings, DefaultNupOrderIsOneBitPerOrientation) {
+  // UDmultiPort p sets bit p, UDmultiLand l bit 16 + l; a key outside 0..3
+  // sets no bit of its half.
+  struct Case {
+    const char *port, *land;
+    DWORD order;
+  } cases[] = {
+      {"0", "0", 0x00010001},  {"1", "2", 0x00040002},   {"3", "3", 0x00080008},
+      {"2", "1", 0x00020004},  {"4", "0", 0x00010000},   {"0", "-1", 0x00000001},
+      {"-1", "7", 0x00000000}, {"16", "16", 0x00000000},
+  };
+  std::string port = "0", land = "0";
+  for (const Case& c : cases) {
+    Edit("VLC35.INI", "UDmultiPort=" + port + "\r\n",
+         std::string("UDmultiPort=") + c.port + "\r\n");
+    Edit("VLC35.INI", "UDmultiLand=" + land + "\r\n",
+         std::string("UDmultiLand=") + c.land + "\r\n");
+    port = c.port, land = c.land;
+    Reload();
+    const VLDEVMODE d = Defaults(kC35);
+    EXPECT_EQ(c.order, d.ex.nupOrder) << c.port << " " << c.land;
+    // The merge's repair of stray bits leaves a default record as it is.
+    EXPECT_EQ(c.order, Merged(kC35, d).ex.nupOrder) << c.port << " " << c.land;
   }
 }
 

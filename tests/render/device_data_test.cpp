@@ -236,3 +236,29 @@ TEST_F(DeviceTest, DitherTableFollowsTheResolutionMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Letter page fitted onto an A4 sheet: the device reports the Letter page
+// (its millimetres, its aspect fitted into the A4 printable area of 4724 x
+// 6780 pixels, its paper scaled alike) and prints on A4 with A4's margins.
+TEST_F(DeviceTest, AFittedPageIsTheSheetScaledToThePage) {
+  PDEV& p = *pdev();
+  p.dm.ex.fitpage = VLFITPAGE_FIT;
+  p.dm.ex.outputPaperSize = kA4;
+  GDIINFO g = Caps(kLetter, 600, 1);
+  EXPECT_EQ(p.dm.dm.dmPaperSize, kA4);
+  EXPECT_EQ(p.formInfo.paperId, kLetter);
+  EXPECT_EQ(p.sheetWidth, 4724);
+  EXPECT_EQ(p.sheetHeight, 6780);
+  EXPECT_EQ(g.ulHorzSize, 207u);  // Letter's printable 207 x 270 mm
+  EXPECT_EQ(g.ulVertSize, 270u);
+  EXPECT_EQ(g.ulHorzRes, 4724u);  // the width fills the sheet: 4724 x 3200 / 2450
+  EXPECT_EQ(g.ulVertRes, 6170u);
+  EXPECT_EQ(g.ptlPhysOffset.x, 6170 * 59 / 3200);  // A4's margin in the page's pixels
+  EXPECT_EQ(g.szlPhysSize.cx, 6170 * 2550 / 3200);
+  EXPECT_EQ(g.szlPhysSize.cy, 6170 * 3300 / 3200);
+  EXPECT_LT(g.ulLogPixelsX, 600u);  // a Letter inch is less than 600 sheet pixels
+}
+
+}  // namespace

@@ -282,7 +282,7 @@ TEST_F(ImageStretchTest, LargeMaskedStretchIsTiledUnderTheBudget) {
   RECTL dst{10000, 10000, 13000, 13000}, src{0, 0, 3000, 3000};
   POINTL maskAt{0, 0};
   const ULONG debug = Debug;
-  Debug = DEBUG_OBJECTS;
+  Debug = DEBUG_BLT;
   eng::ClearDebugSink();
   ASSERT_TRUE(DrvStretchBlt(&surf_, &img.so, &mask.so, nullptr, xlo, nullptr, nullptr, &dst, &src,
                             &maskAt, kColorOnColor));
@@ -311,7 +311,7 @@ TEST_F(ImageStretchTest, TurnedSourceSplitUnderASmallBudgetDrawsWhatTheClipShows
   const RECTL src{0, 0, 160, 160}, dst{0, 0, 160, 160}, clip{5, 5, 30, 50};
   CLIPOBJ* pco = eng::CreateRegionClip(&clip, 1);
   const ULONG debug = Debug;
-  Debug = DEBUG_OBJECTS;
+  Debug = DEBUG_BLT;
   eng::ClearDebugSink();
   const BOOL ok = Stretch(s, dst, src, pco);
   Debug = debug;

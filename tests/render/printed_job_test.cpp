@@ -298,8 +298,9 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        kAllBlank},
       // N-up without frames (page border 0). Two pages on a Letter sheet turn
       // the pages: (l, t, r, b) -> (t, ch - r - 1, b, ch - l - 1) in cells of
-      // 4900 x 3200, the second cell 3200 lower; the third page goes on a
-      // sheet of its own at document end.
+      // 4900 x 3200. The default order (portrait bit 0x1) fills the lower cell
+      // first, so the sheet turned to read the pages shows them left to right;
+      // the third page goes on a sheet of its own at document end.
       {"2-up, three pages",
        [](Opt& o) { o.duplex = 1; },
        [](VLDEVMODE& dm) { dm.ex.multipage = 1, dm.ex.dwPageBorder = 0; },
@@ -310,7 +311,7 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        nullptr,
        JobStart(kNormalJob, kSetupLines) + SettingsBlock(Block().Duplex("OFF")) + eoj,
        "job - k 8011 4904 at 16 25 ff\n- k 8011 4904 at 16 25 ff\neoj\n",
-       "K 100,2899-140,6249 16000\nK 100,2799-140,2999 8000\n"},
+       "K 100,2849-140,6299 16000\nK 100,5999-140,6199 8000\n"},
       // Four pages in cells of 2450 x 3200: a reset with other paper writes
       // the pending sheet at once; one that changes nothing hands it over.
       {"4-up, reset to A4 with a sheet pending",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "tests/tools/jpeg_writer.h"
 #include "tests/tools/print_command_fixture.h"
 #include "tools/jobfile/job.h"
+#include "tools/jobfile/plane_decoder.h"
 
 namespace {
 
@@ -289,6 +291,80 @@ TEST_F(PrintCommand, EveryListedMediaTypeChangesTheJob) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The ink of a job's one page: its bounding box as a share of the decoded
+// plane's width and height, and the PJL paper.
+struct InkShare {
+  double width = 0, height = 0;
+  std::string paper;
+};
+
+InkShare ShareOfOnlyPage(const std::string& job) {
+  InkShare s;
+  auto parsed = vl::jobfile::parseJobFile(job);
+  EXPECT_TRUE(parsed.ok) << parsed.error.message();
+  if (!parsed.ok || parsed.job.pages.size() != 1) return s;
+  const auto& page = parsed.job.pages[0];
+  if (const auto* settings = vl::jobfile::settingsFor(parsed.job, page))
+    s.paper = settings->settings.at("PAPER");
+  const vl::jobfile::DecodeResult d = vl::jobfile::decodePage(parsed.job, page);
+  EXPECT_TRUE(d.ok) << d.error;
+  const vl::jobfile::PlaneBits* k = d.plane(3);
+  if (!k) return s;
+  uint32_t x0 = k->width, y0 = k->height, x1 = 0, y1 = 0;
+  for (uint32_t y = 0; y < k->height; ++y)
+    for (uint32_t x = 0; x < k->width; ++x)
+      if (k->ink(x, y)) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y);
+        x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+      }
+  if (x1 <= x0) return s;
+  s.width = double(x1 - x0) / k->width;
+  s.height = double(y1 - y0) / k->height;
+  return s;
+}
+
+// An A4 page of text fitted onto A3 or A5: the text is laid out for A4
+// and scaled to the sheet, so it covers the same share of the sheet's
+// printable area as on A4 itself, and the job asks for the sheet's paper.
+TEST_F(PrintCommand, APageFittedOntoAnotherPaperIsScaledToIt) {
+  std::string text;
+  for (int i = 0; i < 12; ++i)
+    text += "Fitted onto another sheet, line " + std::to_string(i) + "\n";
+  const std::string file = File("fit.txt", text);
+  struct Case {
+    const char* fit;
+    const char* paper;
+  } cases[] = {{"", "A4"}, {"A3", "A3"}, {"A5", "A5"}};
+  InkShare a4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paper);
+    fs::remove(Job());
+    std::string args = "--quiet --mono --paper A4 -o " + Job() + " " + file;
+    if (*c.fit) args += std::string(" --fit ") + c.fit;
+    CommandRun r = Print(args);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const InkShare s = ShareOfOnlyPage(Job());
+    EXPECT_EQ(s.paper, c.paper);
+    ASSERT_GT(s.width, 0.2);
+    ASSERT_GT(s.height, 0.05);
+    if (!*c.fit) {
+      a4 = s;
+      continue;
+    }
+    EXPECT_NEAR(s.width / a4.width, 1.0, 0.03)
+        << s.width << " of the sheet, " << a4.width << " on A4";
+    EXPECT_NEAR(s.height / a4.height, 1.0, 0.03)
+        << s.height << " of the sheet, " << a4.height << " on A4";
+  }
+  CommandRun r = Print("--quiet --fit Z9 -o " + Job() + " " + file);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find("unknown paper \"Z9\""), std::string::npos) << r.out;
 }
 
 }  // namespace

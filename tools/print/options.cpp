@@ -29,6 +29,7 @@ std::string Usage() {
          "  --size WxL[mm|in]       width and length of a user-size paper (IDs 256, 263,\n"
          "                          264), e.g. 100x150mm or 4x6in; millimetres by default\n"
          "  --source NAME|ID        paper source (see --list-papers)\n"
+         "  --fit NAME|ID           print each page fitted onto this paper\n"
          "  --media ID              media type (see --list-papers): tells the printer the\n"
          "                          paper's weight or kind (transparency, labels, glossy) for\n"
          "                          the tray it is fed from; 0 is the printer's default\n"
@@ -75,6 +76,8 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       o->paperGiven = true;
     } else if (a == "--size") {
       if (!value(&o->size)) return false;
+    } else if (a == "--fit") {
+      if (!value(&o->fitPaper)) return false;
     } else if (a == "--source") {
       if (!value(&o->source)) return false;
     } else if (a == "--media") {

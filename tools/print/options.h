@@ -33,6 +33,8 @@ struct Options {
   bool listModels = false;
   std::string listPapers;  // model whose papers to list
   std::vector<std::string> files;
+  // A paper of the model each page is fitted onto; empty: none.
+  std::string fitPaper;
 };
 
 // Parses argv; on failure returns false with a message in *error.

@@ -177,19 +177,22 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
   VLDEVMODEEX& ex = req.ex;
   const std::string modelName = wstr::ToUtf8(printer.model);
 
-  if (!o.paper.empty()) {
+  // A paper of the model's list by name or ID; nullptr when there is none.
+  const std::vector<PaperRow> papers = ModelPapers(printer.model);
+  auto findPaper = [&](const std::string& given) -> const PaperRow* {
     int id = 0;
-    bool found = false;
-    for (const auto& row : ModelPapers(printer.model))
-      if (NameMatches(row.name, o.paper) || (IsNumber(o.paper, &id) && id == row.id)) {
-        pub.dmPaperSize = SHORT(row.id);
-        found = true;
-        break;
-      }
-    if (!found || SearchPaper(info, pub.dmPaperSize) < 0) {
+    for (const PaperRow& row : papers)
+      if (NameMatches(row.name, given) || (IsNumber(given, &id) && id == row.id))
+        return SearchPaper(info, SHORT(row.id)) < 0 ? nullptr : &row;
+    return nullptr;
+  };
+  if (!o.paper.empty()) {
+    const PaperRow* row = findPaper(o.paper);
+    if (!row) {
       *error = "unknown paper \"" + o.paper + "\" for " + modelName + " (see --list-papers)";
       return false;
     }
+    pub.dmPaperSize = SHORT(row->id);
     pub.dmFields |= DM_PAPERSIZE;
   }
   // A user size prints at the size given, inside the model's limits.
@@ -220,6 +223,17 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
   } else if (!o.size.empty()) {
     *error = "--size needs a user-size paper (--paper 256, see --list-papers)";
     return false;
+  }
+  if (!o.fitPaper.empty()) {
+    const PaperRow* row = findPaper(o.fitPaper);
+    if (!row) {
+      *error = "unknown paper \"" + o.fitPaper + "\" for " + modelName + " (see --list-papers)";
+      return false;
+    }
+    ex.fitpage |= VLFITPAGE_FIT;
+    ex.outputPaperSize = row->id;
+    ex.outputPaperWidth = SHORT(row->widthMm * 10 + 0.5);
+    ex.outputPaperLength = SHORT(row->lengthMm * 10 + 0.5);
   }
   if (!o.source.empty()) {
     int id = 0;
