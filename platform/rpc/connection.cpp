@@ -1,0 +1,258 @@
+#include "platform/rpc/connection.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <map>
+#include <vector>
+
+#include "platform/rpc/pdu.h"
+
+namespace rpc {
+namespace {
+
+using pdu::Bytes;
+using pdu::View;
+
+std::atomic<std::uint32_t> nextAssocGroup{0x1000};
+
+class Connection {
+ public:
+  Connection(int fd, const std::string& secondaryAddress, CallHost& host)
+      : fd_(fd), secondaryAddress_(secondaryAddress), host_(host) {}
+  void Run();
+
+ private:
+  enum class Next { Continue, Close };
+  bool ReadExactly(std::uint8_t* buf, std::size_t n);
+  bool Send(View bytes);
+  Next OnBind(View frag);
+  Next OnRequest(View frag);
+  Next Dispatch();
+  // A fault for the call, then the connection closes when close is set.
+  Next Fail(std::uint32_t callId, std::uint16_t contextId, std::uint32_t status, bool close);
+
+  int fd_;
+  const std::string& secondaryAddress_;
+  CallHost& host_;
+  bool bound_ = false;
+  std::uint16_t maxXmit_ = pdu::kMinFragSize;  // largest fragment the client takes
+  std::uint16_t maxRecv_ = kMaxFragSize;       // largest fragment we take
+  std::map<std::uint16_t, SyntaxId> contexts_;
+  // The request being reassembled.
+  bool inCall_ = false;
+  std::uint32_t callId_ = 0;
+  std::uint16_t contextId_ = 0;
+  std::uint16_t opnum_ = 0;
+  std::vector<std::uint8_t> stub_;
+};
+
+bool Connection::ReadExactly(std::uint8_t* buf, std::size_t n) {
+  while (n > 0) {
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {host_.StopFd(), POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (fds[1].revents) return false;  // the server stops listening
+    ssize_t got = recv(fd_, buf, n, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;  // the client left, maybe in mid-fragment
+    buf += got;
+    n -= std::size_t(got);
+  }
+  return true;
+}
+
+bool Connection::Send(View bytes) {
+  // A reply still goes out while the server stops, as long as the socket
+  // takes it; a client that stops reading is given up once stop is asked.
+  while (!bytes.empty()) {
+    ssize_t put = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (put > 0) {
+      bytes = bytes.subspan(std::size_t(put));
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    pollfd fds[2] = {{fd_, POLLOUT, 0}, {host_.StopFd(), POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0 && errno != EINTR) return false;
+    if (fds[1].revents && !fds[0].revents) return false;
+  }
+  return true;
+}
+
+Connection::Next Connection::Fail(std::uint32_t callId, std::uint16_t contextId,
+                                  std::uint32_t status, bool close) {
+  bool sent = Send(pdu::EncodeFault(callId, contextId, status, true));
+  inCall_ = false;
+  stub_.clear();
+  return sent && !close ? Next::Continue : Next::Close;
+}
+
+Connection::Next Connection::OnBind(View frag) {
+  pdu::Header header;
+  pdu::Bind bind;
+  pdu::Error e = pdu::DecodeBind(frag, header, bind);
+  auto nak = [&](std::uint16_t reason) {
+    pdu::BindNak n;
+    n.reason = reason;
+    n.versions = {{5, 0}};
+    Send(pdu::EncodeBindNak(header.callId, n));
+    return Next::Close;
+  };
+  // A connection carries one association; contexts beyond the first bind
+  // would need alter_context, which this server does not offer.
+  if (e != pdu::Error::None || bound_) return nak(pdu::kNakReasonNotSpecified);
+  if (bind.maxXmitFrag < pdu::kMinFragSize || bind.maxRecvFrag < pdu::kMinFragSize)
+    return nak(pdu::kNakReasonNotSpecified);
+  maxXmit_ = std::min(bind.maxRecvFrag, kMaxFragSize);
+  maxRecv_ = std::min(bind.maxXmitFrag, kMaxFragSize);
+  pdu::BindAck ack;
+  ack.maxXmitFrag = maxXmit_;
+  ack.maxRecvFrag = maxRecv_;
+  ack.assocGroup = bind.assocGroup ? bind.assocGroup : nextAssocGroup++;
+  ack.secondaryAddress = secondaryAddress_;
+  const SyntaxId ndr = NdrTransferSyntax();
+  for (const pdu::ContextElem& c : bind.contexts) {
+    pdu::ContextResult r;
+    bool ndrOffered = false;
+    for (const SyntaxId& t : c.transfers) ndrOffered |= t == ndr;
+    if (!host_.FindInterface(c.abstract)) {
+      r.result = pdu::kProviderRejection;
+      r.reason = pdu::kAbstractSyntaxNotSupported;
+    } else if (!ndrOffered || contexts_.count(c.contextId)) {
+      r.result = pdu::kProviderRejection;
+      r.reason = pdu::kTransferSyntaxesNotSupported;
+    } else {
+      r.transfer = ndr;
+      contexts_[c.contextId] = c.abstract;
+    }
+    ack.results.push_back(r);
+  }
+  bound_ = true;
+  return Send(pdu::EncodeBindAck(header.callId, ack)) ? Next::Continue : Next::Close;
+}
+
+Connection::Next Connection::OnRequest(View frag) {
+  pdu::Header header;
+  pdu::Request req;
+  pdu::Error e = pdu::DecodeRequest(frag, header, req);
+  if (e != pdu::Error::None || !bound_) return Fail(header.callId, 0, pdu::nca_proto_error, true);
+  bool first = header.flags & pdu::PFC_FIRST_FRAG;
+  if (first) {
+    if (inCall_) return Fail(callId_, contextId_, pdu::nca_proto_error, true);
+    if (req.allocHint > kMaxStubBytes)
+      return Fail(header.callId, req.contextId, RPC_S_SERVER_OUT_OF_MEMORY, true);
+    inCall_ = true;
+    callId_ = header.callId;
+    contextId_ = req.contextId;
+    opnum_ = req.opnum;
+    stub_.clear();
+  } else if (!inCall_ || header.callId != callId_ || req.contextId != contextId_ ||
+             req.opnum != opnum_) {
+    return Fail(header.callId, req.contextId, pdu::nca_proto_error, true);
+  }
+  if (req.stub.size() > kMaxStubBytes - stub_.size())
+    return Fail(callId_, contextId_, RPC_S_SERVER_OUT_OF_MEMORY, true);
+  stub_.insert(stub_.end(), req.stub.begin(), req.stub.end());
+  if (!(header.flags & pdu::PFC_LAST_FRAG)) return Next::Continue;
+  return Dispatch();
+}
+
+Connection::Next Connection::Dispatch() {
+  inCall_ = false;
+  auto ctx = contexts_.find(contextId_);
+  const ServerInterface* iface =
+      ctx == contexts_.end() ? nullptr : host_.FindInterface(ctx->second);
+  if (!iface) return Fail(callId_, contextId_, pdu::nca_unk_if, false);
+  if (opnum_ >= iface->procedureCount)
+    return Fail(callId_, contextId_, pdu::nca_op_rng_error, false);
+  if (!host_.BeginCall()) return Fail(callId_, contextId_, pdu::nca_server_too_busy, false);
+  StubCall call{View(stub_), {}};
+  RPC_STATUS status = iface->stubs[opnum_](call);
+  host_.EndCall();
+  if (status != RPC_S_OK) {
+    if (!Send(pdu::EncodeFault(callId_, contextId_, std::uint32_t(status), false)))
+      return Next::Close;
+    return Next::Continue;
+  }
+  for (const Bytes& f : pdu::EncodeResponse(callId_, contextId_, call.out.Data(), maxXmit_))
+    if (!Send(f)) return Next::Close;
+  stub_.clear();
+  return Next::Continue;
+}
+
+void Connection::Run() {
+  std::vector<std::uint8_t> frag;
+  for (;;) {
+    frag.resize(pdu::kHeaderSize);
+    if (!ReadExactly(frag.data(), pdu::kHeaderSize)) return;
+    pdu::Header header;
+    pdu::Error e = pdu::DecodeHeader(frag, header);
+    if (e != pdu::Error::None) {
+      // A bind from another protocol version learns which one we speak; with
+      // a header that cannot be trusted the fragment cannot be framed.
+      if (e == pdu::Error::Version && frag[2] == std::uint8_t(pdu::Type::Bind)) {
+        pdu::BindNak nak;
+        nak.reason = pdu::kNakProtocolVersionNotSupported;
+        nak.versions = {{5, 0}};
+        Send(pdu::EncodeBindNak(header.callId, nak));
+      }
+      return;
+    }
+    if (header.fragLength > maxRecv_) {
+      if (header.type == pdu::Type::Request) Fail(header.callId, 0, pdu::nca_proto_error, true);
+      return;
+    }
+    frag.resize(header.fragLength);
+    if (!ReadExactly(frag.data() + pdu::kHeaderSize, header.fragLength - pdu::kHeaderSize)) return;
+    Next next = Next::Close;
+    switch (header.type) {
+      case pdu::Type::Bind:
+        next = OnBind(frag);
+        break;
+      case pdu::Type::Request:
+        next = OnRequest(frag);
+        break;
+      case pdu::Type::CoCancel:
+        next = Next::Continue;  // calls are not cancellable; the call runs on
+        break;
+      case pdu::Type::Orphaned:
+        inCall_ = false;  // the client gave up the call it was sending
+        stub_.clear();
+        next = Next::Continue;
+        break;
+      default:
+        break;  // nothing a client may send here, or not offered: close
+    }
+    if (next == Next::Close) return;
+  }
+}
+
+}  // namespace
+
+void ServeConnection(int fd, const std::string& secondaryAddress, CallHost& host) {
+  {
+    Connection c(fd, secondaryAddress, host);
+    c.Run();
+  }
+  // A close with unread input would reset the connection and could take the
+  // last fault or reply with it: end our side, then read what the client
+  // still sends, for a bounded amount, before closing.
+  shutdown(fd, SHUT_WR);
+  std::uint8_t sink[4096];
+  for (std::size_t drained = 0; drained < 256 * 1024;) {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {host.StopFd(), POLLIN, 0}};
+    if (poll(fds, 2, 200) <= 0 || fds[1].revents) break;
+    ssize_t got = recv(fd, sink, sizeof sink, 0);
+    if (got <= 0) break;
+    drained += std::size_t(got);
+  }
+  close(fd);
+}
+
+}  // namespace rpc
