@@ -101,12 +101,39 @@ const Resource* findIn(const Module* m, const res::Id& type, const res::Id& name
   return nullptr;
 }
 
+// System modules the platform itself provides: they ship beside its own
+// libraries, so a bare-name load finds them on every machine root.
+std::string platformModule(std::u16string_view name) {
+  if (!wstr::EqualI(name, u"spoolss.dll")) return {};
+  Dl_info info{};
+  if (!::dladdr(reinterpret_cast<void*>(&platformModule), &info) || !info.dli_fname) return {};
+  std::string dir = info.dli_fname;
+  dir.erase(dir.find_last_of('/') + 1);
+  return dir + "spoolss.dll";
+}
+
 std::string resolveHost(LPCWSTR fileName) {
   std::u16string_view p = wstr::View(fileName);
   if (p.empty()) return {};
-  if (p.find_first_of(u"\\/:") == std::u16string_view::npos)
-    return files::HostPath(files::SystemDirectory() + u"\\" + std::u16string(p));
+  if (p.find_first_of(u"\\/:") == std::u16string_view::npos) {
+    std::string host = files::HostPath(files::SystemDirectory() + u"\\" + std::u16string(p));
+    struct stat st;
+    if (!host.empty() && ::stat(host.c_str(), &st) != 0) {
+      std::string own = platformModule(p);
+      if (!own.empty() && ::stat(own.c_str(), &st) == 0) return own;
+    }
+    return host;
+  }
   return files::HostPath(p);
+}
+
+// A code module's entry point, called after it is loaded and before it is unloaded.
+using DllEntry = BOOL (*)(HMODULE, DWORD, void*);
+constexpr DWORD kProcessDetach = 0, kProcessAttach = 1;
+void callEntry(Module* m, DWORD reason) {
+  if (!m->dl) return;
+  if (auto entry = reinterpret_cast<DllEntry>(::dlsym(m->dl, "VL_DllInitialize")))
+    entry(reinterpret_cast<HMODULE>(m), reason, nullptr);
 }
 
 bool readFile(const std::string& host, std::vector<BYTE>& bytes) {
@@ -185,7 +212,7 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
       return nullptr;
     }
   }
-  std::lock_guard g(s.lock);
+  std::unique_lock g(s.lock);
   auto it = s.byHost.find(host);
   if (it != s.byHost.end()) {  // loaded meanwhile by another thread
     if (m->dl) ::dlclose(m->dl);
@@ -195,6 +222,8 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
   }
   s.modules.insert(m);
   s.byHost[host] = m;
+  g.unlock();
+  callEntry(m, kProcessAttach);
   return reinterpret_cast<HMODULE>(m);
 }
 
@@ -217,6 +246,7 @@ BOOL FreeLibrary(HMODULE module) {
     s.modules.erase(it);
     s.byHost.erase(m->host);
   }
+  callEntry(m, kProcessDetach);
   if (m->dl) ::dlclose(m->dl);
   delete m;
   return TRUE;

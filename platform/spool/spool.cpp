@@ -13,6 +13,9 @@
 #include <set>
 
 #include "platform/files/files.h"
+#include "platform/spool/printer_key.h"
+#include "platform/spool/printerdata.h"
+#include "platform/spool/publish.h"
 #include "platform/spool/store.h"
 #include "platform/win/wstr.h"
 
@@ -193,6 +196,8 @@ size_t recordSize(DWORD level) {
       return sizeof(PRINTER_INFO_2W);
     case 4:
       return sizeof(PRINTER_INFO_4W);
+    case 7:
+      return sizeof(PRINTER_INFO_7W);
     default:
       return 0;
   }
@@ -341,6 +346,7 @@ HANDLE AddPrinterW(LPWSTR, DWORD level, LPBYTE info) {
       auto* b = reinterpret_cast<const BYTE*>(i->pDevMode);
       p.devmode.assign(b, b + n);
     }
+    spool::RemovePrinterValues(p.name);  // a new printer starts without data
     if (!spool::SavePrinter(p)) {
       SetLastError(ERROR_CANTWRITE);
       return nullptr;
@@ -360,6 +366,7 @@ BOOL DeletePrinter(HANDLE printer) {
     SetLastError(ERROR_INVALID_PRINTER_NAME);
     return FALSE;
   }
+  spool::RemovePrinterValues(p->name);
   return TRUE;
 }
 
@@ -377,6 +384,7 @@ BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD cbBuf, LPDWOR
     if (level == 1) fill1(*p, reinterpret_cast<PRINTER_INFO_1W*>(base), pk);
     if (level == 2) fill2(*p, reinterpret_cast<PRINTER_INFO_2W*>(base), pk, jobs);
     if (level == 4) fill4(*p, reinterpret_cast<PRINTER_INFO_4W*>(base), pk);
+    if (level == 7 && base) *reinterpret_cast<PRINTER_INFO_7W*>(base) = {nullptr, DSPRINT_UNPUBLISH};
     return pk.size();
   };
   if (!sized(fill(nullptr), cbBuf, cbNeeded, buffer)) return FALSE;
@@ -391,6 +399,7 @@ BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD) {
     return FALSE;
   }
   if (level == 0) return TRUE;
+  if (level == 7) return spool::SetPublishing(h->name, reinterpret_cast<PRINTER_INFO_7W*>(info));
   if (level != 2) {
     SetLastError(ERROR_INVALID_LEVEL);
     return FALSE;
@@ -565,6 +574,15 @@ BOOL AddPrintProcessorW(LPWSTR, LPWSTR, LPWSTR pathName, LPWSTR name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  // The file lies in the print-processor directory, named without a folder.
+  const std::u16string file = text(pathName);
+  struct stat st;
+  if (file.find_first_of(u"\\/:") != std::u16string::npos ||
+      ::stat(files::HostPath(u"C:\\WINDOWS\\system32\\spool\\prtprocs\\w32x86\\" + file).c_str(),
+             &st) != 0) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
   spool::StoreLock lock;
   return spool::AddPrintProcessorName(text(name)) ? TRUE : FALSE;
 }
@@ -597,16 +615,16 @@ DWORD GetPrinterDataW(HANDLE printer, LPWSTR valueName, LPDWORD type, LPBYTE dat
   if (!valueName || !cbNeeded) return ERROR_INVALID_PARAMETER;
   auto p = printerOf(printer);
   if (!p) return GetLastError();
-  for (const auto& v : p->data) {
-    if (!wstr::EqualI(v.name, valueName)) continue;
-    if (type) *type = v.type;
-    *cbNeeded = DWORD(v.bytes.size());
-    if (!data || size < v.bytes.size()) return v.bytes.empty() ? ERROR_SUCCESS : ERROR_MORE_DATA;
-    if (!v.bytes.empty()) std::memcpy(data, v.bytes.data(), v.bytes.size());
-    return ERROR_SUCCESS;
+  spool::DataValue v;
+  if (spool::PrinterValue(p->name, valueName, &v) != ERROR_SUCCESS) {
+    *cbNeeded = 0;
+    return ERROR_FILE_NOT_FOUND;
   }
-  *cbNeeded = 0;
-  return ERROR_FILE_NOT_FOUND;
+  if (type) *type = v.type;
+  *cbNeeded = DWORD(v.bytes.size());
+  if (!data || size < v.bytes.size()) return v.bytes.empty() ? ERROR_SUCCESS : ERROR_MORE_DATA;
+  if (!v.bytes.empty()) std::memcpy(data, v.bytes.data(), v.bytes.size());
+  return ERROR_SUCCESS;
 }
 
 DWORD SetPrinterDataW(HANDLE printer, LPWSTR valueName, DWORD type, LPBYTE data, DWORD cbData) {
@@ -614,20 +632,13 @@ DWORD SetPrinterDataW(HANDLE printer, LPWSTR valueName, DWORD type, LPBYTE data,
   if (type == REG_DWORD && cbData != 4) return ERROR_INVALID_PARAMETER;
   Handle* h = handleOf(printer);
   if (!h || h->server) return ERROR_INVALID_HANDLE;
+  if (spool::PrinterDataWriteFails()) return ERROR_CANTWRITE;
   spool::StoreLock lock;
   auto p = spool::LoadPrinter(h->name);
   if (!p) return ERROR_INVALID_PRINTER_NAME;
-  std::vector<BYTE> bytes(data, data + cbData);
-  bool found = false;
-  for (auto& v : p->data)
-    if (wstr::EqualI(v.name, valueName)) {
-      v.type = type;
-      v.bytes = bytes;
-      found = true;
-      break;
-    }
-  if (!found) p->data.push_back({text(valueName), type, bytes});
-  return spool::SavePrinter(*p) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  const DWORD r =
+      spool::SetPrinterValue(p->name, valueName, type, std::vector<BYTE>(data, data + cbData));
+  return r == ERROR_SUCCESS ? r : ERROR_CANTWRITE;
 }
 
 DWORD DeletePrinterDataW(HANDLE printer, LPWSTR valueName) {
@@ -637,12 +648,8 @@ DWORD DeletePrinterDataW(HANDLE printer, LPWSTR valueName) {
   spool::StoreLock lock;
   auto p = spool::LoadPrinter(h->name);
   if (!p) return ERROR_INVALID_PRINTER_NAME;
-  for (auto it = p->data.begin(); it != p->data.end(); ++it)
-    if (wstr::EqualI(it->name, valueName)) {
-      p->data.erase(it);
-      return spool::SavePrinter(*p) ? ERROR_SUCCESS : ERROR_CANTWRITE;
-    }
-  return ERROR_FILE_NOT_FOUND;
+  const DWORD r = spool::DeletePrinterValue(p->name, valueName);
+  return r == ERROR_SUCCESS || r == ERROR_FILE_NOT_FOUND ? r : ERROR_CANTWRITE;
 }
 
 DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE docInfo) {

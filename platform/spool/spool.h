@@ -4,8 +4,9 @@
 // (spooler/printers, spooler/drivers), one record file each, replaced
 // through a temporary file and a rename under an exclusive flock of the
 // spooler folder, so several processes share one store. Printer names
-// compare without regard to case. Printer-data values keep the bytes they
-// were set with: a string set without its terminating NUL is stored without.
+// compare without regard to case. Printer-data values live on the printer's
+// registry key (printer_key.h) and keep the bytes they were set with: a
+// string set without its terminating NUL is stored without.
 // A job's spooled bytes go to a file: the DOC_INFO_1W output file when given,
 // else the file named by spool::SetJobOutput for the printer, else
 // C:\WINDOWS\system32\spool\PRINTERS\<job ID>.SPL. Job IDs count up per

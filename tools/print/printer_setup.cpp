@@ -27,7 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr DWORD REG_SZ_TYPE = 1;
 constexpr DWORD REG_DWORD_TYPE = 4;
 
 // The shipped model data: $VL_DATA_DIR, else the source tree's data folder.
@@ -70,8 +69,10 @@ bool InstallFile(const fs::path& from, const fs::path& to, std::string* error) {
   return true;
 }
 
+bool CopyPrintProcessors(const std::string& bin, const fs::path& driverDir, std::string* error);
+
 // The driver's files: the model data from the data folder, the table
-// resource and the module DLLs from beside the engine.
+// resource, the interface DLL and the module DLLs from beside the engine.
 bool CopyDriverFiles(std::string* error) {
   const fs::path driverDir = files::HostPath(files::DriverDirectory());
   const fs::path systemDir = files::HostPath(files::SystemDirectory());
@@ -93,11 +94,11 @@ bool CopyDriverFiles(std::string* error) {
     const fs::path from = fs::path(bin) / name;
     if (fs::exists(from) && !InstallFile(from, driverDir / name, error)) return false;
   }
-  for (const char* name :
-       {"VARNTBL.DLL", "VARNREND.DLL", "VARNJBGK.DLL", "VARNCOLK.DLL", "VARNENHK.DLL"}) {
+  for (const char* name : {"VARNTBL.DLL", "VARNPROP.DLL", "VARNREND.DLL", "VARNJBGK.DLL",
+                           "VARNCOLK.DLL", "VARNENHK.DLL"}) {
     fs::path from = fs::path(bin) / name;
     if (!fs::exists(from)) {
-      if (std::string(name) == "VARNTBL.DLL") {
+      if (std::string(name) == "VARNTBL.DLL" || std::string(name) == "VARNPROP.DLL") {
         *error = std::string("driver file ") + name + " is not built (looked in " + bin + ")";
         return false;
       }
@@ -106,28 +107,15 @@ bool CopyDriverFiles(std::string* error) {
     if (!InstallFile(from, driverDir / name, error)) return false;
     // The module DLLs also go to the system directory, where a bare-name load finds them.
     if (std::string(name) != "VARNTBL.DLL" && std::string(name) != "VARNREND.DLL" &&
-        !InstallFile(from, systemDir / name, error))
+        std::string(name) != "VARNPROP.DLL" && !InstallFile(from, systemDir / name, error))
       return false;
   }
-  return true;
-}
-
-bool HasValue(HANDLE printer, const char16_t* name) {
-  DWORD type = 0, needed = 0, value = 0;
-  return GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, reinterpret_cast<LPBYTE>(&value),
-                         sizeof value, &needed) == ERROR_SUCCESS;
+  return CopyPrintProcessors(bin, driverDir, error);
 }
 
 DWORD SetDword(HANDLE printer, const char16_t* name, DWORD v) {
   return SetPrinterDataW(printer, const_cast<LPWSTR>(name), REG_DWORD_TYPE,
                          reinterpret_cast<LPBYTE>(&v), sizeof v);
-}
-
-// Strings go without their terminator: twice the character count.
-DWORD SetString(HANDLE printer, const char16_t* name, std::u16string_view v) {
-  return SetPrinterDataW(printer, const_cast<LPWSTR>(name), REG_SZ_TYPE,
-                         reinterpret_cast<LPBYTE>(const_cast<char16_t*>(v.data())),
-                         DWORD(v.size() * 2));
 }
 
 std::u16string DatItem(UINT id, const std::u16string& model, const char16_t* fallback) {
@@ -136,26 +124,58 @@ std::u16string DatItem(UINT id, const std::u16string& model, const char16_t* fal
   return fallback;
 }
 
-// The printer data an installed printer carries, written once: the model's
-// memory and raster flags, the module file names, then the marker. The
-// default font comes from the language resources, which the print command
-// does not load, so it is left empty.
-bool InitPrinterData(HANDLE printer, const std::u16string& model, const PRINFO& info) {
-  if (HasValue(printer, u"PrinterData")) return true;
-  bool ok = SetDword(printer, u"FreeMem", info.dwDefAvlMemory) == ERROR_SUCCESS;
-  ok = ok &&
-       SetDword(printer, u"DirectRaster", (info.flags & PI_DIRECTRASTER) ? 2 : 0) == ERROR_SUCCESS;
-  ok = ok && SetString(printer, u"DefaultFont", u"") == ERROR_SUCCESS;
-  ok = ok &&
-       SetString(printer, u"ColorModule2", DatItem(33, model, u"VARNCOLK.DLL")) == ERROR_SUCCESS;
-  ok = ok &&
-       SetString(printer, u"ColorModule3", DatItem(32, model, u"VARNCOLU.DLL")) == ERROR_SUCCESS;
-  ok = ok &&
-       SetString(printer, u"CompressModule2", DatItem(37, model, u"VARNJBGK.DLL")) == ERROR_SUCCESS;
-  ok = ok &&
-       SetString(printer, u"CompressModule3", DatItem(38, model, u"VARNJBGU.DLL")) == ERROR_SUCCESS;
-  // The marker goes last: a set-up cut short is done again by the next one.
-  return ok && SetDword(printer, u"PrinterData", 1) == ERROR_SUCCESS;
+// The print processors the configuration file names, by file: the
+// processor's file is its name and ".dll" unless the name ends in ".dll".
+std::vector<std::string> PrintProcessorFiles() {
+  std::vector<std::string> out;
+  for (UINT id : {41u, 42u}) {
+    std::string name = wstr::ToUtf8(DatItem(id, u"", u""));
+    if (name.empty() || name.find_first_of("\\/:") != std::string::npos) continue;
+    const bool hasExt = name.size() > 4 && (name.substr(name.size() - 4) == ".DLL" ||
+                                            name.substr(name.size() - 4) == ".dll");
+    out.push_back(hasExt ? name : name + ".dll");
+  }
+  return out;
+}
+
+// The print-processor files go beside the interface DLL, which installs
+// them: the built ones when there are, else a placeholder of the name until
+// one is built.
+bool CopyPrintProcessors(const std::string& bin, const fs::path& driverDir, std::string* error) {
+  for (const std::string& name : PrintProcessorFiles()) {
+    const fs::path from = fs::path(bin) / name, to = driverDir / name;
+    if (fs::exists(from)) {
+      if (!InstallFile(from, to, error)) return false;
+    } else if (!fs::exists(to) &&
+               files::WriteHostFileAtomic(to.string(), "print processor placeholder\n") != 0) {
+      *error = "cannot write " + to.string();
+      return false;
+    }
+  }
+  return true;
+}
+
+// The printer's initialise event of the interface DLL in the driver
+// directory, as the spooler sends it after adding a printer: it writes the
+// printer data and the table caches.
+bool PrinterEvent(const std::u16string& printer, std::string* error) {
+  const std::u16string dll = files::DriverDirectory() + u"\\VARNPROP.DLL";
+  HMODULE prop = LoadLibraryW(dll.c_str());
+  using EventFn = BOOL (*)(LPWSTR, int, DWORD, LONG_PTR);
+  auto event = prop ? reinterpret_cast<EventFn>(GetProcAddress(prop, "DrvPrinterEvent")) : nullptr;
+  if (!event) {
+    *error = "the interface DLL VARNPROP.DLL cannot be loaded (error " +
+             std::to_string(GetLastError()) + ")";
+    if (prop) FreeLibrary(prop);
+    return false;
+  }
+  constexpr int kPrinterEventInitialize = 3;
+  std::u16string name = printer;
+  const BOOL ok = event(name.data(), kPrinterEventInitialize, 0, 0);
+  if (!ok)
+    error->assign("cannot write the printer data (error " + std::to_string(GetLastError()) + ")");
+  FreeLibrary(prop);
+  return ok;
 }
 
 }  // namespace
@@ -186,11 +206,11 @@ Printer InstallPrinter(const std::string& model) {
     return p;
   }
   SetupLock lock;
+  const std::u16string driverDir = files::DriverDirectory();
+  VLSetModulePath(nullptr, (driverDir + u"\\VARNPROP.DLL").c_str());
   if (!CopyDriverFiles(&p.error)) return p;
   p.model = wstr::FromUtf8(model);
   p.name = p.model;
-  const std::u16string driverDir = files::DriverDirectory();
-  VLSetModulePath(nullptr, (driverDir + u"\\VARNPROP.DLL").c_str());
 
   // The driver, then the printer (reused when it is there already).
   DRIVER_INFO_3W d{};
@@ -219,17 +239,15 @@ Printer InstallPrinter(const std::string& model) {
     }
   }
 
-  // The table caches, rebuilt from the data files, then the printer data.
-  PRINFO* info = nullptr;
-  GetBinaryFileDataEx(p.model.c_str(), nullptr, TRUE);
-  info = GetPrinterInfo(p.model.c_str());
-  if (!info) {
-    p.error = "the model data of \"" + model + "\" cannot be read";
+  // The driver's initialise event writes the table caches and the printer
+  // data; this process then reads the model from the caches.
+  if (!PrinterEvent(p.name, &p.error)) {
     ClosePrinterHandle(&p);
     return p;
   }
-  if (!InitPrinterData(p.printer, p.model, *info)) {
-    p.error = "cannot write the printer data";
+  GetBinaryFileDataEx(p.model.c_str(), nullptr, FALSE);
+  if (!GetPrinterInfo(p.model.c_str())) {
+    p.error = "the model data of \"" + model + "\" cannot be read";
     ClosePrinterHandle(&p);
     return p;
   }

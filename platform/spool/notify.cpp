@@ -1,0 +1,91 @@
+#include "platform/spool/notify.h"
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/spool/printer_key.h"
+#include "platform/spool/spool.h"
+#include "platform/spool/store.h"
+#include "platform/win/wstr.h"
+
+namespace {
+
+// Everything a change can touch, as one string; nullopt once the printer is gone.
+std::optional<std::string> fingerprint(const std::u16string& name) {
+  auto p = spool::LoadPrinter(name);
+  if (!p) return std::nullopt;
+  std::string f;
+  auto add = [&f](const std::u16string& s) { f += wstr::ToUtf8(s) + '\x1f'; };
+  for (const auto* s : {&p->name, &p->shareName, &p->portName, &p->driverName, &p->comment,
+                        &p->location, &p->sepFile, &p->printProcessor, &p->datatype,
+                        &p->parameters})
+    add(*s);
+  for (DWORD n : {p->attributes, p->priority, p->defaultPriority, p->startTime, p->untilTime,
+                  p->status})
+    f += std::to_string(n) + '\x1f';
+  f.append(p->devmode.begin(), p->devmode.end());
+  for (const auto& d : spool::PrinterValues(p->name)) {
+    add(d.name);
+    f += std::to_string(d.type) + '\x1f';
+    f.append(d.bytes.begin(), d.bytes.end());
+  }
+  return f;
+}
+
+struct Notification : win::Waitable {
+  std::u16string printer;
+  DWORD filter = 0;
+  std::mutex lock;
+  std::optional<std::string> seen;
+  DWORD pending = 0;
+
+  bool Signalled() override {
+    std::lock_guard g(lock);
+    const auto now = fingerprint(printer);
+    if (now != seen) pending |= now ? PRINTER_CHANGE_SET_PRINTER : PRINTER_CHANGE_DELETE_PRINTER;
+    return (pending & filter) != 0;
+  }
+};
+
+}  // namespace
+
+HANDLE FindFirstPrinterChangeNotification(HANDLE printer, DWORD filter, DWORD, LPVOID) {
+  DWORD need = 0;
+  GetPrinterW(printer, 4, nullptr, 0, &need);
+  std::vector<BYTE> info(need ? need : 1);
+  if (!need || !GetPrinterW(printer, 4, info.data(), need, &need)) return INVALID_HANDLE_VALUE;
+  if (!(filter & (PRINTER_CHANGE_SET_PRINTER | PRINTER_CHANGE_DELETE_PRINTER))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  auto* n = new Notification;
+  n->printer = reinterpret_cast<PRINTER_INFO_4W*>(info.data())->pPrinterName;
+  n->filter = filter;
+  n->seen = fingerprint(n->printer);
+  return win::AddObject(n);
+}
+
+BOOL FindNextPrinterChangeNotification(HANDLE change, PDWORD changes, LPVOID, LPVOID* info) {
+  auto* n = win::Find<Notification>(change);
+  if (!n) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  n->Signalled();
+  std::lock_guard g(n->lock);
+  if (changes) *changes = n->pending & n->filter;
+  if (info) *info = nullptr;
+  n->pending = 0;
+  n->seen = fingerprint(n->printer);
+  return TRUE;
+}
+
+BOOL FindClosePrinterChangeNotification(HANDLE change) {
+  if (!win::Find<Notification>(change)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return CloseHandle(change);
+}

@@ -1,0 +1,67 @@
+#include "platform/spool/printerdata.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "platform/spool/printer_key.h"
+#include "platform/spool/spool.h"
+#include "platform/spool/store.h"
+#include "platform/win/wstr.h"
+
+namespace {
+std::atomic<int> failIn{0};
+}  // namespace
+
+// The printer record read fresh; its name comes from the handle's level-2
+// information, so a stale handle fails the way the other calls fail.
+DWORD EnumPrinterDataW(HANDLE printer, DWORD index, LPWSTR valueName, DWORD cbValueName,
+                       LPDWORD cbValueNameOut, LPDWORD type, LPBYTE data, DWORD cbData,
+                       LPDWORD cbDataOut) {
+  if (!cbValueNameOut || !cbDataOut) return ERROR_INVALID_PARAMETER;
+  DWORD need = 0;
+  GetPrinterW(printer, 4, nullptr, 0, &need);
+  if (need == 0) return GetLastError() ? GetLastError() : ERROR_INVALID_HANDLE;
+  std::vector<BYTE> info(need);
+  if (!GetPrinterW(printer, 4, info.data(), need, &need)) return GetLastError();
+  auto p = spool::LoadPrinter(reinterpret_cast<PRINTER_INFO_4W*>(info.data())->pPrinterName);
+  if (!p) return ERROR_INVALID_PRINTER_NAME;
+  p->data = spool::PrinterValues(p->name);
+  if (cbValueName == 0 && cbData == 0) {
+    DWORD name = 0, bytes = 0;
+    for (const auto& v : p->data) {
+      name = std::max(name, DWORD((v.name.size() + 1) * 2));
+      bytes = std::max(bytes, DWORD(v.bytes.size()));
+    }
+    *cbValueNameOut = name;
+    *cbDataOut = bytes;
+    return p->data.empty() ? ERROR_NO_MORE_ITEMS : ERROR_SUCCESS;
+  }
+  if (index >= p->data.size()) return ERROR_NO_MORE_ITEMS;
+  const spool::DataValue& v = p->data[index];
+  *cbValueNameOut = DWORD((v.name.size() + 1) * 2);
+  *cbDataOut = DWORD(v.bytes.size());
+  if (type) *type = v.type;
+  if (!valueName || cbValueName < *cbValueNameOut || (!data && !v.bytes.empty()) ||
+      cbData < v.bytes.size())
+    return ERROR_MORE_DATA;
+  std::memcpy(valueName, v.name.c_str(), *cbValueNameOut);
+  if (!v.bytes.empty()) std::memcpy(data, v.bytes.data(), v.bytes.size());
+  return ERROR_SUCCESS;
+}
+
+namespace spool {
+
+void FailPrinterDataWriteAfter(int n) {
+  failIn = n;
+}
+
+bool PrinterDataWriteFails() {
+  int n = failIn.load();
+  while (n > 0 && !failIn.compare_exchange_weak(n, n - 1)) {
+  }
+  return n == 1;
+}
+
+}  // namespace spool

@@ -1,0 +1,31 @@
+// Process-wide state of the interface DLL: its instance, the directory its
+// file lies in, and the name of the settings INI in the Windows directory.
+#pragma once
+
+#include <string>
+
+#include "platform/win/types.h"
+#include "ui/dll/exports.h"
+
+inline constexpr DWORD DLL_PROCESS_DETACH = 0;
+inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
+inline constexpr DWORD DLL_THREAD_ATTACH = 2;
+inline constexpr DWORD DLL_THREAD_DETACH = 3;
+
+// The entry point: records the instance and its file, pins the DLL, builds
+// the settings INI name; at detach drops the model table. Always TRUE.
+VL_PROP_EXPORT BOOL VL_DllInitialize(HINSTANCE instance, DWORD reason, void* reserved);
+
+namespace vl::ui {
+
+HINSTANCE Instance();
+// The DLL's own directory with its trailing backslash (the driver directory
+// when the DLL is not loaded and the model layer knows another module path).
+std::u16string ModuleDirectory();
+// "VARN.ini" for VARNPROP.DLL: the first four characters of the DLL's file
+// name and ".ini".
+std::u16string SettingsIniName();
+// The settings INI in the Windows directory.
+std::u16string SettingsIniPath();
+
+}  // namespace vl::ui

@@ -1,0 +1,25 @@
+#include "ui/printer/datitems.h"
+
+#include <vector>
+
+#include "model/datfile.h"
+
+namespace vl::ui {
+
+std::u16string DatItem(UINT id, const std::u16string& model, const char16_t* fallback, int chars) {
+  std::vector<WCHAR> buf(size_t(chars) + 1, 0);
+  if (GetDATFileString(id, nullptr, model.empty() ? nullptr : model.c_str(), buf.data(), chars) >
+          0 &&
+      buf[0])
+    return buf.data();
+  return fallback;
+}
+
+std::u16string DatFileItem(UINT id, const std::u16string& model, const char16_t* fallback,
+                           int chars) {
+  std::u16string v = DatItem(id, model, fallback, chars);
+  if (v.find_first_of(u"\\/:") != std::u16string::npos || v == u"." || v == u"..") return fallback;
+  return v;
+}
+
+}  // namespace vl::ui

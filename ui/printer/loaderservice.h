@@ -1,0 +1,10 @@
+// The sensor-density loader service for shared printers: created once
+// (auto start, LocalSystem, after the spooler), each registered driver
+// named under its registration key, and started when it is not running.
+#pragma once
+
+#include "platform/spool/spool.h"
+
+// 1 on success; 0 when the service control manager cannot be opened or the
+// service cannot be created.
+int RegisterLoaderService(const PRINTER_INFO_2W* info);

@@ -1,0 +1,65 @@
+#include "ui/printer/settingsini.h"
+
+#include "platform/files/files.h"
+#include "platform/security/security.h"
+
+namespace {
+
+struct Sids {
+  PSID admins = nullptr, system = nullptr, users = nullptr;
+  Sids() {
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0,
+                             0, 0, 0, &admins);
+    AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system);
+    AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_USERS, 0, 0, 0,
+                             0, 0, 0, &users);
+  }
+  ~Sids() {
+    for (PSID s : {admins, system, users})
+      if (s) FreeSid(s);
+  }
+  bool ok() const { return admins && system && users; }
+};
+
+bool takeOwnership(const WCHAR* path, PSID admins) {
+  SECURITY_DESCRIPTOR sd;
+  InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+  SetSecurityDescriptorOwner(&sd, admins, FALSE);
+  if (SetFileSecurityW(path, OWNER_SECURITY_INFORMATION, &sd)) return true;
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+    return false;
+  TOKEN_PRIVILEGES enable{1, {{{0, 0}, SE_PRIVILEGE_ENABLED}}};
+  if (!LookupPrivilegeValueW(nullptr, u"SeTakeOwnershipPrivilege", &enable.Privileges[0].Luid))
+    return false;
+  TOKEN_PRIVILEGES before{};
+  DWORD length = 0;
+  if (!AdjustTokenPrivileges(token, FALSE, &enable, sizeof before, &before, &length)) return false;
+  const bool ok = SetFileSecurityW(path, OWNER_SECURITY_INFORMATION, &sd);
+  AdjustTokenPrivileges(token, FALSE, &before, 0, nullptr, nullptr);
+  return ok;
+}
+
+}  // namespace
+
+int SecureSettingsIni(const WCHAR* path) {
+  if (!path || !*path) return 0;
+  Sids sids;
+  if (!sids.ok()) return 0;
+  alignas(4) BYTE buffer[256];
+  auto* dacl = reinterpret_cast<PACL>(buffer);
+  if (!InitializeAcl(dacl, sizeof buffer, ACL_REVISION) ||
+      !AddAccessAllowedAce(dacl, ACL_REVISION, FILE_ALL_ACCESS, sids.admins) ||
+      !AddAccessAllowedAce(dacl, ACL_REVISION, FILE_ALL_ACCESS, sids.system) ||
+      !AddAccessAllowedAce(dacl, ACL_REVISION, FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE,
+                           sids.users))
+    return 0;
+  SECURITY_DESCRIPTOR sd;
+  InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+  SetSecurityDescriptorDacl(&sd, TRUE, dacl, FALSE);
+  if (SetFileSecurityW(path, DACL_SECURITY_INFORMATION, &sd)) return 1;
+  if (GetLastError() != ERROR_ACCESS_DENIED) return 0;
+  takeOwnership(path, sids.admins);
+  return SetFileSecurityW(path, DACL_SECURITY_INFORMATION, &sd) ? 1 : 0;
+}
