@@ -3,8 +3,10 @@
 // reader (VL_READER_PNG, VL_READER_JPEG, VL_READER_TEXT).
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "fuzz/machine.h"
+#include "platform/gdi/screen.h"
 #include "tools/print/images.h"
 #include "tools/print/pages.h"
 
@@ -28,10 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
 #else
   const std::string text(reinterpret_cast<const char*>(data), size);
+  // A memory DC measures in the same fonts as the printer's.
+  static HDC dc = CreateCompatibleDC(nullptr);
   for (vl::print::PageArea area : {vl::print::PageArea{4960, 7016, 600},
                                    vl::print::PageArea{60, 40, 72},
                                    vl::print::PageArea{1, 1, 1}}) {
-    vl::print::PaginateText(text, area);
+    std::vector<std::vector<std::u16string>> pages;
+    vl::print::PaginateText(dc, text, area, &pages);
   }
 #endif
   return 0;

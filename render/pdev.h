@@ -250,6 +250,12 @@ inline ULONG SheetLines(const PDEV* pdev) {
   const ULONG lines = pdev->pageHeight > 0 ? ULONG(pdev->pageHeight) : 0;
   return Is600x1200(pdev) ? 2 * lines : lines;
 }
+// The pixels the page planes hold: planeWidth columns and the sheet's lines.
+// planeHeight (the lines the printer is told of, rounded up to whole
+// stripes) can lie past the planes' memory, so drawing is kept to these.
+inline RECTL PlaneBounds(const PDEV* pdev) {
+  return RECTL{0, 0, LONG(pdev->planeBytes * 8), LONG(SheetLines(pdev))};
+}
 
 // True when the pointer is a PDEV with both signatures intact.
 BOOL bValidatePDEV(const PDEV* pdev);

@@ -187,7 +187,12 @@ std::string TextFile() {
   const vl::print::PageArea area{GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES),
                                  GetDeviceCaps(dc, LOGPIXELSX)};
   std::vector<std::u16string> lines;
-  if (c.content == Content::Text) lines = vl::print::PaginateText(text, area).at(0);
+  if (c.content == Content::Text) {
+    std::vector<std::vector<std::u16string>> pages;
+    if (!vl::print::PaginateText(dc, text, area, &pages))
+      Report(fd, r, "the text font cannot be measured");
+    lines = pages.at(0);
+  }
   DOCINFOW di{};
   di.cbSize = sizeof di;
   di.lpszDocName = u"bench";

@@ -612,6 +612,33 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
   });
 }
 
+BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZEL* lpSize) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::GetTextExtentPoint32W(*sdc, lpString, c, lpSize);
+  Dc* dc = gdi::LookupDc(hdc);
+  if (!dc) return FALSE;
+  if (c < 0 || (c > 0 && !lpString) || !lpSize) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // The font TextOutW draws the string in, and the advances of its glyphs.
+  FONTOBJ* font = gdi::pageFont(dc->fonts, dc->font.obj.font);
+  if (!font) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  LONG ascent = 0, descent = 0;
+  eng::FontMetrics(font, &ascent, &descent);
+  LONG width = 0;
+  if (c > 0) {
+    gdi::String str(eng::CreateString(font, std::u16string(lpString, size_t(c)), POINTL{0, 0}));
+    if (!str) return FALSE;
+    width = str->rclBkGround.right - str->rclBkGround.left;
+  }
+  *lpSize = SIZEL{width, ascent + descent};
+  return TRUE;
+}
+
 int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
                   int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi,
                   UINT iUsage, DWORD rop) {

@@ -147,6 +147,8 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINTL* pptOld);
 BOOL LineTo(HDC hdc, int x, int y);
 BOOL Polyline(HDC hdc, const POINTL* apt, int cpt);
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
+// The advance width and the height of the string in the selected font.
+BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZEL* lpSize);
 // The scan lines drawn, or 0.
 int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
                   int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi,

@@ -53,10 +53,11 @@ void DirectClear(PDEV* pdev, const RECTL& r, int first, int last) {
 }
 
 bool ClipToPlanes(const PDEV* pdev, RECTL* r) {
-  if (r->left < 0) r->left = 0;
-  if (r->top < 0) r->top = 0;
-  if (r->right > LONG(pdev->planeBytes * 8)) r->right = LONG(pdev->planeBytes * 8);
-  if (r->bottom > LONG(pdev->planeHeight)) r->bottom = LONG(pdev->planeHeight);
+  const RECTL b = PlaneBounds(pdev);
+  if (r->left < b.left) r->left = b.left;
+  if (r->top < b.top) r->top = b.top;
+  if (r->right > b.right) r->right = b.right;
+  if (r->bottom > b.bottom) r->bottom = b.bottom;
   return r->left < r->right && r->top < r->bottom;
 }
 

@@ -166,11 +166,11 @@ void FillPlane(PDEV* pdev, int p, const ColorDither& set, LONG times, const RECT
 
 // Clips the target to the planes.
 bool ClipToPlanes(const PDEV* pdev, RECTL* r) {
-  const LONG w = LONG(pdev->planeBytes * 8), h = LONG(pdev->planeHeight);
-  if (r->left < 0) r->left = 0;
-  if (r->top < 0) r->top = 0;
-  if (r->right > w) r->right = w;
-  if (r->bottom > h) r->bottom = h;
+  const RECTL b = PlaneBounds(pdev);
+  if (r->left < b.left) r->left = b.left;
+  if (r->top < b.top) r->top = b.top;
+  if (r->right > b.right) r->right = b.right;
+  if (r->bottom > b.bottom) r->bottom = b.bottom;
   return r->left < r->right && r->top < r->bottom;
 }
 

@@ -168,7 +168,7 @@ BOOL DrawLine(PDEV* pdev, POINTL a, POINTL b, const RealizedBrush* rb, BOOL xMaj
   if (!pdev || !rb) return TRUE;
   // Only the part on the planes is walked, so no pixel lands outside them
   // and the arithmetic below stays well inside 64 bits.
-  const RECTL planes{0, 0, LONG(pdev->planeBytes * 8), LONG(pdev->planeHeight)};
+  const RECTL planes = PlaneBounds(pdev);
   if ((a.x != b.x || a.y != b.y) && !VyrMyLineTo_Check(&planes, &a, &b)) return TRUE;
   if ((a.x == b.x && a.y == b.y) &&
       (a.x < 0 || a.y < 0 || a.x >= planes.right || a.y >= planes.bottom))

@@ -35,7 +35,7 @@ RECTL Intersect(const RECTL& a, const RECTL& b) {
 }
 
 RECTL PlaneRect(const PDEV* pdev) {
-  return RECTL{0, 0, LONG(pdev->planeBytes * 8), LONG(pdev->planeHeight)};
+  return PlaneBounds(pdev);
 }
 
 // The device pixels of a page rectangle (right and bottom exclusive): the

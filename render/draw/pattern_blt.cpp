@@ -172,10 +172,11 @@ BOOL PatBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prclDst,
 
   // The target, kept on the planes.
   RECTL r = *prclDst;
-  r.left = std::max<LONG>(r.left, 0);
-  r.top = std::max<LONG>(r.top, 0);
-  r.right = std::min<LONG>(r.right, LONG(pdev->planeBytes * 8));
-  r.bottom = std::min<LONG>(r.bottom, LONG(pdev->planeHeight));
+  const RECTL bounds = PlaneBounds(pdev);
+  r.left = std::max<LONG>(r.left, bounds.left);
+  r.top = std::max<LONG>(r.top, bounds.top);
+  r.right = std::min<LONG>(r.right, bounds.right);
+  r.bottom = std::min<LONG>(r.bottom, bounds.bottom);
   const SURFOBJ* wide = info->psoWide;
   const LONG cx = wide ? wide->sizlBitmap.cx : 0;
   const LONG cy = wide ? (wide->sizlBitmap.cy < 0 ? -wide->sizlBitmap.cy : wide->sizlBitmap.cy) : 0;

@@ -138,7 +138,7 @@ void Combine(PDEV* pdev, const RECTL& dev, const BYTE* temp, LONG tRowBytes, LON
              LONG tCols, LONG tRows, const BYTE* mask, LONG mDelta, POINTL mp, LONG mCols,
              LONG mRows, bool maskRowsHalved, ULONG pair, int firstPlane, int nPlanes) {
   const ULONG hi = (pair >> 8) & 0xFF, lo = pair & 0xFF;
-  const LONG pw = LONG(pdev->planeWidth), ph = LONG(pdev->planeHeight);
+  const LONG pw = PlaneBounds(pdev).right, ph = PlaneBounds(pdev).bottom;
   const LONG x0 = std::max<LONG>(dev.left, 0);
   const LONG x1 = std::min<LONG>({dev.right, dev.left + tCols, pw});
   const LONG y0 = std::max<LONG>(dev.top, 0);
@@ -314,10 +314,10 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
     clip.left = std::max({clip.left, od.left, LONG(0)});
     clip.top = std::max({clip.top, od.top, LONG(0)});
     clip.right = std::min({clip.right, od.right, LONG(pdev->planeWidth)});
-    clip.bottom = std::min({clip.bottom, od.bottom, LONG(pdev->planeHeight)});
+    clip.bottom = std::min({clip.bottom, od.bottom, PlaneBounds(pdev).bottom});
     if (clip.left >= clip.right || clip.top >= clip.bottom) return TRUE;
     desc = CMYKPlaneDesc{LONG(pdev->planeWidth),
-                         LONG(pdev->planeHeight),
+                         PlaneBounds(pdev).bottom,
                          LONG(pdev->planeBytes),
                          color ? 4 : 1,
                          1,

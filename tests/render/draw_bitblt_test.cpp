@@ -159,4 +159,36 @@ TEST_F(BitBltTest, BrushWhereTheSourceIsBlack) {
   }
 }
 
+// The planes hold the page's lines, while the height the printer is told is
+// rounded up to whole stripes: fills that reach past the page, masked or
+// not, upright or turned, stop at the last line the planes hold (the
+// memory checker sees any byte past it).
+TEST_F(BitBltTest, FillsPastThePageStopAtThePlanesLastLine) {
+  RandomMask mask(kWidth, 300, 5);
+  for (LONG turned : {0, 1}) {
+    SCOPED_TRACE(turned);
+    pdev()->sheetTurned = turned;
+    pdev()->pageSize = turned ? SIZEL{kHeight, kWidth} : SIZEL{kHeight * 8, kHeight};
+    pdev()->planeHeight = 256;
+    for (BYTE* pl : pdev()->plane) std::memset(pl, 0, pdev()->planeBytes * kHeight);
+    // Turned, page x runs up the planes: the fill's left edge lies past the last line.
+    const RECTL target = turned ? RECTL{-300, 0, 10, kWidth} : RECTL{0, 30, kWidth, 300};
+    ASSERT_TRUE(Fill(0x000000, target, nullptr, 0xF0F0));
+    // The last line the planes hold got the black fill.
+    LONG inked = 0;
+    for (LONG x = 0; x < kWidth; ++x) inked += Bit(3, x, kHeight - 1);
+    EXPECT_GT(inked, 0);
+    BRUSHOBJ bo{};
+    bo.iSolidColor = 0x3060C0;
+    RECTL r = target;
+    POINTL at{0, 0};
+    ASSERT_TRUE(DrvBitBlt(&surf_, nullptr, &mask.so, nullptr, nullptr, &r, nullptr, &at, &bo,
+                          nullptr, 0xAAF0));
+    r = target;
+    ASSERT_TRUE(DrvBitBlt(&surf_, nullptr, &mask.so, nullptr, nullptr, &r, nullptr, &at, &bo,
+                          nullptr, 0xAAA0));
+  }
+  pdev()->planeHeight = kHeight;
+}
+
 }  // namespace

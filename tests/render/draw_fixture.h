@@ -42,6 +42,8 @@ class DrawTest : public ::testing::Test {
     p.planeWidth = kWidth;
     p.planeBytes = kWidth / 8;
     p.planeHeight = kHeight;
+    // The planes' memory holds the page's lines, twice over in 600 x 1200 mode.
+    p.pageHeight = Is600x1200(&p) ? kHeight / 2 : kHeight;
     p.pageSize = SIZEL{kWidth, kHeight};
     ASSERT_TRUE(BuildDitherSets(&p, DITHER_NO_GAMMA));
     for (BYTE*& pl : p.plane)

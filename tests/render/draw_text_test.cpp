@@ -271,6 +271,7 @@ TEST_F(TextDrawTest, AllocationFailuresOnALandscapePageFailTheCall) {
     p->planeWidth = kHeight;
     p->planeBytes = ULONG(kHeight / 8);
     p->planeHeight = ULONG(kWidth);  // the same bytes as the upright planes
+    p->pageHeight = kWidth;
     surf_.sizlBitmap = SIZEL{kHeight, kWidth};
   };
   STROBJ* s = String(u"Wg1", {5, 22});

@@ -60,6 +60,7 @@ void TurnPage(PDEV* p, SURFOBJ* surf, LONG kind, bool doubled) {
   p->planeWidth = quarter ? kPageH : kPageW;
   p->planeBytes = ULONG(p->planeWidth / 8);
   p->planeHeight = ULONG(quarter ? kPageW : kPageH) * (doubled ? 2 : 1);
+  p->pageHeight = quarter ? kPageW : kPageH;
   for (BYTE*& pl : p->plane) {
     EngFreeMem(pl);
     pl = static_cast<BYTE*>(

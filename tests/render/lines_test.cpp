@@ -60,6 +60,7 @@ class LinesTest : public DrawTest {
     p.planeWidth = ULONG(w);
     p.planeBytes = ULONG(w / 8);
     p.planeHeight = ULONG(h);
+    p.pageHeight = Is600x1200(&p) ? h / 2 : h;
     for (BYTE*& pl : p.plane) {
       pl = static_cast<BYTE*>(
           EngAllocMem(FL_ZERO_MEMORY, p.planeBytes * p.planeHeight, RENDER_POOL_TAG));

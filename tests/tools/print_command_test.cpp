@@ -2,15 +2,18 @@
 // are checked through the job-file parser.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "tests/tools/jpeg_writer.h"
 #include "tests/tools/print_command_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
@@ -19,54 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandRun {
-  int status = -1;
-  std::string out;  // stdout and stderr together
-};
-
 class PrintCommand : public PrintCommandFixture {
  protected:
-  CommandRun Print(const std::string& args) {
-    std::string cmd = "VL_ROOT='" + dir_ + "/root' USER=ann '" + exe_ + "' " + args + " 2>&1";
-    CommandRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-  }
-  std::string File(const std::string& name, const std::string& bytes) {
-    std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  // A small RGB PNG: a red left half and a blue right half.
-  std::string Png(const std::string& name, int w, int h) {
-    std::string path = dir_ + "/" + name;
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    img.width = w;
-    img.height = h;
-    img.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> px(size_t(w) * h * 3);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        uint8_t* q = &px[(size_t(y) * w + x) * 3];
-        q[0] = x < w / 2 ? 255 : 0, q[1] = 0, q[2] = x < w / 2 ? 0 : 255;
-      }
-    EXPECT_TRUE(png_image_write_to_file(&img, path.c_str(), 0, px.data(), 0, nullptr));
-    return path;
-  }
-  std::string Job() const { return dir_ + "/out/job.prn"; }
+  std::string Job() const { return dir_ + "/job.prn"; }
   // A job that should not exist, nor any leftover of it.
   void ExpectNoJob() const {
     EXPECT_FALSE(fs::exists(Job()));
-    if (!fs::is_directory(dir_ + "/out")) return;
-    for (const auto& e : fs::directory_iterator(dir_ + "/out"))
-      EXPECT_NE(e.path().filename().string().rfind("job.prn", 0), 0u) << e.path();
+    for (const auto& f : fs::directory_iterator(dir_))
+      EXPECT_NE(f.path().extension(), ".part") << f.path();
   }
 };
 
@@ -79,6 +42,12 @@ TEST_F(PrintCommand, ListsTheShippedModelsAndTheirPapers) {
   EXPECT_EQ(papers.status, 0) << papers.out;
   EXPECT_NE(papers.out.find("   9  A4 210 x 297 mm"), std::string::npos) << papers.out;
   EXPECT_NE(papers.out.find("   8  A3 297 x 420 mm"), std::string::npos) << papers.out;
+  // Sources and media types by name, as --source takes them.
+  EXPECT_NE(papers.out.find(" 259  Tray 2\n"), std::string::npos) << papers.out;
+  EXPECT_NE(papers.out.find("   7  Automatic\n"), std::string::npos) << papers.out;
+  EXPECT_NE(papers.out.find("   0  Printer default\n"), std::string::npos) << papers.out;
+  CommandRun byName = Print("--quiet --source 'Tray 2' -o " + Job() + " " + File("s.txt", "x\n"));
+  EXPECT_EQ(byName.status, 0) << byName.out;
   // The install wrote the table caches and the printer data.
   const fs::path sys = fs::path(dir_) / "root/C/WINDOWS/system32";
   EXPECT_TRUE(fs::exists(sys / "VLC35.cah"));
@@ -93,15 +62,38 @@ TEST_F(PrintCommand, BadInputFailsWithAMessageAndLeavesNoJob) {
   const std::string text = File("a.txt", "hello\n");
   const std::string damaged = File("bad.png", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage");
   const std::string binary = File("bin.dat", std::string("\x01\x00\x02\x03", 4));
+  const std::string emptyPng = File("empty.png", ""), emptyJpg = File("empty.JPG", "");
+  const std::string textAsJpeg = File("note.jpeg", "not a picture\n");
+  std::vector<uint8_t> px(48 * 48 * 3, 90);
+  ASSERT_TRUE(jpeg_writer::Write(dir_ + "/whole.jpg", 48, 48, px));
+  std::ifstream whole(dir_ + "/whole.jpg", std::ios::binary);
+  const std::string jpeg(std::istreambuf_iterator<char>(whole), {});
+  const std::string cutJpeg = File("cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 3));
+  fs::create_directory(dir_ + "/folder");
   struct Case {
     std::string args, message;
   } cases[] = {
       {"-o JOB " + dir_ + "/missing.txt", "cannot read"},
       {"-o JOB " + damaged, "not a readable PNG"},
       {"-o JOB " + binary, "neither a PNG"},
+      {"-o JOB " + emptyPng, "empty.png is empty"},
+      {"-o JOB " + text + " " + emptyJpg, "empty.JPG is empty"},
+      {"-o JOB " + textAsJpeg, "is not a PNG or JPEG picture"},
+      {"-o JOB " + cutJpeg, "damaged JPEG picture"},
+      {"-o JOB " + dir_ + "/folder", "is a folder"},
       {"-o JOB --paper A9 " + text, "unknown paper \"A9\""},
       {"-o JOB --model 'VYR VELLORA Mono 1800' --paper A3 " + text, "unknown paper \"A3\""},
+      {"-o JOB --paper '' " + text, "bad value \"\" for --paper"},
+      {"-o JOB --paper 256 " + text, "paper 256 is a user size"},
+      {"-o JOB --paper 263 --size 100 " + text, "bad value \"100\" for --size"},
+      {"-o JOB --paper 256 --size 0x150 " + text, "bad value \"0x150\" for --size"},
+      {"-o JOB --paper 256 --size 50x150mm " + text, "user size 50.0 x 150.0 mm is outside"},
+      {"-o JOB --paper 256 --size 8x20in " + text, "user size 203.2 x 508.0 mm is outside"},
+      {"-o JOB --paper A4 --size 100x150 " + text, "--size needs a user-size paper"},
       {"-o JOB --source 99 " + text, "unknown paper source"},
+      {"-o JOB --media 2 " + text,
+       "media type 2 (Thin paper) cannot be fed from the paper source Automatic; give --source "
+       "with one of: Tray 1, Front tray"},
       {"-o JOB --media 15 " + text, "media type 15"},
       {"-o JOB --copies 0 " + text, "1-999"},
       {"-o JOB --copies 1000 " + text, "1-999"},
@@ -225,6 +217,80 @@ TEST_F(PrintCommand, OptionsReachTheJobsSettings) {
   }
   if (!bandedPending.empty())
     GTEST_SKIP() << "the banded pipeline cannot print yet: " << bandedPending;
+}
+
+TEST_F(PrintCommand, UserSizesPrintAtTheSizeGiven) {
+  const std::string text = File("t.txt", "hello\n");
+  struct Case {
+    std::string args;
+    int widthMm, lengthMm;  // as the printer is told
+    double width;           // inches across the paper
+  } cases[] = {
+      {"--paper 256 --size 100x150", 100, 150, 100 / 25.4},
+      {"--paper 263 --size 4x6in", 101, 152, 4.0},
+      {"--paper 'Long user size' --size 210x400mm", 210, 400, 210 / 25.4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    fs::remove(Job());
+    CommandRun r = Print("--quiet " + c.args + " -o " + Job() + " " + text);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto parsed = vl::jobfile::parseJobFile(Job());
+    ASSERT_TRUE(parsed.ok) << parsed.error.message();
+    const auto* settings = vl::jobfile::settingsFor(parsed.job, parsed.job.pages[0]);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->settings.at("PAPER"), "CUSTOM");
+    EXPECT_EQ(settings->settings.at("VYRXDIMENSIONMILLIMETER"), std::to_string(c.widthMm));
+    EXPECT_EQ(settings->settings.at("VYRYDIMENSIONMILLIMETER"), std::to_string(c.lengthMm));
+    // The planes span the paper's width at 600 dpi less the margins (under 5 mm a side).
+    const auto& plane = parsed.job.pages[0].planes.at(0);
+    EXPECT_LE(plane.width, uint32_t(c.width * 600));
+    EXPECT_GE(plane.width, uint32_t(c.width * 600 - 2 * 5 / 25.4 * 600));
+  }
+}
+
+// Every media type a model lists reaches the job, on ordinary papers and on
+// envelopes (whose media the driver reads from the code's other half): the
+// printer's media settings or the page's media name differ from the
+// printer default's.
+TEST_F(PrintCommand, EveryListedMediaTypeChangesTheJob) {
+  const std::string text = File("t.txt", "hello\n");
+  auto mediaOf = [&](const std::string& args) {
+    fs::remove(Job());
+    CommandRun r = Print("--quiet " + args + " -o " + Job() + " " + text);
+    EXPECT_EQ(r.status, 0) << args << "\n" << r.out;
+    auto parsed = vl::jobfile::parseJobFile(Job());
+    EXPECT_TRUE(parsed.ok) << args;
+    std::string media;
+    if (!parsed.ok || parsed.job.pages.empty()) return media;
+    if (const auto* set = vl::jobfile::settingsFor(parsed.job, parsed.job.pages[0]))
+      for (const auto& [key, value] : set->settings)
+        if (key.find("MEDIA") != std::string::npos) media += key + "=" + value + ";";
+    return media + "page media " + parsed.job.pages[0].media;
+  };
+  // Both papers on one model; the envelope, which reads the other half, on the other.
+  for (const char* model : {"VYR VELLORA Color 3500", "VYR VELLORA Mono 1800"}) {
+    CommandRun list = Print(std::string("--list-papers '") + model + "'");
+    ASSERT_EQ(list.status, 0) << list.out;
+    const size_t at = list.out.find("media types (--media ID):\n");
+    ASSERT_NE(at, std::string::npos) << list.out;
+    std::vector<int> ids;
+    std::istringstream rows(list.out.substr(at + 26));
+    for (std::string row; std::getline(rows, row);) ids.push_back(std::stoi(row));
+    ASSERT_GT(ids.size(), 3u);
+    // The front tray takes every media type.
+    for (const char* paper : {"A4", "'Envelope DL'"}) {
+      if (std::string(model).find("Mono") != std::string::npos && paper[0] == 'A') continue;
+      const std::string base =
+          std::string("--model '") + model + "' --source 'Front tray' --paper " + paper;
+      const std::string plain = mediaOf(base + " --media 0");
+      for (int id : ids) {
+        if (id == 0) continue;
+        SCOPED_TRACE(base + " --media " + std::to_string(id));
+        EXPECT_NE(mediaOf(base + " --media " + std::to_string(id)), plain);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,24 +1,46 @@
 #include "tools/print/images.h"
 
+#include <jerror.h>
 #include <jpeglib.h>
 #include <png.h>
 
+#include <cctype>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
+#include "tools/print/exif_orientation.h"
+
 namespace vl::print {
+
+namespace fs = std::filesystem;
 
 namespace {
 // Pictures above this many pixels are refused before any row is allocated.
 constexpr uint64_t kMaxPixels = 100'000'000;
 }  // namespace
 
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
 FileKind DetectKind(const std::string& path, std::string* error) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (fs::is_directory(st)) {
+    *error = path + " is a folder, not a file to print";
+    return FileKind::Unknown;
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read " + path;
+  if (!in || ec) {
+    *error = "cannot read " + path + (ec ? ": " + ec.message() : "");
     return FileKind::Unknown;
   }
   char head[4096];
@@ -26,6 +48,13 @@ FileKind DetectKind(const std::string& path, std::string* error) {
   const size_t n = size_t(in.gcount());
   if (n >= 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) return FileKind::Png;
   if (n >= 3 && std::memcmp(head, "\xff\xd8\xff", 3) == 0) return FileKind::Jpeg;
+  // A file named as a picture must be one: an empty or foreign file under a
+  // picture's name is a mistake, not a text.
+  const std::string ext = Lower(fs::path(path).extension().string());
+  if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".jpe" || ext == ".jfif") {
+    *error = path + (n == 0 ? " is empty" : " is not a PNG or JPEG picture");
+    return FileKind::Unknown;
+  }
   if (std::memchr(head, 0, n) == nullptr) return FileKind::Text;
   *error = path + " is neither a PNG or JPEG picture nor a text file";
   return FileKind::Unknown;
@@ -55,16 +84,47 @@ std::string ReadPng(const std::string& path, Image* image) {
 }
 
 namespace {
+
 struct JpegError {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  bool cut = false;  // the data end early: a truncated or damaged file
+  // One row of four-ink pixels; kept here, in memory the decoder can reach,
+  // so that it is freed whichever way the decoding ends.
+  std::vector<uint8_t> inks;
 };
 void OnJpegError(j_common_ptr cinfo) {
   auto* e = reinterpret_cast<JpegError*>(cinfo->err);
   e->mgr.format_message(cinfo, e->message);
   std::longjmp(e->jump, 1);
 }
+// Warnings of data that end before the picture does stop the picture; other
+// warnings are only counted.
+void OnJpegMessage(j_common_ptr cinfo, int level) {
+  auto* e = reinterpret_cast<JpegError*>(cinfo->err);
+  if (level >= 0) return;
+  ++e->mgr.num_warnings;
+  const int code = e->mgr.msg_code;
+  if (!e->cut && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
+    e->cut = true;
+    e->mgr.format_message(cinfo, e->message);
+  }
+}
+
+// Four-ink pixels to RGB. Pictures with the Adobe marker store their inks
+// inverted (255 is no ink), as the programs that write them do.
+void InksToRgb(const uint8_t* cmyk, int width, bool inverted, uint8_t* rgb) {
+  for (int x = 0; x < width; ++x) {
+    const uint8_t* p = cmyk + 4 * x;
+    const unsigned k = inverted ? p[3] : 255u - p[3];
+    for (int c = 0; c < 3; ++c) {
+      const unsigned v = inverted ? p[c] : 255u - p[c];
+      rgb[3 * x + c] = uint8_t((v * k + 127) / 255);
+    }
+  }
+}
+
 }  // namespace
 
 std::string ReadJpeg(const std::string& path, Image* image) {
@@ -74,8 +134,9 @@ std::string ReadJpeg(const std::string& path, Image* image) {
   JpegError err;
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = OnJpegError;
-  // The decoder is created before the jump point so the jump can destroy it;
-  // nothing with a destructor lives between setjmp and longjmp.
+  err.mgr.emit_message = OnJpegMessage;
+  // The decoder and the rows are made before the jump point so the jump can
+  // free them; nothing with a destructor lives between setjmp and longjmp.
   jpeg_create_decompress(&cinfo);
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
@@ -83,11 +144,16 @@ std::string ReadJpeg(const std::string& path, Image* image) {
     return path + ": damaged JPEG picture (" + err.message + ")";
   }
   jpeg_stdio_src(&cinfo, f);
+  jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
+  const bool fourInks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = fourInks ? JCS_CMYK : JCS_RGB;
+  int orientation = 1;
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+    if (m->marker == JPEG_APP0 + 1) orientation = ExifOrientation(m->data, m->data_length);
   jpeg_start_decompress(&cinfo);
   if (uint64_t(cinfo.output_width) * cinfo.output_height > kMaxPixels ||
-      cinfo.output_components != 3) {
+      cinfo.output_components != (fourInks ? 4 : 3)) {
     jpeg_destroy_decompress(&cinfo);
     std::fclose(f);
     return path + ": picture too large or of an unusual colour space";
@@ -95,13 +161,21 @@ std::string ReadJpeg(const std::string& path, Image* image) {
   image->width = int(cinfo.output_width);
   image->height = int(cinfo.output_height);
   image->rgb.assign(size_t(image->width) * 3 * image->height, 0);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = image->rgb.data() + size_t(cinfo.output_scanline) * image->width * 3;
-    jpeg_read_scanlines(&cinfo, &row, 1);
+  if (fourInks) err.inks.assign(size_t(image->width) * 4, 0);
+  while (cinfo.output_scanline < cinfo.output_height && !err.cut) {
+    uint8_t* out = image->rgb.data() + size_t(cinfo.output_scanline) * image->width * 3;
+    JSAMPROW row = fourInks ? err.inks.data() : out;
+    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+    if (fourInks) InksToRgb(err.inks.data(), image->width, cinfo.saw_Adobe_marker, out);
   }
-  jpeg_finish_decompress(&cinfo);
+  if (!err.cut) jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   std::fclose(f);
+  if (err.cut) {
+    image->rgb.clear();
+    return path + ": damaged JPEG picture (" + err.message + ")";
+  }
+  Orient(image, orientation);
   return "";
 }
 

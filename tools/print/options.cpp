@@ -21,12 +21,18 @@ std::string Usage() {
   return "usage: vl-print [options] -o JOBFILE FILE...   (PNG, JPEG or text files)\n"
          "       vl-print [options] -o JOBFILE --sample\n"
          "       vl-print --list-models | --list-papers MODEL\n"
+         "JOBFILE is a file (written once the job is complete), a FIFO or device, or -\n"
+         "for standard output.\n"
          "options:\n"
          "  --model NAME            printer model (default \"VYR VELLORA Color 3500\")\n"
          "  --paper NAME|ID         paper of the model (see --list-papers)\n"
-         "  --source NAME|ID        paper source\n"
+         "  --size WxL[mm|in]       width and length of a user-size paper (IDs 256, 263,\n"
+         "                          264), e.g. 100x150mm or 4x6in; millimetres by default\n"
+         "  --source NAME|ID        paper source (see --list-papers)\n"
          "  --fit NAME|ID           print each page fitted onto this paper\n"
-         "  --media ID              media type\n"
+         "  --media ID              media type (see --list-papers): tells the printer the\n"
+         "                          paper's weight or kind (transparency, labels, glossy) for\n"
+         "                          the tray it is fed from; 0 is the printer's default\n"
          "  --orientation portrait|landscape\n"
          "  --duplex off|long|short\n"
          "  --nup 1|2|4|6|9|16      pages per sheet\n"
@@ -42,8 +48,8 @@ std::string Usage() {
          "  --no-compress           raw stripes instead of JBIG\n"
          "  --account ID            job accounting: the account ID (0-2147483647)\n"
          "  --account-user NAME     job accounting: the user ID (default the login name)\n"
-         "  --preview DIR           draw the job's pages to PNG files in DIR, as they lie on\n"
-         "                          the sheet\n"
+         "  --preview DIR           draw the job's sheets to PNG files in DIR, back sides of\n"
+         "                          long-edge duplex turned upright\n"
          "  --quiet                 no progress lines\n";
 }
 
@@ -69,6 +75,10 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       if (!value(&o->model)) return false;
     } else if (a == "--paper") {
       if (!value(&o->paper)) return false;
+      if (o->paper.empty()) return bad(o->paper, "a paper name or ID (see --list-papers)");
+      o->paperGiven = true;
+    } else if (a == "--size") {
+      if (!value(&o->size)) return false;
     } else if (a == "--fit") {
       if (!value(&o->fitPaper)) return false;
     } else if (a == "--source") {

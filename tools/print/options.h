@@ -8,7 +8,9 @@ namespace vl::print {
 
 struct Options {
   std::string model = "VYR VELLORA Color 3500";
-  std::string paper;    // a paper name or ID of the model; empty: the model's default
+  std::string paper;  // a paper name or ID of the model; empty: the model's default
+  bool paperGiven = false;
+  std::string size;     // a user size's width and length, "WxL" in mm or "WxLin"; empty: none
   std::string source;   // a source name or ID; empty: the default
   int media = -1;       // media-type ID; -1: the default
   int orientation = 0;  // 0 default, 1 portrait, 2 landscape

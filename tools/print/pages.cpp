@@ -75,44 +75,100 @@ std::string DrawImage(HDC dc, const PageArea& area, const Image& image) {
   return lines > 0 ? "" : "the driver did not draw the picture";
 }
 
-std::vector<std::vector<std::u16string>> PaginateText(const std::string& text,
-                                                      const PageArea& area) {
-  const int em = Points(area, kTextPoints);
-  const int lineHeight = em * 6 / 5;
-  const int columns = std::max(10, area.width / std::max(1, em * 3 / 5));
+namespace {
+
+// The text font, selected into a DC for as long as it lives.
+class TextFont {
+ public:
+  TextFont(HDC dc, const PageArea& area)
+      : dc_(dc), font_(MakeFont(Points(area, kTextPoints), true)) {
+    old_ = SelectObject(dc_, font_);
+  }
+  ~TextFont() {
+    SelectObject(dc_, old_);
+    DeleteObject(font_);
+  }
+  TextFont(const TextFont&) = delete;
+  TextFont& operator=(const TextFont&) = delete;
+
+ private:
+  HDC dc_;
+  HFONT font_;
+  HGDIOBJ old_;
+};
+
+// How many characters from the start of s fit in width, measured in the DC's
+// font; at least one, so that every character gets a line; -1 when the font
+// cannot measure.
+int Fitting(HDC dc, std::u16string_view s, int width) {
+  auto fits = [&](size_t n, bool* ok) {
+    SIZEL size{};
+    *ok = GetTextExtentPoint32W(dc, s.data(), int(n), &size) != 0;
+    return *ok && size.cx <= width;
+  };
+  bool ok = true;
+  if (fits(s.size(), &ok)) return int(s.size());
+  if (!ok) return -1;
+  size_t lo = 1, hi = s.size() - 1;  // the answer lies in [lo, hi] or is 1
+  if (!fits(lo, &ok)) return ok ? 1 : -1;
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo + 1) / 2;
+    if (fits(mid, &ok))
+      lo = mid;
+    else if (!ok)
+      return -1;
+    else
+      hi = mid - 1;
+  }
+  return int(lo);
+}
+
+}  // namespace
+
+bool PaginateText(HDC dc, const std::string& text, const PageArea& area,
+                  std::vector<std::vector<std::u16string>>* pages) {
+  const int lineHeight = Points(area, kTextPoints) * 6 / 5;
   const int rows = std::max(1, area.height / std::max(1, lineHeight));
+  TextFont font(dc, area);
   std::vector<std::u16string> lines;
-  std::u16string all = wstr::FromUtf8(text);
   std::u16string line;
+  bool measured = true;
+  // A line of the file, cut where the next character would stand out of the area.
   auto flush = [&] {
-    lines.push_back(line);
+    std::u16string_view rest = line;
+    do {
+      const int n = Fitting(dc, rest, area.width);
+      if (n < 0) {
+        measured = false;
+        return;
+      }
+      lines.emplace_back(rest.substr(0, size_t(n)));
+      rest.remove_prefix(size_t(n));
+    } while (!rest.empty());
     line.clear();
   };
-  for (char16_t c : all) {
+  for (char16_t c : wstr::FromUtf8(text)) {
     if (c == u'\r') continue;
     if (c == u'\n') {
       flush();
-      continue;
-    }
-    if (c == u'\f') {
+    } else if (c == u'\f') {
       flush();
       while (lines.size() % rows) lines.push_back(u"");
-      continue;
-    }
-    if (c == u'\t') {
+    } else if (c == u'\t') {
       do line.push_back(u' ');
-      while (line.size() % 8 && int(line.size()) < columns);
+      while (line.size() % 8);
     } else if (c >= 0x20) {
       line.push_back(c);
     }
-    if (int(line.size()) >= columns) flush();
+    if (!measured) return false;
   }
   if (!line.empty()) flush();
-  std::vector<std::vector<std::u16string>> pages;
+  if (!measured) return false;
+  pages->clear();
   for (size_t i = 0; i < lines.size(); i += size_t(rows))
-    pages.emplace_back(lines.begin() + i, lines.begin() + std::min(lines.size(), i + rows));
-  if (pages.empty()) pages.emplace_back();  // an empty file still prints a page
-  return pages;
+    pages->emplace_back(lines.begin() + i, lines.begin() + std::min(lines.size(), i + rows));
+  if (pages->empty()) pages->emplace_back();  // an empty file still prints a page
+  return true;
 }
 
 std::string DrawTextPage(HDC dc, const PageArea& area, const std::vector<std::u16string>& lines) {

@@ -18,9 +18,11 @@
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/print/images.h"
+#include "tools/print/job_output.h"
 #include "tools/print/pages.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
+#include "tools/print/system_error.h"
 
 namespace vl::print {
 
@@ -107,7 +109,7 @@ void TurnHalf(vl::jobfile::PlaneBits* p) {
 }
 
 std::string WritePreviews(const std::string& job, const std::string& dir, bool longEdgeDuplex,
-                          bool quiet) {
+                          bool quiet, FILE* progress) {
   vl::jobfile::ParseResult parsed = vl::jobfile::parseJobFile(job);
   if (!parsed.ok) return "the job does not read back: " + parsed.error.message();
   std::error_code ec;
@@ -125,7 +127,7 @@ std::string WritePreviews(const std::string& job, const std::string& dir, bool l
     const std::string file = (fs::path(dir) / name).string();
     std::string err = vl::inspect::writePagePng(file, page.planes);
     if (!err.empty()) return err;
-    if (!quiet) std::printf("preview %s\n", file.c_str());
+    if (!quiet) std::fprintf(progress, "preview %s\n", file.c_str());
   }
   return "";
 }
@@ -145,12 +147,12 @@ int ListPapers(const std::string& model) {
   for (const PaperRow& row : ModelPapers(printer.model))
     std::printf("%4d  %-24s %7.1f x %7.1f mm\n", row.id, row.name.c_str(), row.widthMm,
                 row.lengthMm);
-  std::printf("sources:");
+  std::printf("sources (--source ID or name):\n");
   for (const auto& [id, name] : ModelSources(printer.model))
-    std::printf(name.empty() ? " %d" : " %d (%s)", id, name.c_str());
-  std::printf("\nmedia types:");
-  for (int id : ModelMediaTypes(printer.model)) std::printf(" %d", id);
-  std::printf("\n");
+    std::printf("%4d  %s\n", id, name.c_str());
+  std::printf("media types (--media ID):\n");
+  for (const auto& [id, name] : ModelMediaTypes(printer))
+    std::printf("%4d  %s\n", id, name.c_str());
   ClosePrinterHandle(&printer);
   return 0;
 }
@@ -177,21 +179,18 @@ int RunPrint(const Options& o) {
   std::optional<SetupLock> dataLock(std::in_place);
   if (!SetCompression(printer, o.compress)) return Fail("cannot set the compression");
 
-  // The job goes to a temporary file beside the target and is renamed only
-  // once it is complete and reads back. The name is the process's own, so
-  // commands printing to one target at once never write into each other's.
-  const fs::path target = fs::absolute(o.output);
-  const fs::path temp = target.string() + "." + std::to_string(getpid()) + ".part";
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  fs::remove(temp, ec);
-  spool::SetJobOutput(printer.name, temp.string());
+  // The spooler writes the job into a spool file that reaches the target
+  // only once the job is complete and reads back.
+  JobOutput output;
+  if (!PrepareOutput(o.output, &output, &error)) return Fail(error);
+  spool::SetJobOutput(printer.name, output.spool);
   auto cleanup = [&](const std::string& message) {
     spool::SetJobOutput(printer.name, "");
-    std::error_code e;
-    fs::remove(temp, e);
+    DiscardOutput(output);
     return Fail(message);
   };
+  // With the job on standard output, progress goes to the error stream.
+  FILE* progress = output.toStdout ? stderr : stdout;
 
   HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
   dataLock.reset();
@@ -209,7 +208,12 @@ int RunPrint(const Options& o) {
   if (o.sample) pages = SamplePages();
   for (const Input& in : inputs) {
     if (in.kind == FileKind::Text) {
-      for (auto& lines : PaginateText(in.text, area))
+      std::vector<std::vector<std::u16string>> textPages;
+      if (!PaginateText(dc, in.text, area, &textPages)) {
+        DeleteDC(dc);
+        return cleanup("the text font cannot be measured for " + in.path);
+      }
+      for (auto& lines : textPages)
         pages.push_back([lines](HDC d, const PageArea& a) { return DrawTextPage(d, a, lines); });
     } else {
       const Image* image = &in.image;
@@ -233,12 +237,15 @@ int RunPrint(const Options& o) {
   gdi::SendJobSetup(dc, SetupInfo(o, printer, docName, dm));
   for (size_t i = 0; i < pages.size(); ++i) {
     if (!o.quiet && pages.size() > 1)
-      std::printf("page %zu of %zu\n", i + 1, pages.size()), std::fflush(stdout);
+      std::fprintf(progress, "page %zu of %zu\n", i + 1, pages.size()), std::fflush(progress);
     std::string err;
-    if (StartPage(dc) <= 0) err = "the driver refused to start page " + std::to_string(i + 1);
+    if (StartPage(dc) <= 0)
+      err = "the driver refused to start page " + std::to_string(i + 1) + ": " +
+            SystemErrorText(GetLastError());
     if (err.empty()) err = pages[i](dc, area);
     if (err.empty() && EndPage(dc) <= 0)
-      err = "the driver could not finish page " + std::to_string(i + 1);
+      err = "the driver could not finish page " + std::to_string(i + 1) + ": " +
+            SystemErrorText(GetLastError());
     if (!err.empty()) {
       AbortDoc(dc);
       DeleteDC(dc);
@@ -246,23 +253,24 @@ int RunPrint(const Options& o) {
     }
   }
   const bool ended = EndDoc(dc) > 0;
+  const DWORD endError = GetLastError();
   DeleteDC(dc);
   spool::SetJobOutput(printer.name, "");
-  if (!ended) return cleanup("the job could not be ended");
+  if (!ended) return cleanup("the job could not be ended: " + SystemErrorText(endError));
 
-  vl::jobfile::ParseResult check = vl::jobfile::parseJobFile(temp.string());
+  vl::jobfile::ParseResult check = vl::jobfile::parseJobFile(output.spool);
   if (!check.ok) return cleanup("the driver's job is malformed: " + check.error.message());
-  fs::rename(temp, target, ec);
-  if (ec) return cleanup("cannot write " + target.string() + ": " + ec.message());
-  if (!o.quiet)
-    std::printf("job %s: %zu page%s, %zu bytes\n", target.c_str(), check.job.pages.size(),
-                check.job.pages.size() == 1 ? "" : "s", check.job.bytes.size());
   if (!o.previewDir.empty()) {
     // A booklet goes on both sides over the short edge, whatever the duplex setting says.
     const bool longEdge = dm.dm.dmDuplex == DMDUP_VERTICAL && dm.ex.dwFinishingMode != 1;
-    std::string err = WritePreviews(target.string(), o.previewDir, longEdge, o.quiet);
-    if (!err.empty()) return Fail("previews: " + err);
+    std::string err = WritePreviews(output.spool, o.previewDir, longEdge, o.quiet, progress);
+    if (!err.empty()) return cleanup("previews: " + err);
   }
+  if (!DeliverOutput(output, &error)) return Fail(error);
+  if (!o.quiet)
+    std::fprintf(progress, "job %s: %zu page%s, %zu bytes\n", output.target.c_str(),
+                 check.job.pages.size(), check.job.pages.size() == 1 ? "" : "s",
+                 check.job.bytes.size());
   return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "model/datfile.h"
 #include "model/modeltable.h"
+#include "model/papernames.h"
 #include "model/printerlookup.h"
 #include "model/records.h"
 #include "model/textnum.h"
@@ -290,7 +291,9 @@ Printer InstallPrinter(const std::string& model) {
   if (!GetPrinterInfo(p.model.c_str())) {
     p.error = "the model data of \"" + model + "\" cannot be read";
     ClosePrinterHandle(&p);
+    return p;
   }
+  LoadSourceNames(p);
   return p;
 }
 
@@ -344,6 +347,23 @@ std::optional<std::vector<BYTE>> OverlayBitmap(HMODULE module) {
 }
 
 }  // namespace
+
+std::string LangText(const Printer& p, UINT id) {
+  std::string text;
+  if (HMODULE strings = ResourceModule(p.model, 11, u"VARNS%s.DLL")) {
+    WCHAR buf[128]{};
+    if (LoadLangString(strings, id, buf, 128) > 0) text = wstr::ToUtf8(buf);
+    FreeResourceDll(strings);
+  }
+  return text;
+}
+
+void LoadSourceNames(const Printer& p) {
+  if (HMODULE strings = ResourceModule(p.model, 11, u"VARNS%s.DLL")) {
+    LoadPaperSourceName(strings);
+    FreeResourceDll(strings);
+  }
+}
 
 void OverlaySetup(const Printer& p, gdi::JobSetupInfo* info) {
   const PRINFO* pi = GetPrinterInfo(p.model.c_str());

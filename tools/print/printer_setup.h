@@ -37,6 +37,11 @@ struct Printer {
 };
 Printer InstallPrinter(const std::string& model);
 void ClosePrinterHandle(Printer* p);
+// A text of the model's language resource file; empty when it has none.
+std::string LangText(const Printer& p, UINT id);
+// Gives the paper sources their names from the language resource file, as
+// the interface DLL does once the tables are loaded (InstallPrinter does it).
+void LoadSourceNames(const Printer& p);
 // Whether the rendering driver's file is in the driver directory.
 bool DriverInstalled();
 

@@ -2,8 +2,11 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "model/devmode.h"
 #include "model/devmode_defaults.h"
 #include "model/paperlookup.h"
 #include "model/printerlookup.h"
@@ -34,6 +37,66 @@ bool NameMatches(const std::string& name, const std::string& given) {
 bool IsNumber(const std::string& s, int* v) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *v);
   return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool IsUserSize(int id) {
+  return id == VL_PAPER_CUSTOM || id == VL_PAPER_CUSTOM2 || id == VL_PAPER_CUSTOM3;
+}
+
+// "WxL", "WxLmm" or "WxLin" in 0.1 mm, rounded; false when malformed.
+bool ParseSize(const std::string& text, SHORT* width, SHORT* length) {
+  std::string s = text;
+  double unit = 10;  // 0.1 mm per millimetre
+  auto ends = [&](const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return s.size() > n && s.compare(s.size() - n, n, suffix) == 0;
+  };
+  if (ends("mm")) {
+    s.resize(s.size() - 2);
+  } else if (ends("in")) {
+    s.resize(s.size() - 2);
+    unit = 254;
+  }
+  const size_t x = s.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  auto number = [&](const std::string& part, SHORT* out) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+    if (ec != std::errc() || end != part.data() + part.size() || !(v > 0) || v * unit > 32767)
+      return false;
+    *out = SHORT(std::lround(v * unit));
+    return true;
+  };
+  return number(s.substr(0, x), width) && number(s.substr(x + 1), length);
+}
+
+std::string Mm(SHORT tenths) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", tenths / 10.0);
+  return buf;
+}
+
+// The capability bit of a paper source, as the settings merge checks it.
+DWORD SourceBit(int source) {
+  switch (source) {
+    case 1:
+      return 0x1;
+    case 4:
+    case 257:
+      return 0x4;
+    case 258:
+      return 0x8;
+    case 259:
+      return 0x2;
+    case 260:
+      return 0x10;
+    case 261:
+      return 0x20;
+    case 262:
+      return 0x40;
+    default:
+      return 0x80;
+  }
 }
 
 void NupGrid(int n, LONG* columns, LONG* rows) {
@@ -87,12 +150,13 @@ std::vector<std::pair<int, std::string>> ModelSources(const std::u16string& mode
   return rows;
 }
 
-std::vector<int> ModelMediaTypes(const std::u16string& model) {
-  std::vector<int> ids;
-  const PRINFO* info = GetPrinterInfo(model.c_str());
-  if (!info) return ids;
-  for (int i = 0; i < int(info->media.count); ++i) ids.push_back(GetMediatypeID(info, i));
-  return ids;
+std::vector<std::pair<int, std::string>> ModelMediaTypes(const Printer& printer) {
+  std::vector<std::pair<int, std::string>> rows;
+  const PRINFO* info = GetPrinterInfo(printer.model.c_str());
+  if (!info) return rows;
+  for (int i = 0; i < int(info->media.count); ++i)
+    rows.push_back({GetMediatypeID(info, i), LangText(printer, GetMediatypeStrID(info, i))});
+  return rows;
 }
 
 bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std::string* error) {
@@ -131,6 +195,35 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
     pub.dmPaperSize = SHORT(row->id);
     pub.dmFields |= DM_PAPERSIZE;
   }
+  // A user size prints at the size given, inside the model's limits.
+  if (IsUserSize(pub.dmPaperSize) && (pub.dmFields & DM_PAPERSIZE)) {
+    const FREESIZEINFO* lim = GetFreePaperInfoForOptions(info, defaults.ex.installedOptions);
+    if (o.size.empty()) {
+      *error = "paper " + o.paper + " is a user size: give its width and length with --size";
+      return false;
+    }
+    SHORT w = 0, l = 0;
+    if (!ParseSize(o.size, &w, &l)) {
+      *error = "bad value \"" + o.size +
+               "\" for --size: WIDTHxLENGTH in millimetres, or in inches with \"in\"";
+      return false;
+    }
+    if (!lim || w < lim->minWidth || w > lim->maxWidth || l < lim->minLength ||
+        l > lim->maxLength) {
+      *error = "user size " + Mm(w) + " x " + Mm(l) + " mm is outside what " + modelName +
+               " prints" +
+               (lim ? ": " + Mm(lim->minWidth) + " x " + Mm(lim->minLength) + " to " +
+                          Mm(lim->maxWidth) + " x " + Mm(lim->maxLength) + " mm"
+                    : "");
+      return false;
+    }
+    pub.dmPaperWidth = w;
+    pub.dmPaperLength = l;
+    pub.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+  } else if (!o.size.empty()) {
+    *error = "--size needs a user-size paper (--paper 256, see --list-papers)";
+    return false;
+  }
   if (!o.fitPaper.empty()) {
     const PaperRow* row = findPaper(o.fitPaper);
     if (!row) {
@@ -163,7 +256,9 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
       *error = "media type " + std::to_string(o.media) + " is not offered by " + modelName;
       return false;
     }
-    ex.mediaTypeCode = WORD((ex.mediaTypeCode & ~0xF) | o.media);
+    // The driver reads the high nibble on envelopes and the low one on
+    // other papers: both take the media type.
+    ex.mediaTypeCode = WORD((ex.mediaTypeCode & ~0xFF) | o.media | o.media << 4);
   }
   if (o.orientation) {
     pub.dmOrientation = SHORT(o.orientation);
@@ -222,6 +317,23 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
   *out = defaults;
   if (!MergeEnvironment(out, &req.dm)) {
     *error = "the settings do not fit the model";
+    return false;
+  }
+  // The merge drops a media type the paper source cannot feed; say so
+  // rather than print without it.
+  if (o.media >= 0 && (out->ex.mediaTypeCode & 0xF) != o.media) {
+    const DWORD caps = GetMediatypeSource(info, SearchMediatype(info, SHORT(o.media)));
+    std::string mediaName, sourceName, able;
+    for (const auto& [id, name] : ModelMediaTypes(printer))
+      if (id == o.media) mediaName = name;
+    for (const auto& [id, name] : ModelSources(printer.model)) {
+      if (id == pub.dmDefaultSource) sourceName = name;
+      if (caps & SourceBit(id)) able += (able.empty() ? "" : ", ") + name;
+    }
+    *error = "media type " + std::to_string(o.media) + " (" + mediaName +
+             ") cannot be fed from the paper source " + sourceName + "; " +
+             (able.empty() ? modelName + " feeds it from no source"
+                           : "give --source with one of: " + able);
     return false;
   }
   if (o.mono && out->ex.colorOutput == 1) {

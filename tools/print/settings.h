@@ -18,7 +18,8 @@ struct PaperRow {
 };
 std::vector<PaperRow> ModelPapers(const std::u16string& model);
 std::vector<std::pair<int, std::string>> ModelSources(const std::u16string& model);
-std::vector<int> ModelMediaTypes(const std::u16string& model);
+// The model's media types: ID and name.
+std::vector<std::pair<int, std::string>> ModelMediaTypes(const Printer& printer);
 
 // Fills dm; on failure returns false with a message.
 bool BuildSettings(const Printer& printer, const Options& options, VLDEVMODE* dm,

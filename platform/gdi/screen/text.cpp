@@ -288,20 +288,6 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECTL* lprect, LPCWS
                                  std::u16string(lpString ? lpString : u"", c), lpDx);
 }
 
-// Printer DCs measure in the same fonts as surface DCs.
-BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZEL* psizl) {
-  if (SurfaceDc* sdc = gdi::screen::Find(hdc))
-    return gdi::screen::GetTextExtentPoint32W(*sdc, lpString, c, psizl);
-  gdi::Dc* dc = gdi::LookupDc(hdc);
-  if (!dc) return FALSE;
-  if (!psizl || c < 0 || size_t(c) > gdi::screen::kMaxText || (c > 0 && !lpString)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  return gdi::screen::MeasureString(
-      dc->font.obj.font, std::u16string(lpString ? lpString : u"", size_t(c)), nullptr, psizl);
-}
-
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm) {
   const LOGFONTW* lf = selectedFont(hdc);
   if (!lf) return FALSE;

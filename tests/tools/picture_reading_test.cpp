@@ -1,0 +1,137 @@
+// Pictures as people have them: JPEGs from cameras with their orientation,
+// four-ink JPEGs from print work, and files cut short.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/tools/jpeg_writer.h"
+#include "tools/print/images.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Rgb = std::array<int, 3>;
+
+class PictureReading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vl-pictures-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static Rgb At(const vl::print::Image& im, int x, int y) {
+    const uint8_t* p = &im.rgb[(size_t(y) * im.width + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  static void ExpectNear(const Rgb& got, const Rgb& want) {
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 12) << "channel " << c;
+  }
+  std::string dir_;
+};
+
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kBlack{0, 0, 0};
+
+// A 64 x 32 picture of four quadrants: red and green on top, blue and black below.
+std::vector<uint8_t> Quadrants() {
+  std::vector<uint8_t> px(64 * 32 * 3);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const Rgb& c = y < 16 ? (x < 32 ? kRed : kGreen) : (x < 32 ? kBlue : kBlack);
+      for (int k = 0; k < 3; ++k) px[(size_t(y) * 64 + x) * 3 + k] = uint8_t(c[k]);
+    }
+  return px;
+}
+
+TEST_F(PictureReading, JpegsStandTheWayTheirOrientationSays) {
+  struct Case {
+    int orientation;
+    Rgb topLeft, topRight, bottomLeft, bottomRight;
+  } cases[] = {
+      {1, kRed, kGreen, kBlue, kBlack}, {2, kGreen, kRed, kBlack, kBlue},
+      {3, kBlack, kBlue, kGreen, kRed}, {4, kBlue, kBlack, kRed, kGreen},
+      {5, kRed, kBlue, kGreen, kBlack}, {6, kBlue, kRed, kBlack, kGreen},
+      {7, kBlack, kGreen, kBlue, kRed}, {8, kGreen, kBlack, kRed, kBlue},
+  };
+  for (const Case& c : cases)
+    for (bool bigEndian : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "orientation " << c.orientation
+                                      << (bigEndian ? " big-endian" : " little-endian"));
+      const std::string path = dir_ + "/o.jpg";
+      ASSERT_TRUE(jpeg_writer::Write(path, 64, 32, Quadrants(), jpeg_writer::Inks::Rgb,
+                                     jpeg_writer::ExifBlock(c.orientation, bigEndian)));
+      vl::print::Image im;
+      ASSERT_EQ(vl::print::ReadJpeg(path, &im), "");
+      const bool across = c.orientation >= 5;
+      ASSERT_EQ(im.width, across ? 32 : 64);
+      ASSERT_EQ(im.height, across ? 64 : 32);
+      const int qx = im.width / 4, qy = im.height / 4;
+      ExpectNear(At(im, qx, qy), c.topLeft);
+      ExpectNear(At(im, 3 * qx, qy), c.topRight);
+      ExpectNear(At(im, qx, 3 * qy), c.bottomLeft);
+      ExpectNear(At(im, 3 * qx, 3 * qy), c.bottomRight);
+    }
+  // Malformed or missing EXIF data leave the picture as it is.
+  std::vector<uint8_t> bad = jpeg_writer::ExifBlock(6, false);
+  bad.resize(20);
+  ASSERT_TRUE(
+      jpeg_writer::Write(dir_ + "/b.jpg", 64, 32, Quadrants(), jpeg_writer::Inks::Rgb, bad));
+  vl::print::Image im;
+  ASSERT_EQ(vl::print::ReadJpeg(dir_ + "/b.jpg", &im), "");
+  EXPECT_EQ(im.width, 64);
+}
+
+TEST_F(PictureReading, FourInkJpegsBecomeRgb) {
+  // Left half full cyan, right half half black, as ink amounts.
+  auto inks = [](bool inverted) {
+    std::vector<uint8_t> px(32 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 32; ++x) {
+        uint8_t* p = &px[(size_t(y) * 32 + x) * 4];
+        const uint8_t ink[4] = {uint8_t(x < 16 ? 255 : 0), 0, 0, uint8_t(x < 16 ? 0 : 128)};
+        for (int k = 0; k < 4; ++k) p[k] = inverted ? uint8_t(255 - ink[k]) : ink[k];
+      }
+    return px;
+  };
+  const struct {
+    const char* name;
+    jpeg_writer::Inks kind;
+    bool inverted;
+  } cases[] = {
+      {"Adobe CMYK, stored inverted", jpeg_writer::Inks::AdobeCmyk, true},
+      {"Adobe YCCK, stored inverted", jpeg_writer::Inks::AdobeYcck, true},
+      {"CMYK without the Adobe marker", jpeg_writer::Inks::PlainCmyk, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_ + "/k.jpg";
+    ASSERT_TRUE(jpeg_writer::Write(path, 32, 16, inks(c.inverted), c.kind));
+    vl::print::Image im;
+    ASSERT_EQ(vl::print::ReadJpeg(path, &im), "");
+    ASSERT_EQ(im.width, 32);
+    ExpectNear(At(im, 4, 8), {0, 255, 255});
+    ExpectNear(At(im, 28, 8), {127, 127, 127});
+  }
+}
+
+TEST_F(PictureReading, PicturesCutShortAreRefused) {
+  std::vector<uint8_t> px(64 * 64 * 3);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(i * 7);
+  const std::string whole = dir_ + "/whole.jpg";
+  ASSERT_TRUE(jpeg_writer::Write(whole, 64, 64, px));
+  std::ifstream in(whole, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  std::ofstream(dir_ + "/cut.jpg", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  vl::print::Image im;
+  EXPECT_EQ(vl::print::ReadJpeg(whole, &im), "");
+  const std::string err = vl::print::ReadJpeg(dir_ + "/cut.jpg", &im);
+  EXPECT_NE(err.find("damaged JPEG picture"), std::string::npos) << err;
+}
+
+}  // namespace
