@@ -108,6 +108,8 @@ POINTL brushOrigin(const Target& t) {
   return POINTL{-t.origin.x, -t.origin.y};
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Pens and paths
 
@@ -136,6 +138,8 @@ const FLOAT_LONG* penStyle(int style, ULONG* count) {
       return nullptr;
   }
 }
+
+namespace {
 
 LINEATTRS lineAttrs(const Object& pen) {
   LINEATTRS la{};

@@ -9,6 +9,7 @@
 #include "platform/eng/dispatch.h"
 #include "platform/eng/path.h"
 #include "platform/eng/xlate.h"
+#include "platform/gdi/dc.h"
 #include "platform/gdi/screen/pattern.h"
 
 namespace gdi::screen {
@@ -26,32 +27,6 @@ Clip clipOf(const rgn::Rects& rects, const RECTL& bounds) {
   rgn::Rects cut = rgn::Combine(rects, {bounds}, RGN_AND);
   if (cut.empty()) return nullptr;
   return Clip(eng::CreateRegionClip(cut.data(), cut.size()));
-}
-
-// Style runs of the dashed pens, in pixels.
-const FLOAT_LONG* penStyle(int style, ULONG* count) {
-  static const FLOAT_LONG dash[] = {{.l = 6}, {.l = 2}};
-  static const FLOAT_LONG dot[] = {{.l = 1}, {.l = 1}};
-  static const FLOAT_LONG dashDot[] = {{.l = 3}, {.l = 1}, {.l = 1}, {.l = 1}};
-  static const FLOAT_LONG dashDotDot[] = {{.l = 3}, {.l = 1}, {.l = 1},
-                                          {.l = 1}, {.l = 1}, {.l = 1}};
-  switch (style) {
-    case PS_DASH:
-      *count = 2;
-      return dash;
-    case PS_DOT:
-      *count = 2;
-      return dot;
-    case PS_DASHDOT:
-      *count = 4;
-      return dashDot;
-    case PS_DASHDOTDOT:
-      *count = 6;
-      return dashDotDot;
-    default:
-      *count = 0;
-      return nullptr;
-  }
 }
 
 PATHOBJ* makePath(const std::vector<POINTL>& pts, POINTL origin, bool closed) {
@@ -168,7 +143,7 @@ BOOL StrokePoints(const SurfaceDc& dc, const std::vector<POINTL>& pts, bool clos
     la.elWidth.l = 1;
   }
   ULONG n = 0;
-  if (const FLOAT_LONG* style = penStyle(pen.style, &n)) {
+  if (const FLOAT_LONG* style = gdi::penStyle(pen.style, &n)) {
     la.fl |= LA_STYLED;
     la.cstyle = n;
     la.pstyle = const_cast<FLOAT_LONG*>(style);
