@@ -86,12 +86,12 @@ colourcache::StageSpec Stage(uint32_t precision, uint32_t outputs, uint32_t grid
 
 // One 8-bit stage, or a 16-bit RGB-to-CMY stage before an 8-bit one.
 std::vector<uint8_t> Transform(uint32_t outputs, bool twoStages, bool curves) {
-  colourcache::ImageSpec spec;
-  for (auto& e : spec.inkTable) e = 1023;
-  spec.curve1On = spec.curve2On = curves;
-  if (twoStages) spec.stages.push_back(Stage(2, 3, 17));
-  spec.stages.push_back(Stage(1, outputs, 17));
-  return colourcache::Serialise(spec);
+  colourcache::ImageSpec image;
+  for (auto& e : image.inkTable) e = 1023;
+  image.curve1On = image.curve2On = curves;
+  if (twoStages) image.stages.push_back(Stage(2, 3, 17));
+  image.stages.push_back(Stage(1, outputs, 17));
+  return colourcache::Serialise(image);
 }
 
 void ColourSeeds() {

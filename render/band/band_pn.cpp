@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/eng/pixels.h"
 #include "render/band/band.h"
 #include "render/draw/realized_brush.h"
 #include "render/draw/rop.h"
@@ -25,25 +26,6 @@ PDEV* PdevOfBitmap(SURFOBJ* pso) {
 
 bool OneBit(const SURFOBJ* pso) {
   return pso && pso->iBitmapFormat == BMF_1BPP && pso->pvScan0;
-}
-
-ULONG SourceBits(ULONG format) {
-  switch (format) {
-    case BMF_1BPP:
-      return 1;
-    case BMF_4BPP:
-      return 4;
-    case BMF_8BPP:
-      return 8;
-    case BMF_16BPP:
-      return 16;
-    case BMF_24BPP:
-      return 24;
-    case BMF_32BPP:
-      return 32;
-    default:
-      return 0;
-  }
 }
 
 LONG Mod(LONG v, LONG n) {
@@ -233,7 +215,7 @@ BOOL RasPnBitBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XLATEOBJ* p
     return RasPnBrushBlt(psoDst, psoMask, pxlo, prclDst, pptlMask, pbo, pptlBrush, ropPair);
   }
   PDEV* pdev = PdevOfBitmap(psoDst);
-  const ULONG bpp = SourceBits(psoSrc->iBitmapFormat);
+  const ULONG bpp = eng::BitsPerPixel(psoSrc->iBitmapFormat);
   const bool masked = psoMask != nullptr;
   if (!pdev || !HasThresholds(pdev) || bpp == 0 || !psoSrc->pvScan0) return FALSE;
   if (!IsSourceRopPair(ropPair, masked)) return FALSE;
