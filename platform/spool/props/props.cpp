@@ -3,6 +3,7 @@
 #include "platform/spool/props/props.h"
 
 #include "platform/spool/props/interface_dll.h"
+#include "platform/spool/user_devmode.h"
 #include "platform/user/dialog/dialog.h"
 
 using spool::CallPrinter;
@@ -46,6 +47,17 @@ LONG DocumentPropertiesW(HWND window, HANDLE printer, LPWSTR deviceName, PDEVMOD
   if (size <= 0) return -1;
   if (fMode == 0) return size;
 
+  // Without settings of the caller's own, the user's defaults for the
+  // printer are the input, as an application opening the printer gets them.
+  std::vector<BYTE> userDefaults;
+  if (!in || !(fMode & DM_IN_BUFFER)) {
+    userDefaults = spool::UserDevMode(p.name());
+    auto* dm = reinterpret_cast<DEVMODEW*>(userDefaults.data());
+    if (!userDefaults.empty() && spool::PlausibleDevMode(dm)) {
+      in = dm;
+      fMode |= DM_IN_BUFFER;
+    }
+  }
   dph.pdmIn = in;
   dph.pdmOut = out;
   dph.cbOut = DWORD(size);

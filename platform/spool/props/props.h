@@ -12,7 +12,8 @@ extern "C" {
 // (DM_IN_PROMPT), and a negative value on failure (last error set).
 // DM_IN_PROMPT shows the document sheet owned by window (which may be NULL);
 // DM_OUT_BUFFER writes the result to out, which must hold the driver's size.
-// A NULL printer opens the one named by deviceName for the call.
+// A NULL printer opens the one named by deviceName for the call. Without an
+// input DEVMODE (or DM_IN_BUFFER) the user's defaults (level 9) are the input.
 LONG DocumentPropertiesW(HWND window, HANDLE printer, LPWSTR deviceName, PDEVMODEW out,
                          PDEVMODEW in, DWORD fMode);
 // The device sheet; TRUE when it was shown and closed, FALSE when it could
