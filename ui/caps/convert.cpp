@@ -1,3 +1,5 @@
+#include "ui/caps/devcaps.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -6,7 +8,6 @@
 #include "model/printerinfo.h"
 #include "model/printerlookup.h"
 #include "platform/spool/spool.h"
-#include "ui/caps/devcaps.h"
 #include "ui/devmode/stamp.h"
 
 namespace {

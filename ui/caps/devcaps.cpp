@@ -11,8 +11,9 @@
 #include "model/sysutil.h"
 #include "platform/spool/spool.h"
 #include "ui/caps/capslists.h"
-#include "ui/caps/dcindex.h"
+#include "platform/spool/props/driver_ui.h"
 #include "ui/devmode/stamp.h"
+#include "ui/devmode/devmodebuild.h"
 #include "ui/dll/globals.h"
 #include "ui/lang/lang.h"
 #include "ui/printer/datitems.h"
@@ -39,18 +40,13 @@ bool BuildQueryDevMode(HANDLE printer, const WCHAR* deviceName, const DEVMODEW* 
     return false;
   }
   vl::ui::WriteStamp(dm, stamp);
-  if (callers) {
-    // The merge normalises fields of its source: it works on a copy, so a
-    // query leaves the caller's record as it was.
-    const size_t bytes = size_t(callers->dmSize) + callers->dmDriverExtra;
-    std::vector<BYTE> copy(std::max(bytes, sizeof(DEVMODEW)));
-    std::memcpy(copy.data(), callers, bytes);
-    MergeEnvironment(dm, reinterpret_cast<DEVMODEW*>(copy.data()));
-  } else if (storedCurrent) {
+  // A query leaves the caller's record as it was.
+  if (callers)
+    vl::ui::MergeCopy(dm, callers);
+  else if (storedCurrent)
     MergeEnvironment(dm, info->pDevMode);
-  }
   MyFreePrinterInfo(info);
-  vl::ui::ReadRegDevOption(printer, dm);
+  ReadRegDevOption(printer, dm);
   return true;
 }
 
