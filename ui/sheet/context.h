@@ -65,5 +65,8 @@ struct SheetContext {
   // Kept here rather than in one module global, so that two open sheets
   // never free each other's DLL.
   HMODULE webSupport;   // the optional fourth page's resource DLL, 0 when none
+  // The pages' tab titles, alive as long as the pages that point at them.
+  WCHAR pageTitles[4][128];
+  int pageCount;
   HGLOBAL block;        // the context's own block
 };

@@ -42,7 +42,8 @@ HPROPSHEETPAGE MakeSheetPage(SheetContext* c, WORD templateId, UINT titleId, DLG
                              DWORD flags, LPFNPSPCALLBACKW callback) {
   const WORD id = FindLangResourceId(c->dialogs, templateId, RT_DIALOG);
   if (!id) return nullptr;
-  WCHAR title[128] = {};
+  if (c->pageCount >= 4) return nullptr;
+  WCHAR* title = c->pageTitles[c->pageCount++];
   LoadLangString(c->strings, titleId, title, 128);
   PROPSHEETPAGEW page{};
   page.dwSize = sizeof page;
@@ -94,8 +95,19 @@ void AddWebSupportPage(SheetContext* c) {
 void RegisterPageClasses(SheetContext* c) {
 #ifdef VL_HAVE_CONTROLS
   RegisterControlClasses(c->instance, c->dialogs);
+#else
+  // Until the custom controls are built in, their classes are empty windows,
+  // so that the page templates open.
+  for (const char16_t* name :
+       {u"VYRBITMAP_CTL", u"VYRPAGE_REGION_CTL", u"VYRPAGE_WATERMARK_CTL", u"VYRLAYOUTPREVIEW_CTL"}) {
+    WNDCLASSW wc{};
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = c->instance;
+    wc.lpszClassName = name;
+    RegisterClassW(&wc);
+  }
 #endif
-  (void)c;
   InitCommonControls();
 }
 
