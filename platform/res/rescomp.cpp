@@ -29,6 +29,8 @@
 // WS_VISIBLE unless their style takes them away; a text written #123, without
 // quotes, is an ordinal (an icon's resource ID); ID -1 is the unnamed static.
 //
+//   include "page100.rc.txt"           reads another source (relative to this one) in place
+//
 // Types are numbers, RT_* names or quoted names; resource names are numbers
 // or quoted names. Quoted texts know \\ \" \n \r \t \0 \xHH and \uHHHH.
 // The same type, name and language twice is an error.
@@ -428,6 +430,43 @@ std::string quoteDep(const std::string& path) {
   return out;
 }
 
+// The lines of a source and of the sources it includes, in reading order.
+class SourceReader {
+ public:
+  explicit SourceReader(const std::string& path) { open(path, path); }
+  // The next line and where it stands; false at the end of the first source.
+  bool next(std::string* line, std::string* where, std::string* dir) {
+    while (!stack_.empty()) {
+      File& f = *stack_.back();
+      if (std::getline(f.in, *line)) {
+        ++f.lineNo;
+        *where = f.path + ":" + std::to_string(f.lineNo);
+        *dir = f.dir;
+        return true;
+      }
+      stack_.pop_back();
+    }
+    return false;
+  }
+  void open(const std::string& path, const std::string& where) {
+    if (stack_.size() > 16) fail(where, "includes nested too deep");
+    auto f = std::make_unique<File>();
+    f->in.open(path, std::ios::binary);
+    if (!f->in) fail(where, "cannot open " + path);
+    f->path = path;
+    f->dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
+    stack_.push_back(std::move(f));
+  }
+
+ private:
+  struct File {
+    std::ifstream in;
+    std::string path, dir;
+    int lineNo = 0;
+  };
+  std::vector<std::unique_ptr<File>> stack_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -436,24 +475,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string source = argv[1], output = argv[2];
-  std::ifstream in(source, std::ios::binary);
-  if (!in) fail(source, "cannot open");
-  std::string dir =
-      source.find('/') == std::string::npos ? "." : source.substr(0, source.rfind('/'));
+  SourceReader in(source);
+  std::string dir;
 
   std::vector<res::Entry> entries;
   std::vector<res::String> strings;
   std::set<std::tuple<WORD, WORD, WORD>> stringIds;  // language, id, 0
   std::vector<std::string> deps;
   WORD language = 1033;
-  std::string line, pending;
-  int lineNo = 0, startLine = 0;
+  std::string line, pending, lineWhere, where;
   std::unique_ptr<DialogWriter> dialog;  // the dialog block being read
   res::Entry dialogEntry;
-  while (std::getline(in, line)) {
-    ++lineNo;
+  while (in.next(&line, &lineWhere, &dir)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (pending.empty()) startLine = lineNo;
+    if (pending.empty()) where = lineWhere;
     if (!line.empty() && line.back() == '\\') {
       line.pop_back();
       pending += line + " ";
@@ -461,11 +496,17 @@ int main(int argc, char** argv) {
     }
     line = pending + line;
     pending.clear();
-    std::string where = source + ":" + std::to_string(startLine);
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     std::vector<Token> t = tokenize(line, where);
     const std::string& kw = t[0].text;
+    if (!dialog && kw == "include") {
+      if (t.size() != 2 || !t[1].quoted) fail(where, "include \"FILE\"");
+      std::string path = t[1].text[0] == '/' ? t[1].text : dir + "/" + t[1].text;
+      deps.push_back(path);
+      in.open(path, where);
+      continue;
+    }
     if (dialog) {
       if (kw == "end" && t.size() == 1) {
         dialogEntry.data = dialog->bytes();
