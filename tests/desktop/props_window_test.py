@@ -36,6 +36,7 @@ def read_map(path):
             if w[0] == 'tab':
                 tabs[int(w[1])] = tuple(map(int, w[2:6]))
             elif w[0] == 'control':
+                w = line.split(' ', 7)
                 controls.setdefault(int(w[1]), tuple(map(int, w[3:7])))
             elif w[0] == 'item':
                 cid, index, text = line.split(' ', 3)[1:]
@@ -178,17 +179,27 @@ def main():
 
     display = Display()
     try:
-        sheet = subprocess.Popen([props, '--show'], env=dict(env, DISPLAY=display.name),
+        # The desktop libraries SDL2 loads (D-Bus among them) keep allocations past
+        # exit that the leak checker cannot attribute; the headless runs and the
+        # presenter's own tests check our code for leaks.
+        shown = dict(env, DISPLAY=display.name,
+                     ASAN_OPTIONS=os.environ.get('ASAN_OPTIONS', '') + ':detect_leaks=0')
+        sheet = subprocess.Popen([props, '--show'], env=shown,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
             _, left, top = display.window('Properties')
             time.sleep(1.0)
             display.click(left + centre(setup[0][2])[0], top + centre(setup[0][2])[1])
-            shot = display.screenshot(os.path.join(work, 'jobs.xwd'))
             size = xwd.read_png_rgb(os.path.join(ref, maps[1][:-4] + '.png'))
-            window = xwd.crop(shot, left, top, size[0], size[1])
+            deadline = time.time() + 30
+            while True:  # the page may take a moment on a loaded machine
+                shot = display.screenshot(os.path.join(work, 'jobs.xwd'))
+                window = xwd.crop(shot, left, top, size[0], size[1])
+                share = same_pixels(window, size)
+                if share >= 0.999 or time.time() > deadline:
+                    break
+                time.sleep(0.5)
             xwd.write_png(os.path.join(outdir, 'window-job-options.png'), window)
-            share = same_pixels(window, size)
             if share < 0.999:
                 fail('the window shows the Job options page unlike the headless picture '
                      '(%.2f%% alike); see %s' % (100 * share, outdir))
@@ -200,7 +211,7 @@ def main():
             # Back to the first page, and the paper from the dropped list.
             display.click(left + centre(setup[0][1])[0], top + centre(setup[0][1])[1])
             combo = setup[1][112]
-            display.click(left + combo[2] - 8, top + (combo[1] + combo[3]) // 2)
+            display.click(left + centre(combo)[0], top + centre(combo)[1])
             xwd.write_png(os.path.join(outdir, 'window-paper-list.png'),
                           xwd.crop(display.screenshot(os.path.join(work, 'list.xwd')), left, top,
                                    size[0], size[1] + 120 if top + size[1] + 120 <= SCREEN[1] else size[1]))
@@ -218,6 +229,8 @@ def main():
                 sheet.wait()
         if sheet.returncode:
             fail('vl-props --show: exit %d: %s' % (sheet.returncode, err))
+        if 'cancelled' in out:
+            fail('the window run was cancelled:\n' + out)
         agree('the window run', out, want)
     finally:
         display.close()
