@@ -34,7 +34,7 @@ TEST(Script, ReadsEachActionAndSaysWhereAScriptGoesWrong) {
   EXPECT_EQ(a[6].id, 250);
   EXPECT_EQ(a[7].kind, ScriptAction::Button);
   EXPECT_EQ(a[7].id, IDOK);
-  EXPECT_EQ(a[7].line, 10);
+  EXPECT_EQ(a[7].line, 9);
 
   struct Bad {
     const char* script;

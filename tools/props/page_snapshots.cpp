@@ -117,6 +117,10 @@ void PageSnapshots::Take(HWND front) {
   if (front == lastFront_ && page == lastPage_) return;
   lastFront_ = front;
   lastPage_ = page;
+  // A page shown again is pictured once.
+  for (const auto& seen : seen_)
+    if (seen.first == front && seen.second == page) return;
+  seen_.push_back({front, page});
   char number[16];
   std::snprintf(number, sizeof number, "%02zu-", files_.size() + 1);
   std::string path = dir_ + "/" + number + fileName(titleOf(front, page)) + ".png";

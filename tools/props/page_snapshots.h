@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/user/wm/user_types.h"
@@ -21,6 +22,7 @@ class PageSnapshots {
  private:
   std::string dir_;
   HWND lastFront_ = nullptr, lastPage_ = nullptr;
+  std::vector<std::pair<HWND, HWND>> seen_;
   std::vector<std::string> files_;
   std::string error_;
 };
