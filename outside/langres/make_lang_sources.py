@@ -124,6 +124,17 @@ TEXTS = {
     9806: ("Recycled paper", "Recyclingpapier"),
     9807: ("Postcard", "Postkarte"),
     9808: ("Envelope", "Umschlag"),
+    # Source names of the summaries
+    206: ("Duplex tray", "Duplexfach"),
+    2103: ("Tray 1", "Fach 1"),
+    2104: ("Tray 3", "Fach 3"),
+    2105: ("Front tray", "Vorderes Fach"),
+    2107: ("Tray 4", "Fach 4"),
+    2108: ("Manual feed", "Manueller Einzug"),
+    2110: ("Tray 5", "Fach 5"),
+    2111: ("Tray 6", "Fach 6"),
+    2112: ("Automatic", "Automatisch"),
+    4400: ("Cover sheet", "Deckblatt"),
     # Page titles of the property sheets
     2004: ("Image", "Bild"),
     2013: ("Device options", "Geräteoptionen"),
