@@ -116,6 +116,7 @@ TEST_F(Gallery, WatermarksAtFourAnglesOutlinedAndFilled) {
   SendMessageW(c, WPM_SETFONTSIZE, 0, 72);
   SendMessageW(c, WPM_SETCOLOR, 0, LPARAM(RGB(200, 40, 40)));
   SendMessageW(c, WPM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"DRAFT"));
+  SendMessageW(c, WPM_SETPLACEMENT, 0, 3);  // centred
   for (int angle : {0, 45, 90, 300})
     for (int box : {0, 1, 2, 3}) {
       SendMessageW(c, WPM_SETANGLE, 0, angle);

@@ -103,7 +103,7 @@ void drawPunch(const LayoutPaint& p, const LayoutState& s, const SheetScale& k, 
   DeleteObject(clip);
   HBRUSH grey = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
   HGDIOBJ oldBrush = SelectObject(p.dc, grey);
-  HGDIOBJ oldPen = SelectObject(p.dc, p.face);
+  HGDIOBJ oldPen = SelectObject(p.dc, p.shadow);  // outlined, so it shows on the binding strip
   LONG midX = (sh.left + sh.right) / 2, midY = (sh.top + sh.bottom) / 2;
   for (int i = 0; i < n; ++i) {
     LONG off = ToPixels(k, offsets[i]);
@@ -140,7 +140,6 @@ void PaintNup(const LayoutPaint& p, const LayoutState& s) {
   HRGN clip = drawSheet(p, s, sheet);
   SelectClipRgn(dc, clip);
   DeleteObject(clip);
-  drawStaple(p, s, k, sheet);
 
   // Binding margin: a light strip along the edge; the pages' area shrinks
   // by it along that axis and in proportion along the other.
@@ -149,12 +148,12 @@ void PaintNup(const LayoutPaint& p, const LayoutState& s) {
   if (s.bindingEdge >= 1 && s.bindingEdge <= 4) {
     LONG m = ToPixels(k, s.bindingMargin);
     LONG strip = m + (numbered ? 3 : 4);
-    RECT band = sheet;
+    RECT band{sheet.left + 1, sheet.top + 1, sheet.right - 1, sheet.bottom - 1};  // inside the outline
     switch (s.bindingEdge) {
-      case 1: band.right = band.left + strip; break;
-      case 2: band.bottom = band.top + strip; break;
-      case 3: band.left = band.right - strip; break;
-      default: band.top = band.bottom - strip; break;
+      case 1: band.right = sheet.left + strip; break;
+      case 2: band.bottom = sheet.top + strip; break;
+      case 3: band.left = sheet.right - strip; break;
+      default: band.top = sheet.bottom - strip; break;
     }
     HBRUSH grey = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     FillRect(dc, &band, grey);
@@ -170,6 +169,9 @@ void PaintNup(const LayoutPaint& p, const LayoutState& s) {
       area = {sheet.left + (w - nw) / 2, top, sheet.left + (w - nw) / 2 + nw, top + nh};
     }
   }
+
+  // The staple mark over the strip, so that it shows on a bound edge too.
+  drawStaple(p, s, k, sheet);
 
   LONG aw = area.right - area.left, ah = area.bottom - area.top;
   LONG cw = std::max<LONG>(1, (aw - 3 * g.columns - 3) / g.columns);
