@@ -163,6 +163,16 @@ TEST_F(LayoutPreview, ZeroSizesDrawAnEmptyFrame) {
   }
 }
 
+TEST_F(LayoutPreview, AGridTooFineToShowStopsAtTheSheet) {
+  Square(0xFFFF, 1);  // 255 x 255 pages
+  Update();
+  EXPECT_EQ(Pixel(ctl_, 5, 100), GetSysColor(COLOR_BTNFACE));  // nothing outside the sheet
+  EXPECT_EQ(Pixel(ctl_, 100, 5), GetSysColor(COLOR_BTNFACE));
+  Square(0x0101, 3);  // 1 x 1 as a grid: one page of 170 pixels at (15, 15)
+  Update();
+  EXPECT_EQ(Pixel(ctl_, 100, 32), kFirstPageInk);
+}
+
 TEST_F(LayoutPreview, PunchHolesAndTheOrderArrow) {
   Square(4, 1);
   Send(LPM_SETFINISHING, 2, 0);  // two holes on the top edge

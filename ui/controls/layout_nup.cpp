@@ -179,15 +179,25 @@ void PaintNup(const LayoutPaint& p, const LayoutState& s) {
   // The page keeps its proportions inside the cell.
   LONG pgw = cw, pgh = LONG(int64_t(cw) * s.sheetLength / s.sheetWidth);
   if (pgh > ch) pgh = ch, pgw = std::max<LONG>(1, LONG(int64_t(ch) * s.sheetWidth / s.sheetLength));
-  POINT corners[4] = {};
-  POINT pageCentre[3] = {};
+  auto pageRect = [&](int r, int c) {
+    LONG cx = area.left + 3 + c * (cw + 3), cy = area.top + 3 + r * (ch + 3);
+    RECT page{cx + (cw - pgw) / 2, cy + (ch - pgh) / 2, 0, 0};
+    page.right = page.left + pgw;
+    page.bottom = page.top + pgh;
+    return page;
+  };
+  auto centreOf = [&](int r, int c) {
+    RECT page = pageRect(r, c);
+    return POINT{(page.left + page.right) / 2, (page.top + page.bottom) / 2};
+  };
+  // Two faces serve every cell: page 1 and the others.
+  HBITMAP firstFace = LoadPageFaceBitmap(s.resource, s.colour, s.orientation, 1);
+  HBITMAP otherFace = LoadPageFaceBitmap(s.resource, s.colour, s.orientation, 2);
   HGDIOBJ oldFont = SelectObject(dc, parentFont(p.hwnd));
-  for (int r = 0; r < g.rows; ++r) {
-    for (int c = 0; c < g.columns; ++c) {
-      LONG cx = area.left + 3 + c * (cw + 3), cy = area.top + 3 + r * (ch + 3);
-      RECT page{cx + (cw - pgw) / 2, cy + (ch - pgh) / 2, 0, 0};
-      page.right = page.left + pgw;
-      page.bottom = page.top + pgh;
+  // Cells beyond the sheet (grids too fine to show) are not drawn.
+  for (int r = 0; r < g.rows && area.top + 3 + r * (ch + 3) < area.bottom; ++r) {
+    for (int c = 0; c < g.columns && area.left + 3 + c * (cw + 3) < area.right; ++c) {
+      RECT page = pageRect(r, c);
       if (g.count > 1) {
         HGDIOBJ old = SelectObject(dc, s.border ? p.shadow : p.face);
         HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
@@ -199,7 +209,7 @@ void PaintNup(const LayoutPaint& p, const LayoutState& s) {
         SelectObject(dc, oldBrush);
       }
       int number = NupPageNumber(g.columns, g.rows, s.order, r, c);
-      DrawPageFace(dc, s.resource, s.colour, s.orientation, number, page, SRCCOPY);
+      DrawBitmapInto(dc, number == 1 ? firstFace : otherFace, page, SRCCOPY);
       if (numbered) {
         WCHAR text[12];
         char narrow[12];
@@ -210,16 +220,21 @@ void PaintNup(const LayoutPaint& p, const LayoutState& s) {
         SetTextColor(dc, RGB(0, 0, 0));
         ExtTextOutW(dc, page.left, page.top, ETO_CLIPPED, &page, text, UINT(n), nullptr);
       }
-      POINT centre{(page.left + page.right) / 2, (page.top + page.bottom) / 2};
-      if (number >= 1 && number <= 2) pageCentre[number] = centre;
-      bool top = r == 0, bottom = r == g.rows - 1, left = c == 0, right = c == g.columns - 1;
-      if (top && left) corners[0] = centre;
-      if (top && right) corners[1] = centre;
-      if (bottom && left) corners[2] = centre;
-      if (bottom && right) corners[3] = centre;
     }
   }
+  // The corner pages' centres, in the order the arrow visits them.
+  POINT corners[4] = {centreOf(0, 0), centreOf(0, g.columns - 1), centreOf(g.rows - 1, 0),
+                      centreOf(g.rows - 1, g.columns - 1)};
+  POINT pageCentre[3] = {};
+  if (g.count == 2) {
+    bool firstIsOrigin = NupPageNumber(g.columns, g.rows, s.order, 0, 0) == 1;
+    POINT origin = centreOf(0, 0), other = g.columns > 1 ? centreOf(0, 1) : centreOf(1, 0);
+    pageCentre[1] = firstIsOrigin ? origin : other;
+    pageCentre[2] = firstIsOrigin ? other : origin;
+  }
   SelectObject(dc, oldFont);
+  if (firstFace) DeleteObject(firstFace);
+  if (otherFace) DeleteObject(otherFace);
   if (s.punch) drawPunch(p, s, k, sheet);
   if (numbered) {
     POINT seq[4];

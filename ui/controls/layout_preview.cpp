@@ -58,12 +58,9 @@ LONG ToPixels(const SheetScale& k, LONG v) {
   return LONG(int64_t(v) * k.percent / 100 * k.available / k.refMax);
 }
 
-void DrawPageFace(HDC dc, HMODULE module, BOOL colour, int orientation, int page, const RECT& r,
-                  DWORD rop) {
+void DrawBitmapInto(HDC dc, HBITMAP bm, const RECT& r, DWORD rop) {
   LONG w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return;
-  HBITMAP bm = LoadPageFaceBitmap(module, colour, orientation, page);
-  if (!bm) return;
+  if (!bm || w <= 0 || h <= 0) return;
   BITMAP info{};
   GetObjectW(bm, sizeof info, &info);
   // Stretched into a bitmap of the page's size first, then combined with
@@ -81,7 +78,13 @@ void DrawPageFace(HDC dc, HMODULE module, BOOL colour, int orientation, int page
   DeleteDC(mid);
   SelectObject(src, old);
   DeleteDC(src);
-  DeleteObject(bm);
+}
+
+void DrawPageFace(HDC dc, HMODULE module, BOOL colour, int orientation, int page, const RECT& r,
+                  DWORD rop) {
+  HBITMAP bm = LoadPageFaceBitmap(module, colour, orientation, page);
+  DrawBitmapInto(dc, bm, r, rop);
+  if (bm) DeleteObject(bm);
 }
 
 void DrawOrderArrow(HDC dc, const POINT* pts, int n, int dx, int dy) {

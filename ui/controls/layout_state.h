@@ -61,7 +61,8 @@ bool ScaleSheet(const LayoutState& s, LONG w, LONG l, bool swapRef, const RECT& 
 // A length of the real sheet in 0.1 mm, as pixels.
 LONG ToPixels(const SheetScale& k, LONG v);
 
-// Draws a page-face bitmap stretched into r with the raster operation.
+// Draws a bitmap (a page-face bitmap) stretched into r with the raster operation.
+void DrawBitmapInto(HDC dc, HBITMAP bm, const RECT& r, DWORD rop);
 void DrawPageFace(HDC dc, HMODULE module, BOOL colour, int orientation, int page, const RECT& r,
                   DWORD rop);
 // The order arrow: a 3-pixel polyline mixed with R2_MASKPEN, a dot at the
