@@ -164,6 +164,22 @@ TEST_F(BitmapControl, ResourcePicturesAndTheirColourAdjustment) {
   EXPECT_EQ(win::GlobalBlockCount(), blocks - 1);
 }
 
+TEST_F(BitmapControl, DamagedResourcesLeaveNoPicture) {
+  HWND c = child(IDS_BITMAP_CLASS, MBS_TOP | MBS_LEFT, 20, 20, 40, 40, 5);
+  SetMemBmpImage(c, pictures_, 600);
+  EXPECT_EQ(Pixel(c, 0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(Pixel(c, 1, 0), Face());  // magenta
+  EXPECT_EQ(Pixel(c, 0, 1), RGB(0, 0, 255));
+  EXPECT_EQ(Pixel(c, 1, 1), RGB(0, 255, 0));
+  for (UINT id : {601, 602, 603, 604}) {
+    SCOPED_TRACE(id);
+    SetMemBmpImage(c, pictures_, id);
+    EXPECT_EQ(SendMessageW(c, MBM_GETBITMAP, 0, 0), LRESULT(id));
+    EXPECT_EQ(Pixel(c, 0, 0), Face());
+    EXPECT_EQ(Pixel(c, 1, 1), Face());
+  }
+}
+
 TEST_F(BitmapControl, NoStateBlockNoWindow) {
   win::FailGlobalAllocAfter(1);
   EXPECT_EQ(child(IDS_BITMAP_CLASS, 0, 0, 0, 10, 10, 1), nullptr);

@@ -41,12 +41,14 @@ class ControlsTest : public MachineRootTest {
     std::filesystem::create_directories(system);
     const char* bin = std::getenv("VL_BUILD_BIN");
     ASSERT_NE(bin, nullptr);
-    for (const char* f : {"VARNSLOC.DLL", "VARNRLOC.DLL"})
+    for (const char* f : {"VARNSLOC.DLL", "VARNRLOC.DLL", "VLCTLTST.DLL"})
       std::filesystem::copy_file(std::filesystem::path(bin) / f, std::filesystem::path(system) / f);
     strings_ = LoadLibraryW(u"VARNSLOC.DLL");
     dialogs_ = LoadLibraryW(u"VARNRLOC.DLL");
     ASSERT_NE(strings_, nullptr);
     ASSERT_NE(dialogs_, nullptr);
+    pictures_ = LoadLibraryW(u"VLCTLTST.DLL");
+    ASSERT_NE(pictures_, nullptr);
     ASSERT_TRUE(RegisterControlClasses(instance(), strings_));
     static const ATOM parentClass = [] {
       WNDCLASSW wc{};
@@ -65,6 +67,7 @@ class ControlsTest : public MachineRootTest {
   void TearDown() override {
     if (parent_ && IsWindow(parent_)) DestroyWindow(parent_);
     UnregisterControlClasses(instance());
+    if (pictures_) FreeLibrary(pictures_);
     if (dialogs_) FreeLibrary(dialogs_);
     if (strings_) FreeLibrary(strings_);
     gdi::SetScreenBitsPerPixel(32);
@@ -100,6 +103,7 @@ class ControlsTest : public MachineRootTest {
 
   HMODULE strings_ = nullptr;
   HMODULE dialogs_ = nullptr;
+  HMODULE pictures_ = nullptr;  // the tests' own pictures
   HWND parent_ = nullptr;
   user::ScriptedUser user_;
 
