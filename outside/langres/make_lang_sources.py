@@ -8,6 +8,11 @@ import os
 
 # id: (English, German)
 TEXTS = {
+    # Window class names of the custom controls (the same in every language)
+    2: ("VYRPAGE_WATERMARK_CTL", "VYRPAGE_WATERMARK_CTL"),
+    3: ("VYRPAGE_REGION_CTL", "VYRPAGE_REGION_CTL"),
+    4: ("VYRLAYOUTPREVIEW_CTL", "VYRLAYOUTPREVIEW_CTL"),
+    5: ("VYRBITMAP_CTL", "VYRBITMAP_CTL"),
     # Paper sources
     200: ("Tray 1", "Fach 1"),
     201: ("Tray 2", "Fach 2"),
