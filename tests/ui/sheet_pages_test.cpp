@@ -49,14 +49,39 @@ TEST_F(SheetTest, EveryPageOpensWithItsControlsInEnglishAndGerman) {
       });
     }
     step([&, lcid](user::ScriptedUser& u) {
-      // The tab titles and the first page's labels are the language's.
-      EXPECT_EQ(Text(GetDlgItem(currentPage(), 110)), lcid == 1033 ? u"" : u"") ;
+      EXPECT_EQ(Text(GetDlgItem(currentPage(), 310)), lcid == 1033 ? u"Colour &mode" : u"Farb&modus");
       u.Click(button(IDCANCEL));
     });
     std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
     EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"C35"), Dm(out), nullptr,
                                   DM_IN_PROMPT | DM_OUT_BUFFER),
               IDCANCEL);
+    EXPECT_EQ(user_->PendingSteps(), 0u);
+  }
+  SetThreadLocale(1033);
+}
+
+TEST_F(SheetTest, TheDevicePageOpensWithItsControlsInEnglishAndGerman) {
+  const std::string dir = std::string(std::getenv("VL_BUILD_BIN")) + "/../ui-pages";
+  std::filesystem::create_directories(dir);
+  HANDLE printer = AddModelPrinter(u"C35", kC35);
+  for (LCID lcid : {LCID(1033), LCID(1031)}) {
+    locale::SetUserDefault(lcid);
+    SetThreadLocale(lcid);
+    step([&, lcid](user::ScriptedUser& u) {
+      HWND page = currentPage();
+      ASSERT_NE(page, nullptr);
+      for (int id : {411, 412, 413, 414, 415, 416, 417, 2749, 2750, 420, 430, 431, 432, 2556, 2557,
+                     225, 440, 441, 442, 141, 142, 143, 60, 20, 21})
+        EXPECT_NE(GetDlgItem(page, id), nullptr) << id;
+      EXPECT_EQ(Text(GetDlgItem(page, 414)), lcid == 1033 ? u"&Duplex unit" : u"&Duplexeinheit");
+      std::string error;
+      EXPECT_TRUE(user::SnapshotWindow(
+          sheet(), dir + "/device-" + std::string(lcid == 1033 ? "en" : "de") + ".png", &error))
+          << error;
+      u.Click(button(IDCANCEL));
+    });
+    EXPECT_EQ(PrinterPropertiesFlagsW(nullptr, printer, 0), CPSUI_CANCEL);
     EXPECT_EQ(user_->PendingSteps(), 0u);
   }
   SetThreadLocale(1033);

@@ -40,7 +40,7 @@ struct SheetContext {
   HandleList* overlays;
   HFONT dialogFont;     // the sheet's font, stored by each page's WM_INITDIALOG
   DWORD measurement;    // LOCALE_IMEASURE: 0 metric, 1 U.S.
-  DWORD word17;
+  DWORD conflictMask;   // the conflict check's mask, 0 when the check passed
   DWORD lastChange;     // conflict check: change code low, new value high
   HANDLE printer;       // the caller's, not owned
   SheetWorkArea work;

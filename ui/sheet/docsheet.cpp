@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "model/devmode_defaults.h"
 #include "model/modeltable.h"
 #include "model/papernames.h"
 #include "model/printerlookup.h"
@@ -98,7 +99,7 @@ LONG InitDocumentSheet(PPROPSHEETUI_INFO ui, const Request& r, const PRINTER_INF
   }
   std::memcpy(&c->initial, &c->defaults, sizeof c->initial);
   if (vl::ui::IsCurrentRecord(info->pDevMode, stamp)) vl::ui::MergeCopy(&c->initial, info->pDevMode);
-  if ((r.fMode & DM_IN_BUFFER) && r.pdmIn) vl::ui::MergeCopy(&c->initial, r.pdmIn);
+  if ((r.fMode & DM_IN_BUFFER) && r.pdmIn) MergeEnvironment(&c->initial, r.pdmIn);
   GetRegDevOption(h->hPrinter, &c->initial);
   c->instance = vl::ui::Instance();
   c->watermarks = &c->watermarkList;

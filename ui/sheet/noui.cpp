@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "model/devmode_convert.h"
+#include "model/devmode_defaults.h"
 #include "platform/user/wm/message.h"
 #include "platform/user/wm/window.h"
 #include "ui/devmode/devmodebuild.h"
@@ -26,7 +27,7 @@ LONG DocumentPropertiesNoUI(DOCUMENTPROPERTYHEADER* h, DEVMODEW* pdmIn, DWORD fM
   if (!vl::ui::BuildDefaults(&result, h->pszPrinterName, h->hPrinter, stamp)) return -1;
   if (vl::ui::IsCurrentRecord(stored, stamp)) vl::ui::MergeCopy(&result, stored);
   const DWORD fields = result.dm.dmFields;
-  if ((fMode & DM_IN_BUFFER) && pdmIn) vl::ui::MergeCopy(&result, pdmIn);
+  if ((fMode & DM_IN_BUFFER) && pdmIn) MergeEnvironment(&result, pdmIn);
   GetRegDevOption(h->hPrinter, &result);
   result.dm.dmFields |= fields;
   if (fMode & DM_UPDATE) BroadcastDevModeChange(h->pszPrinterName);

@@ -6,10 +6,7 @@
 #include "platform/profile/profile.h"
 #include "platform/user/wm/load_resource.h"
 #include "platform/user/wm/system_class.h"
-#if __has_include("ui/controls/registration.h")
 #include "ui/controls/registration.h"
-#define VL_HAVE_CONTROLS 1
-#endif
 #include "ui/dll/globals.h"
 #include "ui/lang/lang.h"
 #include "ui/pages/pageprocs.h"
@@ -93,21 +90,7 @@ void AddWebSupportPage(SheetContext* c) {
 }
 
 void RegisterPageClasses(SheetContext* c) {
-#ifdef VL_HAVE_CONTROLS
   RegisterControlClasses(c->instance, c->dialogs);
-#else
-  // Until the custom controls are built in, their classes are empty windows,
-  // so that the page templates open.
-  for (const char16_t* name :
-       {u"VYRBITMAP_CTL", u"VYRPAGE_REGION_CTL", u"VYRPAGE_WATERMARK_CTL", u"VYRLAYOUTPREVIEW_CTL"}) {
-    WNDCLASSW wc{};
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = c->instance;
-    wc.lpszClassName = name;
-    RegisterClassW(&wc);
-  }
-#endif
   InitCommonControls();
 }
 
