@@ -295,3 +295,146 @@ TEST_F(PresetTest, CaptureConversions) {
 }
 
 }  // namespace
+
+#include "model/devmode_defaults.h"
+#include "ui/presets/presetapply.h"
+#include "ui/presets/presetdiffers.h"
+
+namespace {
+
+class PresetApplyTest : public PresetTest {
+ protected:
+  void SetUp() override {
+    PresetTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(AllDefaultVLDEVMODE(&defaults_, &model_.info, u"Printer", kC35));
+    defaults_.ex.installedOptions |= VLOPT_DUPLEX;
+  }
+  PresetSource ModelSource() { return {&model_.info, &model_.ui, false}; }
+  VLDEVMODE defaults_{};
+};
+
+TEST_F(PresetApplyTest, ModelDefaultsRoundTrip) {
+  VLDEVMODE d = defaults_;
+  ASSERT_TRUE(RestoreModelDefaults(model_.info, &d));
+  EXPECT_FALSE(PresetDiffers(ModelSource(), d));
+  d.dm.dmCopies = 5;
+  EXPECT_TRUE(PresetDiffers(ModelSource(), d));
+}
+
+TEST_F(PresetApplyTest, SavedSetAppliedToAnotherDevmode) {
+  VLDEVMODE d = defaults_;
+  RestoreModelDefaults(model_.info, &d);
+  d.dm.dmCopies = 4;
+  d.dm.dmDuplex = 2;
+  d.ex.multipage = 2;  // 4 pages on a sheet
+  d.ex.nupOrder = 0x40004;
+  d.ex.OutputBin = 0;
+  d.ex.colorBrightness = 40;
+  d.ex.DriverSetting_Pinfof = 1;
+  const int a4 = SearchPaper(&model_.info, 9);
+  ASSERT_GE(a4, 0);
+  d.dm.dmPaperSize = 9;
+  PresetSlot slot{};
+  CapturePreset(model_, d, &slot);
+  EXPECT_FALSE(PresetDiffers({&slot.info, &slot.ui, true}, d));
+
+  VLDEVMODE e = defaults_;
+  e.dm.dmPaperSize = 1;
+  ApplyPreset(slot, &e);
+  EXPECT_EQ(e.dm.dmCopies, 4);
+  EXPECT_EQ(e.dm.dmDuplex, 2);
+  EXPECT_EQ(e.ex.nupPages, 4);
+  EXPECT_EQ(e.ex.nupColumns, 2);
+  EXPECT_EQ(e.ex.nupRows, 2);
+  EXPECT_EQ(e.ex.nupOrder, 0x40004u);
+  EXPECT_EQ(e.ex.colorBrightness, 40);
+  EXPECT_EQ(e.ex.OutputBin, 0);
+  EXPECT_EQ(e.dm.dmPaperSize, 9);
+  EXPECT_FALSE(PresetDiffers({&slot.info, &slot.ui, true}, e));
+  e.ex.colorBrightness = 41;
+  EXPECT_TRUE(PresetDiffers({&slot.info, &slot.ui, true}, e));
+}
+
+TEST_F(PresetApplyTest, SetWithoutPaperKeepsPaperOrientationAndTrays) {
+  VLDEVMODE d = defaults_;
+  RestoreModelDefaults(model_.info, &d);
+  d.dm.dmPaperSize = 9;
+  d.dm.dmOrientation = 2;
+  d.dm.dmCopies = 6;
+  d.ex.DriverSetting_Pinfof = 0;
+  PresetSlot slot{};
+  CapturePreset(model_, d, &slot);
+
+  VLDEVMODE e = defaults_;
+  e.dm.dmPaperSize = 1;
+  e.dm.dmOrientation = 1;
+  e.dm.dmDefaultSource = 259;
+  e.ex.OutputBin = 17;
+  ApplyPreset(slot, &e);
+  EXPECT_EQ(e.dm.dmCopies, 6);
+  EXPECT_EQ(e.dm.dmPaperSize, 1);
+  EXPECT_EQ(e.dm.dmOrientation, 1);
+  EXPECT_EQ(e.dm.dmDefaultSource, 259);
+  EXPECT_EQ(e.ex.OutputBin, 17);
+  // Not compared either: only the copies tell the two apart.
+  EXPECT_FALSE(PresetDiffers({&slot.info, &slot.ui, true}, e));
+}
+
+TEST_F(PresetApplyTest, SetOfAnotherModelGivesTheModelDefaults) {
+  VLDEVMODE d = defaults_;
+  RestoreModelDefaults(model_.info, &d);
+  d.dm.dmCopies = 9;
+  PresetSlot saved{};
+  CapturePreset(model_, d, &saved);
+  std::memcpy(saved.info.modelName, u"VYR VELLORA Mono 1800", 44);
+  std::memcpy(saved.ui.modelName, u"VYR VELLORA Mono 1800", 44);
+  std::u16string path = PresetFilePath(kC35, 5);
+  ASSERT_TRUE(SavePresetFile(path.c_str(), saved));
+  PresetSlot slot{};
+  EXPECT_TRUE(LoadPresetFile(path.c_str(), kC35, model_, &slot));
+  VLDEVMODE e = defaults_;
+  e.dm.dmCopies = 2;
+  ApplyPreset(slot, &e);
+  EXPECT_EQ(e.dm.dmCopies, model_.ui.UDCopies);
+}
+
+TEST_F(PresetApplyTest, ApplyingLeavesTheSharedModelTable) {
+  const UDDETAILTBL* entry = GetUDDetailTBL(kC35);
+  ASSERT_NE(entry, nullptr);
+  std::vector<BYTE> before(reinterpret_cast<const BYTE*>(entry),
+                           reinterpret_cast<const BYTE*>(entry) + sizeof *entry);
+  VLDEVMODE d = defaults_;
+  d.dm.dmCopies = 3;
+  PresetSlot slot{};
+  CapturePreset(model_, d, &slot);
+  std::u16string path = PresetFilePath(kC35, 3);
+  SavePresetFile(path.c_str(), slot);
+  LoadPresetFile(path.c_str(), kC35, model_, &slot);
+  ApplyPreset(slot, &d);
+  RestoreModelDefaults(model_.info, &d);
+  EXPECT_EQ(std::memcmp(before.data(), entry, sizeof *entry), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PresetTest, EveryModelsDefaultsMatchThemselves) {
+  for (const char16_t* model : {kC35, kC22, kM18}) {
+    GetBinaryFileData(model, nullptr);
+    PRINFO* p = GetPrinterInfo(model);
+    UIDEFAULT* ui = GetUIDefauleTBL(model);
+    ASSERT_TRUE(p && ui);
+    PRINFO info = *p;
+    UIDEFAULT defaults = *ui;
+    VLDEVMODE d{};
+    ASSERT_TRUE(AllDefaultVLDEVMODE(&d, &info, u"Printer", model));
+    ASSERT_TRUE(RestoreModelDefaults(info, &d));
+    EXPECT_FALSE(PresetDiffers({&info, &defaults, false}, d)) << "model defaults";
+    d.ex.colorContrast = SHORT(d.ex.colorContrast + 1);
+    EXPECT_TRUE(PresetDiffers({&info, &defaults, false}, d));
+  }
+}
+
+}  // namespace

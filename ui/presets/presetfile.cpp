@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr LONG kUserPaperFirst = 276;
+constexpr LONG kUserPaperFirst = 277;  // the first ID a user-defined paper gets
 constexpr size_t kHeader = 2;
 constexpr size_t kRecordHeader = 4;
 
