@@ -11,6 +11,7 @@
 //   resource 0x107 1 hex 00 01 FF 7f   bytes in hexadecimal (pairs, spaces optional)
 //   resource RT_RCDATA "NAME" text "x"  the text as UTF-16LE, no terminator
 //   resource RT_RCDATA 7 bytes "a\x00b" the text's UTF-8 bytes
+//   include "dialog2200.rc.txt"        the statements of a file beside this one
 //
 // A dialog template (RT_DIALOG) is a block up to "end":
 //
@@ -418,6 +419,39 @@ class DialogWriter {
   std::vector<BYTE> out_;
 };
 
+// One line of the source with the file and line it came from.
+struct SourceLine {
+  std::string file;
+  int number;
+  std::string text;
+};
+
+// The lines of a source with its `include "FILE"` lines (a file beside the
+// including one) replaced by the included file's lines.
+void readSource(const std::string& path, const std::string& from, std::vector<SourceLine>& out,
+                std::vector<std::string>& deps, int depth) {
+  if (depth > 8) fail(from, "includes nested too deeply");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail(from, "cannot open " + path);
+  if (depth > 0) deps.push_back(path);
+  const std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t first = line.find_first_not_of(" \t");
+    if (first != std::string::npos && line.compare(first, 8, "include ") == 0) {
+      std::string where = path + ":" + std::to_string(number);
+      std::vector<Token> t = tokenize(line, where);
+      if (t.size() != 2 || !t[1].quoted) fail(where, "expected include \"FILE\"");
+      readSource(dir + "/" + t[1].text, where, out, deps, depth + 1);
+      continue;
+    }
+    out.push_back({path, number, line});
+  }
+}
+
 std::string quoteDep(const std::string& path) {
   std::string out;
   for (char c : path) {
@@ -436,24 +470,28 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string source = argv[1], output = argv[2];
-  std::ifstream in(source, std::ios::binary);
-  if (!in) fail(source, "cannot open");
+  std::vector<std::string> deps;
+  std::vector<SourceLine> lines;
+  readSource(source, source, lines, deps, 0);
   std::string dir =
       source.find('/') == std::string::npos ? "." : source.substr(0, source.rfind('/'));
 
   std::vector<res::Entry> entries;
   std::vector<res::String> strings;
   std::set<std::tuple<WORD, WORD, WORD>> stringIds;  // language, id, 0
-  std::vector<std::string> deps;
   WORD language = 1033;
   std::string line, pending;
   int lineNo = 0, startLine = 0;
   std::unique_ptr<DialogWriter> dialog;  // the dialog block being read
   res::Entry dialogEntry;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (pending.empty()) startLine = lineNo;
+  std::string file = source;
+  for (const SourceLine& sl : lines) {
+    line = sl.text;
+    lineNo = sl.number;
+    if (pending.empty()) {
+      startLine = lineNo;
+      file = sl.file;
+    }
     if (!line.empty() && line.back() == '\\') {
       line.pop_back();
       pending += line + " ";
@@ -461,7 +499,7 @@ int main(int argc, char** argv) {
     }
     line = pending + line;
     pending.clear();
-    std::string where = source + ":" + std::to_string(startLine);
+    std::string where = file + ":" + std::to_string(startLine);
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     std::vector<Token> t = tokenize(line, where);
