@@ -124,6 +124,11 @@ TEXTS = {
     9806: ("Recycled paper", "Recyclingpapier"),
     9807: ("Postcard", "Postkarte"),
     9808: ("Envelope", "Umschlag"),
+    # Page titles of the property sheets
+    2004: ("Image", "Bild"),
+    2013: ("Device options", "Geräteoptionen"),
+    2014: ("Setup", "Einrichtung"),
+    2015: ("Job options", "Auftragsoptionen"),
     # Conflict check
     4500: ("Top tray", "Oberes Fach"),
     4501: ("Rear tray", "Hinteres Fach"),
