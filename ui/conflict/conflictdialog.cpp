@@ -9,6 +9,7 @@
 #include "ui/conflict/conflictmask.h"
 #include "ui/conflict/conflictresolve.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/langdialog.h"
 
 namespace {
 
@@ -250,8 +251,7 @@ int CheckSettingConflict(HWND page, HMODULE dialogs, HMODULE strings, const PRIN
   p.lastChange = lastChange;
   p.strings = strings;
   p.font = page ? HFONT(SendMessageW(page, WM_GETFONT, 0, 0)) : nullptr;
-  INT_PTR r = DialogBoxParamW(dialogs, MAKEINTRESOURCEW(VL_DLG_CONFLICT), page, ConflictDlgProc,
-                              LPARAM(&p));
+  INT_PTR r = LangDialogBox(dialogs, dialogs, VL_DLG_CONFLICT, page, ConflictDlgProc, LPARAM(&p));
   // Anything but OK (a dialog that could not be shown included) refuses the change.
   return r == IDOK ? 1 : 2;
 }

@@ -8,6 +8,7 @@
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/langdialog.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcapture.h"
 #include "ui/presets/presetfile.h"
@@ -119,8 +120,8 @@ void SavePresetAs(HWND page, const PresetContext& ctx) {
   params.dm = ctx.dm;
   params.strings = ctx.strings;
   params.font = ctx.font;
-  if (DialogBoxParamW(ctx.dialogs, MAKEINTRESOURCEW(VL_DLG_PRESETNAME), page, PresetNameDlgProc,
-                      LPARAM(&params)) != IDOK)
+  if (LangDialogBox(ctx.dialogs, ctx.dialogs, VL_DLG_PRESETNAME, page, PresetNameDlgProc,
+                    LPARAM(&params)) != IDOK)
     return;
   HWND combo = GetDlgItem(page, VL_PRESET_COMBO);
   const LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(x.presetName));
