@@ -217,6 +217,18 @@ TEST_F(PresetPageTest, ASetOfAnotherModelGivesTheDefaults) {
   EXPECT_EQ(dm_.dm.dmCopies, GetUIDefauleTBL(kC35)->UDCopies);
 }
 
+TEST_F(PresetPageTest, ASetGoneFromTheListGivesTheDefaults) {
+  dm_.dm.dmCopies = 7;
+  Save(u"Gone", false);
+  // Another sheet of the same user deletes it meanwhile.
+  ASSERT_EQ(RemovePresetEntry(list_, u"Gone"), 3);
+  dm_.dm.dmCopies = 2;
+  user_->PickItem(combo(), 1);
+  user_->PickItem(combo(), 2);
+  EXPECT_EQ(dm_.dm.dmCopies, GetUIDefauleTBL(kC35)->UDCopies);
+  EXPECT_EQ(dm_.ex.presetIndex, 2);
+}
+
 class PresetPageGermanTest : public PresetPageTest {
  protected:
   LCID language() const override { return 1031; }
@@ -228,6 +240,22 @@ TEST_F(PresetPageGermanTest, NameDialogGerman) {
   WCHAR first[64] = {0};
   SendMessageW(combo(), CB_GETLBTEXT, 0, LPARAM(first));
   EXPECT_EQ(std::u16string(first), u"Druckerstandard");
+}
+
+}  // namespace
+
+#include "ui/presets/presetsheet.h"
+
+namespace {
+
+TEST(PresetSheet, EachSheetHasItsOwnSlot) {
+  auto a = std::make_unique<SheetContext>();
+  auto b = std::make_unique<SheetContext>();
+  PresetContext pa = PresetContextOf(a.get()), pb = PresetContextOf(b.get());
+  EXPECT_EQ(pa.dm, &a->working);
+  EXPECT_EQ(pa.info, &a->printerInfo);
+  EXPECT_NE(pa.slot, pb.slot);
+  EXPECT_EQ(PresetContextOf(nullptr).dm, nullptr);
 }
 
 }  // namespace

@@ -99,8 +99,13 @@ int OnPresetSelected(HWND page, const PresetContext& ctx) {
     if (ModelSlot(ctx, &model)) {
       const PresetList list = PresetListFor(x.modelName);
       const int n = FindPreset(list, x.presetName);
-      const std::u16string path = n ? PresetFilePath(x.modelName, n) : u"";
-      result = LoadPresetFile(path.c_str(), x.modelName, model, ctx.slot);
+      if (n) {
+        result = LoadPresetFile(PresetFilePath(x.modelName, n).c_str(), x.modelName, model,
+                                ctx.slot);
+      } else {
+        // A name the list no longer holds has no set file: the model's records.
+        *ctx.slot = model;
+      }
       ApplyPreset(*ctx.slot, ctx.dm);
     }
   }
