@@ -21,6 +21,7 @@ RADIO1 = ("button", "BS_AUTORADIOBUTTON|WS_GROUP|WS_TABSTOP")
 PUSH = ("button", "BS_PUSHBUTTON|WS_TABSTOP")
 COMBO = ("combobox", "CBS_DROPDOWNLIST|WS_VSCROLL|WS_TABSTOP")
 EDIT = ("edit", "ES_AUTOHSCROLL|ES_NUMBER|WS_BORDER|WS_TABSTOP")
+SEDIT = ("edit", "ES_AUTOHSCROLL|WS_BORDER|WS_TABSTOP")  # signed numbers
 SPIN = ('"msctls_updown32"', "UDS_ALIGNRIGHT|UDS_AUTOBUDDY|UDS_ARROWKEYS|UDS_SETBUDDYINT")
 SLIDER = ('"msctls_trackbar32"', "TBS_AUTOTICKS|WS_TABSTOP")
 LISTVIEW = ('"SysListView32"', "LVS_REPORT|LVS_SINGLESEL|LVS_SHOWSELALWAYS|WS_BORDER|WS_TABSTOP")
@@ -106,8 +107,8 @@ PAGE_200 = dict(
         c(COMBO, 242, 142, 84, 128, 100),
         c(LABEL, 243, 142, 100, 60, 8, "&Finishing:", "&Endbearbeitung:"),
         c(COMBO, 245, 142, 110, 128, 100),
-        c(LABEL, 250, 142, 128, 36, 8, "&Scale:", "&Skalierung:"),
-        c(EDIT, 252, 180, 126, 30, 12),
+        c(LABEL, 250, 142, 128, 42, 8, "&Scale:", "&Skalierung:"),
+        c(EDIT, 252, 186, 126, 24, 12),
         c(SPIN, 253, 210, 126, 10, 12),
         c(LABEL, 251, 222, 128, 10, 8, "%", "%"),
         c(CHECK, 254, 234, 127, 38, 10, "Auto", "Auto"),
@@ -152,14 +153,14 @@ PAGE_301 = dict(
         # Colour brightness and contrast; the monochrome pair takes their place.
         c(LABEL, 350, 6, 94, 60, 8, "&Brightness:", "&Helligkeit:"),
         c(LABEL, 351, 100, 94, 36, 8, ""),
-        c(EDIT, 352, 70, 92, 26, 12),
+        c(SEDIT, 352, 70, 92, 26, 12),
         c(BITMAP, 354, 6, 106, 10, 14),
         c(SLIDER, 353, 16, 106, 110, 16),
         c(BITMAP, 355, 126, 106, 10, 14),
         c(LABEL, 2615, 6, 124, 20, 8, ""),
         c(LABEL, 356, 6, 126, 60, 8, "&Contrast:", "&Kontrast:"),
         c(LABEL, 2618, 100, 126, 36, 8, ""),
-        c(EDIT, 357, 70, 124, 26, 12),
+        c(SEDIT, 357, 70, 124, 26, 12),
         c(BITMAP, 361, 6, 138, 10, 14),
         c(SLIDER, 358, 16, 138, 110, 16),
         c(BITMAP, 362, 126, 138, 10, 14),
@@ -168,11 +169,11 @@ PAGE_301 = dict(
         c(LABEL, 2606, 6, 94, 60, 8, "&Brightness:", "&Helligkeit:", HIDDEN),
         c(LABEL, 2607, 100, 94, 36, 8, "", None, HIDDEN),
         c(LABEL, 2608, 6, 124, 20, 8, "", None, HIDDEN),
-        c(EDIT, 2609, 70, 92, 26, 12, "", None, HIDDEN),
+        c(SEDIT, 2609, 70, 92, 26, 12, "", None, HIDDEN),
         c(SLIDER, 2610, 16, 106, 110, 16, "", None, HIDDEN),
         c(LABEL, 2611, 6, 126, 60, 8, "&Contrast:", "&Kontrast:", HIDDEN),
         c(LABEL, 2612, 100, 126, 36, 8, "", None, HIDDEN),
-        c(EDIT, 2613, 70, 124, 26, 12, "", None, HIDDEN),
+        c(SEDIT, 2613, 70, 124, 26, 12, "", None, HIDDEN),
         c(SLIDER, 2614, 16, 138, 110, 16, "", None, HIDDEN),
         c(BITMAP, 359, 6, 138, 10, 14, "", None, HIDDEN),
         c(BITMAP, 360, 126, 138, 10, 14, "", None, HIDDEN),

@@ -8,6 +8,11 @@ import os
 
 # id: (English, German)
 TEXTS = {
+    # Window class names of the custom controls (the same in every language)
+    2: ("VYRPAGE_WATERMARK_CTL", "VYRPAGE_WATERMARK_CTL"),
+    3: ("VYRPAGE_REGION_CTL", "VYRPAGE_REGION_CTL"),
+    4: ("VYRLAYOUTPREVIEW_CTL", "VYRLAYOUTPREVIEW_CTL"),
+    5: ("VYRBITMAP_CTL", "VYRBITMAP_CTL"),
     # Paper sources
     200: ("Tray 1", "Fach 1"),
     201: ("Tray 2", "Fach 2"),
@@ -124,6 +129,17 @@ TEXTS = {
     9806: ("Recycled paper", "Recyclingpapier"),
     9807: ("Postcard", "Postkarte"),
     9808: ("Envelope", "Umschlag"),
+    # Source names of the summaries
+    206: ("Duplex tray", "Duplexfach"),
+    2103: ("Tray 1", "Fach 1"),
+    2104: ("Tray 3", "Fach 3"),
+    2105: ("Front tray", "Vorderes Fach"),
+    2107: ("Tray 4", "Fach 4"),
+    2108: ("Manual feed", "Manueller Einzug"),
+    2110: ("Tray 5", "Fach 5"),
+    2111: ("Tray 6", "Fach 6"),
+    2112: ("Automatic", "Automatisch"),
+    4400: ("Cover sheet", "Deckblatt"),
     # Page titles of the property sheets
     2004: ("Image", "Bild"),
     2013: ("Device options", "Geräteoptionen"),

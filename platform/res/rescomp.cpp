@@ -11,6 +11,7 @@
 //   resource 0x107 1 hex 00 01 FF 7f   bytes in hexadecimal (pairs, spaces optional)
 //   resource RT_RCDATA "NAME" text "x"  the text as UTF-16LE, no terminator
 //   resource RT_RCDATA 7 bytes "a\x00b" the text's UTF-8 bytes
+//   include "pictures.rc.txt"         the statements of another source (relative to this one)
 //
 // A dialog template (RT_DIALOG) is a block up to "end":
 //
@@ -28,8 +29,6 @@
 // predefined ordinals) or a quoted class name. Controls get WS_CHILD and
 // WS_VISIBLE unless their style takes them away; a text written #123, without
 // quotes, is an ordinal (an icon's resource ID); ID -1 is the unnamed static.
-//
-//   include "page100.rc.txt"           reads another source (relative to this one) in place
 //
 // Types are numbers, RT_* names or quoted names; resource names are numbers
 // or quoted names. Quoted texts know \\ \" \n \r \t \0 \xHH and \uHHHH.
@@ -430,44 +429,44 @@ std::string quoteDep(const std::string& path) {
   return out;
 }
 
-// The lines of a source and of the sources it includes, in reading order.
-class SourceReader {
- public:
-  explicit SourceReader(const std::string& path) { open(path, path); }
-  // The next line and where it stands; false at the end of the first source.
-  bool next(std::string* line, std::string* where, std::string* dir) {
-    while (!stack_.empty()) {
-      File& f = *stack_.back();
-      if (std::getline(f.in, *line)) {
-        ++f.lineNo;
-        *where = f.path + ":" + std::to_string(f.lineNo);
-        *dir = f.dir;
-        return true;
-      }
-      stack_.pop_back();
-    }
-    return false;
-  }
-  void open(const std::string& path, const std::string& where) {
-    if (stack_.size() > 16) fail(where, "includes nested too deep");
-    auto f = std::make_unique<File>();
-    f->in.open(path, std::ios::binary);
-    if (!f->in) fail(where, "cannot open " + path);
-    f->path = path;
-    f->dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
-    stack_.push_back(std::move(f));
-  }
+}  // namespace
 
- private:
-  struct File {
-    std::ifstream in;
-    std::string path, dir;
-    int lineNo = 0;
-  };
-  std::vector<std::unique_ptr<File>> stack_;
+// One line of the sources with where it came from; included sources are
+// spliced in where they are named.
+struct SourceLine {
+  std::string text;
+  std::string file;
+  int lineNo;
+  std::string dir;  // folder of the file, for the paths it names
 };
 
-}  // namespace
+std::string folderOf(const std::string& path) {
+  return path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
+}
+
+void readSource(const std::string& path, int depth, std::vector<SourceLine>* out,
+                std::vector<std::string>* deps) {
+  if (depth > 8) fail(path, "includes nested too deeply");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail(path, "cannot open");
+  std::string dir = folderOf(path), line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t first = line.find_first_not_of(" \t");
+    if (first != std::string::npos && line.compare(first, 8, "include ") == 0) {
+      std::string where = path + ":" + std::to_string(lineNo);
+      std::vector<Token> t = tokenize(line, where);
+      if (t.size() != 2 || !t[1].quoted) fail(where, "expected include \"FILE\"");
+      std::string named = t[1].text[0] == '/' ? t[1].text : dir + "/" + t[1].text;
+      deps->push_back(named);
+      readSource(named, depth + 1, out, deps);
+      continue;
+    }
+    out->push_back({line, path, lineNo, dir});
+  }
+}
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 4) {
@@ -475,20 +474,22 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string source = argv[1], output = argv[2];
-  SourceReader in(source);
-  std::string dir;
+  std::vector<std::string> deps;
+  std::vector<SourceLine> lines;
+  readSource(source, 0, &lines, &deps);
 
   std::vector<res::Entry> entries;
   std::vector<res::String> strings;
   std::set<std::tuple<WORD, WORD, WORD>> stringIds;  // language, id, 0
-  std::vector<std::string> deps;
   WORD language = 1033;
-  std::string line, pending, lineWhere, where;
+  std::string line, pending, dir, startFile;
+  int startLine = 0;
   std::unique_ptr<DialogWriter> dialog;  // the dialog block being read
   res::Entry dialogEntry;
-  while (in.next(&line, &lineWhere, &dir)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (pending.empty()) where = lineWhere;
+  for (const SourceLine& src : lines) {
+    line = src.text;
+    dir = src.dir;
+    if (pending.empty()) startLine = src.lineNo, startFile = src.file;
     if (!line.empty() && line.back() == '\\') {
       line.pop_back();
       pending += line + " ";
@@ -496,17 +497,11 @@ int main(int argc, char** argv) {
     }
     line = pending + line;
     pending.clear();
+    std::string where = startFile + ":" + std::to_string(startLine);
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     std::vector<Token> t = tokenize(line, where);
     const std::string& kw = t[0].text;
-    if (!dialog && kw == "include") {
-      if (t.size() != 2 || !t[1].quoted) fail(where, "include \"FILE\"");
-      std::string path = t[1].text[0] == '/' ? t[1].text : dir + "/" + t[1].text;
-      deps.push_back(path);
-      in.open(path, where);
-      continue;
-    }
     if (dialog) {
       if (kw == "end" && t.size() == 1) {
         dialogEntry.data = dialog->bytes();

@@ -41,7 +41,7 @@ struct SheetContext {
   HandleList* overlays;
   HFONT dialogFont;     // the sheet's font, stored by each page's WM_INITDIALOG
   DWORD measurement;    // LOCALE_IMEASURE: 0 metric, 1 U.S.
-  DWORD word17;
+  DWORD conflictMask;   // the conflict check's mask, 0 when the check passed
   DWORD lastChange;     // conflict check: change code low, new value high
   HANDLE printer;       // the caller's, not owned
   SheetWorkArea work;
@@ -66,6 +66,9 @@ struct SheetContext {
   // Kept here rather than in one module global, so that two open sheets
   // never free each other's DLL.
   HMODULE webSupport;   // the optional fourth page's resource DLL, 0 when none
+  // The pages' tab titles, alive as long as the pages that point at them.
+  WCHAR pageTitles[4][128];
+  int pageCount;
   HGLOBAL block;        // the context's own block
   // The settings set last loaded or saved on this sheet; the model table
   // that every sheet shares is never written with it.

@@ -6,10 +6,7 @@
 #include "platform/profile/profile.h"
 #include "platform/user/wm/load_resource.h"
 #include "platform/user/wm/system_class.h"
-#if __has_include("ui/controls/registration.h")
 #include "ui/controls/registration.h"
-#define VL_HAVE_CONTROLS 1
-#endif
 #include "ui/dll/globals.h"
 #include "ui/lang/lang.h"
 #include "ui/pages/pageprocs.h"
@@ -42,7 +39,8 @@ HPROPSHEETPAGE MakeSheetPage(SheetContext* c, WORD templateId, UINT titleId, DLG
                              DWORD flags, LPFNPSPCALLBACKW callback) {
   const WORD id = FindLangResourceId(c->dialogs, templateId, RT_DIALOG);
   if (!id) return nullptr;
-  WCHAR title[128] = {};
+  if (c->pageCount >= 4) return nullptr;
+  WCHAR* title = c->pageTitles[c->pageCount++];
   LoadLangString(c->strings, titleId, title, 128);
   PROPSHEETPAGEW page{};
   page.dwSize = sizeof page;
@@ -92,10 +90,7 @@ void AddWebSupportPage(SheetContext* c) {
 }
 
 void RegisterPageClasses(SheetContext* c) {
-#ifdef VL_HAVE_CONTROLS
   RegisterControlClasses(c->instance, c->dialogs);
-#endif
-  (void)c;
   InitCommonControls();
 }
 
