@@ -8,6 +8,7 @@
 #include "platform/spool/props/driver_ui.h"
 #include "ui/fonts/residentfonts.h"
 #include "ui/handlelist/handlelist.h"
+#include "ui/presets/presetslot.h"
 
 inline constexpr WORD SHEET_CHANGED = 0x0001;  // a page applied a change
 inline constexpr WORD SHEET_DEVICE = 0x8000;   // the device (printer properties) sheet
@@ -69,4 +70,7 @@ struct SheetContext {
   WCHAR pageTitles[4][128];
   int pageCount;
   HGLOBAL block;        // the context's own block
+  // The settings set last loaded or saved on this sheet; the model table
+  // that every sheet shares is never written with it.
+  PresetSlot presetSlot;
 };
