@@ -18,13 +18,19 @@ std::vector<Endpoint> ServerEndpoints(bool win9x, const std::string& baseName) {
 }
 
 void RpcServer::Start() {
-  std::lock_guard g(lock_);
+  std::lock_guard c(control_);
   if (thread_.joinable()) {
-    if (!done_) return;
+    {
+      std::lock_guard g(lock_);
+      if (!done_) return;
+    }
     thread_.join();  // it ended by itself (an endpoint could not be opened)
   }
-  done_ = false;
-  stopping_ = false;
+  {
+    std::lock_guard g(lock_);
+    done_ = false;
+    stopping_ = false;
+  }
   thread_ = std::thread([this] { Serve(); });
 }
 
@@ -66,8 +72,9 @@ void RpcServer::Serve() {
 }
 
 void RpcServer::Stop() {
-  std::unique_lock g(lock_);
+  std::lock_guard c(control_);
   if (!thread_.joinable()) return;
+  std::unique_lock g(lock_);
   stopping_ = true;
   // The thread may not have reached RpcServerListen yet: ask until it is out.
   while (!done_) {
@@ -78,13 +85,13 @@ void RpcServer::Stop() {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     g.lock();
   }
-  std::thread t = std::move(thread_);
   g.unlock();
-  t.join();
+  thread_.join();
   RpcServerUnregisterIf(nullptr, nullptr, 0);
 }
 
 bool RpcServer::Running() {
+  std::lock_guard c(control_);
   std::lock_guard g(lock_);
   return thread_.joinable() && !done_;
 }

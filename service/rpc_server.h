@@ -38,8 +38,9 @@ class RpcServer {
   void Serve();
 
   std::vector<Endpoint> endpoints_;
-  std::mutex lock_;
-  std::thread thread_;
+  std::mutex control_;  // one Start or Stop at a time, each whole
+  std::mutex lock_;     // the flags the listening thread shares
+  std::thread thread_;  // only Start and Stop touch it, under control_
   bool done_ = false;      // the thread has left RpcServerListen (under lock_)
   bool stopping_ = false;  // a Stop is waiting for it (under lock_)
   bool reported_ = false;  // an endpoint failure was printed once (listening thread)
