@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -247,6 +248,13 @@ TEST_F(LoaderService, WhileTheSpoolerIsStoppedNothingIsDeleted) {
 TEST_F(LoaderService, ManagerStopsItAndAProgramThatDiedReadsStopped) {
   SharedPrinter();
   ExpectServing();
+  // Stops reach the program through a socket only its owner may open.
+  struct stat dir{}, sock{};
+  ASSERT_EQ(stat((root_ + "/services/control").c_str(), &dir), 0);
+  ASSERT_EQ(stat((root_ + "/services/control/" + std::to_string(pid_)).c_str(), &sock), 0);
+  EXPECT_EQ(dir.st_mode & 0777, 0700u);
+  EXPECT_TRUE(S_ISSOCK(sock.st_mode));
+  EXPECT_EQ(sock.st_mode & 0777, 0600u);
   SC_HANDLE scm = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
   SC_HANDLE s = OpenServiceW(scm, kService, SERVICE_ALL_ACCESS);
   ASSERT_NE(s, nullptr);
