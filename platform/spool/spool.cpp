@@ -881,6 +881,13 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE, DWORD command) {
 
 namespace spool {
 
+bool IsServerHandle(HANDLE printer) {
+  State& s = state();
+  std::lock_guard g(s.lock);
+  auto it = s.handles.find(static_cast<Handle*>(printer));
+  return it != s.handles.end() && (*it)->server;
+}
+
 void SetJobOutput(const std::u16string& printerName, const std::string& hostPath) {
   State& s = state();
   std::lock_guard g(s.lock);

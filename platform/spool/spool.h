@@ -215,6 +215,9 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE info, DWORD comman
 
 namespace spool {
 
+// TRUE for a handle of the local print server (OpenPrinter with no name).
+bool IsServerHandle(HANDLE printer);
+
 // The host file the printer's next jobs are spooled to; empty goes back to the default.
 void SetJobOutput(const std::u16string& printerName, const std::string& hostPath);
 // The host file a job of this process was spooled to; empty for an unknown job.
