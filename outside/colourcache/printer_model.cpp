@@ -30,10 +30,10 @@ void RgbToCmy(double r, double g, double b, bool matching, bool graphics, double
     m -= kCyanTakesGreen * (c - mn);
     y -= kMagentaTakesBlue * (m - mn);
   }
-  // Grey balance: the grey part of a colour takes some of its green from the
-  // cyan dots and some of its blue from the magenta dots, so it gets that
-  // much less magenta and yellow, as much as leaves where the dots do not
-  // overlap as much green and blue as red.
+  // Grey balance: in the grey part of a colour the cyan dots take some of
+  // the green and the magenta dots some of the blue, so it gets less magenta
+  // and yellow, as much less as makes the light between the dots (each ink
+  // laid independently of the others) as green and as blue as it is red.
   const double greyMagenta = 1 - (1 - mn) / (1 - kCyanTakesGreen * mn);
   const double greyYellow = 1 - (1 - mn) / (1 - kMagentaTakesBlue * greyMagenta);
   m -= mn - greyMagenta;

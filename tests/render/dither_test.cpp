@@ -166,7 +166,8 @@ TEST_F(DitherTest, BlackDotsFallAlikeOnTheColoursDotsAndPaper) {
     for (int p = 0; p < 3; ++p) {
       const DitherPlane& c = t->plane[p];
       SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " plane " << p);
-      const int w = std::lcm(int(c.width), int(k.width)), h = std::lcm(int(c.height), int(k.height));
+      const int w = std::lcm(int(c.width), int(k.width)),
+                h = std::lcm(int(c.height), int(k.height));
       for (int colourLevel : {51, 102, 153, 204}) {
         for (int blackLevel : {38, 77, 128, 178, 217}) {
           double inC = 0, inK = 0, inBoth = 0;

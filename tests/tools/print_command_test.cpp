@@ -92,8 +92,8 @@ TEST_F(PrintCommand, BadInputFailsWithAMessageAndLeavesNoJob) {
       {"-o JOB --paper A4 --size 100x150 " + text, "--size needs a user-size paper"},
       {"-o JOB --source 99 " + text, "unknown paper source"},
       {"-o JOB --media 2 " + text,
-       "media type 2 (Plain paper, heavy) cannot be fed from the paper source Automatic; give --source "
-       "with one of: Tray 1, Front tray"},
+       "media type 2 (Plain paper, heavy) cannot be fed from the paper source Automatic; give "
+       "--source with one of: Tray 1, Front tray"},
       {"-o JOB --media 15 " + text, "media type 15"},
       {"-o JOB --copies 0 " + text, "1-999"},
       {"-o JOB --copies 1000 " + text, "1-999"},
