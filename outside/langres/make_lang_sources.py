@@ -58,19 +58,22 @@ TEXTS = {
     332: ("Envelope C6", "Umschlag C6"),
     # Unit of the size templates
     700: ("mm", "mm"),
-    # Media types
-    1301: ("Thin paper", "Dünnes Papier"),
+    # Media types, named after what the driver tells the printer for each
+    # (media ID: weight or kind): 1 light, 2 medium-light, 3 medium,
+    # 4 medium-heavy, 5 heavy, 9 ultra-heavy, 7 transparency, 11 heavy
+    # labels, 12 ultra-heavy labels, 13 glossy; 10 and 0 send nothing
+    1301: ("Plain paper, heavy", "Normalpapier, schwer"),
     1302: ("Plain paper", "Normalpapier"),
     1303: ("Heavy paper 2", "Schweres Papier 2"),
     1304: ("Heavy paper 1", "Schweres Papier 1"),
-    1306: ("Envelope", "Umschlag"),
-    1308: ("Transparency", "Folie"),
-    1309: ("Labels", "Etiketten"),
+    1306: ("Transparency", "Folie"),
+    1308: ("Heavy paper 3", "Schweres Papier 3"),
+    1309: ("Heavy paper 4", "Schweres Papier 4"),
     1310: ("Coated paper", "Gestrichenes Papier"),
-    1311: ("Coated paper, heavy", "Gestrichenes Papier, schwer"),
-    1312: ("Postcard", "Postkarte"),
+    1311: ("Labels", "Etiketten"),
+    1312: ("Labels, heavy", "Etiketten, schwer"),
     1314: ("Printer default", "Druckereinstellung"),
-    1315: ("Recycled paper", "Recyclingpapier"),
+    1315: ("Glossy paper", "Glanzpapier"),
     # Print qualities
     2402: ("300 dpi", "300 dpi"),
     2404: ("600 dpi", "600 dpi"),
