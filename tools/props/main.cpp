@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "model/devmode.h"
@@ -15,6 +16,7 @@
 #include "platform/spool/spool.h"
 #include "platform/spool/user_devmode.h"
 #include "platform/user/dialog/dialog.h"
+#include "platform/user/present/present.h"
 #include "platform/user/testing/script.h"
 #include "platform/user/testing/scripted_user.h"
 #include "platform/win/wstr.h"
@@ -35,6 +37,7 @@ struct Options {
   std::string save;
   std::string settings;
   bool printerDefaults = false;
+  bool show = false;  // in a window on the display, worked by a person
 };
 
 std::string usage() {
@@ -52,6 +55,7 @@ std::string usage() {
          "  --save FILE           write the settings to FILE (for vl-print --settings)\n"
          "  --settings FILE       start the printing preferences from a settings file\n"
          "  --printer-defaults    store the printing preferences as the printer's defaults\n"
+         "  --show                open the sheet in a window for you to work (needs a display)\n"
          "actions: page NAME|N, click CONTROL, pick CONTROL ITEM, type CONTROL \"TEXT\",\n"
          "  key NAME, wait MS, ok, cancel, apply, help; CONTROL is an ID or \"its text\",\n"
          "  ITEM \"its text\" or #N. Without ok or cancel at the end the sheet gets OK.\n";
@@ -103,6 +107,8 @@ bool parse(int argc, char** argv, Options* o, std::string* error) {
       if (!value(&o->settings)) return false;
     } else if (a == "--printer-defaults") {
       o->printerDefaults = true;
+    } else if (a == "--show") {
+      o->show = true;
     } else if (a == "--help" || a == "-h") {
       error->clear();
       return false;
@@ -110,6 +116,10 @@ bool parse(int argc, char** argv, Options* o, std::string* error) {
       *error = "unknown option " + a;
       return false;
     }
+  }
+  if (o->show && (!o->script.empty() || !o->pngDir.empty())) {
+    *error = "--show is worked by you: it takes no actions and no --png";
+    return false;
   }
   if (o->device && (o->printerDefaults || !o->settings.empty())) {
     *error = "--printer-defaults and --settings belong to the printing preferences, not --device";
@@ -143,8 +153,8 @@ int main(int argc, char** argv) {
   }
   std::vector<user::ScriptAction> actions;
   if (!user::ParseScript(o.script, &actions, &error)) return fail("script " + error);
-  if (actions.empty() || actions.back().kind != user::ScriptAction::Button ||
-      (actions.back().id != IDOK && actions.back().id != IDCANCEL)) {
+  if (!o.show && (actions.empty() || actions.back().kind != user::ScriptAction::Button ||
+                  (actions.back().id != IDOK && actions.back().id != IDCANCEL))) {
     std::string ok;
     user::ParseScript("ok", &actions, &ok);
   }
@@ -165,10 +175,25 @@ int main(int argc, char** argv) {
   } closer{&printer};
   LPWSTR name = printer.name.data();
 
-  user::ScriptedUser person;
+  // Either a person at the display works the sheet, or the script's scripted user does.
   vl::props::PageSnapshots pictures(o.pngDir);
-  person.WhenIdle([&](user::ScriptedUser& u) { pictures.Take(u.Active()); });
-  user::ScriptRun run(person, actions, [&](const user::ScriptAction&) { pictures.Take(person.Active()); });
+  std::unique_ptr<user::ScriptedUser> person;
+  std::unique_ptr<user::ScriptRun> run;
+  if (o.show) {
+    std::string why;
+    if (!user::present::StartOnDisplay(&why)) {
+      std::fprintf(stderr, "vl-props: cannot show the sheet in a window: %s\n", why.c_str());
+      return 2;
+    }
+  } else {
+    person = std::make_unique<user::ScriptedUser>();
+    person->WhenIdle([&](user::ScriptedUser& u) { pictures.Take(u.Active()); });
+    run = std::make_unique<user::ScriptRun>(
+        *person, actions, [&](const user::ScriptAction&) { pictures.Take(person->Active()); });
+  }
+  struct StopPresenting {
+    ~StopPresenting() { user::present::Stop(); }
+  } stopPresenting;
 
   LONG size = DocumentPropertiesW(nullptr, printer.printer, name, nullptr, nullptr, 0);
   if (size != LONG(sizeof(VLDEVMODE)))
@@ -194,7 +219,7 @@ int main(int argc, char** argv) {
   }
   for (const std::string& f : pictures.Files()) std::printf("page %s\n", f.c_str());
   if (!pictures.Error().empty()) return fail(pictures.Error());
-  if (run.failed()) return fail("script " + run.error() + "; nothing stored");
+  if (run && run->failed()) return fail("script " + run->error() + "; nothing stored");
   if (!confirmed) {
     std::printf("cancelled: nothing changed\n");
     return 0;

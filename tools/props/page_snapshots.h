@@ -1,5 +1,6 @@
 // PNG pictures of each page a sheet shows (and of each dialog opened from
-// a page), taken as the script goes, named by their order and title.
+// a page), taken as the script goes, named by their order and title; beside
+// each a text map of its tabs and controls.
 #pragma once
 
 #include <string>
