@@ -14,13 +14,45 @@ elseif(VL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Folders under a parent that carry their own CMakeLists.txt.
+# The folders under a parent: each with a CMakeLists.txt of its own is added;
+# the sources of one without must be built by the parent's own targets, which
+# is checked once the parent's CMakeLists.txt has run, so a folder left out of
+# the build stops the configure instead of being skipped.
 function(vl_add_children parent)
   file(GLOB children LIST_DIRECTORIES true ${parent}/*)
   list(SORT children)
+  set(unbuilt "")
   foreach(child ${children})
-    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+    if(NOT IS_DIRECTORY ${child})
+      continue()
+    endif()
+    if(EXISTS ${child}/CMakeLists.txt)
       add_subdirectory(${child})
+    else()
+      file(GLOB_RECURSE sources ${child}/*.cpp)
+      list(APPEND unbuilt ${sources})
+    endif()
+  endforeach()
+  if(unbuilt)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL vl_check_built [[${unbuilt}]])")
+  endif()
+endfunction()
+
+# Fails for each of the sources that no target of the current folder builds.
+function(vl_check_built sources)
+  get_directory_property(targets BUILDSYSTEM_TARGETS)
+  set(built "")
+  foreach(t ${targets})
+    get_target_property(srcs ${t} SOURCES)
+    foreach(s ${srcs})
+      get_filename_component(abs ${s} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      list(APPEND built ${abs})
+    endforeach()
+  endforeach()
+  foreach(s ${sources})
+    if(NOT s IN_LIST built)
+      message(FATAL_ERROR "${s} is in a folder without a CMakeLists.txt and no target of "
+                          "${CMAKE_CURRENT_SOURCE_DIR} builds it")
     endif()
   endforeach()
 endfunction()

@@ -7,8 +7,8 @@
 #include <bit>
 #include <cstddef>
 
+#include "colour/dither_types.h"
 #include "platform/win/types.h"
-#include "render/dither/dither_types.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the serialised records are read in place as little-endian");

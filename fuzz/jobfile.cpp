@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "fuzz/machine.h"
-#include "tools/inspect/page_png.h"
 #include "tools/jobfile/job_summary.h"
+#include "tools/jobfile/page_png.h"
 #include "tools/jobfile/plane_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -18,7 +18,7 @@
 #include "model/userpaper.h"
 #include "outside/colourcache/image_builder.h"
 #include "platform/files/files.h"
-#include "tools/inspect/page_png.h"
+#include "tools/jobfile/page_png.h"
 #include "tools/print/options.h"
 #include "tools/print/print_job.h"
 

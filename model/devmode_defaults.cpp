@@ -113,7 +113,7 @@ int PosterPaperDirection(const VLDEVMODE* dm, const PRINFO* info) {
 
   LONG page[2];
   PosterPageSize(dm, info, dm->dm.dmPaperSize, dm->dm.dmPaperWidth, dm->dm.dmPaperLength, page);
-  if (dm->dm.dmOrientation != 1) std::swap(page[0], page[1]);
+  if (dm->dm.dmOrientation != DMORIENT_PORTRAIT) std::swap(page[0], page[1]);
   LONG tile[2] = {page[0], page[1]};
   if (ex.fitpage & VLFITPAGE_FIT)
     PosterPageSize(dm, info, ex.outputPaperSize, ex.outputPaperWidth, ex.outputPaperLength, tile);
@@ -302,7 +302,8 @@ BOOL AllDefaultVLDEVMODE(VLDEVMODE* dm, PRINFO* info, const WCHAR* deviceName,
   if (ex.installedOptions & VLOPT_DUPLEX) pub.dmFields |= DM_DUPLEX;
 
   // Repairs of what the data files gave.
-  if (pub.dmOrientation != 1 && pub.dmOrientation != 2) pub.dmOrientation = 1;
+  if (pub.dmOrientation != DMORIENT_PORTRAIT && pub.dmOrientation != DMORIENT_LANDSCAPE)
+    pub.dmOrientation = DMORIENT_PORTRAIT;
   if (pub.dmPrintQuality < -4 || pub.dmPrintQuality > -1)
     pub.dmPrintQuality = GetDefaultQuality(info);
   if (SearchPaper(info, pub.dmPaperSize) == -1) pub.dmPaperSize = defaultPaper;

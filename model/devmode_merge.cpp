@@ -256,10 +256,11 @@ void MergePaper(VLDEVMODE* t, PublicPart& src, const PRINFO* info, const FREESIZ
         ex.fitpage &= ~VLFITPAGE_ENVELOPE;
       }
     }
-  } else if (src.dm.dmDuplex != 1) {
+  } else if (src.dm.dmDuplex != DMDUP_SIMPLEX) {
     LONG p = (ex.fitpage & VLFITPAGE_FIT) ? ex.outputPaperSize : t->dm.dmPaperSize;
     if (p > VL_PAPER_FIRSTUSER) p = VL_PAPER_CUSTOM;
-    if (!(GetInternlPaperfSource(info, SearchPaper(info, SHORT(p))) & 0x100)) src.dm.dmDuplex = 1;
+    if (!(GetInternlPaperfSource(info, SearchPaper(info, SHORT(p))) & 0x100))
+      src.dm.dmDuplex = DMDUP_SIMPLEX;
   }
 }
 
@@ -377,14 +378,16 @@ BOOL MergeEnvironment(VLDEVMODE* target, DEVMODEW* source) {
 
   if (ex.installedOptions & VLOPT_DUPLEX) {
     pub.dmFields |= DM_DUPLEX;
-    if (src.dm.dmDuplex < 1 || src.dm.dmDuplex > 3) src.dm.dmDuplex = 1;
+    if (src.dm.dmDuplex < 1 || src.dm.dmDuplex > 3) src.dm.dmDuplex = DMDUP_SIMPLEX;
   } else {
     pub.dmFields &= ~DM_DUPLEX;
-    src.dm.dmDuplex = 1;
+    src.dm.dmDuplex = DMDUP_SIMPLEX;
   }
   if (fields & DM_ORIENTATION)
     pub.dmOrientation =
-        (src.dm.dmOrientation == 1 || src.dm.dmOrientation == 2) ? src.dm.dmOrientation : 1;
+        (src.dm.dmOrientation == DMORIENT_PORTRAIT || src.dm.dmOrientation == DMORIENT_LANDSCAPE)
+            ? src.dm.dmOrientation
+            : 1;
   if (fields & DM_COPIES) pub.dmCopies = std::clamp<SHORT>(src.dm.dmCopies, 1, 999);
   if (ex.BlankPaper_Skip != 0 && ex.BlankPaper_Skip != 1) ex.BlankPaper_Skip = 0;
   if (fields & DM_PRINTQUALITY)
@@ -422,21 +425,24 @@ BOOL MergeEnvironment(VLDEVMODE* target, DEVMODEW* source) {
   pub.dmFields = (pub.dmFields & ~DM_SCALE) | (fields & DM_SCALE);
   if ((fields & DM_TTOPTION) && (src.dm.dmTTOption < 1 || src.dm.dmTTOption > 4))
     src.dm.dmTTOption = 2;
-  if ((fields & DM_COLOR) && (src.dm.dmColor == 1 || src.dm.dmColor == 2)) {
+  if ((fields & DM_COLOR) &&
+      (src.dm.dmColor == DMCOLOR_MONOCHROME || src.dm.dmColor == DMCOLOR_COLOR)) {
     pub.dmColor = src.dm.dmColor;
-    if (pub.dmColor == 2 && ex.colorOutput == 0) {
+    if (pub.dmColor == DMCOLOR_COLOR && ex.colorOutput == 0) {
       ex.colorOutput = 1;
       ex.colorModeChoice = 3;
-    } else if (pub.dmColor == 1 && ex.colorOutput == 1) {
+    } else if (pub.dmColor == DMCOLOR_MONOCHROME && ex.colorOutput == 1) {
       ex.colorOutput = 0;
       ex.colorModeChoice = 0;
     }
   }
-  if ((fields & DM_COLLATE) && (src.dm.dmCollate == 0 || src.dm.dmCollate == 1)) {
+  if ((fields & DM_COLLATE) &&
+      (src.dm.dmCollate == DMCOLLATE_FALSE || src.dm.dmCollate == DMCOLLATE_TRUE)) {
     if (ex.fDriverOption & VLDRVOPT_APCOLLATE)
       pub.dmCollate = ex.fCollate = src.dm.dmCollate;
     else
-      pub.dmCollate = ex.fCollate = (src.dm.dmCollate == 1 || ex.fCollate == 1) ? 1 : 0;
+      pub.dmCollate = ex.fCollate =
+          (src.dm.dmCollate == DMCOLLATE_TRUE || ex.fCollate == 1) ? 1 : 0;
   }
   pub.dmDuplex = src.dm.dmDuplex;
   if (src.Covers(offsetof(DEVMODEW, dmYResolution), 2)) pub.dmYResolution = src.dm.dmYResolution;
@@ -459,7 +465,7 @@ BOOL MergeEnvironment(VLDEVMODE* target, DEVMODEW* source) {
   // a colour request (public dmColor or a private part copied over) would
   // otherwise send four planes and drop the fast monochrome mode.
   if (info->flags & PI_MONOCHROME) {
-    pub.dmColor = 1;
+    pub.dmColor = DMCOLOR_MONOCHROME;
     ex.colorOutput = 0;
     ex.colorModeChoice = 0;
   }
@@ -478,11 +484,11 @@ BOOL MergeEnvironment(VLDEVMODE* target, DEVMODEW* source) {
     const LONG L = pop->maxLength;
     bool tooLong = !(ex.fitpage & VLFITPAGE_FIT) && pub.dmPaperLength > L;
     if (ex.dwFinishingMode == 2) {
-      LONG f = ex.posterTiles == -1     ? ex.CstmY
-               : ex.posterTiles == 4    ? 2
-               : ex.posterTiles == 9    ? 3
-               : pub.dmOrientation == 1 ? 1
-                                        : 2;
+      LONG f = ex.posterTiles == -1                     ? ex.CstmY
+               : ex.posterTiles == 4                    ? 2
+               : ex.posterTiles == 9                    ? 3
+               : pub.dmOrientation == DMORIENT_PORTRAIT ? 1
+                                                        : 2;
       LONG length = pub.dmPaperLength;
       if (ex.fitpage & VLFITPAGE_FIT) {
         SHORT s[2] = {0, 0};
@@ -508,9 +514,10 @@ BOOL MergeEnvironment(VLDEVMODE* target, DEVMODEW* source) {
       ex.paperFeedFlags &= BYTE(~VLFEED_LONGEDGE);
   }
 
-  const WORD o = WORD(pub.dmOrientation == 1 ? ex.nupOrder & 0xFFFF : ex.nupOrder >> 16);
+  const WORD o =
+      WORD(pub.dmOrientation == DMORIENT_PORTRAIT ? ex.nupOrder & 0xFFFF : ex.nupOrder >> 16);
   if (ex.multipage == 1)
-    ex.nupOrderCode = (pub.dmOrientation == 1 && (o == 4 || o == 8)) ? 4 : 1;
+    ex.nupOrderCode = (pub.dmOrientation == DMORIENT_PORTRAIT && (o == 4 || o == 8)) ? 4 : 1;
   else if (ex.multipage >= 2 && ex.multipage <= 6)
     ex.nupOrderCode = o == 2 ? 3 : o == 4 ? 5 : o == 8 ? 6 : 2;
   else

@@ -8,6 +8,12 @@
 
 // Models the table holds at most; entries keep their addresses for the life of the table.
 inline constexpr int VL_MAX_MODELS = 32;
+// The common cache's layout: size word, the two versions, the paper rows, the
+// gray tables in cache order.
+inline constexpr DWORD VL_CACHE_PAPER_OFFSET = 8;
+inline constexpr DWORD VL_CACHE_GRAY_OFFSET =
+    VL_CACHE_PAPER_OFFSET + VL_MAX_PAPERS * sizeof(PAPERINFO);
+static_assert(VL_CACHE_GRAY_OFFSET == 11784);
 // Cache paths: the system directory, a base name of under 256 characters, ".cah".
 inline constexpr DWORD VL_CACHEPATH_CHARS = MAX_PATH + 256 + 8;
 
@@ -46,13 +52,3 @@ BOOL InputModelCacheFile(const WCHAR* model, UDDETAILTBL* entry, const short ver
 // bytes whose first word is size; INVALID_HANDLE_VALUE and *buffer NULL on failure.
 HANDLE VLOpenAndReadFile(const WCHAR* path, DWORD size, void** buffer);
 void VLCloseReadFile(HANDLE handle, void* buffer);
-
-#ifndef VL_MODEL_KERNEL
-// Writes the caches from the loaded tables; a file that cannot be made is skipped.
-void OutputCommonCacheFile();
-void OutputModelCacheFile(const WCHAR* model, const UDDETAILTBL* entry);
-// Rebuild from the data files. MakeCommonTable fails when the table-resource
-// file or one of its gray tables is missing.
-BOOL MakeCommonTable();
-int MakeModelTable(const WCHAR* model, UDDETAILTBL* entry);
-#endif

@@ -2,23 +2,35 @@
 
 #include "model/papernames.h"
 
+#include <atomic>
+
 #include "model/commontables.h"
 #include "model/kmstring.h"
 #include "model/modellock.h"
 #include "model/paperlookup.h"
-#include "ui/lang/lang.h"
 
 namespace {
+
+std::atomic<PaperNameLoader> gLoader{nullptr};
+
+int loadString(HMODULE module, UINT id, WCHAR* buffer, int cchMax) {
+  PaperNameLoader load = gLoader.load();
+  return load ? load(module, id, buffer, cchMax) : 0;
+}
 
 // A name is replaced only by a string the DLL has, so a missing one keeps
 // the name from the data files.
 template <size_t N>
 void LoadName(HMODULE module, UINT id, WCHAR (&name)[N]) {
   WCHAR text[N];
-  if (LoadLangString(module, id, text, int(N)) > 0) CopyStringW(name, text, N);
+  if (loadString(module, id, text, int(N)) > 0) CopyStringW(name, text, N);
 }
 
 }  // namespace
+
+void SetPaperNameLoader(PaperNameLoader loader) {
+  gLoader.store(loader);
+}
 
 void LoadPaperInfoName(HMODULE module) {
   ModelStateGuard guard(ModelStateLock());
@@ -33,7 +45,7 @@ void LoadPaperSourceName(HMODULE module) {
     if (row.stringId != 0) LoadName(module, row.stringId, row.name);
   }
   WCHAR unit[32];
-  if (LoadLangString(module, 700, unit, 32) > 0) SetPaperUnitText(unit);
+  if (loadString(module, 700, unit, 32) > 0) SetPaperUnitText(unit);
 }
 
 void LoadPaperTypeName(HMODULE module) {
@@ -48,7 +60,7 @@ SHORT LoadInternlPaperName(HMODULE module, const PRINFO* info, int index, WCHAR*
   if (id == 0 || !out || bytes < sizeof(WCHAR)) return 0;
   int row = int(info->paper.rows[index]);
   out[0] = 0;
-  LoadLangString(module, Paperinfo[row].displayNameId, out, int(bytes / sizeof(WCHAR)));
+  loadString(module, Paperinfo[row].displayNameId, out, int(bytes / sizeof(WCHAR)));
   return id;
 }
 

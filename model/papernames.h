@@ -6,6 +6,12 @@
 
 #ifndef VL_MODEL_KERNEL
 
+// How a string of the language resource DLL is read: the interface side's
+// language-aware loader (ID offsets, thread locale), installed by it. Until
+// one is installed no name is loaded and the names from the data files stay.
+using PaperNameLoader = int (*)(HMODULE module, UINT id, WCHAR* buffer, int cchMax);
+void SetPaperNameLoader(PaperNameLoader loader);
+
 // Each paper row's short name (64 characters; size templates keep their "%d").
 void LoadPaperInfoName(HMODULE module);
 // Each source row's name (24 characters), then the unit text from string 700.

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "colour/colour.h"
+#include "colour/dither_types.h"
 #include "jbig/jbig.h"
 #include "model/devmode.h"
 #include "model/records.h"
 #include "platform/eng/ddi.h"
 #include "platform/win/types.h"
-#include "render/dither/dither_types.h"
 
 // Marks a valid PDEV in both signature fields.
 inline constexpr ULONG PDEV_SIGNATURE = 0x56524E44;  // "DNRV"
@@ -234,6 +234,10 @@ inline bool Is600x1200(const PDEV* pdev) {
 }
 inline bool IsColorPage(const PDEV* pdev) {
   return pdev->dm.ex.colorOutput == 1;
+}
+// The banded pipeline (ROPs in several colours) rather than the driver-drawn one.
+inline bool BandedPipeline(const PDEV* pdev) {
+  return (pdev->dm.ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) != 0;
 }
 // N-up: several pages share a sheet.
 inline bool IsNup(const PDEV* pdev) {

@@ -147,7 +147,13 @@ Dc* LookupDc(HDC hdc) {
 
 SIZEL SurfaceSize(const Dc* dc) {
   SURFOBJ* pso = dc->device ? dc->device->surface() : nullptr;
-  return pso ? pso->sizlBitmap : SIZEL{0, 0};
+  if (!pso) return SIZEL{0, 0};
+  // A banding surface is one band's bitmap; the page is the device's.
+  if (dc->device->banding()) {
+    const GDIINFO& gi = dc->device->gdiInfo();
+    return SIZEL{LONG(gi.ulHorzRes), LONG(gi.ulVertRes)};
+  }
+  return pso->sizlBitmap;
 }
 
 BOOL Draw(Dc* dc, DrawOp op) {

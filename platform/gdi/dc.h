@@ -128,7 +128,8 @@ BOOL PlayPage(Dc* dc, const std::vector<DrawOp>& ops);
 // document is not spooled), and run over the pages recorded so far.
 BOOL LoadPrintProcessor(Dc* dc, LPCWSTR datatype);
 BOOL RunPrintProcessor(Dc* dc);
-// The size of the device surface.
+// The size of the page: the device surface, or the page a banding surface's
+// bands cover.
 SIZEL SurfaceSize(const Dc* dc);
 
 // Style runs of the dashed pens (PS_DASH to PS_DASHDOTDOT), in style units;

@@ -292,12 +292,32 @@ struct Dib {
   bool topDown;
   LONG stride;
   std::vector<ULONG> colors;  // 0x00BBGGRR entries for 1-, 4- and 8-bit DIBs
+  ULONG masks[3] = {};        // red, green, blue bits of a BI_BITFIELDS DIB's pixels
 };
 
+// Three colour masks a pixel of bpp bits can hold: each a single run of at
+// most 16 bits, none sharing a bit with another.
+bool validMasks(const ULONG (&m)[3], WORD bpp) {
+  ULONG seen = 0;
+  for (ULONG mask : m) {
+    if (!mask || (bpp == 16 && mask > 0xFFFF) || (mask & seen)) return false;
+    ULONG run = mask >> __builtin_ctz(mask);
+    if ((run & (run + 1)) != 0 || run > 0xFFFF) return false;
+    seen |= mask;
+  }
+  return true;
+}
+
+// A 16-bit BI_RGB DIB holds 5 bits of each colour (x-R-G-B from the top
+// bit down), the engine's default for 16-bit bitmaps; BI_BITFIELDS names the
+// masks of a 16- or 32-bit DIB: after a 40-byte header, or inside a larger
+// header at the same place.
 bool readDib(const BITMAPINFO* bmi, UINT usage, Dib* d) {
   if (!bmi || usage != DIB_RGB_COLORS) return false;
   const BITMAPINFOHEADER& h = bmi->bmiHeader;
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biCompression != BI_RGB ||
+  const bool fields = h.biCompression == BI_BITFIELDS;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 ||
+      (h.biCompression != BI_RGB && !(fields && (h.biBitCount == 16 || h.biBitCount == 32))) ||
       h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == LONG(0x80000000))
     return false;
   switch (h.biBitCount) {
@@ -309,6 +329,9 @@ bool readDib(const BITMAPINFO* bmi, UINT usage, Dib* d) {
       break;
     case 8:
       d->format = BMF_8BPP;
+      break;
+    case 16:
+      d->format = BMF_16BPP;
       break;
     case 24:
       d->format = BMF_24BPP;
@@ -325,7 +348,14 @@ bool readDib(const BITMAPINFO* bmi, UINT usage, Dib* d) {
   ULONGLONG stride = ((ULONGLONG(h.biWidth) * h.biBitCount + 31) / 32) * 4;
   if (stride * ULONGLONG(d->height) > kMaxDibBytes) return false;
   d->stride = LONG(stride);
-  if (h.biBitCount <= 8) {
+  if (fields) {
+    // Headers of 41 to 51 bytes are of no known kind: where the masks lie is unclear.
+    constexpr DWORD kMaskedHeader = sizeof(BITMAPINFOHEADER) + 3 * sizeof(DWORD);
+    if (h.biSize != sizeof(BITMAPINFOHEADER) && h.biSize < kMaskedHeader) return false;
+    std::memcpy(d->masks, reinterpret_cast<const BYTE*>(bmi) + sizeof(BITMAPINFOHEADER),
+                sizeof d->masks);
+    if (!validMasks(d->masks, h.biBitCount)) return false;
+  } else if (h.biBitCount <= 8) {
     ULONG max = 1u << h.biBitCount;
     ULONG n = h.biClrUsed ? h.biClrUsed : max;
     if (n > max) return false;
@@ -408,6 +438,10 @@ BOOL drawDib(const Target& t, const Snapshot& s, const StretchCall& c) {
   if (!c.dib.colors.empty()) {
     srcPal.reset(EngCreatePalette(PAL_INDEXED, ULONG(c.dib.colors.size()),
                                   const_cast<ULONG*>(c.dib.colors.data()), 0, 0, 0));
+    xlo.reset(eng::CreateXlate(eng::LookupPalette(srcPal.get()), dstPal));
+  } else if (c.dib.masks[0]) {
+    srcPal.reset(EngCreatePalette(PAL_BITFIELDS, 0, nullptr, c.dib.masks[0], c.dib.masks[1],
+                                  c.dib.masks[2]));
     xlo.reset(eng::CreateXlate(eng::LookupPalette(srcPal.get()), dstPal));
   } else {
     xlo.reset(eng::CreateXlate(&eng::DefaultPalette(c.dib.format), dstPal));

@@ -10,7 +10,7 @@
 #include "platform/win/devmode.h"
 #include "render/band/band.h"
 #include "render/dither/color_dither.h"
-#include "render/doc/docflow.h"
+#include "render/doc/page_steps.h"
 #include "render/draw/bitmap_turn.h"
 #include "render/driver/ddi_entry.h"
 #include "render/driver/globals.h"
@@ -225,7 +225,8 @@ void InitBandPos(PDEV* pdev, POINTL* pptl) {
 BOOL RasStartBanding(PDEV* pdev, POINTL* pptl) {
   if (pdev->fState & PDEV_WRITE_FAILED) return FALSE;
   PageStartWork(pdev);
-  if (pdev->dm.dm.dmDuplex != 1 && pdev->sideCode == 0) SetDuplexSurfaceAndRotation(pdev);
+  if (pdev->dm.dm.dmDuplex != DMDUP_SIMPLEX && pdev->sideCode == 0)
+    SetDuplexSurfaceAndRotation(pdev);
   if (!IsNup(pdev)) ClearStripeBuffers(pdev);
   InitBandPos(pdev, pptl);
   return TRUE;
@@ -465,7 +466,8 @@ BOOL RasSendPage(PDEV* pdev) {
     MyEraseSurface(pso, &cell, 1);
     return TRUE;
   }
-  if (pdev->dm.dm.dmDuplex != 1 && pdev->sideCode == 0) SetDuplexSurfaceAndRotation(pdev);
+  if (pdev->dm.dm.dmDuplex != DMDUP_SIMPLEX && pdev->sideCode == 0)
+    SetDuplexSurfaceAndRotation(pdev);
   BOOL ok = RasMySendPage(pdev);
   const RECTL all{0, 0, pdev->bandSize.cx, pdev->bandSize.cy};
   if (IsNup(pdev)) {

@@ -21,11 +21,11 @@ bool IsUserPaper(LONG id) {
 }
 
 bool IsLandscape(const DEVMODEW& dm) {
-  return (dm.dmFields & DM_ORIENTATION) && dm.dmOrientation == 2;
+  return (dm.dmFields & DM_ORIENTATION) && dm.dmOrientation == DMORIENT_LANDSCAPE;
 }
 
 bool IsPortrait(const DEVMODEW& dm) {
-  return (dm.dmFields & DM_ORIENTATION) && dm.dmOrientation != 2;
+  return (dm.dmFields & DM_ORIENTATION) && dm.dmOrientation != DMORIENT_LANDSCAPE;
 }
 
 LONG Scale(LONG value, LONG mul, LONG div) {
@@ -165,7 +165,7 @@ BOOL FillVyDevData(PDEV* pdev, DEVMODEW* pdmUser, const WCHAR* modelName) {
   if (pdev->dpi <= 0) return FALSE;
 
   if (dm.ex.wJobType == 1 && dm.dm.dmCopies == 1) dm.ex.wJobType = 0;
-  if (!(dm.ex.colorOutput == 1 && dm.dm.dmColor == 2)) dm.ex.colorOutput = 8;
+  if (!(dm.ex.colorOutput == 1 && dm.dm.dmColor == DMCOLOR_COLOR)) dm.ex.colorOutput = 8;
 
   if (dm.ex.dwFinishingMode == kPoster) {
     if (!(dm.ex.fitpage & VLFITPAGE_FIT)) {
@@ -186,7 +186,7 @@ BOOL FillVyDevData(PDEV* pdev, DEVMODEW* pdmUser, const WCHAR* modelName) {
     dm.ex.nupRows = 2;
     dm.ex.dwPageBorder = 0;
     if (dm.ex.bookletFlags & VLBOOKLET_RIGHTTOLEFT) {
-      if (dm.dm.dmOrientation == 2) {
+      if (dm.dm.dmOrientation == DMORIENT_LANDSCAPE) {
         dm.ex.nupOrder = 0x20004;
         dm.ex.LandDirect = dm.ex.PortDirect = 1;
       } else {

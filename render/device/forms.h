@@ -1,8 +1,8 @@
 // Forms of the model's paper list and the device's dither table.
 #pragma once
 
+#include "colour/dither_types.h"
 #include "model/records.h"
-#include "render/dither/dither_types.h"
 #include "render/pdev.h"
 
 // Fills form from the first row of the model's paper list with paperId (263

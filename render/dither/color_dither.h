@@ -2,8 +2,8 @@
 // gamma correction of their thresholds, phases and release.
 #pragma once
 
+#include "colour/dither_types.h"
 #include "platform/win/types.h"
-#include "render/dither/dither_types.h"
 
 // Curve argument of MakeColorDither that asks for the thresholds to be stored
 // in the set's polarity without a gamma curve.

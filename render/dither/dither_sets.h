@@ -2,8 +2,8 @@
 // to the page, chosen by resolution.
 #pragma once
 
+#include "colour/dither_types.h"
 #include "platform/win/types.h"
-#include "render/dither/dither_types.h"
 
 struct PDEV;
 

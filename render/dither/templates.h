@@ -1,8 +1,8 @@
 // Built-in dither templates and their horizontal repeat factors.
 #pragma once
 
+#include "colour/dither_types.h"
 #include "platform/win/types.h"
-#include "render/dither/dither_types.h"
 
 // Colour templates: 600 dpi (and every resolution but 600 x 1200) and 600 x 1200.
 extern const ColorDither DITHER_BEST600;

@@ -39,10 +39,6 @@ BOOL BrushWhereSourceBlack(SURFOBJ* psoTrg, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATE
   return ok;
 }
 
-bool BandedPipeline(const PDEV* pdev) {
-  return (pdev->dm.ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) != 0;
-}
-
 // A banded-pipeline blit: the clip converted to the band's place on the page
 // around the call, and put back after it. A clip wholly off the page draws
 // nothing and fails.

@@ -141,7 +141,7 @@ ULONG DrvDitherColor(DHPDEV dhpdev, ULONG iMode, ULONG rgb, ULONG* pul) {
     EngSetLastError(87);
     return DCR_SOLID;
   }
-  if (pdev->dm.dm.dmColor == 2 || pdev->dm.ex.PrintMode == 0) return DCR_SOLID;
+  if (pdev->dm.dm.dmColor == DMCOLOR_COLOR || pdev->dm.ex.PrintMode == 0) return DCR_SOLID;
   if (!pul || !pdev->DitherPar) return DCR_SOLID;
   const BYTE y = Luminance(rgb);
   const LONG w = pdev->ditherCx, h = pdev->ditherCy;

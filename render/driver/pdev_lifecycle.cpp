@@ -12,7 +12,7 @@
 #include "render/device/model_link.h"
 #include "render/dither/color_dither.h"
 #include "render/dither/dither_sets.h"
-#include "render/doc/docflow.h"
+#include "render/doc/draw_pipeline.h"
 #include "render/draw/realized_brush.h"
 #include "render/driver/ddi_entry.h"
 #include "render/driver/globals.h"
@@ -32,10 +32,6 @@ std::atomic<int> g_livePdevs{0};
 
 unsigned Addr(const void* p) {
   return unsigned(reinterpret_cast<std::uintptr_t>(p));
-}
-
-bool BandedPipeline(const PDEV* pdev) {
-  return (pdev->dm.ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) != 0;
 }
 
 void FreeMem(void* p) {

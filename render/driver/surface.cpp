@@ -11,10 +11,6 @@ namespace {
 
 constexpr ULONG kWhite = 0xFFFFFF;
 
-bool BandedPipeline(const PDEV* pdev) {
-  return (pdev->dm.ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) != 0;
-}
-
 LONG RoundUp(LONG v, LONG to) {
   return (v + to - 1) / to * to;
 }

@@ -7,6 +7,7 @@
 #include "render/draw/realized_brush.h"
 #include "render/driver/ddi_entry.h"
 #include "render/driver/globals.h"
+#include "render/escape/escape_codes.h"
 #include "render/pdev.h"
 #include "render/pool.h"
 #include "render/stream/output.h"
@@ -14,23 +15,29 @@
 
 namespace {
 
+// The platform's own escapes: QUERYESCSUPPORT, SETCOPYCOUNT, PASSTHROUGH.
+constexpr ULONG kQueryEscSupport = 8;
+constexpr ULONG kSetCopyCount = 17;
+constexpr ULONG kPassThrough = 19;
+
 bool IsSupported(ULONG code) {
   switch (code) {
-    case 8:
-    case 17:
-    case 19:
-    case 10000:
-    case 10001:
-    case 11000:
-    case 11001:
-    case 11020:
-    case 11021:
-    case 11023:
-    case 11024:
-    case 11025:
+    case kQueryEscSupport:
+    case kSetCopyCount:
+    case kPassThrough:
+    case ESC_OVERPRINT_ON:
+    case ESC_OVERPRINT_OFF:
+    case ESC_PJLJOBNAME:
+    case ESC_WIDEBUFFER:
+    case ESC_ACCOUNTID:
+    case ESC_ACCOUNTUSERID:
+    case ESC_GETJOBID:
+    case ESC_ACCOUNTJOBNAME:
+    case ESC_ACCOUNTUSERNAME:
       return true;
     default:
-      return (code >= 11030 && code <= 11034) || (code >= 11040 && code <= 11046);
+      return (code >= ESC_AUXDOCUMENTNAME && code <= ESC_AUXPORTNAME) ||
+             (code >= ESC_COLORXFORM_IMAGE && code <= ESC_FIRSTPAGECOLORSET);
   }
 }
 
@@ -56,16 +63,18 @@ void Replace(char*& slot, ULONG& size, const void* in, ULONG cb) {
 
 int JobInfoOf(ULONG code) {
   switch (code) {
-    case 11020:
+    case ESC_ACCOUNTID:
       return JOBINFO_ACCOUNTID;
-    case 11021:
+    case ESC_ACCOUNTUSERID:
       return JOBINFO_USERID;
-    case 11024:
+    case ESC_ACCOUNTJOBNAME:
       return JOBINFO_JOBNAME;
-    case 11025:
+    case ESC_ACCOUNTUSERNAME:
       return JOBINFO_USERNAME;
     default:
-      return code >= 11030 && code <= 11034 ? int(JOBINFO_AUXDOCUMENT + (code - 11030)) : -1;
+      return code >= ESC_AUXDOCUMENTNAME && code <= ESC_AUXPORTNAME
+                 ? int(JOBINFO_AUXDOCUMENT + (code - ESC_AUXDOCUMENTNAME))
+                 : -1;
   }
 }
 
@@ -73,12 +82,12 @@ int JobInfoOf(ULONG code) {
 // document end. The image is converted at once unless it waits for the first
 // sheet's switch; an image the colour module refuses changes nothing.
 ULONG ColourTransform(PDEV* pdev, ULONG code, const BYTE* in, ULONG cjIn) {
-  const ULONG slot = code - 11040;
+  const ULONG slot = code - ESC_COLORXFORM_IMAGE;
   if (pdev->xformImage[slot]) return 1;
-  const bool image = code == 11040 || code == 11042;
+  const bool image = code == ESC_COLORXFORM_IMAGE || code == ESC_COLORXFORM_IMAGE_FIRST;
   HCOLORXFORM& target = image ? pdev->hXformImage : pdev->hXformGraphics;
   const bool convert = pdev->hColorModule && pdev->CopyColorTransformMToHSized &&
-                       !(code <= 11041 && pdev->firstPageColorSet);
+                       !(code <= ESC_COLORXFORM_GRAPHICS && pdev->firstPageColorSet);
   HCOLORXFORM h = nullptr;
   if (convert) {
     h = pdev->CopyColorTransformMToHSized(in, cjIn);
@@ -111,7 +120,7 @@ ULONG Gamma(PDEV* pdev, ULONG code, const BYTE* in, ULONG cjIn) {
   if (built && pdev->ditherFromGamma) return 1;
   BYTE curves[1024] = {};
   std::memcpy(curves, in, cjIn < sizeof curves ? cjIn : sizeof curves);
-  if (code == 11044 && pdev->firstPageColorSet == 1) {
+  if (code == ESC_GAMMA && pdev->firstPageColorSet == 1) {
     std::memcpy(pdev->gammaKept, curves, sizeof curves);
     pdev->gammaKeptSet = TRUE;
     return 1;
@@ -125,7 +134,7 @@ ULONG Gamma(PDEV* pdev, ULONG code, const BYTE* in, ULONG cjIn) {
 ULONG DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
   TraceEntry("DrvEscape");
   if (!IsSupported(iEsc)) return 0;
-  if (iEsc == 8) {
+  if (iEsc == kQueryEscSupport) {
     if (!pvIn || cjIn < 2) return 0;
     USHORT code;
     std::memcpy(&code, pvIn, 2);
@@ -133,23 +142,23 @@ ULONG DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, P
   }
   PDEV* pdev = ValidPdev(pso);
   if (!pdev) return 0;
-  if (iEsc == 11023) {
+  if (iEsc == ESC_GETJOBID) {
     if (!pvOut || cjOut < 4) return Fail();
     std::memcpy(pvOut, &pdev->jobId, 4);
     return 1;
   }
-  if (iEsc == 10000) {
+  if (iEsc == ESC_OVERPRINT_ON) {
     pdev->fState |= PDEV_OVERPRINT;
     return 1;
   }
-  if (iEsc == 10001) {
+  if (iEsc == ESC_OVERPRINT_OFF) {
     pdev->fState &= ~PDEV_OVERPRINT;
     return 1;
   }
   if (!pvIn || cjIn == 0) return Fail();
   const auto* in = static_cast<const BYTE*>(pvIn);
   switch (iEsc) {
-    case 17: {
+    case kSetCopyCount: {
       if (cjIn < 4) return Fail();
       LONG n;
       std::memcpy(&n, in, 4);
@@ -157,7 +166,7 @@ ULONG DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, P
       if (pvOut && cjOut >= 4) std::memcpy(pvOut, &pdev->copies, 4);
       return 1;
     }
-    case 19: {
+    case kPassThrough: {
       if (cjIn < 2) return Fail();
       USHORT n;
       std::memcpy(&n, in, 2);
@@ -165,16 +174,16 @@ ULONG DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, P
       ULONG written = 0;
       return WriteBuffer(pdev, in + 2, n, &written) ? 1 : 0;
     }
-    case 11000:
+    case ESC_PJLJOBNAME:
       Replace(pdev->pJobName, pdev->cbJobName, in, cjIn);
       return 1;
-    case 11001: {
+    case ESC_WIDEBUFFER: {
       char* p = reinterpret_cast<char*>(pdev->pWideBuffer);
       Replace(p, pdev->cbWideBuffer, in, cjIn);
       pdev->pWideBuffer = reinterpret_cast<BYTE*>(p);
       return 1;
     }
-    case 11046:
+    case ESC_FIRSTPAGECOLORSET:
       if (cjIn < 4) return Fail();
       std::memcpy(&pdev->firstPageColorSet, in, 4);
       return 1;
@@ -183,19 +192,22 @@ ULONG DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, P
   }
   const int info = JobInfoOf(iEsc);
   if (info >= 0) {
-    if ((iEsc == 11020 || iEsc == 11021 || iEsc == 11024) && in[0] == 0) return Fail();
+    if ((iEsc == ESC_ACCOUNTID || iEsc == ESC_ACCOUNTUSERID || iEsc == ESC_ACCOUNTJOBNAME) &&
+        in[0] == 0)
+      return Fail();
     Replace(pdev->jobInfo[info].text, pdev->jobInfo[info].cb, in, cjIn);
     return 1;
   }
-  if (iEsc >= 11040 && iEsc <= 11043) return ColourTransform(pdev, iEsc, in, cjIn);
+  if (iEsc >= ESC_COLORXFORM_IMAGE && iEsc <= ESC_COLORXFORM_GRAPHICS_FIRST)
+    return ColourTransform(pdev, iEsc, in, cjIn);
   return Gamma(pdev, iEsc, in, cjIn);
 }
 
 ULONG DrvDrawEscape(SURFOBJ* pso, ULONG iEsc, CLIPOBJ*, RECTL*, ULONG cjIn, PVOID pvIn) {
   TraceEntry("DrvDrawEscape");
   ValidPdev(pso);
-  if (iEsc != 8 || !pvIn || cjIn < 2) return FALSE;
+  if (iEsc != kQueryEscSupport || !pvIn || cjIn < 2) return FALSE;
   USHORT code;
   std::memcpy(&code, pvIn, 2);
-  return code == 8 ? TRUE : FALSE;
+  return code == kQueryEscSupport ? TRUE : FALSE;
 }

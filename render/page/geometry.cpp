@@ -30,7 +30,7 @@ bool FourPerSide(const PDEV* pdev) {
   return (pdev->dm.ex.bookletFlags & 0x20) != 0;
 }
 bool BackOfLongEdge(const PDEV* pdev) {
-  return pdev->dm.dm.dmDuplex == 2 && pdev->sideCode == SIDE_BACK;
+  return pdev->dm.dm.dmDuplex == DMDUP_VERTICAL && pdev->sideCode == SIDE_BACK;
 }
 LONG Columns(const PDEV* pdev) {
   return std::max<LONG>(1, pdev->dm.ex.nupColumns);
@@ -185,7 +185,8 @@ LONG GetBandInfo(PDEV* pdev) {
   const VLDEVMODE& dm = pdev->dm;
   LONG side = dm.ex.bindingEdge & 0xF;
   if (side < 1 || side > 4) side = 0;
-  if (side && dm.dm.dmDuplex != 1 && (dm.ex.bindingEdgeSwap & 1)) side = (side + 1) % 4 + 1;
+  if (side && dm.dm.dmDuplex != DMDUP_SIMPLEX && (dm.ex.bindingEdgeSwap & 1))
+    side = (side + 1) % 4 + 1;
   pdev->bindingSide = side;
   if (!(dm.ex.bindingEdge & 0x10)) return 0;
   LONG m = LONG(dm.ex.bindingMargin) * pdev->dpi / 254;
@@ -205,7 +206,7 @@ void GetBandWidth(PDEV* pdev, LONG pageNumber) {
   POINTL a{0, 0};
   if (Booklet(pdev)) {
     a = {s, m};
-  } else if (pdev->dm.dm.dmDuplex != 1) {
+  } else if (pdev->dm.dm.dmDuplex != DMDUP_SIMPLEX) {
     switch (pdev->bindingSide) {
       case 1:
         a = {m, s};
@@ -259,7 +260,7 @@ void SetMultiPageDirection(PDEV* pdev) {
   if (BackOfLongEdge(pdev)) d ^= 0x11;
   const bool cond = LandscapeFirst(pdev) ? SquareGrid(pdev) : !SquareGrid(pdev);
   bool turned = cond ? pdev->dm.ex.LandDirect == 0 : pdev->dm.ex.PortDirect != 0;
-  const bool landscapePage = pdev->dm.dm.dmOrientation == 2;
+  const bool landscapePage = pdev->dm.dm.dmOrientation == DMORIENT_LANDSCAPE;
   if ((landscapePage && (d & 0x10)) || (!landscapePage && (d & 0x1))) turned = !turned;
   SetTurn(pdev, turned);
 }
@@ -350,15 +351,15 @@ void SetDuplexSurfaceAndRotation(PDEV* pdev) {
     const bool cond = LandscapeFirst(pdev) ? SquareGrid(pdev) : !SquareGrid(pdev);
     cmp = cond ? dm.ex.LandDirect == 0 : dm.ex.PortDirect == 1;
   } else {
-    cmp = dm.dm.dmOrientation == 2 ? dm.ex.LandDirect == 0 : dm.ex.PortDirect == 1;
+    cmp = dm.dm.dmOrientation == DMORIENT_LANDSCAPE ? dm.ex.LandDirect == 0 : dm.ex.PortDirect == 1;
   }
   SetTurn(pdev, cmp != ((pdev->formInfo.paperFlags & 0x2) != 0));
-  if (!(dm.dm.dmFields & DM_DUPLEX) || dm.dm.dmDuplex == 1) return;
+  if (!(dm.dm.dmFields & DM_DUPLEX) || dm.dm.dmDuplex == DMDUP_SIMPLEX) return;
   if (pdev->sideCode != SIDE_FRONT) {
     pdev->sideCode = SIDE_FRONT;
   } else {
     pdev->sideCode = SIDE_BACK;
-    if (dm.dm.dmDuplex == 2) pdev->dm.ex.flipFlags ^= 3;
+    if (dm.dm.dmDuplex == DMDUP_VERTICAL) pdev->dm.ex.flipFlags ^= 3;
   }
 }
 
@@ -372,8 +373,9 @@ void SetPosBmp(PDEV* pdev, LONG index, POINTL* point) {
   *point = {0, 0};
   if (!pdev->nupMode) return;
   const LONG b = (index == 0 ? pdev->dm.ex.nupPages : index) - 1;
-  const ULONG order =
-      pdev->dm.dm.dmOrientation == 2 ? pdev->dm.ex.nupOrder >> 16 : pdev->dm.ex.nupOrder & 0xFFFF;
+  const ULONG order = pdev->dm.dm.dmOrientation == DMORIENT_LANDSCAPE
+                          ? pdev->dm.ex.nupOrder >> 16
+                          : pdev->dm.ex.nupOrder & 0xFFFF;
   static const ULONG kRows[8] = {1, 2, 4, 8, 16, 32, 48, 64};
   ULONG code = 1;
   for (int bit = 0; bit < 8; ++bit)

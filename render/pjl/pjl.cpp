@@ -174,7 +174,7 @@ BOOL PJL_Begin(PDEV* pdev, const MediaInfo* media, BOOL firstPage) {
   out.Number(copies) << "\n";
 
   if (dm.dm.dmFields & DM_DUPLEX)
-    out << "@PJL SET DUPLEX=" << (dm.dm.dmDuplex == 1 ? "OFF\n" : "ON\n");
+    out << "@PJL SET DUPLEX=" << (dm.dm.dmDuplex == DMDUP_SIMPLEX ? "OFF\n" : "ON\n");
   out << "@PJL SET VYRDRUMCLEANINGMODE="
       << ((ex.fDriverOption & VLDRVOPT_MAINTENANCECYCLE) ? "ON\n" : "OFF\n");
   out << "@PJL SET RESOLUTION="
@@ -217,7 +217,7 @@ BOOL PJL_Begin(PDEV* pdev, const MediaInfo* media, BOOL firstPage) {
 
   if (media->userSize) {
     LONG x = dm.dm.dmPaperWidth / 10, y = dm.dm.dmPaperLength / 10;
-    if (dm.dm.dmOrientation != 1) std::swap(x, y);
+    if (dm.dm.dmOrientation != DMORIENT_PORTRAIT) std::swap(x, y);
     out << "@PJL SET VYRXDIMENSIONMILLIMETER=";
     out.Number(x) << "\n";
     out << "@PJL SET VYRYDIMENSIONMILLIMETER=";

@@ -221,7 +221,7 @@ BOOL PLEXA_PageFooterBlock(PDEV* pdev) {
     ok = FlushBuffer(pdev);
   }
   const VLDEVMODE& dm = pdev->dm;
-  const bool blank = dm.ex.dwFinishingMode != 1 && dm.dm.dmDuplex == 1 &&
+  const bool blank = dm.ex.dwFinishingMode != 1 && dm.dm.dmDuplex == DMDUP_SIMPLEX &&
                      dm.ex.BlankPaper_Skip != 0 && pdev->pageBlank;
   BYTE footer[8];
   PutBE32(footer, 8);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -104,24 +105,31 @@ TEST_F(GdiTest, TextGoesOutInTheChosenFontAndColours) {
   DeleteObject(font);
 }
 
-// A DIB with its colour table and bits in one block.
+// A DIB with its colour table (or its three colour masks, which make it
+// BI_BITFIELDS) and bits in one block.
 struct DibFixture {
   std::vector<BYTE> info;
   std::vector<BYTE> bits;
-  DibFixture(int bpp, int w, int h, std::vector<RGBQUAD> colors = {}) {
-    info.resize(sizeof(BITMAPINFOHEADER) + colors.size() * sizeof(RGBQUAD));
+  DibFixture(int bpp, int w, int h, std::vector<RGBQUAD> colors = {},
+             std::vector<ULONG> masks = {}) {
+    const size_t table = colors.size() * sizeof(RGBQUAD) + masks.size() * sizeof(ULONG);
+    info.resize(sizeof(BITMAPINFOHEADER) + table);
     BITMAPINFOHEADER bh{};
     bh.biSize = sizeof bh;
     bh.biWidth = w;
     bh.biHeight = h;
     bh.biPlanes = 1;
     bh.biBitCount = WORD(bpp);
+    bh.biCompression = masks.empty() ? BI_RGB : BI_BITFIELDS;
     bh.biClrUsed = DWORD(colors.size());
     std::memcpy(info.data(), &bh, sizeof bh);
     if (!colors.empty())
       std::memcpy(info.data() + sizeof bh, colors.data(), colors.size() * sizeof(RGBQUAD));
+    if (!masks.empty())
+      std::memcpy(info.data() + sizeof bh, masks.data(), masks.size() * sizeof(ULONG));
     bits.resize(size_t((w * bpp + 31) / 32 * 4) * size_t(h < 0 ? -h : h));
   }
+  BITMAPINFOHEADER* header() { return reinterpret_cast<BITMAPINFOHEADER*>(info.data()); }
   const BITMAPINFO* bmi() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
 };
 
@@ -183,9 +191,9 @@ TEST_F(GdiTest, BadDibsAreRefusedBeforeUse) {
   bh->biClrUsed = 300;  // more colours than 8 bits hold
   EXPECT_EQ(call(dib.bmi(), 0, 0, 8, 4), 0);
   bh->biClrUsed = 1;
-  bh->biBitCount = 16;
+  bh->biCompression = BI_BITFIELDS;  // masks only for 16- and 32-bit pixels
   EXPECT_EQ(call(dib.bmi(), 0, 0, 8, 4), 0);
-  bh->biBitCount = 8;
+  bh->biCompression = BI_RGB;
   bh->biWidth = 0x40000000;  // too large to address
   EXPECT_EQ(call(dib.bmi(), 0, 0, 8, 4), 0);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
@@ -254,6 +262,235 @@ TEST_F(BandingTest, UnhookedFillsAreTheEnginesOwn) {
   EXPECT_EQ(Lines("StrokePath"), "");
   EXPECT_NE(Lines("NextBand 40"), "NextBand 40 ink=0\n");
   DeleteObject(grey);
+}
+
+TEST_F(BandingTest, EachPageOfADocumentIsBandedInTurn) {
+  OpenPage();
+  SelectObject(hdc, GetStockObject(BLACK_BRUSH));
+  ASSERT_TRUE(PatBlt(hdc, 0, 30, 20, 20, PATCOPY));
+  ASSERT_GT(EndPage(hdc), 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  ASSERT_TRUE(PatBlt(hdc, 0, 85, 10, 10, PATCOPY));
+  ASSERT_GT(EndPage(hdc), 0);
+  ASSERT_GT(EndDoc(hdc), 0);
+  // The second page gets its own call only, in its own bands.
+  const std::string log = Log();
+  EXPECT_EQ(log.substr(0, log.find("EndDoc")),
+            "StartBanding 0\n"
+            "BitBlt F0F0 (0,30,20,50) clip=rect(0,0,200,40) brush=000000 org=(0,0)\n"
+            "NextBand 40 ink=200\n"
+            "BitBlt F0F0 (0,-10,20,10) clip=rect(0,0,200,40) brush=000000 org=(0,-40)\n"
+            "NextBand 80 ink=200\n"
+            "NextBand -1 ink=0\n"
+            "SendPage 1\n"
+            "StartPage 1\n"
+            "StartBanding 0\n"
+            "NextBand 40 ink=0\n"
+            "NextBand 80 ink=0\n"
+            "BitBlt F0F0 (0,5,10,15) clip=trivial(0,0,200,40) brush=000000 org=(0,-80)\n"
+            "NextBand -1 ink=100\n"
+            "SendPage 1\n")
+      << log;
+}
+
+// A page drawn in bands of 40 lines, where each band gets only the calls
+// that can reach it, and drawn in one band as tall as the page: the same
+// pixels. The scenes lie on, across and off the band edges (rows 40 and 80).
+TEST_F(BandingTest, CallsLeftOutOfBandsTheyCannotReachChangeNoPixel) {
+  struct Scene {
+    const char* name;
+    void (*draw)(HDC);
+  } scenes[] = {
+      {"text",
+       [](HDC dc) {
+         LOGFONTW lf{};
+         lf.lfHeight = -14;
+         HFONT font = CreateFontIndirectW(&lf);
+         HGDIOBJ old = SelectObject(dc, font);
+         SetBkColor(dc, RGB(192, 255, 192));
+         SetTextColor(dc, RGB(0, 0, 128));
+         TextOutW(dc, 4, 30, u"Hgjy_", 5);  // descenders across row 40
+         SetBkMode(dc, TRANSPARENT);
+         TextOutW(dc, 60, 72, u"\u00C9gy", 3);  // an accent above, descenders below row 80
+         TextOutW(dc, 120, 10, u"ab", 2);       // the first band only
+         SelectObject(dc, old);
+         DeleteObject(font);
+       }},
+      {"lines",
+       [](HDC dc) {
+         HPEN wide = CreatePen(PS_SOLID, 7, RGB(255, 0, 0));
+         HGDIOBJ old = SelectObject(dc, wide);
+         const POINTL vee[] = {{20, 20}, {30, 38}, {40, 20}};  // the corner reaches past row 40
+         Polyline(dc, vee, 3);
+         MoveToEx(dc, 50, 79, nullptr);
+         LineTo(dc, 190, 81);
+         SelectObject(dc, old);
+         DeleteObject(wide);
+         HPEN dotted = CreatePen(PS_DOT, 1, RGB(0, 160, 0));
+         old = SelectObject(dc, dotted);
+         MoveToEx(dc, 0, 95, nullptr);
+         LineTo(dc, 199, 2);
+         SelectObject(dc, old);
+         DeleteObject(dotted);
+       }},
+      {"fills",
+       [](HDC dc) {
+         HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(128, 0, 0));
+         HGDIOBJ old = SelectObject(dc, hatch);
+         SetBkColor(dc, RGB(224, 224, 224));
+         PatBlt(dc, 30, 28, 60, 60, PATCOPY);
+         SelectObject(dc, GetStockObject(NULL_PEN));
+         const POINTL tri[] = {{100, 5}, {190, 50}, {110, 95}};
+         Polygon(dc, tri, 3);
+         SelectObject(dc, old);
+         DeleteObject(hatch);
+         IntersectClipRect(dc, 0, 35, 200, 45);  // a clip around row 40
+         HBRUSH solid = CreateSolidBrush(RGB(0, 128, 255));
+         old = SelectObject(dc, solid);
+         Rectangle(dc, 5, 5, 25, 95);
+         SelectObject(dc, old);
+         DeleteObject(solid);
+       }},
+      {"pictures",
+       [](HDC dc) {
+         DibFixture ramp(8, 8, 8, std::vector<RGBQUAD>(256));
+         auto* table = reinterpret_cast<RGBQUAD*>(ramp.info.data() + sizeof(BITMAPINFOHEADER));
+         for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(255 - i), BYTE(i * 7), 0};
+         for (size_t i = 0; i < ramp.bits.size(); ++i) ramp.bits[i] = BYTE(i * 37);
+         // Mirrored across row 40, stretched across row 80, and one in the middle band.
+         StretchDIBits(dc, 70, 20, -40, 50, 0, 0, 8, 8, ramp.bits.data(), ramp.bmi(),
+                       DIB_RGB_COLORS, SRCCOPY);
+         StretchDIBits(dc, 100, 70, 60, 25, 1, 1, 6, 6, ramp.bits.data(), ramp.bmi(),
+                       DIB_RGB_COLORS, SRCCOPY);
+         StretchDIBits(dc, 170, 50, 8, 8, 0, 0, 8, 8, ramp.bits.data(), ramp.bmi(),
+                       DIB_RGB_COLORS, SRCCOPY);
+       }},
+  };
+  constexpr size_t kPageBytes = 200 * 100 * 3;
+  auto drawn = [](const std::string& log) {
+    size_t n = 0;
+    for (const char* call : {"BitBlt", "StretchBlt", "TextOut", "StrokePath", "FillPath",
+                             "CopyBits", "Paint", "StrokeAndFillPath"})
+      for (size_t at = log.find(call); at != std::string::npos; at = log.find(call, at + 1))
+        if (at == 0 || log[at - 1] == '\n') ++n;
+    return n;
+  };
+  size_t calls[2] = {0, 0};
+  for (const Scene& scene : scenes) {
+    std::vector<BYTE> out[2];
+    for (int tall = 0; tall < 2; ++tall) {
+      fake.reset(tall ? 2 : 1, 1);
+      hdc = Create();
+      ASSERT_NE(hdc, nullptr);
+      DOCINFOW di{sizeof di, u"Doc", nullptr, nullptr, 0};
+      ASSERT_GT(StartDocW(hdc, &di), 0);
+      ASSERT_GT(StartPage(hdc), 0);
+      scene.draw(hdc);
+      ASSERT_GT(EndPage(hdc), 0);
+      out[tall].assign(fake.page(), fake.page() + kPageBytes);
+      const std::string log = Log();
+      calls[tall] += drawn(log);
+      if (!tall) {  // each band has some of the scene's ink
+        for (const char* band : {"NextBand 40 ", "NextBand 80 ", "NextBand -1 "})
+          EXPECT_EQ(log.find(std::string(band) + "ink=0\n"), std::string::npos)
+              << scene.name << " " << band << "\n"
+              << log;
+      }
+      ASSERT_GT(EndDoc(hdc), 0);
+      DeleteDC(hdc);
+      hdc = nullptr;
+    }
+    auto diff = std::mismatch(out[0].begin(), out[0].end(), out[1].begin());
+    EXPECT_EQ(diff.first, out[0].end())
+        << scene.name << " differs at pixel " << (diff.first - out[0].begin()) / 3 % 200 << ","
+        << (diff.first - out[0].begin()) / 3 / 200;
+  }
+  // The three bands together were sent fewer calls than three times the page's.
+  EXPECT_LT(calls[0], 3 * calls[1]);
+}
+
+// 16-bit DIBs hold 5 bits of each colour unless BI_BITFIELDS names their
+// masks; 32-bit DIBs are blue, green, red from the low byte up unless
+// their masks say otherwise. Each pixel lands on the page as the colour
+// its bits stand for (8-bit values worked out by hand: v * 255 / max).
+TEST_F(BandingTest, SixteenAndThirtyTwoBitDibsKeepTheirColoursWithOrWithoutMasks) {
+  struct Case {
+    const char* what;
+    int bpp;
+    std::vector<ULONG> masks;
+    ULONG pixel;
+    BYTE rgb[3];
+  } cases[] = {
+      {"5-5-5 red", 16, {}, 0x7C00, {255, 0, 0}},
+      {"5-5-5 green", 16, {}, 0x03E0, {0, 255, 0}},
+      {"5-5-5 blue", 16, {}, 0x001F, {0, 0, 255}},
+      {"5-5-5 grey, top bit unused", 16, {}, 0xC210, {131, 131, 131}},
+      {"5-6-5 red", 16, {0xF800, 0x07E0, 0x001F}, 0xF800, {255, 0, 0}},
+      {"5-6-5 green", 16, {0xF800, 0x07E0, 0x001F}, 0x07E0, {0, 255, 0}},
+      {"5-6-5 mid grey", 16, {0xF800, 0x07E0, 0x001F}, 0x8410, {131, 129, 131}},
+      {"4-4-4 orange", 16, {0x0F00, 0x00F0, 0x000F}, 0x0F80, {255, 136, 0}},
+      {"32-bit blue, green, red", 32, {}, 0x00FF8000, {255, 128, 0}},
+      {"32-bit red, green, blue", 32, {0x0000FF, 0x00FF00, 0xFF0000}, 0x00FF8000, {0, 128, 255}},
+      {"32-bit 10-10-10", 32, {0x3FF00000, 0x000FFC00, 0x000003FF}, 0x3FF00200, {255, 0, 127}},
+  };
+  for (const Case& c : cases) {
+    fake.reset(1, 1);
+    hdc = Create();
+    ASSERT_NE(hdc, nullptr);
+    DOCINFOW di{sizeof di, u"Doc", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(hdc, &di), 0);
+    ASSERT_GT(StartPage(hdc), 0);
+    DibFixture dib(c.bpp, 1, 1, {}, c.masks);
+    std::memcpy(dib.bits.data(), &c.pixel, size_t(c.bpp / 8));
+    ASSERT_EQ(StretchDIBits(hdc, 7, 45, 1, 1, 0, 0, 1, 1, dib.bits.data(), dib.bmi(),
+                            DIB_RGB_COLORS, SRCCOPY),
+              1)
+        << c.what;
+    ASSERT_GT(EndPage(hdc), 0);
+    const BYTE* px = fake.page() + (45 * 200 + 7) * 3;
+    EXPECT_EQ(std::vector<BYTE>(px, px + 3), std::vector<BYTE>(c.rgb, c.rgb + 3)) << c.what;
+    ASSERT_GT(EndDoc(hdc), 0);
+    DeleteDC(hdc);
+    hdc = nullptr;
+  }
+}
+
+TEST_F(GdiTest, DibMasksThatCannotStandForColoursAreRefused) {
+  OpenPage();
+  struct Case {
+    const char* what;
+    int bpp;
+    std::vector<ULONG> masks;
+    DWORD headerSize;
+  } cases[] = {
+      {"a mask of no bits", 16, {0xF800, 0, 0x001F}, 40},
+      {"masks sharing bits", 16, {0xF800, 0x0FE0, 0x001F}, 40},
+      {"a mask in two runs", 16, {0xF00F, 0x07E0, 0x0010}, 40},
+      {"a mask beyond 16 bits", 16, {0x1F0000, 0x07E0, 0x001F}, 40},
+      {"a mask wider than 16 bits", 32, {0xFFFFF000, 0x00000F00, 0x000000FF}, 40},
+      {"masks on 24-bit pixels", 24, {0xFF0000, 0x00FF00, 0x0000FF}, 40},
+      {"a header of no known size", 16, {0xF800, 0x07E0, 0x001F}, 44},
+  };
+  for (const Case& c : cases) {
+    DibFixture dib(c.bpp, 2, 2, {}, c.masks);
+    dib.info.resize(dib.info.size() + 16);  // room for the larger header
+    dib.header()->biSize = c.headerSize;
+    SetLastError(0);
+    EXPECT_EQ(StretchDIBits(hdc, 0, 0, 2, 2, 0, 0, 2, 2, dib.bits.data(), dib.bmi(),
+                            DIB_RGB_COLORS, SRCCOPY),
+              0)
+        << c.what;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << c.what;
+  }
+  // A larger header holds the masks in its own bytes 40 to 51.
+  DibFixture v4(16, 2, 2, {}, {0xF800, 0x07E0, 0x001F});
+  v4.info.resize(108);
+  v4.header()->biSize = 108;
+  EXPECT_EQ(StretchDIBits(hdc, 0, 0, 2, 2, 0, 0, 2, 2, v4.bits.data(), v4.bmi(), DIB_RGB_COLORS,
+                          SRCCOPY),
+            2);
+  EXPECT_EQ(Log(), "BitBlt CCCC (0,0,2,2) clip=trivial(0,0,200,100) brush=none src=4bpp at (0,0) "
+                   "org=(0,0)\n");
 }
 
 // Every picture goes to a journal in a folder of the test's own.

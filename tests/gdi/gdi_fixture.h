@@ -17,6 +17,9 @@ struct FakeGdiDriver {
   void (*reset)(int banded, int confirmJob) = nullptr;
   int (*live)() = nullptr;
   void (*write)(int on) = nullptr;  // pages written through EngWritePrinter
+  // The last banded page's pixels, 200 x 100, 3 bytes each in the device
+  // palette's order (red, green, blue).
+  const BYTE* (*page)() = nullptr;
   explicit FakeGdiDriver(std::string path = eng::DriverHost::EngineDirectory() + "GDIFAKE.DLL") {
     module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) return;
@@ -24,6 +27,7 @@ struct FakeGdiDriver {
     reset = reinterpret_cast<void (*)(int, int)>(dlsym(module, "FakeGdiReset"));
     live = reinterpret_cast<int (*)()>(dlsym(module, "FakeGdiLive"));
     write = reinterpret_cast<void (*)(int)>(dlsym(module, "FakeGdiWrite"));
+    page = reinterpret_cast<const BYTE* (*)()>(dlsym(module, "FakeGdiPage"));
   }
   ~FakeGdiDriver() {
     if (module) dlclose(module);
@@ -33,7 +37,7 @@ struct FakeGdiDriver {
 class GdiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fake.log && fake.reset && fake.live && fake.write);
+    ASSERT_TRUE(fake.log && fake.reset && fake.live && fake.write && fake.page);
     fake.write(0);
     gdi::SetSpooler({});
     fake.reset(banded(), 1);

@@ -167,6 +167,16 @@ TEST_F(Lookup, NamesFromTheLanguageFilesInTwoLanguages) {
     SetThreadLocale(c.lcid);
     HMODULE m = LoadResourceDll(c.dll);
     ASSERT_NE(m, nullptr);
+    // Without the interface side's loader the names stay as they were.
+    SetPaperNameLoader(nullptr);
+    WCHAR before[64], kept[64];
+    GetSourceName(c35, 1, before, sizeof before);
+    LoadPaperSourceName(m);
+    GetSourceName(c35, 1, kept, sizeof kept);
+    EXPECT_EQ(std::u16string(before), kept);
+    EXPECT_EQ(8, LoadInternlPaperName(m, c35, 4, kept, sizeof kept));
+    EXPECT_EQ(std::u16string(), kept);
+    SetPaperNameLoader(LoadLangString);
     LoadPaperInfoName(m);
     LoadPaperSourceName(m);
     LoadPaperTypeName(m);

@@ -1,6 +1,6 @@
 // Whole jobs through the document and page entry points, read back by the
 // job-file parser and decoded with libjbig.
-#include "render/doc/docflow.h"
+#include "render/doc/draw_pipeline.h"
 
 #include <cstring>
 #include <string>

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/inspect/page_png.h"
 #include "tools/jobfile/job_summary.h"
+#include "tools/jobfile/page_png.h"
 #include "tools/jobfile/plane_decoder.h"
 
 namespace {

@@ -360,6 +360,7 @@ std::string LangText(const Printer& p, UINT id) {
 
 void LoadSourceNames(const Printer& p) {
   if (HMODULE strings = ResourceModule(p.model, 11, u"VARNS%s.DLL")) {
+    SetPaperNameLoader(LoadLangString);
     LoadPaperSourceName(strings);
     FreeResourceDll(strings);
   }

@@ -1,7 +1,8 @@
 // A printer graphics driver for the device-context tests: logs every DDI
 // call with the engine objects it receives (clip, brush, colours, paths,
 // strings, escapes), declines path fills, and draws banding surfaces
-// through the engine.
+// through the engine, keeping what the bands held as one page of pixels.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ struct Pdev {
   HPALETTE hpal;
   DWORD jobId;
   LONG bandY;
+  LONG bandHeight;
   HANDLE hPrinter;
 };
 
@@ -37,6 +39,9 @@ int gLive = 0;
 int gBanded = 0;
 int gConfirmJob = 1;
 int gWrite = 0;
+// The last banded page as its bands left it: 24-bit rows in the palette's
+// order (red, green, blue), white to start.
+std::vector<BYTE> gPage(size_t(kWidth) * kHeight * 3, 0xFF);
 
 void line(const std::string& s) {
   gLog += s;
@@ -132,8 +137,10 @@ HSURF FakeEnableSurface(DHPDEV dhpdev) {
   Pdev* p = valid(dhpdev);
   if (!p) return nullptr;
   if (gBanded) {
-    HBITMAP hbm =
-        EngCreateBitmap(SIZEL{kWidth, kBandHeight}, kWidth * 3, BMF_24BPP, BMF_TOPDOWN, nullptr);
+    // Mode 2 is one band as tall as the page.
+    p->bandHeight = gBanded == 2 ? kHeight : kBandHeight;
+    HBITMAP hbm = EngCreateBitmap(SIZEL{kWidth, p->bandHeight}, kWidth * 3, BMF_24BPP,
+                                  BMF_TOPDOWN, nullptr);
     if (!hbm) return nullptr;
     p->hsurf = reinterpret_cast<HSURF>(hbm);
     EngAssociateSurface(p->hsurf, p->hdev, 0x43B);
@@ -221,12 +228,22 @@ long inkOf(SURFOBJ* pso) {
   return n;
 }
 
-// Bands of 40 lines down the 100-line page: 0, 40, 80. Each band drawn is
-// measured (its inked pixels) and erased before the next.
+// The band's rows that lie on the page, copied into the page's pixels.
+void keepBand(SURFOBJ* pso, LONG bandY) {
+  for (LONG y = 0; y < pso->sizlBitmap.cy && bandY + y < kHeight; ++y) {
+    const BYTE* row = static_cast<const BYTE*>(pso->pvScan0) + y * pso->lDelta;
+    std::copy(row, row + kWidth * 3, gPage.begin() + (bandY + y) * kWidth * 3);
+  }
+}
+
+// Bands of 40 lines down the 100-line page: 0, 40, 80 (or one band of 100
+// lines in mode 2). Each band drawn is measured (its inked pixels), kept in
+// the page's pixels and erased before the next.
 BOOL FakeStartBanding(SURFOBJ* pso, POINTL* pptl) {
   Pdev* p = ofSurface(pso);
   if (!p) return FALSE;
   p->bandY = 0;
+  std::fill(gPage.begin(), gPage.end(), BYTE(0xFF));
   eraseBand(pso);
   *pptl = POINTL{0, 0};
   line("StartBanding 0");
@@ -237,8 +254,9 @@ BOOL FakeNextBand(SURFOBJ* pso, POINTL* pptl) {
   Pdev* p = ofSurface(pso);
   if (!p) return FALSE;
   long ink = inkOf(pso);
+  keepBand(pso, p->bandY);
   eraseBand(pso);
-  p->bandY += kBandHeight;
+  p->bandY += p->bandHeight;
   *pptl = p->bandY < kHeight ? POINTL{0, p->bandY} : POINTL{-1, -1};
   line(fmt("NextBand %ld ink=%ld", pptl->y, ink));
   return TRUE;
@@ -421,6 +439,10 @@ FAKE_EXPORT void FakeGdiReset(int banded, int confirmJob) {
 }
 FAKE_EXPORT void FakeGdiWrite(int on) {
   gWrite = on;
+}
+// The pixels of the last banded page, kWidth x kHeight, 3 bytes each.
+FAKE_EXPORT const BYTE* FakeGdiPage() {
+  return gPage.data();
 }
 FAKE_EXPORT int FakeGdiLive() {
   return gLive;

@@ -1,4 +1,4 @@
-#include "tools/inspect/page_png.h"
+#include "tools/jobfile/page_png.h"
 
 #include <png.h>
 

@@ -1,6 +1,6 @@
-// Halftone dither set handed to the colour module's threshold conversions:
-// one threshold matrix per ink with its phase. Passed within the process only,
-// so the matrix is a native pointer. Same layout as the colour module's.
+// Halftone dither set the rendering driver hands to the colour module's
+// threshold conversions: one threshold matrix per ink with its phase. Passed
+// within the process only, so the matrix is a native pointer.
 #pragma once
 
 #include "platform/win/types.h"
