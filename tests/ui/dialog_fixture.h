@@ -19,6 +19,7 @@
 #include "platform/user/testing/snapshot.h"
 #include "platform/user/wm/message.h"
 #include "tests/model/model_data.h"
+#include "ui/lang/lang.h"
 
 class UiDialogTest : public ModelDataTest {
  protected:
@@ -40,6 +41,7 @@ class UiDialogTest : public ModelDataTest {
     FreeModelTable();
     FreeUDPInfo();
     GetBinaryFileData(kC35, nullptr);
+    SetPaperNameLoader(LoadLangString);  // as the interface DLL does when it is loaded
     LoadPaperInfoName(strings_);
     LoadPaperSourceName(strings_);
     LoadPaperTypeName(strings_);

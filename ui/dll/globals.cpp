@@ -2,11 +2,13 @@
 
 #include "model/datfile.h"
 #include "model/modeltable.h"
+#include "model/papernames.h"
 #include "model/userpaper.h"
 #include "platform/files/files.h"
 #include "platform/profile/profile.h"
 #include "platform/res/res.h"
 #include "platform/win/wstr.h"
+#include "ui/lang/lang.h"
 #include "ui/sheet/sharedwatch.h"
 
 namespace vl::ui {
@@ -58,6 +60,8 @@ BOOL VL_DllInitialize(HINSTANCE hInstance, DWORD reason, void*) {
     // Other processes may have written the shared settings INI: no cached copy counts.
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, vl::ui::SettingsIniName().c_str());
     BuildUDPInfo(FALSE);  // the user-defined papers, for the life of the process
+    // The model's paper, source and media names come through the language-aware loader.
+    SetPaperNameLoader(LoadLangString);
   } else if (reason == DLL_PROCESS_DETACH) {
     vl::ui::JoinSharedPrinterWatches();  // their code is this DLL's
     FreeModelTable();
