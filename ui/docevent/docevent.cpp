@@ -113,7 +113,7 @@ int PreEvent(HANDLE printer, const PRINTER_INFO_2W& info, DEVMODEW* callerDm, bo
     st.pendingReset = true;
 
   VLDEVMODE merged = defaults;
-  MergeEnvironment(&merged, callerDm ? caller.source() : &defaults.dm);
+  if (DEVMODEW* source = callerDm ? caller.source() : nullptr) MergeEnvironment(&merged, source);
   GetRegDevOption(printer, &merged);
   st.merged = merged;
 
@@ -184,8 +184,11 @@ int StartDocPost(HANDLE printer, HDC hdc, const PRINTER_INFO_2W& info, PVOID pvI
   if (pvIn && cbIn >= sizeof(DWORD)) std::memcpy(&jobId, pvIn, sizeof jobId);
   if (const auto r = FindDcRecord(hdc)) st.merged = r->devmode;
   if (AskAtStart(st.merged)) {
-    PrintTimeJobDialog(hdc, &st.merged, st.dialogMode);
-    ResetDCW(hdc, &st.merged.dm);
+    // The DC is reset only when the prompt changed the job's settings.
+    if (PrintTimeJobDialog(hdc, &st.merged, st.dialogMode)) {
+      VLDEVMODE settings = st.merged;
+      ResetDCW(hdc, &settings.dm);
+    }
     st.docFlags |= kDialogAtStart;
     st.carry = true;
     st.dialogMode = 1;
@@ -228,8 +231,9 @@ int StartPage(HANDLE printer, HDC hdc, const PRINTER_INFO_2W& info) {
 
 }  // namespace
 
-void PrintTimeJobDialog(HDC, VLDEVMODE* dm, int mode) {
+bool PrintTimeJobDialog(HDC, VLDEVMODE* dm, int mode) {
   dm->ex.dwJobTypeOption &= ~kAskAtPrintTime;
+  const VLDEVMODE before = *dm;
   VLDEVMODE work = *dm;
   if (mode == 1)
     std::memcpy(work.ex.jobName, dm->ex.jobNameInitial, sizeof work.ex.jobName);
@@ -240,6 +244,9 @@ void PrintTimeJobDialog(HDC, VLDEVMODE* dm, int mode) {
   std::memcpy(dm->ex.jobName, work.ex.jobName, sizeof dm->ex.jobName);
   dm->ex.jobPin = work.ex.jobPin;
   dm->ex.dwJobTypeOption = work.ex.dwJobTypeOption & ~kAskAtPrintTime;
+  // The prompt's window is not part of this build: the job goes with the
+  // settings it has.
+  return std::memcmp(&before, dm, sizeof before) != 0;
 }
 
 }  // namespace vl::ui
@@ -274,13 +281,15 @@ int DrvDocumentEvent(HANDLE printer, HDC__* hdc, int event, ULONG cbIn, PVOID pv
       MergeBack(printer, pvIn, cbIn);
       UpdateDcRecord(hdc, [&](DcRecord& rec) { rec.devmode = st.merged; });
       if (st.pendingReset) {
-        PrintTimeJobDialog(hdc, &st.merged, st.dialogMode);
+        const bool changed = PrintTimeJobDialog(hdc, &st.merged, st.dialogMode);
         st.pendingReset = false;
         st.docFlags |= kDialogAtReset;
         st.carry = true;
         st.dialogMode = 1;
-        VLDEVMODE settings = st.merged;
-        ResetDCW(hdc, &settings.dm);
+        if (changed) {
+          VLDEVMODE settings = st.merged;
+          ResetDCW(hdc, &settings.dm);
+        }
       }
       break;
     case DOCUMENTEVENT_STARTDOC:

@@ -32,7 +32,7 @@ namespace vl::ui {
 
 // The print-time job prompt's part of the settings: clears "ask at print
 // time", and takes the job name, PIN and job flags the prompt leaves in
-// its copy of the settings.
-void PrintTimeJobDialog(HDC__* hdc, VLDEVMODE* dm, int mode);
+// its copy of the settings. true when that changed the settings.
+bool PrintTimeJobDialog(HDC__* hdc, VLDEVMODE* dm, int mode);
 
 }  // namespace vl::ui
