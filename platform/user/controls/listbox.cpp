@@ -382,6 +382,12 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_MOUSEWHEEL: {
+      // Three lines a notch, as the system's default wheel setting.
+      int notches = SHORT(HIWORD(DWORD(wParam))) / 120;
+      setTop(hwnd, s, s->top - 3 * notches);
+      return 0;
+    }
     case WM_NCHITTEST: {
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       if (LRESULT hit = HitTestWindowScrollBars(hwnd, p)) return hit;

@@ -14,6 +14,7 @@ HDC windowDc(HWND hwnd, bool clientOnly, HRGN update) {
     gdi::rgn::Rects u = gdi::rgn::Offset(gdi::RegionRects(update), t.origin.x, t.origin.y);
     visible = gdi::rgn::Combine(visible, u, RGN_AND);
   }
+  for (const RECTL& r : visible) NoteDrawn(hwnd, r);
   return gdi::CreateSurfaceDc(t.surface, t.origin, visible.data(), visible.size());
 }
 

@@ -7,6 +7,7 @@
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/listbox.h"
 #include "platform/user/dialog/dialog.h"
+#include "platform/user/wm/input.h"
 #include "platform/user/wm/message.h"
 #include "platform/user/wm/window.h"
 
@@ -58,9 +59,6 @@ POINT centre(HWND h) {
   GetWindowRect(h, &r);
   return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
-
-constexpr UINT WM_NCLBUTTONDOWN_ = 0x00A1;
-constexpr UINT WM_NCLBUTTONUP_ = 0x00A2;
 
 }  // namespace
 
@@ -126,24 +124,8 @@ void ScriptedUser::deliver() {
 }
 
 void ScriptedUser::mouse(UINT msg, POINT screen) {
-  SetCursorPos(screen.x, screen.y);
-  HWND target = GetCapture();
-  if (!target) target = WindowFromPoint(screen);
-  if (!target) return;
-  LRESULT hit = target == GetCapture()
-                    ? HTCLIENT
-                    : SendMessageW(target, WM_NCHITTEST, 0,
-                                   MAKELPARAM(WORD(screen.x), WORD(screen.y)));
   bool down = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK;
-  if (hit != HTCLIENT && (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP)) {
-    PostMessageW(target, msg == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN_ : WM_NCLBUTTONUP_,
-                 WPARAM(hit), MAKELPARAM(WORD(screen.x), WORD(screen.y)));
-    return;
-  }
-  POINT client = screen;
-  ScreenToClient(target, &client);
-  PostMessageW(target, msg, down ? MK_LBUTTON : 0,
-               MAKELPARAM(WORD(SHORT(client.x)), WORD(SHORT(client.y))));
+  PostMouse(msg, screen, down ? MK_LBUTTON : 0);
 }
 
 HWND ScriptedUser::Active() const {

@@ -19,3 +19,10 @@ struct WindowDrawTarget {
 // window. The result stays valid until the window or one of its ancestors is
 // moved, resized or destroyed: take it again for each DC.
 bool GetWindowDrawTarget(HWND hwnd, bool clientOnly, WindowDrawTarget* target);
+
+// A DC was made on the top-level surface for the rectangle (surface
+// coordinates): its pixels may change. A presenter collects these.
+void NoteDrawn(HWND hwnd, const RECTL& rect);
+// The surface of a top-level window and the rectangle drawn on since the
+// last call (then cleared); false when the window has no surface yet.
+bool TakeDrawn(HWND top, SURFOBJ** surface, RECT* drawn);

@@ -233,8 +233,10 @@ BOOL TranslateMessage(const MSG* msg) {
   WCHAR ch = 0;
   if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_SPACE)
     ch = WCHAR(vk);
-  else if (vk >= '0' && vk <= '9')
-    ch = WCHAR(vk);
+  else if (vk >= '0' && vk <= '9' && !shift)
+    ch = WCHAR(vk);  // shifted, the layout's symbol: this US-digits layout types none
+  else if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+    ch = WCHAR('0' + (vk - VK_NUMPAD0));
   else if (vk >= 'A' && vk <= 'Z')
     ch = WCHAR(shift ? vk : vk - 'A' + 'a');
   if (!ch) return FALSE;

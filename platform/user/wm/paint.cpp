@@ -30,6 +30,7 @@ bool ensureSurface(Window* top) {
     top->bitmap = nullptr;
     return false;
   }
+  top->drawn = RECT{0, 0, cx, cy};
   return true;
 }
 
@@ -144,6 +145,23 @@ bool GetWindowDrawTarget(HWND hwnd, bool clientOnly, WindowDrawTarget* target) {
   }
   box = Intersect(box, RECT{0, 0, top->surface->sizlBitmap.cx, top->surface->sizlBitmap.cy});
   target->clip = shown ? box : RECT{0, 0, 0, 0};
+  return true;
+}
+
+void NoteDrawn(HWND hwnd, const RECTL& rect) {
+  Window* w = Peek(hwnd);
+  if (!w || rect.left >= rect.right || rect.top >= rect.bottom) return;
+  Window* top = TopLevelOf(w);
+  top->drawn = IsEmpty(top->drawn) ? RECT{rect.left, rect.top, rect.right, rect.bottom}
+                                   : Union(top->drawn, RECT{rect.left, rect.top, rect.right, rect.bottom});
+}
+
+bool TakeDrawn(HWND topHandle, SURFOBJ** surface, RECT* drawn) {
+  Window* top = Peek(topHandle);
+  if (!top || top->parent || !top->surface) return false;
+  *surface = top->surface;
+  *drawn = top->drawn;
+  top->drawn = RECT{0, 0, 0, 0};
   return true;
 }
 

@@ -51,6 +51,7 @@ struct Window {
   // Top-level windows: the backing surface.
   HBITMAP bitmap = nullptr;
   SURFOBJ* surface = nullptr;
+  RECT drawn{};  // surface pixels drawn on since a presenter last took them
 };
 
 // The window of a handle, or NULL with ERROR_INVALID_WINDOW_HANDLE.

@@ -1,0 +1,56 @@
+// Routing of mouse and keyboard input to windows.
+#include "platform/user/wm/input.h"
+
+#include "platform/user/wm/message.h"
+#include "platform/user/wm/window.h"
+
+namespace user {
+namespace {
+
+constexpr UINT WM_NCLBUTTONDOWN_ = 0x00A1;
+constexpr UINT WM_NCLBUTTONUP_ = 0x00A2;
+
+LPARAM pointParam(POINT p) {
+  return MAKELPARAM(WORD(SHORT(p.x)), WORD(SHORT(p.y)));
+}
+
+}  // namespace
+
+void PostMouse(UINT msg, POINT screen, WPARAM keys) {
+  SetCursorPos(screen.x, screen.y);
+  HWND target = GetCapture();
+  if (!target) target = WindowFromPoint(screen);
+  if (!target) return;
+  if (msg == WM_MOUSEWHEEL) {
+    // The wheel turns what has the focus, with the point in screen coordinates.
+    HWND focus = GetFocus();
+    PostMessageW(focus ? focus : target, msg, keys, pointParam(screen));
+    return;
+  }
+  LRESULT hit = target == GetCapture()
+                    ? HTCLIENT
+                    : SendMessageW(target, WM_NCHITTEST, 0, pointParam(screen));
+  if (hit != HTCLIENT && (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP)) {
+    PostMessageW(target, msg == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN_ : WM_NCLBUTTONUP_, WPARAM(hit),
+                 pointParam(screen));
+    return;
+  }
+  // A double click reaches only classes that ask for it; others see a press.
+  if (msg == WM_LBUTTONDBLCLK && !(GetClassLongPtrW(target, GCL_STYLE) & CS_DBLCLKS))
+    msg = WM_LBUTTONDOWN;
+  POINT client = screen;
+  ScreenToClient(target, &client);
+  PostMessageW(target, msg, keys, pointParam(client));
+}
+
+void PostKey(UINT msg, UINT vk, LPARAM lParam) {
+  HWND target = GetFocus();
+  if (!target) target = GetActiveWindow();
+  if (target) PostMessageW(target, msg, WPARAM(vk), lParam);
+}
+
+void PostChar(WCHAR ch) {
+  if (HWND focus = GetFocus()) PostMessageW(focus, WM_CHAR, WPARAM(ch), 1);
+}
+
+}  // namespace user
