@@ -639,6 +639,9 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
     SCOPED_TRACE(c.name);
     vl::print::Printer printer = vl::print::InstallPrinter(c.model);
     ASSERT_NE(printer.printer, nullptr) << printer.error;
+    // A job without set-up is a driver's without the interface DLL's
+    // document events: it carries only the escapes the case sends.
+    if (!c.setup) fs::remove(files::HostPath(files::DriverDirectory() + u"\\VARNPROP.DLL"));
     spool::SetJobOutput(printer.name, root_ + "/job.prn");
     vl::print::Options o;
     o.model = c.model;
