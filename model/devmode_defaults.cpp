@@ -207,6 +207,10 @@ BOOL AllDefaultVLDEVMODE(VLDEVMODE* dm, PRINFO* info, const WCHAR* deviceName,
   ex.nupPages = ex.nupColumns = ex.nupRows = 1;
   ex.nupOrder = NupOrderBits(ud.UDmultiPort, ud.UDmultiLand);
   ex.dwPageBorder = ud.UDdwPageBorder;
+  // The frame style as the merge derives it, so that the defaults merged
+  // into themselves come out unchanged.
+  if (SHORT(ex.dwPageBorder & 0xFFFF) > 5) ex.dwPageBorder = 1;
+  ex.nupFrame = SHORT(ex.dwPageBorder & 0xFFFF);
   ex.multipage = ud.UDmultipage;
   ex.dwSignature = ud.UDdwSignature;
   ex.bookletFlags = (ud.UDRightToLeft ? VLBOOKLET_RIGHTTOLEFT : 0) | (ud.UD2UP ? VLBOOKLET_2UP : 0);

@@ -47,7 +47,9 @@ std::u16string ReadString(const WCHAR* section, const WCHAR* key, const WCHAR* f
 }
 
 // Decimal IDs of an entry list, each followed by ','; the walk ends at the
-// first element without one. At most max elements.
+// first element without one. The last element counts without its comma
+// too, so a paper the user defined does not vanish for a missing comma.
+// At most max elements.
 std::vector<int> EntryList(const std::u16string& text, int max) {
   std::vector<int> ids;
   const WCHAR* p = text.c_str();
@@ -55,7 +57,10 @@ std::vector<int> EntryList(const std::u16string& text, int max) {
     int v = 0;
     int digits = GetDecimalNumber(p, &v);
     p += digits;
-    if (*p != u',') break;
+    if (*p != u',') {
+      if (digits > 0 && *p == 0) ids.push_back(v);
+      break;
+    }
     ++p;
     ids.push_back(v);
   }

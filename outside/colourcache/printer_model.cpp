@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "outside/colourcache/toners.h"
+
 namespace colourcache {
 
 namespace {
@@ -21,18 +23,24 @@ void RgbToCmy(double r, double g, double b, bool matching, bool graphics, double
     cmy[0] = c, cmy[1] = m, cmy[2] = y;
     return;
   }
+  const double mn = std::min({c, m, y});
   if (!graphics) {
     // The magenta toner absorbs some blue and the cyan some green: take a
     // little of those away where the other toner already supplies it.
-    const double mn = std::min({c, m, y});
-    m -= 0.06 * (c - mn);
-    y -= 0.10 * (m - mn);
+    m -= kCyanTakesGreen * (c - mn);
+    y -= kMagentaTakesBlue * (m - mn);
   }
-  // Grey balance: equal toner amounts print a warm grey, so midtones get a
-  // little more cyan than magenta and yellow; the ends stay put.
-  cmy[0] = std::pow(Clamp01(c), 0.93);
-  cmy[1] = std::pow(Clamp01(m), 1.00);
-  cmy[2] = std::pow(Clamp01(y), 1.05);
+  // Grey balance: in the grey part of a colour the cyan dots take some of
+  // the green and the magenta dots some of the blue, so it gets less magenta
+  // and yellow, as much less as makes the light between the dots (each ink
+  // laid independently of the others) as green and as blue as it is red.
+  const double greyMagenta = 1 - (1 - mn) / (1 - kCyanTakesGreen * mn);
+  const double greyYellow = 1 - (1 - mn) / (1 - kMagentaTakesBlue * greyMagenta);
+  m -= mn - greyMagenta;
+  y -= mn - greyYellow;
+  cmy[0] = Clamp01(c);
+  cmy[1] = Clamp01(m);
+  cmy[2] = Clamp01(y);
 }
 
 Curve AdjustCurve(LONG brightness, LONG contrast) {

@@ -11,6 +11,7 @@
 //   resource 0x107 1 hex 00 01 FF 7f   bytes in hexadecimal (pairs, spaces optional)
 //   resource RT_RCDATA "NAME" text "x"  the text as UTF-16LE, no terminator
 //   resource RT_RCDATA 7 bytes "a\x00b" the text's UTF-8 bytes
+//   include "pictures.rc.txt"         the statements of another source (relative to this one)
 //
 // A dialog template (RT_DIALOG) is a block up to "end":
 //
@@ -430,30 +431,65 @@ std::string quoteDep(const std::string& path) {
 
 }  // namespace
 
+// One line of the sources with where it came from; included sources are
+// spliced in where they are named.
+struct SourceLine {
+  std::string text;
+  std::string file;
+  int lineNo;
+  std::string dir;  // folder of the file, for the paths it names
+};
+
+std::string folderOf(const std::string& path) {
+  return path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
+}
+
+void readSource(const std::string& path, int depth, std::vector<SourceLine>* out,
+                std::vector<std::string>* deps) {
+  if (depth > 8) fail(path, "includes nested too deeply");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail(path, "cannot open");
+  std::string dir = folderOf(path), line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t first = line.find_first_not_of(" \t");
+    if (first != std::string::npos && line.compare(first, 8, "include ") == 0) {
+      std::string where = path + ":" + std::to_string(lineNo);
+      std::vector<Token> t = tokenize(line, where);
+      if (t.size() != 2 || !t[1].quoted) fail(where, "expected include \"FILE\"");
+      std::string named = t[1].text[0] == '/' ? t[1].text : dir + "/" + t[1].text;
+      deps->push_back(named);
+      readSource(named, depth + 1, out, deps);
+      continue;
+    }
+    out->push_back({line, path, lineNo, dir});
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 4) {
     std::cerr << "usage: vl_rescomp SOURCE OUTPUT [DEPFILE]\n";
     return 2;
   }
   std::string source = argv[1], output = argv[2];
-  std::ifstream in(source, std::ios::binary);
-  if (!in) fail(source, "cannot open");
-  std::string dir =
-      source.find('/') == std::string::npos ? "." : source.substr(0, source.rfind('/'));
+  std::vector<std::string> deps;
+  std::vector<SourceLine> lines;
+  readSource(source, 0, &lines, &deps);
 
   std::vector<res::Entry> entries;
   std::vector<res::String> strings;
   std::set<std::tuple<WORD, WORD, WORD>> stringIds;  // language, id, 0
-  std::vector<std::string> deps;
   WORD language = 1033;
-  std::string line, pending;
-  int lineNo = 0, startLine = 0;
+  std::string line, pending, dir, startFile;
+  int startLine = 0;
   std::unique_ptr<DialogWriter> dialog;  // the dialog block being read
   res::Entry dialogEntry;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (pending.empty()) startLine = lineNo;
+  for (const SourceLine& src : lines) {
+    line = src.text;
+    dir = src.dir;
+    if (pending.empty()) startLine = src.lineNo, startFile = src.file;
     if (!line.empty() && line.back() == '\\') {
       line.pop_back();
       pending += line + " ";
@@ -461,7 +497,7 @@ int main(int argc, char** argv) {
     }
     line = pending + line;
     pending.clear();
-    std::string where = source + ":" + std::to_string(startLine);
+    std::string where = startFile + ":" + std::to_string(startLine);
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     std::vector<Token> t = tokenize(line, where);

@@ -1,5 +1,6 @@
 #include "platform/spool/notify.h"
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -49,9 +50,61 @@ struct Notification : win::Waitable {
   }
 };
 
+// The changes between two stamp maps of one kind of record.
+DWORD compare(const std::map<std::string, std::string>& was,
+              const std::map<std::string, std::string>& now, DWORD added, DWORD changed,
+              DWORD deleted) {
+  DWORD out = 0;
+  for (const auto& [file, stamp] : now) {
+    auto it = was.find(file);
+    out |= it == was.end() ? added : it->second != stamp ? changed : 0;
+  }
+  for (const auto& [file, stamp] : was)
+    if (!now.count(file)) out |= deleted;
+  return out;
+}
+
+// The local print server's notification: printer and driver records.
+struct ServerNotification : win::Waitable {
+  DWORD filter = 0;
+  std::mutex lock;
+  std::map<std::string, std::string> printers, drivers;
+  DWORD pending = 0;
+
+  void Look() {
+    auto p = spool::RecordStamps("printers");
+    auto d = spool::RecordStamps("drivers");
+    pending |= compare(printers, p, PRINTER_CHANGE_ADD_PRINTER, PRINTER_CHANGE_SET_PRINTER,
+                       PRINTER_CHANGE_DELETE_PRINTER) |
+               compare(drivers, d, PRINTER_CHANGE_ADD_PRINTER_DRIVER,
+                       PRINTER_CHANGE_SET_PRINTER_DRIVER, PRINTER_CHANGE_DELETE_PRINTER_DRIVER);
+    printers = std::move(p);
+    drivers = std::move(d);
+  }
+  bool Signalled() override {
+    std::lock_guard g(lock);
+    Look();
+    return (pending & filter) != 0;
+  }
+};
+
+constexpr DWORD kServerChanges = PRINTER_CHANGE_ADD_PRINTER | PRINTER_CHANGE_SET_PRINTER |
+                                 PRINTER_CHANGE_DELETE_PRINTER | PRINTER_CHANGE_PRINTER_DRIVER;
+
 }  // namespace
 
 HANDLE FindFirstPrinterChangeNotification(HANDLE printer, DWORD filter, DWORD, LPVOID) {
+  if (spool::IsServerHandle(printer)) {
+    if (!(filter & kServerChanges)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return INVALID_HANDLE_VALUE;
+    }
+    auto* n = new ServerNotification;
+    n->filter = filter;
+    n->Look();
+    n->pending = 0;
+    return win::AddObject(n);
+  }
   DWORD need = 0;
   GetPrinterW(printer, 4, nullptr, 0, &need);
   std::vector<BYTE> info(need ? need : 1);
@@ -68,6 +121,14 @@ HANDLE FindFirstPrinterChangeNotification(HANDLE printer, DWORD filter, DWORD, L
 }
 
 BOOL FindNextPrinterChangeNotification(HANDLE change, PDWORD changes, LPVOID, LPVOID* info) {
+  if (auto* server = win::Find<ServerNotification>(change)) {
+    std::lock_guard g(server->lock);
+    server->Look();
+    if (changes) *changes = server->pending & server->filter;
+    if (info) *info = nullptr;
+    server->pending = 0;
+    return TRUE;
+  }
   auto* n = win::Find<Notification>(change);
   if (!n) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -83,7 +144,7 @@ BOOL FindNextPrinterChangeNotification(HANDLE change, PDWORD changes, LPVOID, LP
 }
 
 BOOL FindClosePrinterChangeNotification(HANDLE change) {
-  if (!win::Find<Notification>(change)) {
+  if (!win::Find<Notification>(change) && !win::Find<ServerNotification>(change)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

@@ -17,6 +17,7 @@
 #include "platform/spool/printerdata.h"
 #include "platform/spool/publish.h"
 #include "platform/spool/store.h"
+#include "platform/spool/user_devmode.h"
 #include "platform/win/wstr.h"
 
 namespace {
@@ -198,6 +199,8 @@ size_t recordSize(DWORD level) {
       return sizeof(PRINTER_INFO_4W);
     case 7:
       return sizeof(PRINTER_INFO_7W);
+    case 9:
+      return sizeof(PRINTER_INFO_9W);
     default:
       return 0;
   }
@@ -379,12 +382,18 @@ BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD cbBuf, LPDWOR
     return FALSE;
   }
   DWORD jobs = openJobs(p->name);
+  std::vector<BYTE> userDevMode;
+  if (level == 9) userDevMode = spool::UserDevMode(p->name);
   auto fill = [&](LPBYTE base) {
     Packer pk(base, recordSize(level));
     if (level == 1) fill1(*p, reinterpret_cast<PRINTER_INFO_1W*>(base), pk);
     if (level == 2) fill2(*p, reinterpret_cast<PRINTER_INFO_2W*>(base), pk, jobs);
     if (level == 4) fill4(*p, reinterpret_cast<PRINTER_INFO_4W*>(base), pk);
     if (level == 7 && base) *reinterpret_cast<PRINTER_INFO_7W*>(base) = {nullptr, DSPRINT_UNPUBLISH};
+    if (level == 9) {
+      auto* dm = static_cast<LPDEVMODEW>(pk.bytes(userDevMode));
+      if (base) reinterpret_cast<PRINTER_INFO_9W*>(base)->pDevMode = dm;
+    }
     return pk.size();
   };
   if (!sized(fill(nullptr), cbBuf, cbNeeded, buffer)) return FALSE;
@@ -400,6 +409,13 @@ BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD) {
   }
   if (level == 0) return TRUE;
   if (level == 7) return spool::SetPublishing(h->name, reinterpret_cast<PRINTER_INFO_7W*>(info));
+  if (level == 9) {
+    if (!info) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    return spool::SetUserDevMode(h->name, reinterpret_cast<PRINTER_INFO_9W*>(info)->pDevMode);
+  }
   if (level != 2) {
     SetLastError(ERROR_INVALID_LEVEL);
     return FALSE;
@@ -864,6 +880,13 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE, DWORD command) {
 }
 
 namespace spool {
+
+bool IsServerHandle(HANDLE printer) {
+  State& s = state();
+  std::lock_guard g(s.lock);
+  auto it = s.handles.find(static_cast<Handle*>(printer));
+  return it != s.handles.end() && (*it)->server;
+}
 
 void SetJobOutput(const std::u16string& printerName, const std::string& hostPath) {
   State& s = state();

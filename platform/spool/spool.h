@@ -173,10 +173,11 @@ BOOL ClosePrinter(HANDLE printer);
 // Level 2; the driver must be installed and the name new. Returns an open handle.
 HANDLE AddPrinterW(LPWSTR server, DWORD level, LPBYTE printer);
 BOOL DeletePrinter(HANDLE printer);
-// Levels 1, 2 and 4; sizes in bytes, the strings and DEVMODE packed after the record.
+// Levels 1, 2, 4, 7 and 9 (platform/spool/user_devmode.h); sizes in bytes, the
+// strings and DEVMODE packed after the record.
 BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD cbBuf, LPDWORD cbNeeded);
-// Level 2 changes the printer's fields (not its name); level 0 takes a command and
-// changes nothing.
+// Level 2 changes the printer's fields (not its name), level 9 the user's own
+// DEVMODE; level 0 takes a command and changes nothing.
 BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD command);
 BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE buffer, DWORD cbBuf,
                    LPDWORD cbNeeded, LPDWORD returned);
@@ -213,6 +214,9 @@ BOOL GetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE buffer, DWORD cbBu
 BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE info, DWORD command);
 
 namespace spool {
+
+// TRUE for a handle of the local print server (OpenPrinter with no name).
+bool IsServerHandle(HANDLE printer);
 
 // The host file the printer's next jobs are spooled to; empty goes back to the default.
 void SetJobOutput(const std::u16string& printerName, const std::string& hostPath);

@@ -210,6 +210,24 @@ bool SaveDriver(const Driver& d) {
   return writeAtomic(recordPath("drivers", d.name), o.str());
 }
 
+std::map<std::string, std::string> RecordStamps(const char* kind) {
+  std::map<std::string, std::string> out;
+  const std::string dir = folder() + "/" + kind;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return out;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n.size() < 5 || n.compare(n.size() - 4, 4, ".rec") != 0) continue;
+    struct stat st;
+    if (::stat((dir + "/" + n).c_str(), &st) != 0) continue;
+    // Records are replaced by a rename, so the inode changes with every write.
+    out[n] = std::to_string(st.st_ino) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+             std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_size);
+  }
+  ::closedir(d);
+  return out;
+}
+
 std::vector<std::u16string> PrintProcessors() {
   std::vector<std::u16string> out;
   for (const auto& [key, v] : readLines(folder() + "/printprocessors"))

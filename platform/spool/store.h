@@ -1,6 +1,7 @@
 // The spooler's records on disk.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ std::vector<Printer> AllPrinters();
 
 std::optional<Driver> LoadDriver(std::u16string_view name);
 bool SaveDriver(const Driver& d);
+
+// A stamp per record file of a kind ("printers", "drivers"): every add,
+// change or removal of a record changes the map.
+std::map<std::string, std::string> RecordStamps(const char* kind);
 
 std::vector<std::u16string> PrintProcessors();
 bool AddPrintProcessorName(const std::u16string& name);

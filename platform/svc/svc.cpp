@@ -1,18 +1,12 @@
 #include "platform/svc/svc.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <fstream>
 #include <mutex>
 #include <set>
-#include <sstream>
 
-#include "platform/files/files.h"
+#include "platform/svc/control.h"
+#include "platform/svc/process.h"
+#include "platform/svc/records.h"
 #include "platform/win/wstr.h"
 
 struct SC_HANDLE__ {
@@ -49,94 +43,9 @@ SC_HANDLE__* live(SC_HANDLE h, bool manager) {
   return h;
 }
 
-std::string folder() {
-  std::string dir = files::MachineRoot() + "/services";
-  ::mkdir(dir.c_str(), 0755);
-  return dir;
-}
-
-class FolderLock {
- public:
-  FolderLock() : fd_(::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0)
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
- private:
-  int fd_;
-};
-
-std::string hex(const std::u16string& s) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : wstr::ToUtf8(s)) out += digits[c >> 4], out += digits[c & 15];
-  return out.empty() ? "-" : out;
-}
-
-std::u16string unhex(const std::string& s) {
-  if (s == "-" || s.size() % 2) return {};
-  std::string bytes;
-  for (size_t i = 0; i < s.size(); i += 2) {
-    auto d = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
-    bytes += char(d(s[i]) * 16 + d(s[i + 1]));
-  }
-  return wstr::FromUtf8(bytes);
-}
-
-// Record files are named by the hex of the upper-cased name, so no name reaches outside.
-std::string recordPath(std::u16string_view name) {
-  return folder() + "/" + hex(wstr::Upper(name)) + ".rec";
-}
-
-std::optional<svc::Service> load(std::u16string_view name) {
-  std::ifstream in(recordPath(name));
-  if (!in) return std::nullopt;
-  svc::Service s;
-  std::string key, value;
-  while (in >> key >> value) {
-    if (key == "name") s.name = unhex(value);
-    if (key == "display") s.displayName = unhex(value);
-    if (key == "binary") s.binaryPath = unhex(value);
-    if (key == "group") s.loadOrderGroup = unhex(value);
-    if (key == "account") s.account = unhex(value);
-    if (key == "depends") s.dependencies.push_back(unhex(value));
-    DWORD n = DWORD(std::strtoul(value.c_str(), nullptr, 10));
-    if (key == "type") s.type = n;
-    if (key == "start") s.startType = n;
-    if (key == "error") s.errorControl = n;
-    if (key == "state") s.state = n;
-    if (key == "starts") s.starts = n;
-  }
-  if (s.name.empty()) return std::nullopt;
-  return s;
-}
-
-bool save(const svc::Service& s) {
-  std::ostringstream o;
-  o << "name " << hex(s.name) << "\ndisplay " << hex(s.displayName) << "\nbinary "
-    << hex(s.binaryPath) << "\ngroup " << hex(s.loadOrderGroup) << "\naccount " << hex(s.account)
-    << "\ntype " << s.type << "\nstart " << s.startType << "\nerror " << s.errorControl
-    << "\nstate " << s.state << "\nstarts " << s.starts << "\n";
-  for (const auto& d : s.dependencies) o << "depends " << hex(d) << "\n";
-  return files::WriteHostFileAtomic(recordPath(s.name), o.str()) == 0;
-}
-
-// The spooler's own entry exists on every machine root.
-void ensureSpooler() {
-  if (load(u"Spooler")) return;
-  svc::Service s;
-  s.name = u"Spooler";
-  s.displayName = u"Print Spooler";
-  s.binaryPath = u"C:\\WINDOWS\\system32\\spoolsv.exe";
-  s.account = u"LocalSystem";
-  s.startType = SERVICE_AUTO_START;
-  s.state = SERVICE_RUNNING;
-  save(s);
-}
+using svc::records::FolderLock;
+using svc::records::Load;
+using svc::records::Save;
 
 bool validName(std::u16string_view n) {
   return !n.empty() && n.size() <= 256 && n.find_first_of(u"/\\") == std::u16string_view::npos;
@@ -156,7 +65,7 @@ std::optional<svc::Service> serviceOf(SC_HANDLE h, DWORD right) {
     SetLastError(ERROR_ACCESS_DENIED);
     return std::nullopt;
   }
-  auto r = load(s->name);
+  auto r = Load(s->name);
   if (!r) SetLastError(ERROR_SERVICE_MARKED_FOR_DELETE);
   return r;
 }
@@ -165,22 +74,51 @@ void statusOf(const svc::Service& s, SERVICE_STATUS* out) {
   *out = {};
   out->dwServiceType = s.type;
   out->dwCurrentState = s.state;
-  out->dwControlsAccepted = s.state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP : 0;
+  if (s.pid) {
+    out->dwControlsAccepted = s.controlsAccepted;
+    out->dwWin32ExitCode = s.win32ExitCode;
+    out->dwServiceSpecificExitCode = s.specificExitCode;
+    out->dwCheckPoint = s.checkPoint;
+    out->dwWaitHint = s.waitHint;
+  } else {
+    out->dwControlsAccepted = s.state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP : 0;
+    out->dwWin32ExitCode = s.win32ExitCode;
+  }
 }
+
+// How long a program's handler may take to answer a control.
+constexpr int kControlMs = 30000;
 
 // Starts a stopped service after its dependencies (under the folder lock).
 DWORD start(const std::u16string& name, int depth) {
-  auto s = load(name);
+  auto s = Load(name);
   if (!s) return depth ? ERROR_SERVICE_DEPENDENCY_FAIL : ERROR_SERVICE_DOES_NOT_EXIST;
-  if (s->state == SERVICE_RUNNING) return depth ? ERROR_SUCCESS : ERROR_SERVICE_ALREADY_RUNNING;
+  if (s->state != SERVICE_STOPPED) return depth ? ERROR_SUCCESS : ERROR_SERVICE_ALREADY_RUNNING;
   if (s->startType == SERVICE_DISABLED)
     return depth ? ERROR_SERVICE_DEPENDENCY_FAIL : ERROR_SERVICE_DISABLED;
   if (depth > 16) return ERROR_SERVICE_DEPENDENCY_FAIL;  // a dependency loop
   for (const auto& d : s->dependencies)
     if (start(d, depth + 1) != ERROR_SUCCESS) return ERROR_SERVICE_DEPENDENCY_FAIL;
-  s->state = SERVICE_RUNNING;
   ++s->starts;
-  return save(*s) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  s->controlsAccepted = s->win32ExitCode = s->specificExitCode = s->checkPoint = s->waitHint = 0;
+  const std::string program = svc::process::ProgramOf(s->binaryPath);
+  if (program.empty()) {
+    s->state = SERVICE_RUNNING;
+    s->pid = 0;
+    return Save(*s) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  }
+  // The folder stays locked until the record says start pending, so the
+  // program's first status report comes after it.
+  DWORD error = ERROR_SUCCESS;
+  s->pid = svc::process::Start(program, s->name, error);
+  if (!s->pid) {
+    s->state = SERVICE_STOPPED;
+    s->win32ExitCode = error;
+    Save(*s);
+    return error;
+  }
+  s->state = SERVICE_START_PENDING;
+  return Save(*s) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 }  // namespace
@@ -197,7 +135,7 @@ SC_HANDLE OpenSCManagerW(LPCWSTR machineName, LPCWSTR databaseName, DWORD desire
   }
   {
     FolderLock lock;
-    ensureSpooler();
+    svc::records::EnsureSpooler();
   }
   return track(new SC_HANDLE__{true, desiredAccess, {}});
 }
@@ -234,11 +172,11 @@ SC_HANDLE CreateServiceW(SC_HANDLE manager, LPCWSTR serviceName, LPCWSTR display
   s.dependencies = multiString(dependencies);
   {
     FolderLock lock;
-    if (load(s.name)) {
+    if (Load(s.name)) {
       SetLastError(ERROR_SERVICE_EXISTS);
       return nullptr;
     }
-    if (!save(s)) {
+    if (!Save(s)) {
       SetLastError(ERROR_CANTWRITE);
       return nullptr;
     }
@@ -252,7 +190,7 @@ SC_HANDLE OpenServiceW(SC_HANDLE manager, LPCWSTR serviceName, DWORD desiredAcce
     SetLastError(ERROR_INVALID_NAME);
     return nullptr;
   }
-  auto s = load(serviceName);
+  auto s = Load(serviceName);
   if (!s) {
     SetLastError(ERROR_SERVICE_DOES_NOT_EXIST);
     return nullptr;
@@ -296,23 +234,49 @@ BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) {
     SetLastError(ERROR_INVALID_SERVICE_CONTROL);
     return FALSE;
   }
+  svc::process::Reap();
   auto s = serviceOf(service, right);
   if (!s) return FALSE;
-  FolderLock lock;
-  s = load(s->name);
-  if (!s || s->state != SERVICE_RUNNING) {
-    if (s) statusOf(*s, status);
-    SetLastError(s ? ERROR_SERVICE_NOT_ACTIVE : ERROR_SERVICE_MARKED_FOR_DELETE);
-    return FALSE;
-  }
-  if (control == SERVICE_CONTROL_STOP) {
-    s->state = SERVICE_STOPPED;
-    if (!save(*s)) {
-      SetLastError(ERROR_CANTWRITE);
+  long pid = 0;
+  {
+    FolderLock lock;
+    s = Load(s->name);
+    if (!s || s->state == SERVICE_STOPPED) {
+      if (s) statusOf(*s, status);
+      SetLastError(s ? ERROR_SERVICE_NOT_ACTIVE : ERROR_SERVICE_MARKED_FOR_DELETE);
       return FALSE;
     }
+    if (!s->pid) {
+      if (control == SERVICE_CONTROL_STOP) {
+        s->state = SERVICE_STOPPED;
+        if (!Save(*s)) {
+          SetLastError(ERROR_CANTWRITE);
+          return FALSE;
+        }
+      }
+      statusOf(*s, status);
+      return TRUE;
+    }
+    statusOf(*s, status);
+    if (control != SERVICE_CONTROL_INTERROGATE &&
+        (s->state == SERVICE_START_PENDING || s->state == SERVICE_STOP_PENDING)) {
+      SetLastError(ERROR_SERVICE_CANNOT_ACCEPT_CTRL);
+      return FALSE;
+    }
+    if (control == SERVICE_CONTROL_STOP && !(s->controlsAccepted & SERVICE_ACCEPT_STOP)) {
+      SetLastError(ERROR_INVALID_SERVICE_CONTROL);
+      return FALSE;
+    }
+    pid = s->pid;
   }
-  statusOf(*s, status);
+  // Not under the lock: the program's handler reports its status meanwhile.
+  svc::control::Reply reply;
+  if (!svc::control::Send(pid, control, reply, kControlMs)) return FALSE;
+  *status = reply.status;
+  if (reply.result != NO_ERROR) {
+    SetLastError(reply.result);
+    return FALSE;
+  }
   return TRUE;
 }
 
@@ -320,7 +284,7 @@ BOOL DeleteService(SC_HANDLE service) {
   auto s = serviceOf(service, SERVICE_DELETE);
   if (!s) return FALSE;
   FolderLock lock;
-  if (::unlink(recordPath(s->name).c_str()) != 0) {
+  if (!svc::records::Remove(s->name)) {
     SetLastError(ERROR_SERVICE_MARKED_FOR_DELETE);
     return FALSE;
   }
@@ -332,6 +296,7 @@ BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  svc::process::Reap();
   auto s = serviceOf(service, SERVICE_QUERY_STATUS);
   if (!s) return FALSE;
   statusOf(*s, status);
@@ -351,7 +316,7 @@ BOOL ChangeServiceConfigW(SC_HANDLE service, DWORD serviceType, DWORD startType,
     return FALSE;
   }
   FolderLock lock;
-  s = load(s->name);
+  s = Load(s->name);
   if (!s) {
     SetLastError(ERROR_SERVICE_MARKED_FOR_DELETE);
     return FALSE;
@@ -365,7 +330,7 @@ BOOL ChangeServiceConfigW(SC_HANDLE service, DWORD serviceType, DWORD startType,
   if (dependencies) s->dependencies = multiString(dependencies);
   if (serviceStartName && *serviceStartName) s->account = serviceStartName;
   if (displayName && *displayName) s->displayName = displayName;
-  if (!save(*s)) {
+  if (!Save(*s)) {
     SetLastError(ERROR_CANTWRITE);
     return FALSE;
   }
@@ -376,26 +341,26 @@ namespace svc {
 
 std::optional<Service> Find(std::u16string_view name) {
   FolderLock lock;
-  ensureSpooler();
-  return load(name);
+  svc::records::EnsureSpooler();
+  return Load(name);
 }
 
 bool SetState(std::u16string_view name, DWORD state) {
   FolderLock lock;
-  ensureSpooler();
-  auto s = load(name);
+  svc::records::EnsureSpooler();
+  auto s = Load(name);
   if (!s) return false;
   s->state = state;
-  return save(*s);
+  return Save(*s);
 }
 
 bool SetStartType(std::u16string_view name, DWORD startType) {
   FolderLock lock;
-  ensureSpooler();
-  auto s = load(name);
+  svc::records::EnsureSpooler();
+  auto s = Load(name);
   if (!s) return false;
   s->startType = startType;
-  return save(*s);
+  return Save(*s);
 }
 
 void DenyManager(bool deny) {

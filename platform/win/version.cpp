@@ -1,13 +1,22 @@
 #include "platform/win/version.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
 struct Version {
   DWORD major = 4, minor = 0, build = 1381, platform = VER_PLATFORM_WIN32_NT;
 };
-Version g_version;
+// A process started for another system (a program run by a test) names it in
+// VL_SYSTEM_VERSION: "win9x" is Windows 98 (4.10, build 1998); anything else NT 4.0.
+Version initial() {
+  const char* v = std::getenv("VL_SYSTEM_VERSION");
+  if (v && std::strcmp(v, "win9x") == 0) return Version{4, 10, 1998, VER_PLATFORM_WIN32_WINDOWS};
+  return Version{};
+}
+Version g_version = initial();
 
 }  // namespace
 

@@ -24,6 +24,7 @@ DWORD GetVersion();
 BOOL GetVersionExW(OSVERSIONINFOW* info);
 
 namespace win {
-// The reported version; the stand-in starts as Windows NT 4.0 build 1381.
+// The reported version; the stand-in starts as Windows NT 4.0 build 1381, or as
+// Windows 98 when the environment's VL_SYSTEM_VERSION is "win9x".
 void SetSystemVersion(DWORD major, DWORD minor, DWORD build, DWORD platformId);
 }  // namespace win

@@ -4,11 +4,18 @@
 // 600 dpi: cyan and magenta are 52 x 52 clustered-dot screens at +11.3 and
 // -11.3 degrees (cell vectors (5, 1) and (1, 5), 104 cells of 26 pixels,
 // about 118 lines per inch); yellow a 16 x 16 screen at 0 degrees (4 x 4
-// cells); black a 40 x 40 screen at 45 degrees (cell vector (4, 4), 50 cells).
+// cells); black a 40 x 40 screen at 45 degrees (cell vector (5, 5), 32 cells,
+// about 85 lines per inch).
 // 600 x 1200 (pixels half as tall as wide; vectors below are physical):
 // cyan and magenta 34 x 68 at +14 and -14 degrees ((4, 1) and (1, 4), 68
-// cells); yellow 16 x 20 at 0 degrees on 4 x 5 cells; black
-// 16 x 24 on a rhombic lattice close to 45 degrees ((4, 3) and (-4, 3)).
+// cells); yellow 16 x 20 at 0 degrees on 4 x 5 cells; black 16 x 24 on a
+// near-square lattice at about 37 degrees ((4, 3) and (-2, 4.5)).
+// Black's cells never line up with yellow's: a black screen whose dots all
+// sat on the corners of the yellow cells (as (4, 4) does on 4 x 4 cells)
+// would fill yellow's holes in the dark middle tones and cover its dots near
+// black, so greys printed yellowish there and bluish below. On these lattices
+// the black dots meet every part of the other screens' cells alike, and a
+// colour under black keeps the hue it has without it.
 // Monochrome black: 16 x 16 and 32 x 32 screens at 45 degrees ((4, 4)).
 #include "render/dither/templates.h"
 
@@ -24,11 +31,11 @@ using vl::screen::Tiles;
 constexpr Lattice kBest600CL{5, 1, -1, 5, 1};
 constexpr Lattice kBest600ML{1, 5, -5, 1, 1};
 constexpr Lattice kBest600YL{4, 0, 0, 4, 1};
-constexpr Lattice kBest600KL{4, 4, -4, 4, 1};
+constexpr Lattice kBest600KL{5, 5, -5, 5, 1};
 constexpr Lattice kBest1200CL{4, 2, -1, 8, 2};
 constexpr Lattice kBest1200ML{1, 8, -4, 2, 2};
 constexpr Lattice kBest1200YL{4, 0, 0, 10, 2};
-constexpr Lattice kBest1200KL{4, 6, -4, 6, 2};
+constexpr Lattice kBest1200KL{4, 6, -2, 9, 2};
 constexpr Lattice kMono600KL{4, 4, -4, 4, 1};
 constexpr Lattice kMono1200KL{4, 8, -4, 8, 2};
 

@@ -82,16 +82,30 @@ TEST(ColourCacheTest, PrinterModelBalancesGreyStartsBlackLateAndLimitsInk) {
   for (int v = 255; v >= 0; --v) {
     BYTE px[4] = {BYTE(v), BYTE(v), BYTE(v), 0};
     ASSERT_TRUE(ConvertPixels(x.get(), SIG_RGB, px, 1, SIG_CMYK, 0));
-    // A neutral needs a little more cyan than magenta and yellow.
-    if (v > 20 && v < 235) {
-      EXPECT_GE(px[0], px[2]) << v;
-    }
+    // The cyan toner supplies some of a grey's green and the magenta some of
+    // its blue, so a neutral takes less magenta than cyan and less yellow still.
+    EXPECT_GE(px[0], px[1]) << v;
+    EXPECT_GE(px[1], px[2]) << v;
     EXPECT_LE(px[0] + px[1] + px[2] + px[3], limit) << v;
     if (px[3] && firstBlack == 256) firstBlack = v;
   }
   // Black only in the shadows: light and middle greys carry none.
   EXPECT_LT(firstBlack, 150u);
   EXPECT_GT(firstBlack, 60u);
+
+  // Greys on the table's nodes, by hand: cyan c = 1 - grey; magenta m with
+  // (1 - m)(1 - 0.06 c) = 1 - c and yellow y with (1 - y)(1 - 0.10 m) = 1 - c,
+  // so that red, green and blue come back alike where the dots lie apart.
+  const struct {
+    BYTE grey, c, m, y;
+  } greys[] = {{192, 63, 60, 58}, {128, 127, 123, 121}, {64, 191, 188, 186}};
+  for (const auto& g : greys) {
+    BYTE px[4] = {g.grey, g.grey, g.grey, 0};
+    ASSERT_TRUE(ConvertPixels(x.get(), SIG_RGB, px, 1, SIG_CMYK, 0));
+    EXPECT_EQ(px[0], g.c) << int(g.grey);
+    EXPECT_EQ(px[1], g.m) << int(g.grey);
+    EXPECT_EQ(px[2], g.y) << int(g.grey);
+  }
 }
 
 TEST(ColourCacheTest, GammaCurvesAreMonotoneAndFollowTheSensor) {

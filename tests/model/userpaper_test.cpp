@@ -146,15 +146,23 @@ TEST_F(UserPapers, QueriesAndFilters) {
   EXPECT_EQ(1, kind);
 }
 
-TEST_F(UserPapers, ListBuilderNeedsTheCommas) {
-  Spit(Settings(),
-       "[UserDefPaper]\r\nnumDefine=2\r\nPaperEntry=277,280\r\n"
-       "Paper277=A,1000,1000,0,0\r\nPaper280=B,1000,1000,0,0\r\n");
-  BuildUDPInfo(TRUE);
-  WORD count = 0;
-  GetUDPInfo(nullptr, 1, &count, 0);
-  EXPECT_EQ(1, count);
-  EXPECT_EQ(277, GetUDPInfo(nullptr, 11, nullptr, 0));
+// The last entry of the list counts without its comma; an entry broken off
+// by other text ends the walk.
+TEST_F(UserPapers, ListBuilderKeepsTheLastEntryWithoutItsComma) {
+  struct Case {
+    const char* entry;
+    WORD count;
+    WORD highest;
+  } cases[] = {{"277,280,", 2, 280}, {"277,280", 2, 280}, {"277,x280,", 1, 277}, {"", 0, 276}};
+  for (const Case& c : cases) {
+    Spit(Settings(), std::string("[UserDefPaper]\r\nnumDefine=2\r\nPaperEntry=") + c.entry +
+                         "\r\nPaper277=A,1000,1000,0,0\r\nPaper280=B,1000,1000,0,0\r\n");
+    BuildUDPInfo(TRUE);
+    WORD count = 0;
+    GetUDPInfo(nullptr, 1, &count, 0);
+    EXPECT_EQ(c.count, count) << c.entry;
+    EXPECT_EQ(c.highest, GetUDPInfo(nullptr, 11, nullptr, 0)) << c.entry;
+  }
 }
 
 // The merges change the settings INI on a private copy; a key that another

@@ -187,6 +187,81 @@ TEST_F(SpoolExtras, ChangeNotificationsSignalSettingsDataAndDeletion) {
   EXPECT_EQ(WaitForSingleObject(nullptr, 0), WAIT_FAILED);
 }
 
+// The print server's notification sees printers and drivers come, change and
+// go, also when another process adds them; level 2 enumerations there show
+// the new printer with its share name.
+TEST_F(SpoolExtras, TheServersNotificationFollowsPrintersAndDriversOfAnyProcess) {
+  HANDLE server = nullptr;
+  ASSERT_TRUE(OpenPrinterA(nullptr, &server, nullptr));
+  HANDLE n = FindFirstPrinterChangeNotification(
+      server, PRINTER_CHANGE_PRINTER | PRINTER_CHANGE_PRINTER_DRIVER, 0, nullptr);
+  ASSERT_NE(n, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(WaitForSingleObject(n, 0), WAIT_TIMEOUT);
+  if (fork() == 0) {
+    DRIVER_INFO_3W d{};
+    d.cVersion = 3;
+    d.pName = const_cast<LPWSTR>(u"Other driver");
+    d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
+    d.pDataFile = const_cast<LPWSTR>(u"VARN.DAT");
+    d.pConfigFile = const_cast<LPWSTR>(u"VARNPROP.DLL");
+    PRINTER_INFO_2W p{};
+    p.pPrinterName = const_cast<LPWSTR>(u"Shared one");
+    p.pShareName = const_cast<LPWSTR>(u"share1");
+    p.pDriverName = d.pName;
+    p.pPortName = const_cast<LPWSTR>(u"FILE:");
+    p.Attributes = PRINTER_ATTRIBUTE_SHARED;
+    bool ok = AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)) &&
+              AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p)) != nullptr;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  wait(&status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(WaitForSingleObject(n, 1000), WAIT_OBJECT_0);
+  DWORD changes = 0;
+  ASSERT_TRUE(FindNextPrinterChangeNotification(n, &changes, nullptr, nullptr));
+  EXPECT_EQ(changes, PRINTER_CHANGE_ADD_PRINTER | PRINTER_CHANGE_ADD_PRINTER_DRIVER);
+  EXPECT_EQ(WaitForSingleObject(n, 0), WAIT_TIMEOUT) << "reset by the fetch";
+
+  for (bool wide : {false, true}) {
+    DWORD need = 0, count = 0;
+    std::vector<BYTE> buf(8192);
+    const BOOL ok = wide ? EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buf.data(),
+                                         DWORD(buf.size()), &need, &count)
+                         : EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, buf.data(),
+                                         DWORD(buf.size()), &need, &count);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(count, 2u);
+    if (wide) {
+      auto* p = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+      EXPECT_EQ(std::u16string(p[1].pShareName), u"share1");
+    } else {
+      auto* p = reinterpret_cast<PRINTER_INFO_2A*>(buf.data());
+      EXPECT_STREQ(p[1].pShareName, "share1");
+      EXPECT_EQ(p[0].pShareName, nullptr);
+    }
+  }
+
+  HANDLE other = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Shared one"), &other, nullptr));
+  PRINTER_INFO_2W unshared{};
+  ASSERT_TRUE(SetPrinterW(other, 2, reinterpret_cast<LPBYTE>(&unshared), 0));
+  EXPECT_EQ(WaitForSingleObject(n, 1000), WAIT_OBJECT_0);
+  FindNextPrinterChangeNotification(n, &changes, nullptr, nullptr);
+  EXPECT_EQ(changes, PRINTER_CHANGE_SET_PRINTER);
+  ASSERT_TRUE(DeletePrinter(other));
+  ClosePrinter(other);
+  EXPECT_EQ(WaitForSingleObject(n, 1000), WAIT_OBJECT_0);
+  FindNextPrinterChangeNotification(n, &changes, nullptr, nullptr);
+  EXPECT_EQ(changes, PRINTER_CHANGE_DELETE_PRINTER);
+  EXPECT_EQ(FindFirstPrinterChangeNotification(server, PRINTER_CHANGE_FAILED_CONNECTION_PRINTER,
+                                               0, nullptr),
+            INVALID_HANDLE_VALUE)
+      << "nothing this spooler reports";
+  EXPECT_TRUE(FindClosePrinterChangeNotification(n));
+  ClosePrinter(server);
+}
+
 }  // namespace
 
 #include "platform/registry/registry.h"

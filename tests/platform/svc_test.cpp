@@ -1,6 +1,10 @@
 #include "platform/svc/svc.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "machine_root.h"
 
@@ -121,6 +125,54 @@ TEST_F(Scm, HandlesCarryTheirRightsAndDeletedServicesGo) {
   svc::DenyManager(true);
   EXPECT_EQ(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+// The dispatcher side works only in a program the manager started.
+TEST_F(Scm, TheDispatcherNeedsAStartByTheManager) {
+  unsetenv("VL_SERVICE_NAME");
+  static bool ran = false;
+  SERVICE_TABLE_ENTRYW table[] = {
+      {const_cast<LPWSTR>(u"Loader"), [](DWORD, LPWSTR*) { ran = true; }}, {nullptr, nullptr}};
+  EXPECT_FALSE(StartServiceCtrlDispatcherW(table));
+  EXPECT_EQ(GetLastError(), ERROR_FAILED_SERVICE_CONTROLLER_CONNECT);
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(StartServiceCtrlDispatcherW(nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegisterServiceCtrlHandlerW(u"Loader", [](DWORD) {}), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SERVICE_NOT_IN_EXE);
+  SERVICE_STATUS st{SERVICE_WIN32_OWN_PROCESS, SERVICE_RUNNING, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(SetServiceStatus(nullptr, &st));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// A program that ends before its dispatcher connects, or is no program at
+// all, fails the start and leaves the service stopped.
+TEST_F(Scm, AProgramThatNeverConnectsFailsTheStart) {
+  put("C/prog/quits.exe", "");
+  std::filesystem::copy_file("/bin/true", root_ + "/C/prog/quits.exe",
+                             std::filesystem::copy_options::overwrite_existing);
+  put("C/prog/text.exe", "not a program\n");
+  ::chmod((root_ + "/C/prog/text.exe").c_str(), 0755);
+  struct Case {
+    const char16_t* name;
+    const char16_t* binary;
+    DWORD error;
+  };
+  for (const Case& c : {Case{u"Quits", u"\"C:\\prog\\quits.exe\" -x", ERROR_SERVICE_REQUEST_TIMEOUT},
+                        Case{u"Text", u"C:\\prog\\text.exe", ERROR_BAD_EXE_FORMAT}}) {
+    SC_HANDLE s = CreateServiceW(scm_, c.name, nullptr, SERVICE_ALL_ACCESS,
+                                 SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
+                                 SERVICE_ERROR_NORMAL, c.binary, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(StartServiceW(s, 0, nullptr));
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(state(s), DWORD(SERVICE_STOPPED));
+    SERVICE_STATUS st{};
+    EXPECT_FALSE(ControlService(s, SERVICE_CONTROL_STOP, &st));
+    EXPECT_EQ(GetLastError(), ERROR_SERVICE_NOT_ACTIVE);
+    CloseServiceHandle(s);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ const PlaneShape kPlanes[] = {
     {"BEST600C", &DITHER_BEST600, 0, 52, 52, 104},
     {"BEST600M", &DITHER_BEST600, 1, 52, 52, 104},
     {"BEST600Y", &DITHER_BEST600, 2, 16, 16, 16},
-    {"BEST600K", &DITHER_BEST600, 3, 40, 40, 50},
+    {"BEST600K", &DITHER_BEST600, 3, 40, 40, 32},
     {"BEST1200C", &DITHER_BEST1200, 0, 34, 68, 68},
     {"BEST1200M", &DITHER_BEST1200, 1, 34, 68, 68},
     {"BEST1200Y", &DITHER_BEST1200, 2, 16, 20, 8},
@@ -151,6 +152,37 @@ TEST_F(DitherTest, InksUseDifferentScreens) {
     const int n = int(c.width * c.height);
     for (int i = 0; i < n; ++i) same += c.matrix[i] == m.matrix[i];
     EXPECT_LT(same, n / 10);
+  }
+}
+
+// Black printed over a colour takes away the same share of the colour's dots
+// as of the paper around them: over a stretch that repeats both screens, the
+// pixels inked in both planes are (about) the product of the two coverages.
+// A black screen locked onto a colour's cells would sit in the colour's holes
+// or on its dots and shift the hue of every dark colour.
+TEST_F(DitherTest, BlackDotsFallAlikeOnTheColoursDotsAndPaper) {
+  for (const ColorDither* t : {&DITHER_BEST600, &DITHER_BEST1200}) {
+    const DitherPlane& k = t->plane[3];
+    for (int p = 0; p < 3; ++p) {
+      const DitherPlane& c = t->plane[p];
+      SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " plane " << p);
+      const int w = std::lcm(int(c.width), int(k.width)),
+                h = std::lcm(int(c.height), int(k.height));
+      for (int colourLevel : {51, 102, 153, 204}) {
+        for (int blackLevel : {38, 77, 128, 178, 217}) {
+          double inC = 0, inK = 0, inBoth = 0;
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+              const bool dc = c.matrix[(y % c.height) * c.width + x % c.width] <= colourLevel;
+              const bool dk = k.matrix[(y % k.height) * k.width + x % k.width] <= blackLevel;
+              inC += dc, inK += dk, inBoth += dc && dk;
+            }
+          const double n = double(w) * h;
+          EXPECT_NEAR(inBoth / n, (inC / n) * (inK / n), 0.005)
+              << "colour level " << colourLevel << ", black level " << blackLevel;
+        }
+      }
+    }
   }
 }
 

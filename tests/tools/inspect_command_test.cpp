@@ -92,9 +92,11 @@ TEST_F(InspectCommand, SummarisesAndDrawsEveryPage) {
   ASSERT_EQ(image.height, 256u);
   std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
-  const uint8_t expected[9][3] = {{0, 255, 255}, {255, 0, 255}, {255, 255, 0},
-                                  {0, 0, 0},     {0, 0, 255},   {255, 0, 0},
-                                  {0, 255, 0},   {0, 0, 0},     {255, 255, 255}};
+  // Each ink takes its complement; the cyan toner also takes 6% of the green
+  // (255 x 0.94 = 240) and the magenta 10% of the blue (255 x 0.90 = 230).
+  const uint8_t expected[9][3] = {{0, 240, 255}, {255, 0, 230}, {255, 255, 0},
+                                  {0, 0, 0},     {0, 0, 230},   {255, 0, 0},
+                                  {0, 240, 0},   {0, 0, 0},     {255, 255, 255}};
   for (int x = 0; x < 9; ++x) {
     EXPECT_EQ(std::vector<uint8_t>(rgb.begin() + x * 3, rgb.begin() + x * 3 + 3),
               std::vector<uint8_t>(expected[x], expected[x] + 3))

@@ -92,8 +92,8 @@ TEST_F(PrintCommand, BadInputFailsWithAMessageAndLeavesNoJob) {
       {"-o JOB --paper A4 --size 100x150 " + text, "--size needs a user-size paper"},
       {"-o JOB --source 99 " + text, "unknown paper source"},
       {"-o JOB --media 2 " + text,
-       "media type 2 (Thin paper) cannot be fed from the paper source Automatic; give --source "
-       "with one of: Tray 1, Front tray"},
+       "media type 2 (Plain paper, heavy) cannot be fed from the paper source Automatic; give "
+       "--source with one of: Tray 1, Front tray"},
       {"-o JOB --media 15 " + text, "media type 15"},
       {"-o JOB --copies 0 " + text, "1-999"},
       {"-o JOB --copies 1000 " + text, "1-999"},
@@ -290,6 +290,53 @@ TEST_F(PrintCommand, EveryListedMediaTypeChangesTheJob) {
         EXPECT_NE(mediaOf(base + " --media " + std::to_string(id)), plain);
       }
     }
+  }
+}
+
+// A media type's name says what the job tells the printer: the weight and
+// kind set for the front tray (tray 1) and the page's media name.
+TEST_F(PrintCommand, MediaNamesSayWhatThePrinterIsTold) {
+  const std::string text = File("t.txt", "hello\n");
+  CommandRun list = Print("--list-papers 'VYR VELLORA Color 3500'");
+  ASSERT_EQ(list.status, 0) << list.out;
+  const struct {
+    int id;
+    const char* name;
+    const char* weight;  // VYRMEDIAINTRAY1, "" when none is sent
+    const char* kind;    // VYRMEDIATYPEINTRAY1
+    const char* page;    // the page's media name
+  } cases[] = {
+      {1, "Plain paper", "LIGHT", "PLAIN", "Plain"},
+      {2, "Plain paper, heavy", "MEDIUMLIGHT", "PLAIN", "Plain"},
+      {3, "Heavy paper 1", "MEDIUM", "PLAIN", "Plain"},
+      {4, "Heavy paper 2", "MEDIUMHEAVY", "PLAIN", "Plain"},
+      {5, "Heavy paper 3", "HEAVY", "PLAIN", "Plain"},
+      {9, "Heavy paper 4", "ULTRAHEAVY", "PLAIN", "Plain"},
+      {7, "Transparency", "", "TRANSPARENCY", "Transparency"},
+      {11, "Labels", "HEAVY", "LABELS", "Labels"},
+      {12, "Labels, heavy", "ULTRAHEAVY", "LABELS", "Labels"},
+      {13, "Glossy paper", "", "GLOSSY", "Glossy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    char row[64];
+    std::snprintf(row, sizeof row, "\n%4d  %s\n", c.id, c.name);
+    EXPECT_NE(list.out.find(row), std::string::npos) << list.out;
+    fs::remove(Job());
+    CommandRun r = Print("--quiet --source 'Front tray' --media " + std::to_string(c.id) + " -o " +
+                         Job() + " " + text);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto parsed = vl::jobfile::parseJobFile(Job());
+    ASSERT_TRUE(parsed.ok && !parsed.job.pages.empty());
+    const auto* set = vl::jobfile::settingsFor(parsed.job, parsed.job.pages[0]);
+    ASSERT_NE(set, nullptr);
+    auto setting = [&](const char* key) {
+      auto it = set->settings.find(key);
+      return it == set->settings.end() ? std::string() : it->second;
+    };
+    EXPECT_EQ(setting("VYRMEDIAINTRAY1"), c.weight);
+    EXPECT_EQ(setting("VYRMEDIATYPEINTRAY1"), c.kind);
+    EXPECT_EQ(parsed.job.pages[0].media, c.page);
   }
 }
 

@@ -2,8 +2,11 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+
+#include "outside/colourcache/toners.h"
 
 namespace vl::inspect {
 
@@ -30,12 +33,23 @@ std::string writePagePng(const std::string& path, const std::vector<jobfile::Pla
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
+  // Each ink takes away its complement: cyan red, magenta green, yellow blue,
+  // black all; the cyan and magenta toners also take a little of the green
+  // and the blue, as the colour transforms expect of them.
+  const png_byte cyanGreen = png_byte(std::lround(255 * (1 - colourcache::kCyanTakesGreen)));
+  const png_byte magentaBlue = png_byte(std::lround(255 * (1 - colourcache::kMagentaTakesBlue)));
   for (uint32_t y = 0; y < height; ++y) {
     for (uint32_t x = 0; x < width; ++x) {
-      // Each ink takes away its complement: cyan red, magenta green, yellow blue, black all.
-      const bool k = ink[3] && ink[3]->ink(x, y);
+      bool on[4];
+      for (int c = 0; c < 4; ++c) on[c] = ink[c] && ink[c]->ink(x, y);
       png_byte* px = &row[size_t(x) * 3];
-      for (int c = 0; c < 3; ++c) px[c] = (k || (ink[c] && ink[c]->ink(x, y))) ? 0 : 255;
+      if (on[3]) {
+        px[0] = px[1] = px[2] = 0;
+        continue;
+      }
+      px[0] = on[0] ? 0 : 255;
+      px[1] = on[1] ? 0 : (on[0] ? cyanGreen : 255);
+      px[2] = on[2] ? 0 : (on[1] ? magentaBlue : 255);
     }
     png_write_row(png, row.data());
   }

@@ -50,7 +50,11 @@ std::string Usage() {
          "  --account-user NAME     job accounting: the user ID (default the login name)\n"
          "  --preview DIR           draw the job's sheets to PNG files in DIR, back sides of\n"
          "                          long-edge duplex turned upright\n"
-         "  --quiet                 no progress lines\n";
+         "  --quiet                 no progress lines\n"
+         "  --settings FILE         start from a settings file of vl-props instead of the\n"
+         "                          printer's stored defaults; the options given change it\n"
+         "The printer's and the user's stored defaults (vl-props) are the starting point;\n"
+         "only the options given on the command line change them.\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
@@ -69,10 +73,13 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       return false;
     };
     std::string v;
+    if (a.rfind("--", 0) == 0) o->given.insert(a);
     if (a == "-o" || a == "--output") {
       if (!value(&o->output)) return false;
     } else if (a == "--model") {
       if (!value(&o->model)) return false;
+    } else if (a == "--settings") {
+      if (!value(&o->settingsFile)) return false;
     } else if (a == "--paper") {
       if (!value(&o->paper)) return false;
       if (o->paper.empty()) return bad(o->paper, "a paper name or ID (see --list-papers)");

@@ -1,6 +1,7 @@
 // The print command's settings as given on its command line.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ struct Options {
   std::vector<std::string> files;
   // A paper of the model each page is fitted onto; empty: none.
   std::string fitPaper;
+  // A settings file from vl-props to start from; empty: the stored defaults.
+  std::string settingsFile;
+  // The options given on the command line ("--copies"), which alone change
+  // stored settings.
+  std::set<std::string> given;
 };
 
 // Parses argv; on failure returns false with a message in *error.

@@ -23,6 +23,7 @@
 #include "tools/print/pages.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
+#include "tools/print/stored_settings.h"
 #include "tools/print/system_error.h"
 
 namespace vl::print {
@@ -148,8 +149,11 @@ int RunPrint(const Options& o) {
 
   if (!DriverInstalled()) return Fail("the rendering driver VARNREND.DLL is not built");
   static VLDEVMODE dm;
+  static VLDEVMODE stored;
   std::string error;
-  if (!BuildSettings(printer, o, &dm, &error)) return Fail(error);
+  const bool haveStored = StoredSettings(printer, o.settingsFile, &stored, &error);
+  if (!haveStored && !error.empty()) return Fail(error);
+  if (!BuildSettings(printer, o, &dm, &error, haveStored ? &stored : nullptr)) return Fail(error);
   // The printer data are the printer's, not the job's: held until the driver
   // has read them at its start.
   std::optional<SetupLock> dataLock(std::in_place);

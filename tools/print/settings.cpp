@@ -124,42 +124,8 @@ void NupGrid(int n, LONG* columns, LONG* rows) {
 
 }  // namespace
 
-std::vector<PaperRow> ModelPapers(const std::u16string& model) {
-  std::vector<PaperRow> rows;
-  const PRINFO* info = GetPrinterInfo(model.c_str());
-  if (!info) return rows;
-  for (int i = 0; i < int(info->paper.count); ++i) {
-    WCHAR name[128]{};
-    SHORT id = GetInternlPaperName(info, i, name, sizeof name, 0, 0);
-    SHORT size[2]{};
-    GetInternlPaper1Par10mmSize(info, i, size);
-    rows.push_back({id, wstr::ToUtf8(name), size[0] / 10.0, size[1] / 10.0});
-  }
-  return rows;
-}
-
-std::vector<std::pair<int, std::string>> ModelSources(const std::u16string& model) {
-  std::vector<std::pair<int, std::string>> rows;
-  const PRINFO* info = GetPrinterInfo(model.c_str());
-  if (!info) return rows;
-  for (int i = 0; i < int(info->source.count); ++i) {
-    WCHAR name[128]{};
-    GetSourceName(info, i, name, sizeof name);
-    rows.push_back({GetSourceSourceID(info, i), wstr::ToUtf8(name)});
-  }
-  return rows;
-}
-
-std::vector<std::pair<int, std::string>> ModelMediaTypes(const Printer& printer) {
-  std::vector<std::pair<int, std::string>> rows;
-  const PRINFO* info = GetPrinterInfo(printer.model.c_str());
-  if (!info) return rows;
-  for (int i = 0; i < int(info->media.count); ++i)
-    rows.push_back({GetMediatypeID(info, i), LangText(printer, GetMediatypeStrID(info, i))});
-  return rows;
-}
-
-bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std::string* error) {
+bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std::string* error,
+                   const VLDEVMODE* base) {
   PRINFO* info = GetPrinterInfo(printer.model.c_str());
   if (!info) {
     *error = "the model's data are not loaded";
@@ -172,7 +138,14 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
     return false;
   }
   static VLDEVMODE req;
-  req = defaults;
+  req = base ? *base : defaults;
+  // Stored settings keep what the command line does not say.
+  auto given = [&](std::initializer_list<const char*> names) {
+    if (!base) return true;
+    for (const char* n : names)
+      if (o.given.count(n)) return true;
+    return false;
+  };
   DEVMODEW& pub = req.dm;
   VLDEVMODEEX& ex = req.ex;
   const std::string modelName = wstr::ToUtf8(printer.model);
@@ -272,12 +245,13 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
     pub.dmDuplex = SHORT(o.duplex);
     pub.dmFields |= DM_DUPLEX;
   }
-  if (o.booklet) {
+  const bool layoutGiven = given({"--booklet", "--nup", "--right-to-left", "--signature"});
+  if (layoutGiven && o.booklet) {
     ex.dwFinishingMode = 1;
     ex.bookletFlags = o.rightToLeft ? ex.bookletFlags | VLBOOKLET_RIGHTTOLEFT
                                     : ex.bookletFlags & ~VLBOOKLET_RIGHTTOLEFT;
     ex.dwSignature = o.signature ? o.signature : -1;
-  } else {
+  } else if (layoutGiven) {
     ex.dwFinishingMode = 0;
     ex.nupPages = o.nup;
     NupGrid(o.nup, &ex.nupColumns, &ex.nupRows);
@@ -286,16 +260,19 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
     for (int i = 0; i < 7; ++i)
       if (kLayouts[i] == o.nup) ex.multipage = i;
   }
-  pub.dmCopies = SHORT(o.copies);
-  pub.dmFields |= DM_COPIES;
+  if (given({"--copies"})) {
+    pub.dmCopies = SHORT(o.copies);
+    pub.dmFields |= DM_COPIES;
+  }
   if (o.collate >= 0) {
     pub.dmCollate = SHORT(o.collate);
     pub.dmFields |= DM_COLLATE;
   }
-  if (o.mono) {
+  const bool colourGiven = given({"--mono"});
+  if (colourGiven && o.mono) {
     pub.dmColor = 1;
     ex.colorOutput = 0;  // the settings record's monochrome; the device's own record says 8
-  } else {
+  } else if (colourGiven) {
     pub.dmColor = 2;
     ex.colorOutput = 1;
   }
@@ -309,10 +286,12 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
     pub.dmPrintQuality = q;
     pub.dmFields |= DM_PRINTQUALITY;
   }
-  if (o.banded)
-    ex.fDriverOption2 |= VLDRVOPT2_ROPMULTICOLOR;
-  else
-    ex.fDriverOption2 &= WORD(~VLDRVOPT2_ROPMULTICOLOR);
+  if (given({"--pipeline"})) {
+    if (o.banded)
+      ex.fDriverOption2 |= VLDRVOPT2_ROPMULTICOLOR;
+    else
+      ex.fDriverOption2 &= WORD(~VLDRVOPT2_ROPMULTICOLOR);
+  }
 
   *out = defaults;
   if (!MergeEnvironment(out, &req.dm)) {

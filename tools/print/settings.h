@@ -6,23 +6,16 @@
 #include <vector>
 
 #include "model/devmode.h"
+#include "tools/print/model_lists.h"
 #include "tools/print/options.h"
 #include "tools/print/printer_setup.h"
 
 namespace vl::print {
 
-struct PaperRow {
-  int id = 0;
-  std::string name;
-  double widthMm = 0, lengthMm = 0;
-};
-std::vector<PaperRow> ModelPapers(const std::u16string& model);
-std::vector<std::pair<int, std::string>> ModelSources(const std::u16string& model);
-// The model's media types: ID and name.
-std::vector<std::pair<int, std::string>> ModelMediaTypes(const Printer& printer);
-
-// Fills dm; on failure returns false with a message.
+// Fills dm from the model's defaults, or from stored settings (base) when
+// given, with the command line's settings merged in (from stored settings
+// only those given); on failure returns false with a message.
 bool BuildSettings(const Printer& printer, const Options& options, VLDEVMODE* dm,
-                   std::string* error);
+                   std::string* error, const VLDEVMODE* base = nullptr);
 
 }  // namespace vl::print

@@ -2,10 +2,12 @@
 
 #include "model/datfile.h"
 #include "model/modeltable.h"
+#include "model/userpaper.h"
 #include "platform/files/files.h"
 #include "platform/profile/profile.h"
 #include "platform/res/res.h"
 #include "platform/win/wstr.h"
+#include "ui/sheet/sharedwatch.h"
 
 namespace vl::ui {
 
@@ -55,7 +57,9 @@ BOOL VL_DllInitialize(HINSTANCE hInstance, DWORD reason, void*) {
     }
     // Other processes may have written the shared settings INI: no cached copy counts.
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, vl::ui::SettingsIniName().c_str());
+    BuildUDPInfo(FALSE);  // the user-defined papers, for the life of the process
   } else if (reason == DLL_PROCESS_DETACH) {
+    vl::ui::JoinSharedPrinterWatches();  // their code is this DLL's
     FreeModelTable();
   }
   return TRUE;

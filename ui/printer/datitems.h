@@ -9,6 +9,7 @@
 namespace vl::ui {
 
 inline constexpr UINT DAT_STRING_RES_DLL = 11;
+inline constexpr UINT DAT_DIALOG_RES_DLL = 12;
 inline constexpr UINT DAT_TDX_EXE_FILE = 24;
 inline constexpr UINT DAT_TDX_SERVICE = 25;
 inline constexpr UINT DAT_TDX_DISPLAY = 26;
@@ -21,6 +22,7 @@ inline constexpr UINT DAT_PRINT_PROCESSOR_V2 = 41;
 inline constexpr UINT DAT_PRINT_PROCESSOR_V3 = 42;
 inline constexpr UINT DAT_SUPER_COLOR_USER = 47;
 inline constexpr UINT DAT_SUPER_COLOR_KERNEL = 48;
+inline constexpr UINT DAT_HELP_FILE = 51;
 
 // The item's value (at most chars - 1 characters), or the default when the
 // item is missing or empty.

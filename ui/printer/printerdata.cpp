@@ -164,15 +164,20 @@ BOOL SetRegDevOption(HANDLE printer, const VLDEVMODE* dm) {
   return ok;
 }
 
-void GetRegDevOption(HANDLE printer, VLDEVMODE* dm) {
-  if (!dm) return;
+bool ReadRegDevOption(HANDLE printer, VLDEVMODE* dm) {
+  if (!dm) return false;
   DWORD v = 0;
-  if (!getDword(printer, u"DeviceOption", &v)) return (void)SetRegDevOption(printer, dm);
+  if (!getDword(printer, u"DeviceOption", &v)) return false;
   dm->ex.installedOptions = WORD(v & 0xFF & 0x2B);
-  if (!getDword(printer, u"SourceOption", &v)) return (void)SetRegDevOption(printer, dm);
+  if (!getDword(printer, u"SourceOption", &v)) return false;
   dm->ex.SouceOption = WORD(v);
-  if (!getDword(printer, u"EnvDocContents", &v)) return (void)SetRegDevOption(printer, dm);
+  if (!getDword(printer, u"EnvDocContents", &v)) return false;
   dm->ex.DocContents = SHORT(WORD(v));
-  if (!getDword(printer, u"EnvWarningDisplay", &v)) return (void)SetRegDevOption(printer, dm);
+  if (!getDword(printer, u"EnvWarningDisplay", &v)) return false;
   dm->ex.EnvWarningDlg = SHORT(WORD(v));
+  return true;
+}
+
+void GetRegDevOption(HANDLE printer, VLDEVMODE* dm) {
+  if (dm && !ReadRegDevOption(printer, dm)) SetRegDevOption(printer, dm);
 }

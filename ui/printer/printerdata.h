@@ -23,3 +23,7 @@ namespace vl::ui {
 // Whether the printer carries the initialised marker.
 bool PrinterInitialised(HANDLE printer);
 }  // namespace vl::ui
+
+// The four device-option values into the DEVMODE as GetRegDevOption reads
+// them, writing nothing: false, dm untouched from the first value missing on.
+bool ReadRegDevOption(HANDLE printer, VLDEVMODE* dm);

@@ -212,6 +212,19 @@ INT_PTR runModal(const DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPRO
 
 }  // namespace
 
+HWND CreateDialogFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND owner,
+                              DLGPROC proc, LPARAM param) {
+  return create(t, instance, owner, proc, param, false);
+}
+
+bool LoadDialogTemplate(HINSTANCE instance, LPCWSTR name, DialogTemplate* t) {
+  return loadTemplate(instance, name, t);
+}
+
+bool ReadDialogTemplate(const DLGTEMPLATE* tmpl, DialogTemplate* t) {
+  return parse(tmpl, boundOf(tmpl), t);
+}
+
 namespace {
 
 std::unordered_map<HWND, DialogState*>& dialogs() {

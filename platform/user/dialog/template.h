@@ -8,6 +8,8 @@
 
 #include "platform/user/wm/user_types.h"
 
+struct DLGTEMPLATE;
+
 namespace user {
 
 // A menu, class or title field: none, an ordinal or a name.
@@ -53,5 +55,14 @@ bool ParseDialogTemplate(const BYTE* data, size_t size, DialogTemplate* out, std
 // that place their own controls in WM_INITDIALOG (message boxes, pickers).
 std::vector<BYTE> EmptyDialogTemplate(DWORD style, DWORD exStyle, SHORT cx, SHORT cy,
                                       const std::u16string& title);
+
+// A template of a module (RT_DIALOG), or in memory read no further than the
+// resource it lies in; false (last error ERROR_INVALID_DATA for damaged
+// bytes) when it cannot be read.
+bool LoadDialogTemplate(HINSTANCE instance, LPCWSTR name, DialogTemplate* t);
+bool ReadDialogTemplate(const DLGTEMPLATE* tmpl, DialogTemplate* t);
+// A modeless dialog from a template already read (and perhaps adjusted).
+HWND CreateDialogFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND owner,
+                              DLGPROC proc, LPARAM param);
 
 }  // namespace user

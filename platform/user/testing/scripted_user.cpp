@@ -159,6 +159,19 @@ void ScriptedUser::ClickAt(HWND window, POINT client) {
   add({[this, at] { mouse(WM_LBUTTONDOWN, at()); }, [this, at] { mouse(WM_LBUTTONUP, at()); }});
 }
 
+void ScriptedUser::Drag(HWND window, POINT from, POINT to) {
+  auto at = [window](POINT client) {
+    return [window, client] {
+      POINT p = client;
+      ClientToScreen(window, &p);
+      return p;
+    };
+  };
+  auto start = at(from), end = at(to);
+  add({[this, start] { mouse(WM_LBUTTONDOWN, start()); }, [this, end] { mouse(WM_MOUSEMOVE, end()); },
+       [this, end] { mouse(WM_LBUTTONUP, end()); }});
+}
+
 void ScriptedUser::DoubleClick(HWND window) {
   add({[this, window] { mouse(WM_LBUTTONDOWN, centre(window)); },
        [this, window] { mouse(WM_LBUTTONUP, centre(window)); },

@@ -42,6 +42,9 @@ class ScriptedUser {
   void Click(HWND window);
   void ClickAt(HWND window, POINT client);
   void DoubleClick(HWND window);
+  // The left button pressed at one point of the window's client area, the
+  // pointer moved to another and the button released there.
+  void Drag(HWND window, POINT from, POINT to);
   // Clicks into the control near its right end unless it has the focus (the
   // caret goes after the text), then types the characters.
   void Type(HWND control, const std::u16string& text);

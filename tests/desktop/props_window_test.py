@@ -1,0 +1,297 @@
+"""The printing preferences in a real window: vl-props --show under a virtual
+X server, worked with xdotool as a person would (another page, a paper from
+the combo box, a copy count, OK), then the stored settings and a screenshot
+checked against the headless run of the same steps.
+
+usage: props_window_test.py BINDIR OUTDIR
+Exits 77 (skipped) when the virtual X server or its tools are missing."""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xwd  # noqa: E402
+
+SKIP = 77
+PAPER = 'A5'
+COPIES = '3'
+SCREEN = (1024, 768)
+
+
+def fail(message):
+    print('FAIL: ' + message)
+    sys.exit(1)
+
+
+def read_map(path):
+    """The tabs, controls and combo items of a page map written by vl-props --png."""
+    tabs, controls, items = {}, {}, {}
+    with open(path) as f:
+        for line in f:
+            w = line.split(' ', 6)
+            if w[0] == 'tab':
+                tabs[int(w[1])] = tuple(map(int, w[2:6]))
+            elif w[0] == 'control':
+                w = line.split(' ', 7)
+                controls.setdefault(int(w[1]), tuple(map(int, w[3:7])))
+            elif w[0] == 'item':
+                cid, index, text = line.split(' ', 3)[1:]
+                items.setdefault(int(cid), []).append(text.strip().strip('"'))
+    return tabs, controls, items
+
+
+def settings(printout):
+    """The settings lines of a vl-props printout, without its pages and where it stored them."""
+    return [l for l in printout.splitlines()
+            if not l.startswith(('page ', 'stored ', 'settings written'))]
+
+
+def agree(what, got, want, full):
+    """Two settings printouts say the same; with the full steps, the chosen copies and paper."""
+    if settings(got) != settings(want) or not settings(got):
+        fail('%s:\n%s\nthe headless run chose:\n%s' % (what, got, want))
+    if full and COPIES not in ' '.join(l for l in want.splitlines() if l.startswith('copies')):
+        fail('the headless run did not set %s copies:\n%s' % (COPIES, want))
+
+
+def centre(r):
+    return (r[0] + r[2]) // 2, (r[1] + r[3]) // 2
+
+
+class Display:
+    def __init__(self):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(
+            ['Xvfb', '-displayfd', str(write), '-screen', '0', '%dx%dx24' % SCREEN, '-nolisten', 'tcp'],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b''
+        deadline = time.time() + 20
+        while not number.endswith(b'\n') and time.time() < deadline:
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip():
+            self.close()
+            fail('the virtual X server did not start')
+        self.name = ':' + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop('WAYLAND_DISPLAY', None)
+
+    def run(self, *args):
+        return subprocess.run(list(args), env=self.env, capture_output=True, text=True, timeout=30)
+
+    def window(self, title, timeout=60):
+        """The X window id and its position, once it is shown."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            r = self.run('xdotool', 'search', '--onlyvisible', '--name', title)
+            ids = r.stdout.split()
+            if ids:
+                g = self.run('xdotool', 'getwindowgeometry', ids[0]).stdout
+                m = re.search(r'Position: (-?\d+),(-?\d+)', g)
+                if m:
+                    return ids[0], int(m.group(1)), int(m.group(2))
+            time.sleep(0.25)
+        fail('no window titled %r appeared' % title)
+
+    def click(self, x, y):
+        # A person moves, then presses: the press is never at the same instant.
+        self.run('xdotool', 'mousemove', str(x), str(y))
+        time.sleep(0.2)
+        self.run('xdotool', 'click', '1')
+        time.sleep(0.5)
+
+    def keys(self, *names):
+        for k in names:
+            self.run('xdotool', 'key', k)
+            time.sleep(0.1)
+        time.sleep(0.4)
+
+    def type(self, text):
+        self.run('xdotool', 'type', '--delay', '60', text)
+        time.sleep(0.4)
+
+    def screenshot(self, path):
+        r = subprocess.run(['xwd', '-root', '-silent'], env=self.env, capture_output=True, timeout=30)
+        if r.returncode:
+            fail('xwd failed: ' + r.stderr.decode(errors='replace'))
+        with open(path, 'wb') as f:
+            f.write(r.stdout)
+        return xwd.read_xwd(path)
+
+    def close(self):
+        self.server.terminate()
+        try:
+            self.server.wait(10)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+
+
+def picture(display, work, outdir, name, left, top, size):
+    """The window as the screen shows it, after a moment for drawing, into outdir."""
+    time.sleep(0.5)
+    shot = display.screenshot(os.path.join(work, 'shot.xwd'))
+    xwd.write_png(os.path.join(outdir, name), xwd.crop(shot, left, top, size[0], size[1]))
+
+
+def same_pixels(a, b):
+    """The share of pixels two pictures of one size have alike."""
+    if a[0] != b[0] or a[1] != b[1]:
+        return 0.0
+    alike = total = 0
+    for ra, rb in zip(a[2], b[2]):
+        for x in range(0, len(ra), 3):
+            total += 1
+            alike += ra[x:x + 3] == rb[x:x + 3]
+    return alike / total
+
+
+def main():
+    bindir, outdir = sys.argv[1], sys.argv[2]
+    missing = [t for t in ('Xvfb', 'xdotool', 'xwd') if not shutil.which(t)]
+    if missing:
+        print('SKIP: no virtual X server here (missing %s; scripts/packages installs xvfb, '
+              'xdotool and x11-apps)' % ', '.join(missing))
+        return SKIP
+    props = os.path.join(bindir, 'vl-props')
+    os.makedirs(outdir, exist_ok=True)
+    work = tempfile.mkdtemp(prefix='vl-props-window-')
+    env = dict(os.environ, VL_ROOT=os.path.join(work, 'root'))
+    env.pop('DISPLAY', None)
+    env.pop('WAYLAND_DISPLAY', None)
+
+    # Without a display the window form says so and fails.
+    r = subprocess.run([props, '--show'], env=env, capture_output=True, text=True, timeout=120)
+    if r.returncode == 0 or 'no display' not in r.stderr:
+        fail('--show without a display: exit %d, %r' % (r.returncode, r.stderr))
+
+    # The headless run of the same steps: its pictures, and the maps of where
+    # things are. Where the Setup page offers no papers yet (its page logic
+    # not built), the run only changes pages and confirms.
+    probe = os.path.join(work, 'probe')
+    r = subprocess.run([props, '--png', probe, '-e', 'cancel'], env=env, capture_output=True,
+                       text=True, timeout=300)
+    if r.returncode:
+        fail('headless vl-props: %s %s' % (r.stdout, r.stderr))
+    first = sorted(f for f in os.listdir(probe) if f.endswith('.txt'))[0]
+    full = PAPER in read_map(os.path.join(probe, first))[2].get(112, [])
+    steps = ['page 2', 'type 227 "%s"' % COPIES, 'page 1', 'pick 112 "%s"' % PAPER, 'ok'] if full \
+        else ['page 2', 'ok']
+    if not full:
+        print('note: the Setup page lists no papers yet: the paper and copies steps are left out')
+    ref = os.path.join(work, 'ref')
+    args = [props, '--png', ref, '--save', os.path.join(work, 'ref.settings')]
+    for step in steps:
+        args += ['-e', step]
+    r = subprocess.run(args, env=env, capture_output=True, text=True, timeout=300)
+    if r.returncode:
+        fail('headless vl-props: %s %s' % (r.stdout, r.stderr))
+    want = r.stdout
+    maps = sorted(f for f in os.listdir(ref) if f.endswith('.txt'))
+    setup = read_map(os.path.join(ref, maps[0]))
+    jobs = read_map(os.path.join(ref, maps[1]))
+
+    display = Display()
+    try:
+        # The desktop libraries SDL2 loads (D-Bus among them) keep allocations past
+        # exit that the leak checker cannot attribute; the headless runs and the
+        # presenter's own tests check our code for leaks.
+        shown = dict(env, DISPLAY=display.name,
+                     ASAN_OPTIONS=os.environ.get('ASAN_OPTIONS', '') + ':detect_leaks=0')
+        sheet = subprocess.Popen([props, '--show'], env=shown,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            _, left, top = display.window('Properties')
+            size = xwd.read_png_rgb(os.path.join(ref, maps[1][:-4] + '.png'))
+            time.sleep(1.0)
+            # Each page in the window, for people to look at.
+            picture(display, work, outdir, 'window-setup-first.png', left, top, size)
+            if 3 in setup[0]:
+                display.click(left + centre(setup[0][3])[0], top + centre(setup[0][3])[1])
+                picture(display, work, outdir, 'window-image.png', left, top, size)
+            display.click(left + centre(setup[0][2])[0], top + centre(setup[0][2])[1])
+            deadline = time.time() + 30
+            while True:  # the page may take a moment on a loaded machine
+                shot = display.screenshot(os.path.join(work, 'jobs.xwd'))
+                window = xwd.crop(shot, left, top, size[0], size[1])
+                share = same_pixels(window, size)
+                if share >= 0.999 or time.time() > deadline:
+                    break
+                time.sleep(0.5)
+            xwd.write_png(os.path.join(outdir, 'window-job-options.png'), window)
+            if share < 0.999:
+                fail('the window shows the Job options page unlike the headless picture '
+                     '(%.2f%% alike); see %s' % (100 * share, outdir))
+            if full:
+                # Copies: the edit's old value replaced, as a person does it.
+                x, y = centre(jobs[1][227])
+                display.click(left + x, top + y)
+                display.keys('End', 'BackSpace', 'BackSpace', 'BackSpace')
+                display.type(COPIES)
+                # Back to the first page, and the paper from the dropped list.
+                display.click(left + centre(setup[0][1])[0], top + centre(setup[0][1])[1])
+                combo = setup[1][112]
+                display.click(left + centre(combo)[0], top + centre(combo)[1])
+                xwd.write_png(os.path.join(outdir, 'window-paper-list.png'),
+                              xwd.crop(display.screenshot(os.path.join(work, 'list.xwd')), left, top,
+                                       size[0], size[1] + 120 if top + size[1] + 120 <= SCREEN[1] else size[1]))
+                index = setup[2][112].index(PAPER)
+                display.keys('Home', *(['Down'] * index), 'Return')
+                xwd.write_png(os.path.join(outdir, 'window-setup.png'),
+                              xwd.crop(display.screenshot(os.path.join(work, 'setup.xwd')), left, top,
+                                       size[0], size[1]))
+            ok = jobs[1][1]
+            display.click(left + centre(ok)[0], top + centre(ok)[1])
+            out, err = sheet.communicate(timeout=60)
+        finally:
+            if sheet.poll() is None:
+                sheet.kill()
+                sheet.wait()
+        if sheet.returncode:
+            fail('vl-props --show: exit %d: %s' % (sheet.returncode, err))
+        if 'cancelled' in out:
+            fail('the window run was cancelled:\n' + out)
+        agree('the window run', out, want, full)
+    finally:
+        display.close()
+
+    # The printer properties in a window too: looked at, then closed with Escape.
+    display = Display()
+    try:
+        device = subprocess.Popen([props, '--show', '--device'], env=dict(shown, DISPLAY=display.name),
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            _, left, top = display.window('Properties')
+            time.sleep(1.0)
+            picture(display, work, outdir, 'window-device-options.png', left, top, size)
+            display.keys('Escape')
+            out, err = device.communicate(timeout=60)
+        finally:
+            if device.poll() is None:
+                device.kill()
+                device.wait()
+        if device.returncode or 'cancelled' not in out:
+            fail('vl-props --show --device closed with Escape: exit %d: %s %s'
+                 % (device.returncode, out, err))
+    finally:
+        display.close()
+
+    # What the window stored is what the headless run chose.
+    r = subprocess.run([props, '-e', 'ok'], env=env, capture_output=True, text=True, timeout=300)
+    if r.returncode:
+        fail('reading back: ' + r.stderr)
+    agree('the stored settings', r.stdout, want, full)
+    shutil.rmtree(work, ignore_errors=True)
+    print('ok: the window run stored what the headless run chose; screenshots in ' + outdir)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

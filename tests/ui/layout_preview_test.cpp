@@ -1,0 +1,202 @@
+// The layout preview, fed through its messages as the pages feed it, and
+// checked against pixels worked out from its drawing rules.
+#include "controls_fixture.h"
+#include "platform/win/global_mem.h"
+#include "ui/controls/layout_preview.h"
+#include "ui/controls/layout_state.h"
+
+namespace controlstest {
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kFirstPageInk = RGB(40, 80, 170);   // page 1's heading (bitmap 340)
+constexpr COLORREF kOtherPageInk = RGB(200, 40, 40);   // other pages' heading (bitmap 360)
+
+class LayoutPreview : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    if (HasFatalFailure()) return;
+    ctl_ = child(IDS_LAYOUT_CLASS, 0, 10, 10, 200, 200, 30);
+    ASSERT_NE(ctl_, nullptr);
+  }
+  // A square sheet as large as the reference: the sheet fills 176 pixels
+  // from (12, 12); square pages.
+  void Square(WORD grid, WORD order) {
+    Send(LPM_SETLAYOUT, 0, 0);
+    Send(LPM_SETMAXPAPER, 0, MAKELPARAM(2000, 2000));
+    Send(LPM_SETORIENTATION, 0, 1);
+    Send(LPM_SETPAPERSIZE, 0, MAKELPARAM(1000, 1000));
+    Send(LPM_SETOUTPUTSIZE, 0, MAKELPARAM(2000, 2000));
+    Send(LPM_SETBORDER, 0, 1);
+    Send(LPM_SETNUP, 0, MAKELPARAM(grid, order));
+    Send(LPM_SETRESOURCE, reinterpret_cast<WPARAM>(dialogs_), 0);
+    Send(LPM_SETCOLOR, 1, 0);
+  }
+  LRESULT Send(UINT msg, WPARAM w, LPARAM l) { return SendMessageW(ctl_, msg, w, l); }
+  void Update() { Send(LPM_UPDATE, 1, 0); }
+  // The white sheet's extent along the middle row and column.
+  RECT SheetBox() {
+    RECT r{-1, -1, -1, -1};
+    for (LONG x = 1; x < 199; ++x)
+      if (Pixel(ctl_, x, 100) != GetSysColor(COLOR_BTNFACE)) {
+        if (r.left < 0) r.left = x;
+        r.right = x + 1;
+      }
+    for (LONG y = 1; y < 199; ++y)
+      if (Pixel(ctl_, 100, y) != GetSysColor(COLOR_BTNFACE)) {
+        if (r.top < 0) r.top = y;
+        r.bottom = y + 1;
+      }
+    return r;
+  }
+  HWND ctl_ = nullptr;
+};
+
+TEST(NupPageNumber, EachOrderNumbersTheCells) {
+  struct Case {
+    int columns, rows, order;
+    std::vector<int> numbers;  // row by row
+  } cases[] = {
+      {2, 2, 1, {1, 2, 3, 4}}, {2, 2, 0, {1, 2, 3, 4}}, {2, 2, 2, {1, 3, 2, 4}},
+      {2, 2, 3, {2, 1, 4, 3}}, {2, 2, 4, {3, 1, 4, 2}}, {3, 2, 2, {1, 3, 5, 2, 4, 6}},
+      {2, 1, 1, {1, 2}},       {2, 1, 3, {2, 1}},       {1, 2, 4, {2, 1}},
+      {1, 1, 3, {1}},
+  };
+  for (const Case& k : cases) {
+    std::vector<int> got;
+    for (int r = 0; r < k.rows; ++r)
+      for (int c = 0; c < k.columns; ++c) got.push_back(NupPageNumber(k.columns, k.rows, k.order, r, c));
+    EXPECT_EQ(got, k.numbers) << k.columns << "x" << k.rows << " order " << k.order;
+  }
+}
+
+TEST(BookletTilt, SmallestDegreeReachingTheRatioAndBoundedPastIt) {
+  EXPECT_EQ(controls::BookletTilt(707, 1000), 22);  // 3610: sin 21 = 3584, sin 22 = 3746
+  EXPECT_EQ(controls::BookletTilt(0, 1000), 0);
+  EXPECT_EQ(controls::BookletTilt(1958, 1000), 89);
+  EXPECT_EQ(controls::BookletTilt(5000, 1000), 89);  // beyond the table: bounded
+  EXPECT_EQ(controls::BookletTilt(100, 0), 0);
+}
+
+TEST_F(LayoutPreview, GridTable) {
+  struct Case {
+    WORD code, orientation;
+    int columns, rows;
+    bool turned;
+  } cases[] = {{2, 1, 2, 1, true},  {2, 2, 1, 2, true},   {6, 1, 3, 2, true}, {6, 2, 2, 3, true},
+               {9, 2, 3, 3, false}, {0x402, 1, 4, 2, true}, {0x505, 1, 5, 5, false},
+               {7, 1, 1, 1, false}, {0x300, 1, 1, 1, false}};
+  for (const Case& k : cases) {
+    controls::Grid g = controls::GridOf(k.code, k.orientation);
+    EXPECT_EQ(g.columns, k.columns) << k.code;
+    EXPECT_EQ(g.rows, k.rows) << k.code;
+    EXPECT_EQ(g.turned, k.turned) << k.code;
+  }
+}
+
+TEST_F(LayoutPreview, MessagesOnlyStoreUntilUpdate) {
+  COLORREF before = Pixel(ctl_, 100, 100);
+  Square(4, 1);
+  EXPECT_EQ(Send(LPM_UPDATE, 0, 0), 0);
+  EXPECT_EQ(Pixel(ctl_, 100, 100), before);
+  Update();
+  EXPECT_NE(Pixel(ctl_, 100, 100), before);
+  // The watermark preview's numbers are not this control's.
+  EXPECT_EQ(Send(0x1123, 5, 0), 0);
+}
+
+TEST_F(LayoutPreview, TheFirstPageSitsInTheCellItsOrderGivesIt) {
+  // Page tops at (15, 15), (101, 15), (15, 101), (101, 101); the heading
+  // lies about 10 pixels down; 20 pixels in, clear of the page number and
+  // of the order arrow.
+  const POINT headings[4] = {{35, 25}, {121, 25}, {35, 111}, {121, 111}};
+  struct Case {
+    WORD order;
+    int first;  // the cell of page 1, row by row
+  } cases[] = {{1, 0}, {2, 0}, {3, 1}, {4, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.order);
+    Square(4, k.order);
+    Update();
+    for (int cell = 0; cell < 4; ++cell)
+      EXPECT_EQ(Pixel(ctl_, headings[cell].x, headings[cell].y),
+                cell == k.first ? kFirstPageInk : kOtherPageInk)
+          << "cell " << cell;
+  }
+  // Monochrome pages (order 4 still: page 1 top right).
+  Send(LPM_SETCOLOR, 0, 0);
+  Update();
+  EXPECT_EQ(Pixel(ctl_, 121, 25), RGB(0, 0, 0));
+  EXPECT_EQ(Pixel(ctl_, 35, 25), RGB(64, 64, 64));
+}
+
+TEST_F(LayoutPreview, ATurnedGridTurnsTheSheet) {
+  Square(0x402, 1);
+  Send(LPM_SETOUTPUTSIZE, 0, MAKELPARAM(1000, 2000));
+  Send(LPM_SETPAPERSIZE, 0, MAKELPARAM(1000, 2000));
+  Update();
+  RECT box = SheetBox();
+  EXPECT_GT(box.right - box.left, box.bottom - box.top);
+  Send(LPM_SETNUP, 0, MAKELPARAM(4, 1));  // 2 x 2: the sheet stands
+  Update();
+  box = SheetBox();
+  EXPECT_LT(box.right - box.left, box.bottom - box.top);
+}
+
+TEST_F(LayoutPreview, ZeroSizesDrawAnEmptyFrame) {
+  for (int layout = 0; layout < 3; ++layout) {
+    SCOPED_TRACE(layout);
+    Square(4, 1);
+    Send(LPM_SETLAYOUT, WPARAM(layout), 0);
+    Send(LPM_SETOUTPUTSIZE, 0, 0);
+    Send(LPM_SETPAPERSIZE, 0, 0);
+    Send(LPM_SETPOSTER, 4, MAKELPARAM(2, 2));
+    Update();
+    EXPECT_EQ(Pixel(ctl_, 100, 100), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(Pixel(ctl_, 0, 100), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(Pixel(ctl_, 199, 100), GetSysColor(COLOR_BTNHIGHLIGHT));
+    Send(LPM_SETMAXPAPER, 0, 0);
+    Send(LPM_SETOUTPUTSIZE, 0, MAKELPARAM(2000, 2000));
+    Update();
+    EXPECT_EQ(Pixel(ctl_, 100, 100), GetSysColor(COLOR_BTNFACE));
+  }
+}
+
+TEST_F(LayoutPreview, AGridTooFineToShowStopsAtTheSheet) {
+  Square(0xFFFF, 1);  // 255 x 255 pages
+  Update();
+  EXPECT_EQ(Pixel(ctl_, 5, 100), GetSysColor(COLOR_BTNFACE));  // nothing outside the sheet
+  EXPECT_EQ(Pixel(ctl_, 100, 5), GetSysColor(COLOR_BTNFACE));
+  Square(0x0101, 3);  // 1 x 1 as a grid: one page of 170 pixels at (15, 15)
+  Update();
+  EXPECT_EQ(Pixel(ctl_, 100, 32), kFirstPageInk);
+}
+
+TEST_F(LayoutPreview, PunchHolesAndTheOrderArrow) {
+  Square(4, 1);
+  Send(LPM_SETFINISHING, 2, 0);  // two holes on the top edge
+  Update();
+  // 400 x 176 / 2000 = 35 pixels either side of the middle, 6 below the top.
+  EXPECT_EQ(Pixel(ctl_, 100 - 35, 18), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(Pixel(ctl_, 100 + 35, 18), GetSysColor(COLOR_BTNFACE));
+  // The arrow is mixed into the page by masking: it keeps only its own bits.
+  COLORREF dot = Pixel(ctl_, 56, 57);
+  EXPECT_EQ(dot & ~RGB(0x40, 0x80, 0x80), 0u);
+  EXPECT_NE(dot, kWhite);
+}
+
+TEST_F(LayoutPreview, WithoutStateItPaintsNothingAndCloses) {
+  win::FailGlobalAllocAfter(1);
+  HWND c = child(IDS_LAYOUT_CLASS, 0, 220, 10, 100, 100, 31);
+  win::FailGlobalAllocAfter(0);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(SendMessageW(c, LPM_SETLAYOUT, 1, 0), 0);
+  SendMessageW(c, LPM_UPDATE, 1, 0);
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  EXPECT_FALSE(IsWindow(c));
+}
+
+}  // namespace
+}  // namespace controlstest

@@ -1,0 +1,128 @@
+#include "tools/print/stored_settings.h"
+
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "model/devmode_defaults.h"
+#include "platform/spool/props/props.h"
+#include "platform/spool/spool.h"
+#include "platform/spool/user_devmode.h"
+
+namespace vl::print {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files larger than this are no settings file.
+constexpr size_t kLargestFile = 0x10000;
+
+bool wholeDevMode(const std::vector<BYTE>& b) {
+  if (b.size() < offsetof(DEVMODEW, dmFields) + sizeof(DWORD)) return false;
+  DEVMODEW head{};
+  std::memcpy(&head, b.data(), std::min(b.size(), sizeof head));
+  return head.dmSize >= offsetof(DEVMODEW, dmFields) + sizeof(DWORD) &&
+         head.dmSize <= sizeof(DEVMODEW) && size_t(head.dmSize) + head.dmDriverExtra == b.size();
+}
+
+std::vector<BYTE> printerDevMode(HANDLE printer) {
+  DWORD need = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &need);
+  if (!need) return {};
+  std::vector<BYTE> buf(need);
+  if (!GetPrinterW(printer, 2, buf.data(), need, &need)) return {};
+  auto* pi = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
+  if (!pi->pDevMode) return {};
+  auto* b = reinterpret_cast<const BYTE*>(pi->pDevMode);
+  std::vector<BYTE> dm(b, b + size_t(pi->pDevMode->dmSize) + pi->pDevMode->dmDriverExtra);
+  return wholeDevMode(dm) ? dm : std::vector<BYTE>{};
+}
+
+}  // namespace
+
+bool ReadSettingsFile(const std::string& path, std::vector<BYTE>* devmode, std::string* error) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    *error = "no settings file " + path;
+    return false;
+  }
+  if (fs::file_size(path, ec) > kLargestFile) {
+    *error = path + " is no settings file: it is too large";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  if (!wholeDevMode(bytes)) {
+    *error = path + " is no settings file: it does not hold one whole DEVMODE";
+    return false;
+  }
+  *devmode = std::move(bytes);
+  return true;
+}
+
+bool WriteSettingsFile(const std::string& path, const DEVMODEW& devmode, std::string* error) {
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&devmode),
+              std::streamsize(size_t(devmode.dmSize) + devmode.dmDriverExtra));
+    out.close();
+    if (!out) {
+      std::error_code ec;
+      fs::remove(temp, ec);
+      *error = "cannot write the settings file " + path;
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    *error = "cannot write the settings file " + path + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool StoredSettings(const Printer& printer, const std::string& file, VLDEVMODE* base,
+                    std::string* error) {
+  error->clear();
+  std::vector<BYTE> fromFile;
+  if (!file.empty() && !ReadSettingsFile(file, &fromFile, error)) return false;
+  std::vector<BYTE> user = spool::UserDevMode(printer.name);
+  std::vector<BYTE> stored = printerDevMode(printer.printer);
+  if (fromFile.empty() && user.empty() && stored.empty()) return false;
+
+  LPWSTR name = const_cast<LPWSTR>(printer.name.c_str());
+  auto* in = fromFile.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(fromFile.data());
+  static VLDEVMODE out;
+  if (DocumentPropertiesW(nullptr, printer.printer, name, nullptr, nullptr, 0) == LONG(sizeof out)) {
+    std::memset(&out, 0, sizeof out);
+    if (DocumentPropertiesW(nullptr, printer.printer, name, &out.dm, in,
+                            DM_OUT_BUFFER | (in ? DM_IN_BUFFER : 0)) == 1) {
+      *base = out;
+      return true;
+    }
+  }
+  // An interface DLL without the document call: the model's defaults with
+  // the printer's, the user's and the file's settings merged in that order.
+  std::memset(base, 0, sizeof *base);
+  if (!SetDefaultVLDEVMODE(base, printer.name.c_str(), printer.printer)) {
+    *error = "the model's default settings cannot be made";
+    return false;
+  }
+  for (std::vector<BYTE>* dm : {&stored, &user, &fromFile})
+    if (!dm->empty() && !MergeEnvironment(base, reinterpret_cast<DEVMODEW*>(dm->data()))) {
+      *error = "the stored settings do not fit the model";
+      return false;
+    }
+  return true;
+}
+
+}  // namespace vl::print

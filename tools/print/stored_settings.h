@@ -1,0 +1,28 @@
+// Settings kept between commands: settings files (a DEVMODE's bytes as the
+// interface DLL gives them) and the printer's and the user's stored
+// defaults, read back the way an application gets them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/devmode.h"
+#include "tools/print/printer_setup.h"
+
+namespace vl::print {
+
+// A settings file: its bytes must be one whole DEVMODE (dmSize plus
+// dmDriverExtra bytes, the public part no longer than DEVMODEW).
+bool ReadSettingsFile(const std::string& path, std::vector<BYTE>* devmode, std::string* error);
+// Written to a temporary file beside path and renamed over it.
+bool WriteSettingsFile(const std::string& path, const DEVMODEW& devmode, std::string* error);
+
+// The settings to start a job from: the settings file when one is named,
+// else the user's or the printer's stored defaults, as the interface DLL's
+// DocumentPropertiesW answer gives them (the model's defaults merged with
+// them where the DLL offers no document sheet). false with *error empty
+// when nothing is stored and no file is named; false with *error on failure.
+bool StoredSettings(const Printer& printer, const std::string& file, VLDEVMODE* base,
+                    std::string* error);
+
+}  // namespace vl::print

@@ -1,0 +1,244 @@
+// vl-props: opens the printing preferences (document sheet) or the printer
+// properties (device sheet) of a printer of a shipped model, headless, and
+// lets a script of user actions work them; prints the resulting settings
+// and stores them as the sheets do, or in a settings file.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "model/devmode.h"
+#include "platform/spool/props/props.h"
+#include "platform/spool/spool.h"
+#include "platform/spool/user_devmode.h"
+#include "platform/user/dialog/dialog.h"
+#include "platform/user/present/present.h"
+#include "platform/user/testing/script.h"
+#include "platform/user/testing/scripted_user.h"
+#include "platform/win/wstr.h"
+#include "tools/print/printer_setup.h"
+#include "tools/print/stored_settings.h"
+#include "tools/props/page_snapshots.h"
+#include "tools/props/settings_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+  std::string model = "VYR VELLORA Color 3500";
+  bool device = false;
+  std::string script;  // the actions, lines joined
+  std::string pngDir;
+  std::string save;
+  std::string settings;
+  bool printerDefaults = false;
+  bool show = false;  // in a window on the display, worked by a person
+};
+
+std::string usage() {
+  return "usage: vl-props [options] [-e ACTIONS]... [--script FILE]\n"
+         "Opens the printing preferences of a printer of the model (or with --device its\n"
+         "printer properties), works the sheet as the script says, prints the settings\n"
+         "and stores them: as the user's defaults for the printer, as the printer's\n"
+         "defaults with --printer-defaults, or only in FILE with --save FILE.\n"
+         "options:\n"
+         "  --model NAME          printer model (default \"VYR VELLORA Color 3500\")\n"
+         "  --device              the printer properties instead of the printing preferences\n"
+         "  -e ACTIONS            actions, separated by \";\"\n"
+         "  --script FILE         actions from a file, one a line (- for standard input)\n"
+         "  --png DIR             a PNG of each page shown\n"
+         "  --save FILE           write the settings to FILE (for vl-print --settings)\n"
+         "  --settings FILE       start the printing preferences from a settings file\n"
+         "  --printer-defaults    store the printing preferences as the printer's defaults\n"
+         "  --show                open the sheet in a window for you to work (needs a display)\n"
+         "actions: page NAME|N, click CONTROL, pick CONTROL ITEM, type CONTROL \"TEXT\",\n"
+         "  key NAME, wait MS, ok, cancel, apply, help; CONTROL is an ID or \"its text\",\n"
+         "  ITEM \"its text\" or #N. Without ok or cancel at the end the sheet gets OK.\n";
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "vl-props: %s\n", message.c_str());
+  return 1;
+}
+
+bool parse(int argc, char** argv, Options* o, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) {
+        *error = a + " needs a value";
+        return false;
+      }
+      *out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--model") {
+      if (!value(&o->model)) return false;
+    } else if (a == "--device") {
+      o->device = true;
+    } else if (a == "-e") {
+      if (!value(&v)) return false;
+      o->script += v + "\n";
+    } else if (a == "--script") {
+      if (!value(&v)) return false;
+      std::stringstream text;
+      if (v == "-") {
+        text << std::cin.rdbuf();
+      } else {
+        std::ifstream in(v);
+        if (!in) {
+          *error = "cannot read the script " + v;
+          return false;
+        }
+        text << in.rdbuf();
+      }
+      o->script += text.str() + "\n";
+    } else if (a == "--png") {
+      if (!value(&o->pngDir)) return false;
+    } else if (a == "--save") {
+      if (!value(&o->save)) return false;
+    } else if (a == "--settings") {
+      if (!value(&o->settings)) return false;
+    } else if (a == "--printer-defaults") {
+      o->printerDefaults = true;
+    } else if (a == "--show") {
+      o->show = true;
+    } else if (a == "--help" || a == "-h") {
+      error->clear();
+      return false;
+    } else {
+      *error = "unknown option " + a;
+      return false;
+    }
+  }
+  if (o->show && (!o->script.empty() || !o->pngDir.empty())) {
+    *error = "--show is worked by you: it takes no actions and no --png";
+    return false;
+  }
+  if (o->device && (o->printerDefaults || !o->settings.empty())) {
+    *error = "--printer-defaults and --settings belong to the printing preferences, not --device";
+    return false;
+  }
+  return true;
+}
+
+bool setPrinterDevMode(HANDLE printer, DEVMODEW* dm) {
+  DWORD need = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &need);
+  if (!need) return false;
+  std::vector<BYTE> buf(need);
+  if (!GetPrinterW(printer, 2, buf.data(), need, &need)) return false;
+  reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode = dm;
+  return SetPrinterW(printer, 2, buf.data(), 0) != FALSE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::string error;
+  if (!parse(argc, argv, &o, &error)) {
+    if (error.empty()) {
+      std::fputs(usage().c_str(), stdout);
+      return 0;
+    }
+    std::fprintf(stderr, "vl-props: %s\n%s", error.c_str(), usage().c_str());
+    return 2;
+  }
+  std::vector<user::ScriptAction> actions;
+  if (!user::ParseScript(o.script, &actions, &error)) return fail("script " + error);
+  if (!o.show && (actions.empty() || actions.back().kind != user::ScriptAction::Button ||
+                  (actions.back().id != IDOK && actions.back().id != IDCANCEL))) {
+    std::string ok;
+    user::ParseScript("ok", &actions, &ok);
+  }
+  std::vector<BYTE> startFrom;
+  if (!o.settings.empty() && !vl::print::ReadSettingsFile(o.settings, &startFrom, &error))
+    return fail(error);
+  if (!o.pngDir.empty()) {
+    std::error_code ec;
+    fs::create_directories(o.pngDir, ec);
+    if (ec) return fail("cannot make the folder " + o.pngDir + ": " + ec.message());
+  }
+
+  vl::print::Printer printer = vl::print::InstallPrinter(o.model);
+  if (!printer.printer) return fail(printer.error);
+  struct Closer {
+    vl::print::Printer* p;
+    ~Closer() { vl::print::ClosePrinterHandle(p); }
+  } closer{&printer};
+  LPWSTR name = printer.name.data();
+
+  // Either a person at the display works the sheet, or the script's scripted user does.
+  vl::props::PageSnapshots pictures(o.pngDir);
+  std::unique_ptr<user::ScriptedUser> person;
+  std::unique_ptr<user::ScriptRun> run;
+  if (o.show) {
+    std::string why;
+    if (!user::present::StartOnDisplay(&why)) {
+      std::fprintf(stderr, "vl-props: cannot show the sheet in a window: %s\n", why.c_str());
+      return 2;
+    }
+  } else {
+    person = std::make_unique<user::ScriptedUser>();
+    person->WhenIdle([&](user::ScriptedUser& u) { pictures.Take(u.Active()); });
+    run = std::make_unique<user::ScriptRun>(
+        *person, actions, [&](const user::ScriptAction&) { pictures.Take(person->Active()); });
+  }
+  struct StopPresenting {
+    ~StopPresenting() { user::present::Stop(); }
+  } stopPresenting;
+
+  LONG size = DocumentPropertiesW(nullptr, printer.printer, name, nullptr, nullptr, 0);
+  if (size != LONG(sizeof(VLDEVMODE)))
+    return fail("the printer's interface DLL gives no settings record (error " +
+                std::to_string(GetLastError()) + ")");
+  static VLDEVMODE result;
+  bool confirmed = false;
+  if (o.device) {
+    LONG r = PrinterPropertiesFlagsW(nullptr, printer.printer, 0);
+    if (r < 0)
+      return fail("the printer properties cannot be shown (error " + std::to_string(GetLastError()) + ")");
+    confirmed = r == CPSUI_OK;
+    // What the printer's settings now are, device options included.
+    if (DocumentPropertiesW(nullptr, printer.printer, name, &result.dm, nullptr, DM_OUT_BUFFER) != IDOK)
+      return fail("the printer's settings cannot be read back");
+  } else {
+    auto* in = startFrom.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(startFrom.data());
+    LONG r = DocumentPropertiesW(nullptr, printer.printer, name, &result.dm, in,
+                                 DM_IN_PROMPT | DM_OUT_BUFFER | (in ? DM_IN_BUFFER : 0));
+    if (r < 0)
+      return fail("the printing preferences cannot be shown (error " + std::to_string(GetLastError()) + ")");
+    confirmed = r == IDOK;
+  }
+  for (const std::string& f : pictures.Files()) std::printf("page %s\n", f.c_str());
+  if (!pictures.Error().empty()) return fail(pictures.Error());
+  if (run && run->failed()) return fail("script " + run->error() + "; nothing stored");
+  if (!confirmed) {
+    std::printf("cancelled: nothing changed\n");
+    return 0;
+  }
+  std::fputs(vl::props::SettingsText(printer, result).c_str(), stdout);
+
+  if (!o.save.empty()) {
+    if (!vl::print::WriteSettingsFile(o.save, result.dm, &error)) return fail(error);
+    std::printf("settings written to %s\n", o.save.c_str());
+  } else if (o.device) {
+    std::printf("stored with the printer %s\n", wstr::ToUtf8(printer.name).c_str());
+  } else if (o.printerDefaults) {
+    if (!setPrinterDevMode(printer.printer, &result.dm)) return fail("cannot store the printer's defaults");
+    std::printf("stored as the defaults of the printer %s\n", wstr::ToUtf8(printer.name).c_str());
+  } else {
+    PRINTER_INFO_9W nine{&result.dm};
+    if (!SetPrinterW(printer.printer, 9, reinterpret_cast<LPBYTE>(&nine), 0))
+      return fail("cannot store the user's defaults");
+    std::printf("stored as your defaults for the printer %s\n", wstr::ToUtf8(printer.name).c_str());
+  }
+  return 0;
+}

@@ -1,0 +1,73 @@
+#include "tools/props/settings_text.h"
+
+#include <cstdio>
+
+#include "model/printerlookup.h"
+#include "model/records.h"
+#include "platform/win/wstr.h"
+#include "tools/print/model_lists.h"
+
+namespace vl::props {
+namespace {
+
+std::string line(const char* what, const std::string& value) {
+  char head[32];
+  std::snprintf(head, sizeof head, "%-16s", what);
+  return head + value + "\n";
+}
+
+std::string mm(SHORT tenths) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", tenths / 10.0);
+  return buf;
+}
+
+template <class Rows>
+std::string named(int id, const Rows& rows) {
+  for (const auto& [rid, name] : rows)
+    if (rid == id) return std::to_string(id) + " " + name;
+  return std::to_string(id);
+}
+
+}  // namespace
+
+std::string SettingsText(const vl::print::Printer& printer, const VLDEVMODE& dm) {
+  const DEVMODEW& pub = dm.dm;
+  const VLDEVMODEEX& ex = dm.ex;
+  std::string out;
+  out += line("printer", wstr::ToUtf8(printer.name));
+  std::string paper = std::to_string(pub.dmPaperSize);
+  for (const auto& row : vl::print::ModelPapers(printer.model))
+    if (row.id == pub.dmPaperSize) paper += " " + row.name;
+  if (pub.dmPaperSize == DMPAPER_USER || pub.dmPaperSize == 263 || pub.dmPaperSize == 264)
+    paper += ", " + mm(pub.dmPaperWidth) + " x " + mm(pub.dmPaperLength) + " mm";
+  out += line("paper", paper);
+  out += line("orientation", pub.dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait");
+  out += line("source", named(pub.dmDefaultSource, vl::print::ModelSources(printer.model)));
+  out += line("media type", named(ex.mediaTypeCode & 0xF, vl::print::ModelMediaTypes(printer)));
+  out += line("copies", std::to_string(pub.dmCopies) +
+                            (pub.dmCollate == DMCOLLATE_TRUE ? ", collated" : ", not collated"));
+  out += line("colour", pub.dmColor == DMCOLOR_MONOCHROME ? "monochrome" : "colour");
+  out += line("duplex", pub.dmDuplex == DMDUP_VERTICAL     ? "long edge"
+                        : pub.dmDuplex == DMDUP_HORIZONTAL ? "short edge"
+                                                           : "off");
+  const PRINFO* info = GetPrinterInfo(printer.model.c_str());
+  int dpi = info ? GetInternalDPI(info, pub.dmPrintQuality) : 0;
+  out += line("quality", dpi > 0 ? std::to_string(dpi) + " dpi" : std::to_string(pub.dmPrintQuality));
+  if (ex.dwFinishingMode == 1)
+    out += line("layout", "booklet");
+  else
+    out += line("layout", std::to_string(ex.nupPages > 0 ? ex.nupPages : 1) + " page" +
+                              (ex.nupPages > 1 ? "s" : "") + " per sheet");
+  out += line("pipeline", (ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) ? "banded" : "direct");
+  std::string installed;
+  auto add = [&](const char* what) { installed += (installed.empty() ? "" : ", ") + std::string(what); };
+  if (ex.installedOptions & VLOPT_DUPLEX) add("duplex unit");
+  if (ex.installedOptions & VLOPT_FINISHER) add("finisher");
+  if (ex.installedOptions & VLOPT_HDD) add("hard disk");
+  if (ex.installedOptions & VLOPT_JOBSPOOL) add("job spool");
+  out += line("installed", installed.empty() ? "nothing optional" : installed);
+  return out;
+}
+
+}  // namespace vl::props

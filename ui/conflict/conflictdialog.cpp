@@ -1,0 +1,257 @@
+#include "ui/conflict/conflictdialog.h"
+
+#include "model/paperlookup.h"
+#include "model/printerlookup.h"
+#include "model/userpaper.h"
+#include "platform/user/controls/listview.h"
+#include "platform/user/shell/shell.h"
+#include "platform/user/wm/message.h"
+#include "ui/conflict/conflictmask.h"
+#include "ui/conflict/conflictresolve.h"
+#include "ui/lang/lang.h"
+#include "ui/lang/langdialog.h"
+
+namespace {
+
+constexpr int kMessage = 2211;
+constexpr int kList = 2212;
+
+std::u16string Text(HMODULE strings, UINT id) {
+  WCHAR buf[512] = {0};
+  if (!strings || LoadLangString(strings, id, buf, 512) <= 0) return u"";
+  return buf;
+}
+
+// The string ID naming the setting of a change code.
+UINT SettingName(WORD code) {
+  static constexpr UINT kNames[] = {9204, 9205, 9206, 9207, 9208, 9209,
+                                    9210, 9211, 9212, 9213, 9209};
+  return (code >= 1 && code <= 11) ? kNames[code - 1] : 9204;
+}
+
+std::u16string PaperName(const PRINFO* info, const VLDEVMODE* dm, SHORT id) {
+  int index = SearchPaper(info, id);
+  if (index == -2 || (index < 0 && id >= VL_PAPER_FIRSTUSER)) {
+    WCHAR text[64] = {0};
+    if (GetUDPInfo(info, 3 | VL_UDP_NOFILTER, text, sizeof text, WORD(id)) == VL_UDP_NONE) return u"";
+    text[63] = 0;
+    return text;
+  }
+  if (index < 0) index = int(info->paper.defaultIndex);
+  WCHAR name[128] = {0};
+  GetInternlPaperName(info, index, name, sizeof name, dm->ex.customPaperWidth,
+                      dm->ex.customPaperLength);
+  name[127] = 0;
+  return name;
+}
+
+// The paper as the dialog shows it: with fit-to-page the printed sheet too.
+std::u16string PaperText(const PRINFO* info, const VLDEVMODE* dm) {
+  std::u16string text = PaperName(info, dm, dm->dm.dmPaperSize);
+  if (dm->ex.fitpage & VLFITPAGE_FIT)
+    text += u" -> " + PaperName(info, dm, SHORT(dm->ex.outputPaperSize));
+  return text;
+}
+
+std::u16string SourceText(const PRINFO* info, SHORT id) {
+  WCHAR name[64] = {0};
+  if (id >= 512) {
+    int index = SearchPaperType(info, id);
+    if (index >= 0) GetPaperTypeName(info, index, name, sizeof name);
+  } else {
+    int index = SearchSource(info, id);
+    if (index >= 0) GetSourceName(info, index, name, sizeof name);
+  }
+  name[63] = 0;
+  return name;
+}
+
+std::u16string MediaText(const PRINFO* info, HMODULE strings, int index) {
+  WORD id = GetMediatypeStrID(info, index);
+  return id ? Text(strings, id) : u"";
+}
+
+UINT BinText(SHORT bin) {
+  switch (bin) {
+    case 0: return 4500;
+    case 17: return 4502;
+    case 18: return 4503;
+    default: return 4501;
+  }
+}
+
+UINT FinishingText(DWORD fin) {
+  switch (fin) {
+    case 0x1: return 5401;
+    case 0x10001: case 0x100001: case 0x1000001: return 5402;
+    case 0x10000: case 0x100000: case 0x1000000: return 5403;
+    case 0x20000: case 0x200000: case 0x2000000: return 5404;
+    default: return 5400;
+  }
+}
+
+// Replaces the first "%s" of a resource text; the text is never used as a format.
+std::u16string Fill(std::u16string text, const std::u16string& value) {
+  size_t at = text.find(u"%s");
+  if (at != std::u16string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+void AddColumn(HWND list, int index, const std::u16string& title, int width) {
+  LVCOLUMNW c{};
+  c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+  c.cx = width;
+  c.pszText = const_cast<LPWSTR>(title.c_str());
+  c.iSubItem = index;
+  SendMessageW(list, LVM_INSERTCOLUMNW, WPARAM(index), LPARAM(&c));
+}
+
+void AddRow(HWND list, int row, const ConflictRow& r) {
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = row;
+  item.pszText = const_cast<LPWSTR>(r.setting.c_str());
+  int at = int(SendMessageW(list, LVM_INSERTITEMW, 0, LPARAM(&item)));
+  const std::u16string* cells[2] = {&r.now, &r.changed};
+  for (int i = 0; i < 2; ++i) {
+    LVITEMW sub{};
+    sub.iSubItem = i + 1;
+    sub.pszText = const_cast<LPWSTR>(cells[i]->c_str());
+    SendMessageW(list, LVM_SETITEMTEXTW, WPARAM(at), LPARAM(&sub));
+  }
+}
+
+void InitDialog(HWND dlg, const ConflictDialogParams& p) {
+  SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(&p));
+  if (p.font) {
+    SendMessageW(dlg, WM_SETFONT, WPARAM(p.font), 0);
+    for (int id : {kMessage, kList, IDOK, IDCANCEL})
+      if (HWND c = GetDlgItem(dlg, id)) SendMessageW(c, WM_SETFONT, WPARAM(p.font), 0);
+  }
+  SetWindowTextW(dlg, Text(p.strings, 3801).c_str());
+  SetDlgItemTextW(dlg, IDOK, Text(p.strings, 10307).c_str());
+  SetDlgItemTextW(dlg, IDCANCEL, Text(p.strings, 10308).c_str());
+  const WORD code = WORD(p.lastChange & 0xFFFF);
+  SetDlgItemTextW(dlg, kMessage,
+                  Fill(Text(p.strings, 9200), Text(p.strings, SettingName(code))).c_str());
+  HWND list = GetDlgItem(dlg, kList);
+  if (!list) return;
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  LVCOLUMNW probe{};
+  probe.mask = LVCF_WIDTH;
+  if (!SendMessageW(list, LVM_GETCOLUMNW, 0, LPARAM(&probe))) {
+    RECT rc{};
+    GetClientRect(list, &rc);
+    const int width = rc.right - rc.left;
+    const int first = width * 2 / 5, second = width * 3 / 10;
+    AddColumn(list, 0, Text(p.strings, 9201), first);
+    AddColumn(list, 1, Text(p.strings, 9202), second);
+    AddColumn(list, 2, Text(p.strings, 9203), width - first - second - 4);
+  }
+  int row = 0;
+  for (const ConflictRow& r : ConflictRows(p)) AddRow(list, row++, r);
+}
+
+}  // namespace
+
+std::vector<ConflictRow> ConflictRows(const ConflictDialogParams& p) {
+  std::vector<ConflictRow> rows;
+  if (!p.info || !p.dm) return rows;
+  const PRINFO* info = p.info;
+  const VLDEVMODE* dm = p.dm;
+  const HMODULE s = p.strings;
+  const DWORD a = ConflictActions(p.mask, p.lastChange, dm->dm.dmDefaultSource);
+  // Each changed setting shown as the DEVMODE would hold it afterwards.
+  auto after = [&](DWORD action) {
+    VLDEVMODE copy = *dm;
+    ApplyConflictActions(action, info, &copy);
+    return copy;
+  };
+  if (a & VLCA_PAPER_DEFAULT) {
+    VLDEVMODE c = after(VLCA_PAPER_DEFAULT);
+    rows.push_back({Text(s, 9204), PaperText(info, dm), PaperText(info, &c)});
+  }
+  if (a & VLCA_FIT_DUPLEX) {
+    VLDEVMODE c = after(VLCA_FIT_DUPLEX);
+    rows.push_back({Text(s, 9204), PaperText(info, dm), PaperText(info, &c)});
+  }
+  if (a & VLCA_SOURCE_MANUAL)
+    rows.push_back({Text(s, 9205), SourceText(info, dm->dm.dmDefaultSource), SourceText(info, 4)});
+  if (a & VLCA_SOURCE_AUTO)
+    rows.push_back({Text(s, 9205), SourceText(info, dm->dm.dmDefaultSource), SourceText(info, 7)});
+  if (a & VLCA_MEDIA_DEFAULT)
+    rows.push_back({Text(s, 9206),
+                    MediaText(info, s, SearchMediatype(info, SHORT(dm->ex.mediaTypeCode & 0xF))),
+                    MediaText(info, s, int(info->media.defaultIndex))});
+  if (a & VLCA_DUPLEX_OFF) {
+    UINT now = dm->dm.dmDuplex == 2 ? 4701 : dm->dm.dmDuplex == 3 ? 4702 : 4700;
+    rows.push_back({Text(s, 9207), Text(s, now), Text(s, 4700)});
+  }
+  if (a & VLCA_BIN)
+    rows.push_back({Text(s, 9208), Text(s, BinText(dm->ex.OutputBin)), Text(s, BinText(ResolvedBin(dm)))});
+  if (a & VLCA_BIN18)
+    rows.push_back({Text(s, 9208), Text(s, BinText(dm->ex.OutputBin)), Text(s, 4503)});
+  if (a & VLCA_LAYOUT_NORMAL) {
+    UINT now = dm->ex.dwFinishingMode == 1 ? 4601 : dm->ex.dwFinishingMode == 2 ? 4602 : 4600;
+    rows.push_back({Text(s, 9209), Text(s, now), Text(s, 4600)});
+  }
+  if (a & VLCA_BIN0)
+    rows.push_back({Text(s, 9208), Text(s, BinText(dm->ex.OutputBin)), Text(s, 4500)});
+  if (a & VLCA_FEED_DIRECTION) {
+    const bool longEdge = (dm->ex.paperFeedFlags & VLFEED_LONGEDGE) != 0;
+    rows.push_back({Text(s, 9212), Text(s, longEdge ? 9300 : 9301), Text(s, longEdge ? 9301 : 9300)});
+  }
+  if (a & VLCA_FINISH_OFF)
+    rows.push_back({Text(s, 9213), Text(s, FinishingText(dm->ex.finishingMarks)), Text(s, 5400)});
+  if (a & VLCA_PAPER_A3) {
+    VLDEVMODE c = after(VLCA_PAPER_A3);
+    rows.push_back({Text(s, 9204), PaperText(info, dm), PaperText(info, &c)});
+  }
+  return rows;
+}
+
+INT_PTR ConflictDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* p = reinterpret_cast<ConflictDialogParams*>(GetWindowLongPtrW(dlg, DWLP_USER));
+  switch (msg) {
+    case WM_INITDIALOG:
+      if (!lParam) {
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
+      }
+      InitDialog(dlg, *reinterpret_cast<ConflictDialogParams*>(lParam));
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK && p) {
+        ApplyConflictActions(ConflictActions(p->mask, p->lastChange, p->dm->dm.dmDefaultSource),
+                             p->info, p->dm);
+        EndDialog(dlg, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
+      }
+      break;
+    default:
+      break;
+  }
+  return FALSE;
+}
+
+int CheckSettingConflict(HWND page, HMODULE dialogs, HMODULE strings, const PRINFO* info,
+                         VLDEVMODE* dm, DWORD lastChange, const ConflictProposal& proposal,
+                         DWORD* mask) {
+  const DWORD found = FindSettingConflicts(info, dm, lastChange, proposal);
+  if (mask) *mask = found;
+  if (found == 0) return 1;
+  ConflictDialogParams p;
+  p.info = info;
+  p.dm = dm;
+  p.mask = found;
+  p.lastChange = lastChange;
+  p.strings = strings;
+  p.font = page ? HFONT(SendMessageW(page, WM_GETFONT, 0, 0)) : nullptr;
+  INT_PTR r = LangDialogBox(dialogs, dialogs, VL_DLG_CONFLICT, page, ConflictDlgProc, LPARAM(&p));
+  // Anything but OK (a dialog that could not be shown included) refuses the change.
+  return r == IDOK ? 1 : 2;
+}

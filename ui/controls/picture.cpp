@@ -1,0 +1,183 @@
+#include "ui/controls/picture.h"
+
+#include <cstring>
+#include <vector>
+
+namespace controls {
+namespace {
+
+constexpr DWORD kWhite = 0x00FFFFFF;
+
+HBITMAP makeDib(int w, int h, const std::vector<DWORD>& pixels) {
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = w;
+  bmi.bmiHeader.biHeight = -h;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bm && bits) std::memcpy(bits, pixels.data(), pixels.size() * sizeof(DWORD));
+  return bm;
+}
+
+DWORD quadPixel(const RGBQUAD& q) {
+  return DWORD(q.rgbBlue) | DWORD(q.rgbGreen) << 8 | DWORD(q.rgbRed) << 16;
+}
+
+bool isMagenta(DWORD px) {
+  return (px & 0xFFFFFF) == 0xFF00FF;
+}
+
+// Builds the three bitmaps from 32-bit pixels (0x00RRGGBB, top-down).
+bool fromPixels(int w, int h, const std::vector<DWORD>& px, bool mono, ControlPicture* out) {
+  std::vector<DWORD> cut(px.size()), mask(px.size());
+  for (size_t i = 0; i < px.size(); ++i) {
+    bool clear = !mono && isMagenta(px[i]);
+    cut[i] = clear ? kWhite : px[i];
+    mask[i] = clear ? kWhite : 0;
+  }
+  out->image = makeDib(w, h, px);
+  out->cutout = makeDib(w, h, cut);
+  out->mask = makeDib(w, h, mask);
+  out->width = w;
+  out->height = h;
+  out->monochrome = mono;
+  if (!out->image || !out->cutout || !out->mask) {
+    FreePicture(out);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LoadResourcePicture(HMODULE module, WORD id, const MemBmpColorAdjust* adjust,
+                         ControlPicture* out) {
+  *out = ControlPicture{};
+  HRSRC r = module ? FindResourceW(module, MAKEINTRESOURCEW(id), RT_BITMAP) : nullptr;
+  if (!r) return false;
+  const auto* p = static_cast<const BYTE*>(LockResource(LoadResource(module, r)));
+  size_t size = SizeofResource(module, r);
+  BITMAPINFOHEADER h{};
+  if (!p || size < sizeof h) return false;
+  std::memcpy(&h, p, sizeof h);
+  int bpp = h.biBitCount;
+  bool depthOk = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32;
+  if (h.biSize < sizeof h || h.biSize > size || !depthOk || h.biPlanes != 1 ||
+      h.biCompression != BI_RGB || h.biWidth <= 0 || h.biWidth > 4096 || h.biHeight == 0 ||
+      h.biHeight < -4096 || h.biHeight > 4096)
+    return false;
+  size_t colours = bpp <= 8 ? (h.biClrUsed ? h.biClrUsed : (1u << bpp)) : 0;
+  if (bpp <= 8 && colours > (1u << bpp)) return false;
+  int w = h.biWidth;
+  int rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  size_t stride = (size_t(w) * bpp + 31) / 32 * 4;
+  size_t header = h.biSize + colours * sizeof(RGBQUAD);
+  if (header > size || stride * size_t(rows) > size - header) return false;
+
+  std::vector<RGBQUAD> table(colours);
+  if (colours) std::memcpy(table.data(), p + h.biSize, colours * sizeof(RGBQUAD));
+  if (adjust && !IsNoAdjustment(*adjust))
+    for (RGBQUAD& q : table) q = AdjustColor(*adjust, q);
+
+  std::vector<DWORD> px(size_t(w) * rows);
+  const BYTE* bits = p + header;
+  for (int y = 0; y < rows; ++y) {
+    const BYTE* row = bits + stride * size_t(h.biHeight < 0 ? y : rows - 1 - y);
+    DWORD* dst = px.data() + size_t(y) * w;
+    for (int x = 0; x < w; ++x) {
+      switch (bpp) {
+        case 1: dst[x] = quadPixel(table[std::min<size_t>((row[x / 8] >> (7 - x % 8)) & 1, colours - 1)]); break;
+        case 4: dst[x] = quadPixel(table[std::min<size_t>((row[x / 2] >> (x % 2 ? 0 : 4)) & 15, colours - 1)]); break;
+        case 8: dst[x] = quadPixel(table[std::min<size_t>(row[x], colours - 1)]); break;
+        case 24: dst[x] = DWORD(row[3 * x]) | DWORD(row[3 * x + 1]) << 8 | DWORD(row[3 * x + 2]) << 16; break;
+        default: dst[x] = DWORD(row[4 * x]) | DWORD(row[4 * x + 1]) << 8 | DWORD(row[4 * x + 2]) << 16; break;
+      }
+    }
+  }
+  if (!fromPixels(w, rows, px, bpp == 1, out)) return false;
+  if (colours) {
+    std::vector<BYTE> lp(sizeof(LOGPALETTE) + colours * sizeof(PALETTEENTRY));
+    auto* pal = reinterpret_cast<LOGPALETTE*>(lp.data());
+    pal->palVersion = 0x300;
+    pal->palNumEntries = WORD(colours);
+    for (size_t i = 0; i < colours; ++i)
+      pal->palPalEntry[i] = {table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
+    out->palette = CreatePalette(pal);
+  }
+  return true;
+}
+
+bool HandlePicture(HBITMAP handle, ControlPicture* out) {
+  *out = ControlPicture{};
+  BITMAP bm{};
+  if (!handle || GetObjectW(handle, sizeof bm, &bm) == 0 || bm.bmWidth <= 0 || bm.bmHeight <= 0)
+    return false;
+  int w = bm.bmWidth, h = bm.bmHeight;
+  std::vector<DWORD> px(size_t(w) * h);
+  HDC src = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(src, handle);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      COLORREF c = GetPixel(src, x, y);
+      px[size_t(y) * w + x] = (c >> 16 & 0xFF) | (c & 0xFF00) | (c & 0xFF) << 16;
+    }
+  SelectObject(src, old);
+  DeleteDC(src);
+  if (!fromPixels(w, h, px, bm.bmBitsPixel == 1, out)) return false;
+  out->owned = handle;
+  return true;
+}
+
+void FreePicture(ControlPicture* p) {
+  for (HBITMAP b : {p->image, p->cutout, p->mask, p->owned})
+    if (b) DeleteObject(b);
+  if (p->palette) DeleteObject(p->palette);
+  *p = ControlPicture{};
+}
+
+namespace {
+void blitFrom(HDC dc, HBITMAP bm, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+              DWORD rop) {
+  HDC src = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(src, bm);
+  if (w == sw && h == sh)
+    BitBlt(dc, x, y, w, h, src, sx, sy, rop);
+  else
+    StretchBlt(dc, x, y, w, h, src, sx, sy, sw, sh, rop);
+  SelectObject(src, old);
+  DeleteDC(src);
+}
+}  // namespace
+
+void DrawPicture(HDC dc, const ControlPicture& p, int x, int y, int w, int h, int sx, int sy, int sw,
+                 int sh, bool opaque) {
+  if (!p.image || w <= 0 || h <= 0) return;
+  int oldMode = SetStretchBltMode(dc, int(COLORONCOLOR));
+  if (opaque || p.monochrome) {
+    blitFrom(dc, p.image, x, y, w, h, sx, sy, sw, sh, SRCCOPY);
+  } else {
+    blitFrom(dc, p.mask, x, y, w, h, sx, sy, sw, sh, MERGEPAINT);
+    blitFrom(dc, p.cutout, x, y, w, h, sx, sy, sw, sh, SRCAND);
+  }
+  SetStretchBltMode(dc, oldMode);
+}
+
+void BlitMask(HDC dc, const ControlPicture& p, int x, int y, int w, int h, int sx, int sy, int sw,
+              int sh, DWORD rop) {
+  if (!p.mask || w <= 0 || h <= 0) return;
+  int oldMode = SetStretchBltMode(dc, int(COLORONCOLOR));
+  blitFrom(dc, p.mask, x, y, w, h, sx, sy, sw, sh, rop);
+  SetStretchBltMode(dc, oldMode);
+}
+
+HPALETTE UsePalette(HDC dc, HPALETTE palette) {
+  if (!palette) return nullptr;
+  HPALETTE old = SelectPalette(dc, palette, FALSE);
+  RealizePalette(dc);
+  return old;
+}
+
+}  // namespace controls

@@ -1,0 +1,31 @@
+// Rebuilding a DEVMODE from a settings set or from the model defaults, one
+// group of settings per page, with the conversions the model defaults use.
+#pragma once
+
+#include "model/devmode.h"
+#include "ui/presets/presetslot.h"
+
+// Where the settings come from: a saved set (its paper part only when the
+// set carries it) or the model defaults (always with the paper part).
+struct PresetSource {
+  const PRINFO* info;
+  const UIDEFAULT* ui;
+  bool savedSet;
+  bool withPaper() const { return !savedSet || ui->UDDriverSetting_Pinfof != 0; }
+};
+
+void ApplyLayoutGroup(const PresetSource& s, VLDEVMODE* dm);
+void ApplyPaperFeedGroup(const PresetSource& s, VLDEVMODE* dm);
+void ApplyJobGroup(const PresetSource& s, VLDEVMODE* dm);
+void ApplyImageGroup(const PresetSource& s, VLDEVMODE* dm);
+void ApplyAdvancedGroup(const PresetSource& s, VLDEVMODE* dm);
+void ApplyWatermarkGroup(const PresetSource& s, VLDEVMODE* dm);
+void ApplyFontGroup(const PresetSource& s, VLDEVMODE* dm);
+void ApplyOverlayGroup(const PresetSource& s, VLDEVMODE* dm);
+void ApplySpoolGroup(const PresetSource& s, VLDEVMODE* dm);
+
+// Every group in order (fonts on resident-font models only) from the slot.
+void ApplyPreset(const PresetSlot& slot, VLDEVMODE* dm);
+// The same from the model's defaults record and the sheet's PRINFO copy;
+// FALSE when the model has no entry.
+BOOL RestoreModelDefaults(const PRINFO& info, VLDEVMODE* dm);

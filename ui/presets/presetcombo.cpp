@@ -1,0 +1,163 @@
+#include "ui/presets/presetcombo.h"
+
+#include <algorithm>
+
+#include "model/modeltable.h"
+#include "platform/user/controls/combobox.h"
+#include "platform/user/dialog/dialog.h"
+#include "platform/user/shell/shell.h"
+#include "platform/user/wm/message.h"
+#include "ui/lang/lang.h"
+#include "ui/lang/langdialog.h"
+#include "ui/presets/presetapply.h"
+#include "ui/presets/presetcapture.h"
+#include "ui/presets/presetfile.h"
+#include "ui/presets/presetnamedialog.h"
+#include "ui/presets/presetpaths.h"
+
+namespace {
+
+constexpr UINT PSM_CHANGED = 0x468;
+
+std::u16string Text(HMODULE strings, UINT id, int chars = 512) {
+  std::u16string buf(size_t(chars), u'\0');
+  int n = strings ? LoadLangString(strings, id, buf.data(), chars) : 0;
+  buf.resize(n > 0 ? size_t(n) : 0);
+  return buf;
+}
+
+void MarkChanged(HWND page) {
+  if (HWND sheet = GetParent(page)) SendMessageW(sheet, PSM_CHANGED, WPARAM(page), 0);
+}
+
+void SetName(VLDEVMODE* dm, const std::u16string& name) {
+  size_t i = 0;
+  for (; i < name.size() && i < size_t(VL_PRESET_NAME_CHARS); ++i) dm->ex.presetName[i] = name[i];
+  dm->ex.presetName[i] = 0;
+}
+
+std::u16string ItemText(HWND page, int index) {
+  HWND combo = GetDlgItem(page, VL_PRESET_COMBO);
+  LRESULT len = SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(index), 0);
+  if (len <= 0 || len > 1024) return u"";
+  std::u16string text(size_t(len) + 1, u'\0');
+  SendMessageW(combo, CB_GETLBTEXT, WPARAM(index), LPARAM(text.data()));
+  text.resize(size_t(len));
+  return text;
+}
+
+// The model's own records: the sheet's PRINFO copy and the shared defaults.
+bool ModelSlot(const PresetContext& ctx, PresetSlot* out) {
+  const UIDEFAULT* ui = GetUIDefauleTBL(ctx.info->modelName);
+  if (!ui) return false;
+  out->info = *ctx.info;
+  out->ui = *ui;
+  return true;
+}
+
+}  // namespace
+
+void FillPresetCombo(HWND page, const PresetContext& ctx) {
+  VLDEVMODEEX& x = ctx.dm->ex;
+  const PresetList list = PresetListFor(x.modelName);
+  const std::u16string defaults = Text(ctx.strings, 9604, 64);
+  const std::u16string current = Text(ctx.strings, 9606, 64);
+  if (InitPresetList(list, defaults, current)) x.presetIndex = 0;
+  HWND combo = GetDlgItem(page, VL_PRESET_COMBO);
+  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(defaults.c_str()));
+  SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(current.c_str()));
+  for (int n : ReadPresetEntries(list)) {
+    if (n <= 2 || n > VL_PRESET_MAX) continue;
+    std::u16string name = ReadPresetName(list, n);
+    if (!name.empty()) SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(name.c_str()));
+  }
+  x.presetCount = SHORT(std::max(ReadPresetCount(list), 0));
+  if (x.presetIndex < 0 || x.presetIndex >= x.presetCount) x.presetIndex = 0;
+  SendMessageW(combo, CB_SETCURSEL, WPARAM(x.presetIndex), 0);
+}
+
+void SelectCurrentSettingsPreset(HWND page, const PresetContext& ctx) {
+  ctx.dm->ex.presetIndex = 1;
+  SendDlgItemMessageW(page, VL_PRESET_COMBO, CB_SETCURSEL, 1, 0);
+  SetName(ctx.dm, ItemText(page, 1));
+}
+
+int OnPresetSelected(HWND page, const PresetContext& ctx) {
+  VLDEVMODEEX& x = ctx.dm->ex;
+  const SHORT old = x.presetIndex;
+  const int sel = int(SendDlgItemMessageW(page, VL_PRESET_COMBO, CB_GETCURSEL, 0, 0));
+  if (sel < 0) return 0;
+  x.presetIndex = SHORT(sel);
+  SetName(ctx.dm, ItemText(page, sel));
+  int result = 0;
+  if (sel == 0) {
+    RestoreModelDefaults(*ctx.info, ctx.dm);
+    result = 1;
+  } else if (sel >= 2) {
+    PresetSlot model{};
+    if (ModelSlot(ctx, &model)) {
+      const PresetList list = PresetListFor(x.modelName);
+      const int n = FindPreset(list, x.presetName);
+      if (n) {
+        result = LoadPresetFile(PresetFilePath(x.modelName, n).c_str(), x.modelName, model,
+                                ctx.slot);
+      } else {
+        // A name the list no longer holds has no set file: the model's records.
+        *ctx.slot = model;
+      }
+      ApplyPreset(*ctx.slot, ctx.dm);
+    }
+  }
+  if (x.presetIndex != old) MarkChanged(page);
+  return result;
+}
+
+void SavePresetAs(HWND page, const PresetContext& ctx) {
+  VLDEVMODEEX& x = ctx.dm->ex;
+  if (x.presetCount > 15) {
+    MessageBoxW(page, Text(ctx.strings, 10301).c_str(), nullptr, MB_ICONWARNING);
+    return;
+  }
+  const PresetList list = PresetListFor(x.modelName);
+  PresetNameParams params;
+  params.list = &list;
+  params.dm = ctx.dm;
+  params.strings = ctx.strings;
+  params.font = ctx.font;
+  if (LangDialogBox(ctx.dialogs, ctx.dialogs, VL_DLG_PRESETNAME, page, PresetNameDlgProc,
+                    LPARAM(&params)) != IDOK)
+    return;
+  HWND combo = GetDlgItem(page, VL_PRESET_COMBO);
+  const LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(x.presetName));
+  SendMessageW(combo, CB_SETCURSEL, WPARAM(at), 0);
+  x.presetIndex = SHORT(at);
+  const int n = AddPresetEntry(list, x.presetName);
+  x.presetCount = SHORT(std::max(ReadPresetCount(list), 0));
+  PresetSlot model{};
+  if (ModelSlot(ctx, &model)) {
+    CapturePreset(model, *ctx.dm, ctx.slot);
+    SavePresetFile(PresetFilePath(x.modelName, n).c_str(), *ctx.slot);
+  }
+  SetFocus(combo);
+  MarkChanged(page);
+}
+
+void DeletePreset(HWND page, const PresetContext& ctx) {
+  VLDEVMODEEX& x = ctx.dm->ex;
+  const std::u16string ask = Text(ctx.strings, 4119);
+  if (!ask.empty() && MessageBoxW(page, ask.c_str(), Text(ctx.strings, 3801).c_str(),
+                                  MB_ICONWARNING | MB_YESNO) == IDNO)
+    return;
+  const int sel = int(SendDlgItemMessageW(page, VL_PRESET_COMBO, CB_GETCURSEL, 0, 0));
+  if (sel < 2) return;
+  x.presetIndex = SHORT(sel);
+  SetName(ctx.dm, ItemText(page, sel));
+  const PresetList list = PresetListFor(x.modelName);
+  RemovePresetEntry(list, x.presetName);
+  if (SendDlgItemMessageW(page, VL_PRESET_COMBO, CB_DELETESTRING, WPARAM(sel), 0) >= 0)
+    SelectCurrentSettingsPreset(page, ctx);
+  // The count the list now holds: a set that was not in it leaves it as it was.
+  x.presetCount = SHORT(std::max(ReadPresetCount(list), 0));
+  MarkChanged(page);
+}

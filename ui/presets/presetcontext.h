@@ -1,0 +1,21 @@
+// What the preset operations of a page work on: the sheet's working
+// DEVMODE, its PRINFO copy, its own slot for the active set, and the
+// resource DLLs the texts and the save dialog come from.
+#pragma once
+
+#include "model/devmode.h"
+#include "platform/user/wm/user_types.h"
+#include "ui/presets/presetslot.h"
+
+inline constexpr int VL_PRESET_COMBO = 141;
+inline constexpr int VL_PRESET_SAVE = 142;
+inline constexpr int VL_PRESET_DELETE = 143;
+
+struct PresetContext {
+  VLDEVMODE* dm = nullptr;
+  const PRINFO* info = nullptr;
+  PresetSlot* slot = nullptr;
+  HMODULE strings = nullptr;
+  HMODULE dialogs = nullptr;
+  HFONT font = nullptr;
+};

@@ -1,0 +1,91 @@
+#include "ui/presets/presetnamedialog.h"
+
+#include "platform/user/controls/button.h"
+#include "platform/user/controls/edit.h"
+#include "platform/user/shell/shell.h"
+#include "platform/user/wm/message.h"
+#include "ui/lang/lang.h"
+
+namespace {
+
+constexpr int kLabel = 2110;
+constexpr int kName = 2111;
+constexpr int kWithPaper = 2112;
+
+std::u16string Text(HMODULE strings, UINT id) {
+  WCHAR buf[512] = {0};
+  if (!strings || LoadLangString(strings, id, buf, 512) <= 0) return u"";
+  return buf;
+}
+
+void Warn(HWND dlg, const PresetNameParams& p, UINT id) {
+  MessageBoxW(dlg, Text(p.strings, id).c_str(), nullptr, MB_ICONWARNING);
+}
+
+void Init(HWND dlg, PresetNameParams* p) {
+  SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(p));
+  if (p->font) {
+    SendMessageW(dlg, WM_SETFONT, WPARAM(p->font), 0);
+    for (int id : {kLabel, kName, kWithPaper, IDOK, IDCANCEL})
+      if (HWND c = GetDlgItem(dlg, id)) SendMessageW(c, WM_SETFONT, WPARAM(p->font), 0);
+  }
+  SetWindowTextW(dlg, Text(p->strings, 10304).c_str());
+  const struct {
+    int control;
+    UINT string;
+  } texts[] = {{kLabel, 10305}, {kWithPaper, 10306}, {IDOK, 10307}, {IDCANCEL, 10308}};
+  for (const auto& t : texts) {
+    std::u16string s = Text(p->strings, t.string);
+    if (!s.empty()) SetDlgItemTextW(dlg, t.control, s.c_str());
+  }
+  SendDlgItemMessageW(dlg, kWithPaper, BM_SETCHECK, p->dm->ex.DriverSetting_Pinfof ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendDlgItemMessageW(dlg, kName, EM_LIMITTEXT, VL_PRESET_NAME_CHARS, 0);
+  p->text[0] = 0;
+}
+
+void Accept(HWND dlg, PresetNameParams* p) {
+  const std::u16string name = p->text;
+  if (p->list && PresetNameExists(*p->list, name)) return Warn(dlg, *p, 10302);
+  if (name.size() > size_t(VL_PRESET_NAME_CHARS)) return Warn(dlg, *p, 10300);
+  if (name.empty()) return Warn(dlg, *p, 10303);
+  WCHAR* out = p->dm->ex.presetName;
+  size_t i = 0;
+  for (; i < name.size(); ++i) out[i] = name[i];
+  out[i] = 0;
+  p->dm->ex.DriverSetting_Pinfof =
+      SendDlgItemMessageW(dlg, kWithPaper, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+  EndDialog(dlg, IDOK);
+}
+
+}  // namespace
+
+INT_PTR PresetNameDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* p = reinterpret_cast<PresetNameParams*>(GetWindowLongPtrW(dlg, DWLP_USER));
+  switch (msg) {
+    case WM_INITDIALOG:
+      if (!lParam || !reinterpret_cast<PresetNameParams*>(lParam)->dm) {
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
+      }
+      Init(dlg, reinterpret_cast<PresetNameParams*>(lParam));
+      return TRUE;
+    case WM_COMMAND:
+      if (!p) break;
+      if (LOWORD(wParam) == kName && HIWORD(wParam) == EN_CHANGE) {
+        GetDlgItemTextW(dlg, kName, p->text, 97);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDOK) {
+        Accept(dlg, p);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
+      }
+      break;
+    default:
+      break;
+  }
+  return FALSE;
+}

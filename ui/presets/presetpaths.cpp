@@ -1,0 +1,88 @@
+#include "ui/presets/presetpaths.h"
+
+#include "model/datfile.h"
+#include "model/userpaper.h"
+#include "platform/files/files.h"
+
+namespace {
+
+std::u16string ProfileDirectory() {
+  WCHAR dir[MAX_PATH] = {0};
+  DWORD size = MAX_PATH;
+  if (!GetUserProfileDirectoryW(nullptr, dir, &size)) return u"";
+  return dir;
+}
+
+// A relative folder that stays inside the profile: names joined by
+// backslashes, none empty, "." or "..", no drive, no forward slash.
+bool RelativeFolder(const std::u16string& path) {
+  if (path.empty()) return false;
+  size_t at = 0;
+  while (true) {
+    size_t sep = path.find(u'\\', at);
+    std::u16string part = path.substr(at, sep == std::u16string::npos ? sep : sep - at);
+    if (part.empty() || part == u"." || part == u"..") return false;
+    for (WCHAR c : part)
+      if (c == u'/' || c == u':' || c < 32) return false;
+    if (sep == std::u16string::npos) return true;
+    at = sep + 1;
+  }
+}
+
+}  // namespace
+
+std::u16string PresetProfileFolder() {
+  std::u16string profile = ProfileDirectory();
+  WCHAR root[MAX_PATH] = {0};
+  DWORD size = MAX_PATH;
+  if (!profile.empty() && GetProfilesDirectoryW(root, &size)) {
+    std::u16string base = root;
+    if (profile.size() > base.size() && profile.compare(0, base.size(), base) == 0) {
+      std::u16string rest = profile.substr(base.size());
+      if (!rest.empty() && rest[0] == u'\\') rest.erase(0, 1);
+      if (!rest.empty()) return rest;
+    }
+  }
+  return files::UserName();
+}
+
+std::u16string PresetModelBase(const WCHAR* model) {
+  WCHAR file[VL_DATAPATH_CHARS] = {0};
+  GetModelIniFileName(model, file, FALSE);
+  std::u16string base = file;
+  size_t dot = base.find(u'.');
+  if (dot != std::u16string::npos) base.resize(dot);
+  return base;
+}
+
+PresetList PresetListFor(const WCHAR* model) {
+  WCHAR ini[MAX_PATH] = {0};
+  GetSettingsIniName(ini, MAX_PATH);
+  return {ini, PresetSectionName(PresetProfileFolder(), PresetModelBase(model))};
+}
+
+std::u16string PresetFolder(const WCHAR* model) {
+  std::u16string profile = ProfileDirectory();
+  if (profile.empty()) return files::SystemDirectory();
+  WCHAR item[64] = {0};
+  GetDATFileString(50, nullptr, model, item, 51);
+  std::u16string name = item;
+  if (!RelativeFolder(name)) name = u"TolVane";
+  std::u16string folder = profile;
+  size_t at = 0;
+  while (at <= name.size()) {
+    size_t sep = name.find(u'\\', at);
+    if (sep == std::u16string::npos) sep = name.size();
+    folder += u"\\" + name.substr(at, sep - at);
+    if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES)
+      CreateDirectoryW(folder.c_str(), nullptr);
+    at = sep + 1;
+  }
+  return folder;
+}
+
+std::u16string PresetFilePath(const WCHAR* model, int n) {
+  std::string num = std::to_string(n);
+  return PresetFolder(model) + u"\\" + PresetModelBase(model) + u".B" +
+         std::u16string(num.begin(), num.end());
+}

@@ -1,0 +1,76 @@
+// The per-sheet context: one zero-initialised global block per open sheet,
+// locked while the sheet lives, handed to every page and dialog of the sheet
+// as its lParam. INIT builds it and DESTROY frees it with everything in it.
+#pragma once
+
+#include "model/devmode.h"
+#include "model/records.h"
+#include "platform/spool/props/driver_ui.h"
+#include "ui/fonts/residentfonts.h"
+#include "ui/handlelist/handlelist.h"
+#include "ui/presets/presetslot.h"
+
+inline constexpr WORD SHEET_CHANGED = 0x0001;  // a page applied a change
+inline constexpr WORD SHEET_DEVICE = 0x8000;   // the device (printer properties) sheet
+
+// The pages' and dialogs' working values (the paper-feed dialog's saved
+// values, the Advanced dialog's working copies and the other dialogs' fields).
+struct SheetWorkArea {
+  BYTE bytes[4096];
+};
+
+struct SheetContext {
+  VLDEVMODE* current;   // the working DEVMODE, or the initial one once committed unchanged
+  VLDEVMODEEX* ex;      // the private part of current
+  HandleList* watermarks;
+  void* unused;
+  HINSTANCE instance;   // this DLL
+  HMODULE strings;      // string resource DLL, 0 until INIT loads it
+  HMODULE dialogs;      // dialog resource DLL; the string DLL when there is none
+  WORD flags;           // SHEET_CHANGED, SHEET_DEVICE
+  PRINFO printerInfo;   // the model's record, taken at INIT; wFinisherType bit 15 = finisher
+  struct {
+    WORD visible;
+    DWORD* indices;
+    int count;
+    int defaultPosition;
+  } mediaView;          // the Setup page's media list
+  DWORD mayChange;      // 1 unless the caller denied permission
+  ResidentFontTable* residentFonts;
+  HandleList* fontSubstitutions;
+  HandleList* overlays;
+  HFONT dialogFont;     // the sheet's font, stored by each page's WM_INITDIALOG
+  DWORD measurement;    // LOCALE_IMEASURE: 0 metric, 1 U.S.
+  DWORD conflictMask;   // the conflict check's mask, 0 when the check passed
+  DWORD lastChange;     // conflict check: change code low, new value high
+  HANDLE printer;       // the caller's, not owned
+  SheetWorkArea work;
+  HANDLE hComPropSheet;
+  PFNCOMPROPSHEET pfnComPropSheet;
+  void* alwaysZero;
+  DEVMODEW* pdmOut;     // the caller's (document sheet)
+  WORD fMode;
+  DWORD word24;         // 1 from INIT on
+  DWORD active;         // 1 from INIT on; CommitSheet refuses 0
+  WCHAR printerName[64];
+  WCHAR name32[32];
+  WCHAR name260[260];
+  VLDEVMODE defaults;   // document sheet: the model's defaults with the stamp
+  VLDEVMODE initial;    // defaults + stored + caller's DEVMODE + device options
+  VLDEVMODE working;    // the copy the pages edit
+  HandleList watermarkList;
+  DWORD mediaIndices[16];
+  HandleList fontList;
+  HandleList overlayList;
+  DEVMODEW* pdmIn;      // the caller's
+  // Kept here rather than in one module global, so that two open sheets
+  // never free each other's DLL.
+  HMODULE webSupport;   // the optional fourth page's resource DLL, 0 when none
+  // The pages' tab titles, alive as long as the pages that point at them.
+  WCHAR pageTitles[4][128];
+  int pageCount;
+  HGLOBAL block;        // the context's own block
+  // The settings set last loaded or saved on this sheet; the model table
+  // that every sheet shares is never written with it.
+  PresetSlot presetSlot;
+};

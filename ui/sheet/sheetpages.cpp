@@ -1,0 +1,97 @@
+#include "ui/sheet/sheetpages.h"
+
+#include <string>
+
+#include "model/ccmtables.h"
+#include "platform/profile/profile.h"
+#include "platform/user/wm/load_resource.h"
+#include "platform/user/wm/system_class.h"
+#include "ui/controls/registration.h"
+#include "ui/dll/globals.h"
+#include "ui/lang/lang.h"
+#include "ui/pages/pageprocs.h"
+
+namespace vl::ui {
+
+namespace {
+
+constexpr WORD kWebSupportTemplate = 800;
+constexpr WORD kWebSupportIcon = 1102;
+
+std::u16string ProfileString(const WCHAR* section, const WCHAR* key, const WCHAR* file,
+                             DWORD chars) {
+  std::u16string buf(chars, u'\0');
+  DWORD n = GetPrivateProfileStringW(section, key, u"", buf.data(), chars, file);
+  buf.resize(n);
+  return buf;
+}
+
+// A bare file name: the capability file may name a DLL beside this one, never
+// one in another folder.
+bool IsBareFileName(const std::u16string& name) {
+  return !name.empty() && name.find_first_of(u"\\/:") == std::u16string::npos && name != u"." &&
+         name != u"..";
+}
+
+}  // namespace
+
+HPROPSHEETPAGE MakeSheetPage(SheetContext* c, WORD templateId, UINT titleId, DLGPROC proc,
+                             DWORD flags, LPFNPSPCALLBACKW callback) {
+  const WORD id = FindLangResourceId(c->dialogs, templateId, RT_DIALOG);
+  if (!id) return nullptr;
+  if (c->pageCount >= 4) return nullptr;
+  WCHAR* title = c->pageTitles[c->pageCount++];
+  LoadLangString(c->strings, titleId, title, 128);
+  PROPSHEETPAGEW page{};
+  page.dwSize = sizeof page;
+  page.dwFlags = flags | (callback ? PSP_USECALLBACK : 0);
+  page.hInstance = c->dialogs;
+  page.pszTemplate = MAKEINTRESOURCEW(id);
+  page.pszTitle = title;
+  page.pfnDlgProc = proc;
+  page.lParam = reinterpret_cast<LPARAM>(c);
+  page.pfnCallback = callback;
+  return CreatePropertySheetPageW(&page);
+}
+
+bool AddSheetPage(SheetContext* c, HPROPSHEETPAGE page) {
+  if (!page) return false;
+  if (c->pfnComPropSheet &&
+      c->pfnComPropSheet(c->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE,
+                         reinterpret_cast<LPARAM>(page), 0))
+    return true;
+  DestroyPropertySheetPage(page);
+  return false;
+}
+
+void AddWebSupportPage(SheetContext* c) {
+  WCHAR cap[MAX_PATH + 1] = {};
+  if (!GetCapFileName(c->printer, cap, MAX_PATH + 1, TRUE)) return;
+  const std::u16string section = ProfileString(u"Capability", c->ex->modelName, cap, 512);
+  if (section.empty()) return;
+  const std::u16string url = ProfileString(section.c_str(), u"AskVyrURL", cap, 522);
+  const std::u16string res = ProfileString(section.c_str(), u"AskVyrRES", cap, 520);
+  if (url.empty() || !IsBareFileName(res)) return;
+  const std::u16string path = ModuleDirectory() + res;
+  HMODULE dll = LoadResourceDll(path.c_str());
+  if (!dll) return;
+  PROPSHEETPAGEW page{};
+  page.dwSize = sizeof page;
+  page.dwFlags = PSP_USEHICON | PSP_HASHELP;
+  page.hInstance = dll;
+  page.pszTemplate = MAKEINTRESOURCEW(kWebSupportTemplate);
+  page.hIcon = LoadIconW(dll, MAKEINTRESOURCEW(kWebSupportIcon));
+  page.pfnDlgProc = WebSupportPageProc;
+  page.lParam = reinterpret_cast<LPARAM>(c);
+  if (AddSheetPage(c, CreatePropertySheetPageW(&page)))
+    c->webSupport = dll;
+  else
+    FreeResourceDll(dll);
+}
+
+void RegisterPageClasses(SheetContext* c) {
+  RegisterControlClasses(c->instance, c->dialogs);
+  InitCommonControls();
+}
+
+}  // namespace vl::ui
