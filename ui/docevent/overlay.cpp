@@ -19,7 +19,6 @@
 namespace vl::ui {
 namespace {
 
-constexpr UINT DAT_DIALOG_RES_DLL = 12;
 
 HMODULE ResourceModule(const std::u16string& model, UINT item, const char16_t* defaultName) {
   return LoadResourceDllOrDefault(ModuleDirectory().c_str(), DatItem(item, model, u"").c_str(),
