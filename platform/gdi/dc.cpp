@@ -11,6 +11,7 @@
 #include "platform/gdi/print_processor.h"
 #include "platform/gdi/screen/entry.h"
 #include "platform/gdi/spooler.h"
+#include "platform/res/res.h"
 #include "platform/win/wstr.h"
 
 namespace gdi {
@@ -80,6 +81,36 @@ void selectDefaults(HDC hdc) {
   SelectObject(hdc, GetStockObject(BLACK_PEN));
   SelectObject(hdc, GetStockObject(DEVICE_DEFAULT_FONT));
 }
+
+// The interface DLL of the printer's driver, kept while the DC lives when
+// it exports the document events.
+void loadDocumentEvents(Dc* dc, const std::u16string& configFile) {
+  if (configFile.empty()) return;
+  HMODULE ui = LoadLibraryW(configFile.c_str());
+  if (!ui) return;
+  auto fn = reinterpret_cast<PFN_DrvDocumentEvent>(GetProcAddress(ui, "DrvDocumentEvent"));
+  if (!fn) {
+    FreeLibrary(ui);
+    return;
+  }
+  dc->ui = ui;
+  dc->docEvent = fn;
+}
+
+void unloadDocumentEvents(Dc* dc) {
+  if (dc->ui) FreeLibrary(dc->ui);
+  dc->ui = nullptr;
+  dc->docEvent = nullptr;
+}
+
+}  // namespace
+
+int DocumentEvent(Dc* dc, HDC hdc, int event, ULONG cbIn, PVOID pvIn, ULONG cbOut, PVOID pvOut) {
+  if (!dc->docEvent || !dc->hPrinter) return DOCUMENTEVENT_SUCCESS;
+  return dc->docEvent(dc->hPrinter, hdc, event, cbIn, pvIn, cbOut, pvOut);
+}
+
+namespace {
 
 void closePrinter(Dc* dc) {
   if (dc->hPrinter && Spooler().closePrinter) Spooler().closePrinter(dc->hPrinter);
@@ -221,7 +252,27 @@ HDC CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pwszPort, const DE
   dc->datatype = setup.datatype;
   if (!pdm && gdi::validDevmodeBytes(setup.devmode)) dc->devmode = setup.devmode;
 
+  // The interface DLL merges the caller's settings (or the printer's) into
+  // its full defaults; the DC is made from what it hands back.
+  if (ownDriver) gdi::loadDocumentEvents(dc.get(), setup.configFile);
+  DEVMODEW* merged = nullptr;
+  if (dc->docEvent) {
+    std::vector<BYTE> caller = dc->devmode;
+    DOCEVENT_CREATEDCPRE pre{pwszDriver, pwszDevice,
+                             caller.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(caller.data()),
+                             FALSE};
+    const int r = gdi::DocumentEvent(dc.get(), nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof pre,
+                                     &pre, sizeof merged, &merged);
+    if (r == DOCUMENTEVENT_FAILURE || (merged && !gdi::copyDevmode(merged, &dc->devmode))) {
+      gdi::unloadDocumentEvents(dc.get());
+      gdi::closePrinter(dc.get());
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+  }
+
   if (!dc->host.Load(module)) {
+    gdi::unloadDocumentEvents(dc.get());
     gdi::closePrinter(dc.get());
     return nullptr;  // the host set the last error
   }
@@ -230,6 +281,7 @@ HDC CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pwszPort, const DE
     if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_INVALID_PARAMETER);
     dc->device.reset();
     dc->host.Unload();
+    gdi::unloadDocumentEvents(dc.get());
     gdi::closePrinter(dc.get());
     return nullptr;
   }
@@ -239,6 +291,8 @@ HDC CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pwszPort, const DE
     gdi::dcs()[gdi::handleOf(raw)] = raw;
   }
   gdi::selectDefaults(gdi::handleOf(raw));
+  gdi::DocumentEvent(raw, gdi::handleOf(raw), DOCUMENTEVENT_CREATEDCPOST, sizeof merged, &merged, 0,
+                     nullptr);
   return gdi::handleOf(raw);
 }
 
@@ -249,6 +303,17 @@ HDC ResetDCW(HDC hdc, const DEVMODEW* pdm) {
   if (dc->state == DocState::InPage || !gdi::copyDevmode(pdm, &devmode)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
+  }
+  DEVMODEW* merged = nullptr;
+  if (dc->docEvent) {
+    // The event may write into the caller's settings: it gets a copy.
+    DEVMODEW* caller = devmode.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode.data());
+    const int r = gdi::DocumentEvent(dc, hdc, DOCUMENTEVENT_RESETDCPRE, sizeof caller, &caller,
+                                     sizeof merged, &merged);
+    if (r == DOCUMENTEVENT_FAILURE || (merged && !gdi::copyDevmode(merged, &devmode))) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
   }
   // Pages recorded under the old settings are played with them.
   if (!dc->spooledPages.empty() && !gdi::RunPrintProcessor(dc)) return nullptr;
@@ -267,13 +332,17 @@ HDC ResetDCW(HDC hdc, const DEVMODEW* pdm) {
     gdi::endJob(dc, true);
     return nullptr;
   }
-  return hdc;
+  // The post event may reset the DC once more (the print-time prompt's
+  // settings); that inner reset runs through here in full.
+  gdi::DocumentEvent(dc, hdc, DOCUMENTEVENT_RESETDCPOST, sizeof merged, &merged, 0, nullptr);
+  return gdi::LookupDc(hdc) ? hdc : nullptr;
 }
 
 BOOL DeleteDC(HDC hdc) {
   if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc)) return gdi::screen::DeleteDC(*sdc);
   Dc* dc = gdi::LookupDc(hdc);
   if (!dc) return FALSE;
+  gdi::DocumentEvent(dc, hdc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
   {
     std::lock_guard g(gdi::dcLock());
     gdi::dcs().erase(hdc);
@@ -284,6 +353,7 @@ BOOL DeleteDC(HDC hdc) {
   }
   dc->device.reset();
   dc->host.Unload();
+  gdi::unloadDocumentEvents(dc);
   gdi::closePrinter(dc);
   dc->magic = 0;
   delete dc;
@@ -298,6 +368,11 @@ int StartDocW(HDC hdc, const DOCINFOW* pdi) {
     return SP_ERROR;
   }
   std::u16string doc = pdi && pdi->lpszDocName ? std::u16string(pdi->lpszDocName) : u"";
+  if (gdi::DocumentEvent(dc, hdc, DOCUMENTEVENT_STARTDOC, sizeof pdi, &pdi, 0, nullptr) ==
+      DOCUMENTEVENT_FAILURE) {
+    SetLastError(ERROR_CANCELLED);
+    return SP_ERROR;
+  }
   if (!gdi::LoadPrintProcessor(dc, pdi && pdi->cbSize >= int(sizeof(DOCINFOW)) ? pdi->lpszDatatype
                                                                                   : nullptr))
     return SP_ERROR;
@@ -320,6 +395,9 @@ int StartDocW(HDC hdc, const DOCINFOW* pdi) {
     return SP_ERROR;
   }
   dc->state = DocState::InDoc;
+  // The interface DLL's job set-up; it may reset the DC on the way.
+  gdi::DocumentEvent(dc, hdc, DOCUMENTEVENT_STARTDOCPOST, sizeof jobId, &jobId, 0, nullptr);
+  if (!gdi::LookupDc(hdc) || dc->state != DocState::InDoc) return SP_ERROR;
   return int(jobId);
 }
 
@@ -330,7 +408,15 @@ int StartPage(HDC hdc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return SP_ERROR;
   }
-  if (dc->setupPending) {
+  if (dc->docEvent) {
+    // A job the user cancelled during its set-up is aborted by the event.
+    if (gdi::DocumentEvent(dc, hdc, DOCUMENTEVENT_STARTPAGE, 0, nullptr, 0, nullptr) ==
+            DOCUMENTEVENT_FAILURE ||
+        dc->state != DocState::InDoc) {
+      SetLastError(ERROR_CANCELLED);
+      return SP_ERROR;
+    }
+  } else if (dc->setupPending) {
     // The driver did not confirm the job at document start: the set-up
     // goes now, before the driver's page starts.
     dc->setupPending = false;
@@ -359,6 +445,7 @@ int EndPage(HDC hdc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return SP_ERROR;
   }
+  gdi::DocumentEvent(dc, hdc, DOCUMENTEVENT_ENDPAGE, 0, nullptr, 0, nullptr);
   dc->state = DocState::InDoc;
   if (dc->processor) {
     dc->spooledPages.push_back(std::move(dc->page));
@@ -391,6 +478,7 @@ int EndDoc(HDC hdc) {
   }
   BOOL ok = TRUE;
   if (dc->state == DocState::InPage) ok = EndPage(hdc) > 0;
+  gdi::DocumentEvent(dc, hdc, DOCUMENTEVENT_ENDDOC, 0, nullptr, 0, nullptr);
   if (ok && dc->processor && !gdi::RunPrintProcessor(dc)) {
     // The pages did not all reach the driver: the driver's document and the
     // spooler's job are aborted rather than ended.
@@ -403,6 +491,7 @@ int EndDoc(HDC hdc) {
   ok = dc->device->EndDoc(0) && ok;
   // A job whose end did not go out is aborted, never handed on as printed.
   gdi::endJob(dc, !ok);
+  gdi::DocumentEvent(dc, hdc, DOCUMENTEVENT_ENDDOCPOST, 0, nullptr, 0, nullptr);
   if (!ok) {
     if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);
     return SP_ERROR;
@@ -417,6 +506,7 @@ int AbortDoc(HDC hdc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return SP_ERROR;
   }
+  gdi::DocumentEvent(dc, hdc, DOCUMENTEVENT_ABORTDOC, 0, nullptr, 0, nullptr);
   dc->device->EndDoc(ED_ABORTDOC);
   gdi::endJob(dc, true);
   return 1;

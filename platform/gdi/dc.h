@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/eng/driver_host.h"
+#include "platform/gdi/document_event.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/jobsetup.h"
 #include "platform/gdi/journal.h"
@@ -73,6 +74,10 @@ struct Dc {
   std::u16string printProcessor;  // the printer's, as its record names it
   std::u16string datatype;        // the printer's default datatype
   std::vector<BYTE> devmode;      // the settings the PDEV was enabled with
+  // The printer's interface DLL, when it exports the document events: it
+  // then hands the DC its settings and sends the job's set-up escapes.
+  HMODULE ui = nullptr;
+  PFN_DrvDocumentEvent docEvent = nullptr;
 
   DocState state = DocState::None;
   DWORD jobId = 0;
@@ -103,6 +108,9 @@ struct Dc {
   std::optional<RECTL> clip;  // in page coordinates
   POINTL current{0, 0};
 };
+
+// Calls the DC's document event (DOCUMENTEVENT_SUCCESS without one).
+int DocumentEvent(Dc* dc, HDC hdc, int event, ULONG cbIn, PVOID pvIn, ULONG cbOut, PVOID pvOut);
 
 // The DC behind a handle, or NULL with the last error set.
 Dc* LookupDc(HDC hdc);

@@ -54,6 +54,9 @@ struct JobSetupInfo {
   std::optional<DWORD> keyCommand;
 };
 
+// For a driver whose interface DLL lacks the document events, which send
+// the set-up themselves at the document's start; sent after them, these
+// texts replace theirs.
 // Sends the set-up once the driver confirms the started job's ID (escape
 // 11023); otherwise it is sent at the DC's first StartPage. FALSE for a DC
 // without a started document.

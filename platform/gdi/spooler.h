@@ -14,6 +14,7 @@ namespace gdi {
 struct PrinterSetup {
   std::u16string driverName;  // the model name the driver looks its data up by
   std::u16string driverFile;  // the rendering driver's Windows path
+  std::u16string configFile;  // the interface DLL's Windows path, or empty
   std::u16string port;
   std::u16string printProcessor;  // the printer's print processor, or empty
   std::u16string datatype;        // the printer's default datatype, or empty

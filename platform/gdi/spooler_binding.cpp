@@ -36,6 +36,7 @@ BOOL setup(HANDLE h, PrinterSetup* s) {
   s->printProcessor = pi->pPrintProcessor ? pi->pPrintProcessor : u"";
   s->datatype = pi->pDatatype ? pi->pDatatype : u"";
   s->driverFile = di->pDriverPath ? di->pDriverPath : u"";
+  s->configFile = di->pConfigFile ? di->pConfigFile : u"";
   s->devmode.clear();
   if (const DEVMODEW* dm = pi->pDevMode) {
     size_t size = size_t(dm->dmSize) + dm->dmDriverExtra;

@@ -89,13 +89,14 @@ class FailureSweepTest : public MachineRootTest {
     const vl::print::PageArea area{GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES),
                                    GetDeviceCaps(dc, LOGPIXELSX)};
     DOCINFOW di{sizeof di, u"sweep.txt", nullptr, nullptr, 0};
+    // The interface DLL's events send their set-up within StartDocW.
+    setupFrom_ = eng::MemAllocCount();
     const int job = StartDocW(dc, &di);
     if (job <= 0) {
       DeleteDC(dc);
       return r.step = "StartDoc", r;
     }
     r.jobId = DWORD(job);
-    setupFrom_ = eng::MemAllocCount();
     gdi::SendJobSetup(dc, FixedJobSetup(dm, u"sweep.txt"));
     setupTo_ = eng::MemAllocCount();
     for (int page = 0; page < 2 && r.step.empty(); ++page) {

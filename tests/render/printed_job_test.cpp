@@ -24,6 +24,7 @@
 #include "platform/gdi/jobsetup.h"
 #include "platform/spool/spool.h"
 #include "platform/win/devmode.h"
+#include "platform/win/wstr.h"
 #include "tests/platform/machine_root.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
@@ -650,7 +651,12 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
     if (c.settings) c.settings(dm);
     fs::remove(root_ + "/job.prn");
 
-    HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
+    // A job without set-up goes through the driver named directly, without
+    // the interface DLL's document events: it carries only the escapes the
+    // case sends.
+    const std::u16string driver =
+        wstr::FromUtf8(files::HostPath(files::DriverDirectory() + u"\\VARNREND.DLL"));
+    HDC dc = CreateDCW(c.setup ? nullptr : driver.c_str(), printer.name.c_str(), nullptr, &dm.dm);
     ASSERT_NE(dc, nullptr) << GetLastError();
     DOCINFOW di{sizeof di, c.document, nullptr, nullptr, 0};
     ASSERT_GT(StartDocW(dc, &di), 0);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -65,31 +66,6 @@ std::string ReadInput(const std::string& path, Input* in) {
     default:
       return error;
   }
-}
-
-gdi::JobSetupInfo SetupInfo(const Options& o, const Printer& printer, const std::string& document,
-                            const VLDEVMODE& dm) {
-  gdi::JobSetupInfo info;
-  info.document = wstr::FromUtf8(document);
-  const char* user = std::getenv("USER");
-  info.user = wstr::FromUtf8(user ? user : "user");
-  char host[256] = "localhost";
-  gethostname(host, sizeof host - 1);
-  info.computer = wstr::FromUtf8(host);
-  info.port = u"FILE:";
-  std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  info.time = {WORD(t.tm_year + 1900), WORD(t.tm_mon + 1), WORD(t.tm_mday),
-               WORD(t.tm_hour),        WORD(t.tm_min),     WORD(t.tm_sec)};
-  info.devmode.assign(reinterpret_cast<const BYTE*>(&dm),
-                      reinterpret_cast<const BYTE*>(&dm) + sizeof dm);
-  // The command line stands in for a job-accounting module.
-  info.accounting = o.accounting;
-  info.accountId = o.accountId;
-  info.accountUserId = o.accountUser.empty() ? wstr::ToAnsi(info.user) : o.accountUser;
-  OverlaySetup(printer, &info);
-  return info;
 }
 
 // The back of a long-edge duplex sheet goes to the printer turned by half a
@@ -196,6 +172,16 @@ int RunPrint(const Options& o) {
   // With the job on standard output, progress goes to the error stream.
   FILE* progress = output.toStdout ? stderr : stdout;
 
+  // The job-accounting DLL takes the account the command line names.
+  if (o.accounting) {
+    const char* login = std::getenv("USER");
+    setenv("VL_JOB_ACCOUNT", std::to_string(o.accountId).c_str(), 1);
+    setenv("VL_JOB_ACCOUNT_USER",
+           (o.accountUser.empty() ? std::string(login ? login : "user") : o.accountUser).c_str(), 1);
+  } else {
+    unsetenv("VL_JOB_ACCOUNT");
+    unsetenv("VL_JOB_ACCOUNT_USER");
+  }
   HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
   dataLock.reset();
   if (!dc)
@@ -238,7 +224,6 @@ int RunPrint(const Options& o) {
     DeleteDC(dc);
     return cleanup("the job cannot be started");
   }
-  gdi::SendJobSetup(dc, SetupInfo(o, printer, docName, dm));
   for (size_t i = 0; i < pages.size(); ++i) {
     if (!o.quiet && pages.size() > 1)
       std::fprintf(progress, "page %zu of %zu\n", i + 1, pages.size()), std::fflush(progress);

@@ -89,8 +89,11 @@ bool CopyDriverFiles(std::string* error) {
     if (!InstallFile(f.path(), driverDir / f.path().filename(), error)) return false;
   }
   const std::string bin = eng::DriverHost::EngineDirectory();
-  // The language resource files lie beside the interface DLL.
-  for (const char* name : {"VARNSLOC.DLL", "VARNRLOC.DLL"}) {
+  // The language resource files and the outside DLLs the interface DLL
+  // loads at each job (colour cache, sensor density, job accounting) lie
+  // beside it.
+  for (const char* name :
+       {"VARNSLOC.DLL", "VARNRLOC.DLL", "VARNCOLC.DLL", "VARNSENS.DLL", "VPLOGEXT.DLL"}) {
     const fs::path from = fs::path(bin) / name;
     if (fs::exists(from) && !InstallFile(from, driverDir / name, error)) return false;
   }

@@ -1,0 +1,79 @@
+// The job texts as the events send them: conversion, limits and cleaning.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ui/docevent/jobtext.h"
+
+namespace {
+
+using vl::ui::AccountText;
+using vl::ui::AccountUserIdText;
+using vl::ui::ConvertJobText;
+
+TEST(JobText, ConvertsCutsAndCleans) {
+  struct Case {
+    const char* name;
+    std::u16string in;
+    size_t size;
+    bool japan;
+    bool drop;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"plain", u"report.txt", 192, false, false, "report.txt"},
+      {"backslash doubled", u"C:\\doc", 192, false, false, "C:\\\\doc"},
+      {"machine loses two leading backslashes", u"\\\\HOST", 192, false, true, "HOST"},
+      {"only two leading ones go", u"\\\\\\HOST", 192, false, true, "\\\\HOST"},
+      {"tab becomes a blank", u"a\tb", 192, false, false, "a b"},
+      {"tab becomes a blank on Japan models", u"a\tb", 192, true, false, "a b"},
+      {"quote becomes a blank", u"say \"hi\"", 192, false, false, "say  hi "},
+      {"UEL and line ends become blanks", u"x\x1b%-12345X\r\n@PJL", 192, false, false,
+       "x %-12345X  @PJL"},
+      {"NUL ends the text", std::u16string(u"ab\0cd", 5), 192, false, false, "ab"},
+      {"UTF-8", u"Gr\u00fc\u00dfe", 192, false, false, "Gr\xc3\xbc\xc3\x9f" "e"},
+      {"ANSI on Japan models", u"Gr\u00fc\u00dfe", 192, true, false, "Gr\xfc\xdf" "e"},
+      {"cut never splits a UTF-8 character", u"ab\u00fc", 4, false, false, "ab"},
+      {"cut never splits a three-byte character", u"a\u20ac\u20ac", 6, false, false,
+       "a\xe2\x82\xac"},
+      {"a doubled backslash that does not fit is left out", u"ab\\", 4, false, false, "ab"},
+      {"at most 64 characters are taken", std::u16string(70, u'x'), 192, false, false,
+       std::string(64, 'x')},
+      {"a high surrogate cut from its pair is dropped",
+       std::u16string(63, u'x') + u"\U0001F600", 192, false, false, std::string(63, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ConvertJobText(c.in, c.size, c.japan, c.drop), c.out);
+  }
+}
+
+TEST(JobText, AccountTextsKeepTabsAndStopAtControls) {
+  struct Case {
+    const char* name;
+    std::u16string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"tab kept", u"a\tb", "a\tb"},
+      {"quote becomes a blank", u"\"x\"", " x "},
+      {"line end ends the text", u"job\r\n@PJL SET X=1", "job"},
+      {"UEL escape ends the text", u"job\x1b%-12345X", "job"},
+      {"DEL ends the text", u"a\x7f" u"b", "a"},
+      {"cut at 80 bytes", std::u16string(100, u'j'), std::string(80, 'j')},
+      {"ANSI letters", u"\u00e9t\u00e9", "\xe9t\xe9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AccountText(c.in), c.out);
+  }
+}
+
+TEST(JobText, AccountUserIdIsCleanedAsPjlValues) {
+  EXPECT_EQ(AccountUserIdText("alice"), "alice");
+  EXPECT_EQ(AccountUserIdText("al\"ice\r\n@PJL X\x1b"), "al ice  @PJL X ");
+  EXPECT_EQ(AccountUserIdText(std::string(90, 'u')), std::string(83, 'u'));
+  EXPECT_EQ(AccountUserIdText(std::string("ab\0cd", 5)), "ab");
+}
+
+}  // namespace
