@@ -331,12 +331,7 @@ LRESULT MemBmpWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;
     case WM_QUERYNEWPALETTE: {
-      if (!s->picture.palette) return 0;
-      HDC dc = GetDC(hwnd);
-      HPALETTE old = SelectPalette(dc, s->picture.palette, FALSE);
-      UINT changed = RealizePalette(dc);
-      SelectPalette(dc, old, FALSE);
-      ReleaseDC(hwnd, dc);
+      UINT changed = controls::RealizePictureInWindow(hwnd, s->picture);
       if (changed) repaint(hwnd, s.get());
       return LRESULT(changed);
     }

@@ -180,4 +180,14 @@ HPALETTE UsePalette(HDC dc, HPALETTE palette) {
   return old;
 }
 
+UINT RealizePictureInWindow(HWND hwnd, const ControlPicture& p) {
+  if (!p.palette) return 0;
+  HDC dc = GetDC(hwnd);
+  HPALETTE old = SelectPalette(dc, p.palette, FALSE);
+  UINT changed = RealizePalette(dc);
+  SelectPalette(dc, old, FALSE);
+  ReleaseDC(hwnd, dc);
+  return changed;
+}
+
 }  // namespace controls

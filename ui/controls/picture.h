@@ -7,6 +7,7 @@
 
 #include "platform/gdi/screen.h"
 #include "platform/res/res.h"
+#include "platform/user/draw/draw.h"
 #include "ui/controls/color_adjust.h"
 
 namespace controls {
@@ -46,5 +47,8 @@ void BlitMask(HDC dc, const ControlPicture& p, int x, int y, int w, int h, int s
 
 // Selects and realises palette in dc when there is one; the previous palette.
 HPALETTE UsePalette(HDC dc, HPALETTE palette);
+// WM_QUERYNEWPALETTE of a control showing the picture: realises its palette
+// in the window's DC; the number of entries that changed (0 without one).
+UINT RealizePictureInWindow(HWND hwnd, const ControlPicture& p);
 
 }  // namespace controls

@@ -25,15 +25,8 @@ UINT DevicePageCallback(HWND, UINT, PROPSHEETPAGEW*) {
 }
 
 LONG InitDeviceSheet(PPROPSHEETUI_INFO ui, const DEVICEPROPERTYHEADER* h) {
-  SheetContext* c = AllocSheetContext();
+  SheetContext* c = StartSheetContext(h->pszPrinterName, h->hPrinter, *ui);
   if (!c) return -1;
-  if (h->pszPrinterName)
-    for (int i = 0; i < 63 && h->pszPrinterName[i]; ++i) c->printerName[i] = h->pszPrinterName[i];
-  c->printer = h->hPrinter;
-  c->hComPropSheet = ui->hComPropSheet;
-  c->pfnComPropSheet = ui->pfnComPropSheet;
-  c->word24 = 1;
-  c->active = 1;
   if (!SetDefaultVLDEVMODE(&c->initial, h->pszPrinterName, h->hPrinter)) {
     FreeDeviceSheetContext(c);
     return -1;

@@ -80,19 +80,12 @@ void RefreshStaleStoredDevMode(Request* r, PRINTER_INFO_2W** info, const WORD st
 
 LONG InitDocumentSheet(PPROPSHEETUI_INFO ui, const Request& r, const PRINTER_INFO_2W* info,
                        const WORD stamp[4]) {
-  SheetContext* c = AllocSheetContext();
-  if (!c) return -1;
   DOCUMENTPROPERTYHEADER* h = r.header;
+  SheetContext* c = StartSheetContext(h->pszPrinterName, h->hPrinter, *ui);
+  if (!c) return -1;
   c->pdmIn = r.pdmIn;
   c->fMode = WORD(r.fMode);
   c->pdmOut = h->pdmOut;
-  if (h->pszPrinterName)
-    for (int i = 0; i < 63 && h->pszPrinterName[i]; ++i) c->printerName[i] = h->pszPrinterName[i];
-  c->printer = h->hPrinter;
-  c->hComPropSheet = ui->hComPropSheet;
-  c->pfnComPropSheet = ui->pfnComPropSheet;
-  c->word24 = 1;
-  c->active = 1;
   if (!vl::ui::BuildDefaults(&c->defaults, h->pszPrinterName, h->hPrinter, stamp)) {
     FreeSheetContext(c);
     return -1;

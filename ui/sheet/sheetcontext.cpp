@@ -46,6 +46,20 @@ SheetContext* AllocSheetContext() {
   return c;
 }
 
+SheetContext* StartSheetContext(const WCHAR* printerName, HANDLE printer,
+                                const PROPSHEETUI_INFO& ui) {
+  SheetContext* c = AllocSheetContext();
+  if (!c) return nullptr;
+  if (printerName)
+    for (int i = 0; i < 63 && printerName[i]; ++i) c->printerName[i] = printerName[i];
+  c->printer = printer;
+  c->hComPropSheet = ui.hComPropSheet;
+  c->pfnComPropSheet = ui.pfnComPropSheet;
+  c->word24 = 1;
+  c->active = 1;
+  return c;
+}
+
 bool IsLiveSheetContext(const SheetContext* context) {
   std::lock_guard<std::mutex> lock(g_liveLock);
   return context && g_live.count(context) != 0;

@@ -7,6 +7,10 @@
 
 // A zero-filled, locked context; NULL when the block cannot be had.
 SheetContext* AllocSheetContext();
+// A new context for a sheet of the printer, handed the common UI's sheet
+// handle and callback, and active; NULL when the block cannot be had.
+SheetContext* StartSheetContext(const WCHAR* printerName, HANDLE printer,
+                                const PROPSHEETUI_INFO& ui);
 // Whether the context is one that INIT made and DESTROY has not freed yet.
 bool IsLiveSheetContext(const SheetContext* context);
 // Document sheet: the resident fonts, the cached page icons, the resource
