@@ -3,6 +3,9 @@
 // as its lParam. INIT builds it and DESTROY frees it with everything in it.
 #pragma once
 
+#include <new>
+#include <type_traits>
+
 #include "model/devmode.h"
 #include "model/records.h"
 #include "platform/spool/props/driver_ui.h"
@@ -13,11 +16,30 @@
 inline constexpr WORD SHEET_CHANGED = 0x0001;  // a page applied a change
 inline constexpr WORD SHEET_DEVICE = 0x8000;   // the device (printer properties) sheet
 
-// The pages' and dialogs' working values (the paper-feed dialog's saved
-// values, the Advanced dialog's working copies and the other dialogs' fields).
+// The pages' and dialogs' working values, one area each, so that a dialog
+// opened from another never overwrites what its opener keeps. Each owner
+// keeps its own record in its area through WorkAreaAs.
 struct SheetWorkArea {
-  BYTE bytes[4096];
+  alignas(8) BYTE paperFeed[256];    // the paper-feed dialog's saved values
+  alignas(8) BYTE layout[512];       // the layout options dialog's saved copy
+  alignas(8) BYTE advanced[256];     // the Advanced dialog's working copies
+  alignas(8) BYTE jobOptions[256];   // the Job options page
+  alignas(8) BYTE image[256];        // the Image page
+  alignas(8) BYTE watermark[1024];   // the watermark dialogs
+  alignas(8) BYTE fontSubst[256];    // the TrueType font dialog
+  alignas(8) BYTE paperDialogs[256]; // private job, custom size, user papers
+  alignas(8) BYTE overlay[512];      // the overlay dialogs
+  alignas(8) BYTE device[256];       // the device options page
+  alignas(8) BYTE spoolEnv[64];      // the spool-environment dialog
 };
+
+// The record T kept in a work area.
+template <class T, size_t N>
+T* WorkAreaAs(BYTE (&area)[N]) {
+  static_assert(sizeof(T) <= N, "the record does not fit its work area");
+  static_assert(std::is_trivially_copyable_v<T>, "work areas hold plain records");
+  return std::launder(reinterpret_cast<T*>(area));
+}
 
 struct SheetContext {
   VLDEVMODE* current;   // the working DEVMODE, or the initial one once committed unchanged

@@ -1,0 +1,3 @@
+#include "ui/layout/layoutfeed.h"
+
+void UpdateLayoutPreview(HWND, SheetContext*) {}

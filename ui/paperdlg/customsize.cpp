@@ -1,0 +1,6 @@
+#include "ui/pages/dialogprocs.h"
+
+// The custom paper size dialog.
+INT_PTR DialogDm_FreeSize(HWND, UINT, WPARAM, LPARAM) {
+  return FALSE;
+}

@@ -1,0 +1,6 @@
+#include "ui/pages/dialogprocs.h"
+
+// The private job dialog.
+INT_PTR JobDlgProc(HWND, UINT, WPARAM, LPARAM) {
+  return FALSE;
+}
