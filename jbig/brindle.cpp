@@ -457,7 +457,7 @@ template <bool kAt>
 void codeStripe(brindle_state* state, bool first) {
   const LineShape g = shapeOf(state);
   const BYTE* const* p = state->p;
-  const bool tp = (state->options & 0x08) != 0;
+  const bool tp = (state->options & JBIG_OPTION_TPBON) != 0;
   Sink sink(state->s);
   Coder q(state->s, &sink);
   bool ltp = first ? false : sameLine(p[-2], p[-1], g);
@@ -511,7 +511,7 @@ void brindle_init(brindle_state* state, const BYTE* const* p, ULONG xd, ULONG yd
   state->yd = yd;
   state->l0 = l0;
   state->stripes = l0 ? yd / l0 : 0;
-  state->options = kJbigOptions;
+  state->options = JBIG_OPTIONS;
 }
 
 namespace {

@@ -9,8 +9,7 @@
 #include "platform/eng/memory.h"
 
 inline constexpr ULONG kJbigTag = PoolTag("Dada");
-inline constexpr ULONG kJbigOptions = 0x48;  // LRLTWO | TPBON
-inline constexpr ULONG kChunkFill = 2047;    // bytes used of a chunk's 2048
+inline constexpr ULONG kChunkFill = 2047;  // bytes used of a chunk's 2048
 
 // 1 after any allocation failure in the module, 0 again at the next
 // JBIGlibInitEncode; one flag for every encoder of the module.
