@@ -194,7 +194,7 @@ BOOL PatBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prclDst,
   const bool useMask = lo != hi && (blitMask || info->psoWideMask);
 
   // Tile planes wide enough for the piece's bit offset within its first byte.
-  const LONG rowBytes = LONG(((uint64_t(cx) + 7 + 31) >> 5) * 4);
+  const LONG rowBytes = LONG(eng::DibStride(uint64_t(cx) + 7, 1));
   const int first = color ? 0 : 3;
   const uint64_t planeSize = uint64_t(rowBytes) * uint64_t(cy);
   BYTE* tile[4] = {};
