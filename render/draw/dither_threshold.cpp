@@ -1,5 +1,7 @@
 // The monochrome threshold matrix (DitherPar) and the DDI's solid-colour
 // dithering from it.
+#include "render/draw/dither_threshold.h"
+
 #include <cstring>
 
 #include "platform/eng/pixels.h"

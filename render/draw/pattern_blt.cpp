@@ -5,8 +5,9 @@
 
 #include "platform/eng/pixels.h"
 #include "render/dither/color_dither.h"
-#include "render/draw/bitmap_turn.h"
+#include "render/draw/dither_threshold.h"
 #include "render/draw/fill_kernels.h"
+#include "render/draw/pattern_surface.h"
 #include "render/draw/realized_brush.h"
 #include "render/draw/rop.h"
 #include "render/draw/rotate.h"
@@ -16,8 +17,6 @@
 #include "render/pool.h"
 #include "render/surface_pdev.h"
 #include "render/trace.h"
-
-BYTE Luminance(ULONG rgb);
 
 namespace {
 

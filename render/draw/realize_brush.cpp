@@ -4,13 +4,12 @@
 #include <cstring>
 
 #include "platform/eng/pixels.h"
+#include "render/draw/dither_threshold.h"
 #include "render/draw/realized_brush.h"
 #include "render/pdev.h"
 #include "render/pool.h"
 #include "render/surface_pdev.h"
 #include "render/trace.h"
-
-BYTE Luminance(ULONG rgb);
 
 namespace {
 
