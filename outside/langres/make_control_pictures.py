@@ -187,6 +187,20 @@ def orientation(landscape, turned):
     return c
 
 
+def quality(level):
+    # 20 draft ... 23 fine: a curve drawn with dots set closer the finer the quality.
+    c = Canvas(32, 32, WHITE)
+    c.frame(0, 0, 32, 32, GREY)
+    step = 4 - level
+    for x in range(3, 29):
+        y = 28 - (x - 3) * (x - 3) // 26
+        for yy in range(y, 29):
+            if (x % (step + 1) == 0 and yy % (step + 1) == 0) or step == 0:
+                c.dot(x, yy, BLUE)
+    c.line(3, 28, 28, 28, NAVY)
+    return c
+
+
 def duplex(kind):
     # 120 one-sided, 121 long edge, 122 short edge.
     c = Canvas(40, 32)
@@ -236,6 +250,8 @@ def main():
         put(rid, orientation(landscape, turned))
     for kind in range(3):
         put(120 + kind, duplex(kind))
+    for level in range(4):
+        put(20 + level, quality(level))
     with open(os.path.join(here, "controls.rc.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
 
