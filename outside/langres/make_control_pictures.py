@@ -188,16 +188,25 @@ def orientation(landscape, turned):
 
 
 def quality(level):
-    # 20 draft ... 23 fine: a curve drawn with dots set closer the finer the quality.
+    # 20 draft ... 23 fine: a hill under a sun, drawn with its dots set the
+    # closer the finer the quality.
     c = Canvas(32, 32, WHITE)
-    c.frame(0, 0, 32, 32, GREY)
-    step = 4 - level
-    for x in range(3, 29):
-        y = 28 - (x - 3) * (x - 3) // 26
-        for yy in range(y, 29):
-            if (x % (step + 1) == 0 and yy % (step + 1) == 0) or step == 0:
-                c.dot(x, yy, BLUE)
-    c.line(3, 28, 28, 28, NAVY)
+    c.frame(0, 0, 32, 32, DARK)
+    gap = 3 - level  # 3 draft: every fourth dot ... 0 fine: every dot
+
+    def ink(x, y):
+        return gap == 0 or (x % (gap + 1) == 0 and y % (gap + 1) == 0) or \
+            (gap == 1 and (x + y) % 2 == 0)
+
+    for y in range(3, 12):
+        for x in range(20, 29):
+            if (x - 24) ** 2 + (y - 7) ** 2 <= 16 and ink(x, y):
+                c.dot(x, y, ORANGE)
+    for x in range(2, 30):
+        top = 29 - (14 * (15 * 15 - (x - 13) ** 2)) // (15 * 15)
+        for y in range(max(top, 2), 30):
+            if ink(x, y):
+                c.dot(x, y, BLUE)
     return c
 
 

@@ -517,4 +517,32 @@ TEST_F(JobOptionsTest, AdvancedDialogOkTakesTheCopiesAndCancelPutsEverythingBack
   EXPECT_EQ(Vlo(out).ex.ImageThinOut, 40);
 }
 
+TEST_F(JobOptionsTest, PicturesOfThePageAndTheAdvancedDialogInEnglishAndGerman) {
+  Printer(kC35, VLOPT_FINISHER | VLOPT_HDD | VLOPT_DUPLEX);
+  const std::string dir = std::string(std::getenv("VL_BUILD_BIN")) + "/snapshots";
+  std::filesystem::create_directories(dir);
+  for (LCID lcid : {LCID(1033), LCID(1031)}) {
+    locale::SetUserDefault(lcid);
+    SetThreadLocale(lcid);
+    const std::string lang = lcid == 1033 ? "en" : "de";
+    auto picture = [&, lang](const std::string& name, bool dialog) {
+      return [=, this](user::ScriptedUser& u, HWND) {
+        std::string error;
+        EXPECT_TRUE(user::SnapshotWindow(dialog ? u.Active() : sheet(),
+                                         dir + "/" + name + "-" + lang + ".png", &error))
+            << error;
+      };
+    };
+    Run({Expect([lcid](HWND p) {
+           WCHAR t[64] = {};
+           GetDlgItemTextW(p, 262, t, 64);
+           EXPECT_EQ(std::u16string(t), lcid == 1033 ? u"Ad&vanced..." : u"Er&weitert...");
+         }),
+         picture("job-options", false), Click(262), picture("advanced", true),
+         ClickIn(IDCANCEL)},
+        false);
+  }
+  SetThreadLocale(1033);
+}
+
 }  // namespace

@@ -64,9 +64,11 @@ BOOL OnNotify(HWND page, SheetContext* c, const NMHDR* n) {
   }
 }
 
+// The quality picture's palette realised; the picture is drawn again after
+// the page, so that the page's background never covers it.
 void RealisePalette(HWND page) {
   if (HWND picture = GetDlgItem(page, JOB_QUALITY_PICTURE)) {
-    UpdateWindow(picture);
+    InvalidateRect(picture, nullptr, FALSE);
     SetMemBmpColorAdjust(picture, nullptr);
   }
 }
