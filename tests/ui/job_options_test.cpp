@@ -2,6 +2,10 @@
 // printing preferences opened through the spooler's settings call, the page
 // chosen by its tab, its controls worked with the mouse and keyboard, OK or
 // Cancel pressed, and the settings that come out checked.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -12,6 +16,8 @@
 #include "platform/user/shell/shell.h"
 #include "platform/user/testing/snapshot.h"
 #include "tests/ui/sheet_fixture.h"
+#include "tools/jobfile/job.h"
+#include "tools/jobfile/plane_decoder.h"
 
 namespace {
 
@@ -543,6 +549,90 @@ TEST_F(JobOptionsTest, PicturesOfThePageAndTheAdvancedDialogInEnglishAndGerman) 
         false);
   }
   SetThreadLocale(1033);
+}
+
+// The settings command stores what the page was given; the print command
+// prints with it. The job is read back with the job parser: the copies in the
+// PJL settings, the resolution of the planes, and a line of text that runs
+// across the sheet in portrait and along it in landscape.
+class JobOptionsPrinted : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vl-jobopts-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    bin_ = std::getenv("VL_BUILD_BIN");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Command(const std::string& tool, const std::string& args, int* status) {
+    const std::string cmd =
+        "VL_ROOT='" + dir_ + "/root' USER=ann '" + bin_ + "/" + tool + "' " + args + " 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int st = pclose(p);
+    *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return out;
+  }
+  // The box round the black ink of the job's first page: {width, height}.
+  static std::pair<int, int> InkBox(const vl::jobfile::Job& job) {
+    vl::jobfile::DecodeResult d = vl::jobfile::decodePage(job, job.pages.at(0));
+    EXPECT_TRUE(d.ok) << d.error;
+    const vl::jobfile::PlaneBits* k = d.plane(3);
+    if (!k) return {0, 0};
+    int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+    for (uint32_t y = 0; y < k->height; ++y)
+      for (uint32_t x = 0; x < k->width; ++x)
+        if (k->ink(x, y)) {
+          x0 = std::min(x0, int(x)), x1 = std::max(x1, int(x));
+          y0 = std::min(y0, int(y)), y1 = std::max(y1, int(y));
+        }
+    return {x1 - x0 + 1, y1 - y0 + 1};
+  }
+  std::string dir_, bin_;
+};
+
+TEST_F(JobOptionsPrinted, CopiesCollateOrientationAndQualityReachThePrintedJob) {
+  int status = -1;
+  const std::string props = Command(
+      "vl-props", "-e 'page 2; type 227 \"3\"; click 229; click 232; click 215; ok'", &status);
+  ASSERT_EQ(status, 0) << props;
+  // The page starts collated (the model's default), so the click turns it off.
+  EXPECT_NE(props.find("copies          3, not collated"), std::string::npos) << props;
+  EXPECT_NE(props.find("orientation     landscape"), std::string::npos) << props;
+  EXPECT_NE(props.find("quality         300 dpi"), std::string::npos) << props;
+
+  const std::string text = dir_ + "/line.txt";
+  std::ofstream(text) << "A line of text that runs across the page\n";
+  const std::string landscape = dir_ + "/landscape.prn", portrait = dir_ + "/portrait.prn";
+  ASSERT_EQ((Command("vl-print", "--quiet -o '" + landscape + "' '" + text + "'", &status), status), 0);
+  ASSERT_EQ((Command("vl-print", "--quiet --orientation portrait -o '" + portrait + "' '" + text + "'",
+                     &status),
+             status),
+            0);
+
+  vl::jobfile::ParseResult l = vl::jobfile::parseJobFile(landscape);
+  ASSERT_TRUE(l.ok) << l.error.message();
+  ASSERT_EQ(l.job.pages.size(), 1u);
+  const vl::jobfile::PjlBlock* pjl = vl::jobfile::settingsFor(l.job, l.job.pages[0]);
+  ASSERT_NE(pjl, nullptr);
+  // Not collated: the printer makes the three copies of each page.
+  EXPECT_EQ(pjl->settings.at("QTY"), "1");
+  EXPECT_EQ(pjl->settings.at("COPIES"), "3");
+  // 300 dpi planes across a Letter sheet, less its margins (8.5 in x 300 = 2550).
+  const vl::jobfile::PlaneHeader& plane = l.job.pages[0].planes.at(0);
+  EXPECT_EQ(plane.mode, vl::jobfile::kMode300);
+  EXPECT_GT(plane.width, 2400u);
+  EXPECT_LE(plane.width, 2550u);
+
+  vl::jobfile::ParseResult p = vl::jobfile::parseJobFile(portrait);
+  ASSERT_TRUE(p.ok) << p.error.message();
+  const auto across = InkBox(p.job), along = InkBox(l.job);
+  EXPECT_GT(across.first, 4 * across.second);  // portrait: the line runs across the sheet
+  EXPECT_GT(along.second, 4 * along.first);    // landscape: it runs down the sheet
 }
 
 }  // namespace
