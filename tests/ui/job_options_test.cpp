@@ -54,7 +54,7 @@ class JobOptionsTest : public SheetTest {
   // given) on the Job options page, runs the acts one after the other, then
   // presses OK or Cancel; the settings that come out.
   std::vector<BYTE> Run(const std::vector<Act>& acts, bool ok = true,
-                        std::vector<BYTE>* in = nullptr) {
+                        std::vector<BYTE>* in = nullptr, DWORD extraMode = 0) {
     step([this](user::ScriptedUser& u) { clickTab(u, 1); });
     step([this](user::ScriptedUser&) { page_ = currentPage(); });
     for (const Act& a : acts) step([this, a](user::ScriptedUser& u) { a(u, page_); });
@@ -62,7 +62,7 @@ class JobOptionsTest : public SheetTest {
       if (sheet()) u.Click(button(ok ? IDOK : IDCANCEL));
     });
     std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
-    const DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER | (in ? DM_IN_BUFFER : 0);
+    const DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER | (in ? DM_IN_BUFFER : 0) | extraMode;
     const LONG r = DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(u"P"), Dm(out),
                                        in ? Dm(*in) : nullptr, mode);
     EXPECT_EQ(r, ok ? IDOK : IDCANCEL);
@@ -91,8 +91,10 @@ Act TypeIn(int id, std::u16string text) {
     u.Click(GetDlgItem(page, id));
     u.PressKey(VK_HOME);
     u.PressKey(VK_END, true);
-    if (text.empty()) u.PressKey(VK_DELETE);
-    else u.Type(text);
+    if (text.empty())
+      u.PressKey(VK_DELETE);
+    else
+      u.Type(text);
   };
 }
 // The scale box 254 ("Auto") cleared, so that the scale edit takes a number.
@@ -152,9 +154,17 @@ TEST_F(JobOptionsTest, CopiesScaleOrientationQualityAndTonerReachTheSettings) {
     std::function<void(const VLDEVMODE&)> check;
   };
   const std::vector<Case> cases = {
-      {"copies typed", {TypeIn(227, u"5")},
+      {"copies typed",
+       {TypeIn(227, u"5")},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmCopies, 5); }},
-      {"copies: at most three digits", {TypeIn(227, u"1234")},
+      {"copies and scale typed before a dialog of the page stay",
+       {TypeIn(227, u"12"), ScaleOn(), TypeIn(252, u"250"), Click(262), ClickIn(IDOK)},
+       [](const VLDEVMODE& o) {
+         EXPECT_EQ(o.dm.dmCopies, 12);
+         EXPECT_EQ(o.dm.dmScale, 250);
+       }},
+      {"copies: at most three digits",
+       {TypeIn(227, u"1234")},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmCopies, 123); }},
       {"copies spin wraps round both ways",
        {TypeIn(227, u"999"), Spin(228, true),
@@ -169,8 +179,7 @@ TEST_F(JobOptionsTest, CopiesScaleOrientationQualityAndTonerReachTheSettings) {
          EXPECT_TRUE(o.dm.dmFields & DM_COLLATE);
        }},
       {"landscape turned by half a turn",
-       {Click(232), Click(233),
-        Expect([](HWND p) {
+       {Click(232), Click(233), Expect([](HWND p) {
           EXPECT_TRUE(Checked(p, 232));
           EXPECT_TRUE(Checked(p, 233));
         })},
@@ -179,31 +188,35 @@ TEST_F(JobOptionsTest, CopiesScaleOrientationQualityAndTonerReachTheSettings) {
          EXPECT_EQ(o.ex.LandDirect, 0);
          EXPECT_EQ(o.ex.landDirectByPaper & 0xFF, 0);  // Letter: bits 0-3 take it
        }},
-      {"portrait turned", {Click(234)},
+      {"portrait turned",
+       {Click(234)},
        [](const VLDEVMODE& o) {
          EXPECT_EQ(o.dm.dmOrientation, 1);
          EXPECT_EQ(o.ex.PortDirect, 1);
        }},
       {"scale typed once Auto is off",
-       {Expect([&](HWND p) { EXPECT_EQ(Checked(p, 254), !(d.dm.dmFields & DM_SCALE)); }),
-        ScaleOn(), Expect([](HWND p) { EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, 252))); }),
+       {Expect([&](HWND p) { EXPECT_EQ(Checked(p, 254), !(d.dm.dmFields & DM_SCALE)); }), ScaleOn(),
+        Expect([](HWND p) { EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, 252))); }),
         TypeIn(252, u"150")},
        [](const VLDEVMODE& o) {
          EXPECT_EQ(o.dm.dmScale, 150);
          EXPECT_TRUE(o.dm.dmFields & DM_SCALE);
        }},
-      {"scale back to Auto", {ScaleOn(), TypeIn(252, u"150"), Click(254)},
+      {"scale back to Auto",
+       {ScaleOn(), TypeIn(252, u"150"), Click(254)},
        [](const VLDEVMODE& o) {
          EXPECT_EQ(o.dm.dmScale, 100);
          EXPECT_FALSE(o.dm.dmFields & DM_SCALE);
        }},
-      {"quality fine", {Click(215), Expect([](HWND p) { EXPECT_TRUE(Checked(p, 215)); })},
+      {"quality fine",
+       {Click(215), Expect([](HWND p) { EXPECT_TRUE(Checked(p, 215)); })},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmPrintQuality, -4); }},
-      {"quality draft", {Click(218)},
+      {"quality draft",
+       {Click(218)},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmPrintQuality, -1); }},
-      {"toner save", {Click(219)},
-       [](const VLDEVMODE& o) { EXPECT_EQ(o.ex.TonerSave, 1); }},
-      {"blank pages skipped", {Click(265)},
+      {"toner save", {Click(219)}, [](const VLDEVMODE& o) { EXPECT_EQ(o.ex.TonerSave, 1); }},
+      {"blank pages skipped",
+       {Click(265)},
        [&](const VLDEVMODE& o) { EXPECT_EQ(o.ex.BlankPaper_Skip, d.ex.BlankPaper_Skip ? 0 : 1); }},
       {"print mode quality keeps the fonts button off",
        {Click(2690), Expect([](HWND p) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, 441))); })},
@@ -240,16 +253,29 @@ TEST_F(JobOptionsTest, CopiesAndScaleOutOfRangeKeepThePageOpen) {
     std::function<void(const VLDEVMODE&)> check;
   };
   const std::vector<Case> cases = {
-      {"copies 0", {TypeIn(227, u"0")}, 227, u"The number of copies must be a number from 1 to 999.",
-       {TypeIn(227, u"2")}, [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmCopies, 2); }},
-      {"copies empty", {TypeIn(227, u"")}, 227,
-       u"The number of copies must be a number from 1 to 999.", {TypeIn(227, u"4")},
+      {"copies 0",
+       {TypeIn(227, u"0")},
+       227,
+       u"The number of copies must be a number from 1 to 999.",
+       {TypeIn(227, u"2")},
+       [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmCopies, 2); }},
+      {"copies empty",
+       {TypeIn(227, u"")},
+       227,
+       u"The number of copies must be a number from 1 to 999.",
+       {TypeIn(227, u"4")},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmCopies, 4); }},
-      {"scale 24", {ScaleOn(), TypeIn(252, u"24")}, 252,
-       u"The scale must be a number from 25 to 400.", {TypeIn(252, u"25")},
+      {"scale 24",
+       {ScaleOn(), TypeIn(252, u"24")},
+       252,
+       u"The scale must be a number from 25 to 400.",
+       {TypeIn(252, u"25")},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmScale, 25); }},
-      {"scale 401", {ScaleOn(), TypeIn(252, u"401")}, 252,
-       u"The scale must be a number from 25 to 400.", {TypeIn(252, u"400")},
+      {"scale 401",
+       {ScaleOn(), TypeIn(252, u"401")},
+       252,
+       u"The scale must be a number from 25 to 400.",
+       {TypeIn(252, u"400")},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmScale, 400); }},
   };
   for (const Case& c : cases) {
@@ -281,12 +307,12 @@ TEST_F(JobOptionsTest, AModelWithoutDraftShowsThreeQualities) {
   std::vector<BYTE> in = DefaultSettings(u"P");
   Vl(in)->dm.dmPrintQuality = -1;
   std::vector<BYTE> out = Run({Expect([](HWND p) {
-                                 for (int id : {212, 213, 214})
-                                   EXPECT_TRUE(IsWindowVisible(GetDlgItem(p, id))) << id;
-                                 for (int id : {215, 216, 217, 218})
-                                   EXPECT_FALSE(IsWindowVisible(GetDlgItem(p, id))) << id;
-                                 EXPECT_TRUE(Checked(p, 213));
-                               })},
+                                for (int id : {212, 213, 214})
+                                  EXPECT_TRUE(IsWindowVisible(GetDlgItem(p, id))) << id;
+                                for (int id : {215, 216, 217, 218})
+                                  EXPECT_FALSE(IsWindowVisible(GetDlgItem(p, id))) << id;
+                                EXPECT_TRUE(Checked(p, 213));
+                              })},
                               true, &in);
   // Nothing chosen, nothing changed.
   EXPECT_EQ(Vlo(out).dm.dmPrintQuality, -1);
@@ -477,11 +503,8 @@ TEST_F(JobOptionsTest, AdvancedDialogOkTakesTheCopiesAndCancelPutsEverythingBack
   const VLDEVMODE& d = Vlo(defaults);
   // In the dialog: the raw-data box, then thin-out to its first step and toner save to its last.
   const std::vector<Act> work = {
-      Click(262),
-      ClickIn(1226),
-      ClickIn(1211), Key(VK_HOME),
-      ClickIn(2575), Key(VK_END),
-      ClickIn(1236),
+      Click(262),    ClickIn(1226), ClickIn(1211), Key(VK_HOME),
+      ClickIn(2575), Key(VK_END),   ClickIn(1236),
   };
   auto with = [&](std::vector<Act> acts, int button) {
     acts.push_back(ClickIn(button));
@@ -492,7 +515,8 @@ TEST_F(JobOptionsTest, AdvancedDialogOkTakesTheCopiesAndCancelPutsEverythingBack
   EXPECT_EQ(o.ex.fDriverOption, d.ex.fDriverOption ^ VLDRVOPT_SPOOLEMF);
   EXPECT_EQ(o.ex.ImageThinOut, 33);
   EXPECT_EQ(o.ex.TonerSave, 2);
-  EXPECT_EQ(o.ex.PrDensity, d.ex.PrDensity >= 0 ? -std::abs(d.ex.PrDensity) : std::abs(d.ex.PrDensity));
+  EXPECT_EQ(o.ex.PrDensity,
+            d.ex.PrDensity >= 0 ? -std::abs(d.ex.PrDensity) : std::abs(d.ex.PrDensity));
 
   out = Run(with(work, IDCANCEL));
   const VLDEVMODE& c = Vlo(out);
@@ -544,11 +568,49 @@ TEST_F(JobOptionsTest, PicturesOfThePageAndTheAdvancedDialogInEnglishAndGerman) 
            GetDlgItemTextW(p, 262, t, 64);
            EXPECT_EQ(std::u16string(t), lcid == 1033 ? u"Ad&vanced..." : u"Er&weitert...");
          }),
-         picture("job-options", false), Click(262), picture("advanced", true),
-         ClickIn(IDCANCEL)},
+         picture("job-options", false), Click(262), picture("advanced", true), ClickIn(IDCANCEL)},
         false);
   }
   SetThreadLocale(1033);
+}
+
+TEST_F(JobOptionsTest, WithoutPermissionNothingCanBeChanged) {
+  Printer(kC35, VLOPT_HDD | VLOPT_DUPLEX);
+  std::vector<BYTE> in = DefaultSettings(u"P");
+  std::vector<BYTE> out = Run(
+      {Expect([](HWND p) {
+         for (int id : {215, 219, 221, 227, 228, 229, 231, 233, 252, 254, 260, 262, 265, 20, 21})
+           EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, id))) << id;
+       }),
+       Click(232), Click(229), Click(262)},
+      true, &in, DM_NOPERMISSION);
+  EXPECT_EQ(Vlo(out).dm.dmOrientation, Vlo(in).dm.dmOrientation);
+  EXPECT_EQ(Vlo(out).ex.fCollate, Vlo(in).ex.fCollate);
+}
+
+TEST_F(JobOptionsTest, HelpForThePageAndForAControl) {
+  Printer(kC35, VLOPT_DUPLEX);
+  std::vector<std::pair<UINT, ULONG_PTR>> asked;
+  user::Shell().winHelp = [&](HWND, const std::u16string&, UINT command, ULONG_PTR data) {
+    asked.emplace_back(command, data);
+    return TRUE;
+  };
+  Run({[this](user::ScriptedUser& u, HWND) { u.Click(button(IDHELP)); },
+       [](user::ScriptedUser& u, HWND p) {
+         u.Click(GetDlgItem(p, 227));
+         u.PressKey(VK_F1);
+       }},
+      false);
+  ASSERT_GE(asked.size(), 1u);
+  EXPECT_EQ(asked[0], std::make_pair(HELP_CONTEXT, ULONG_PTR(5173)));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].first, HELP_WM_HELP);
+  // The page's table names the copies edit with its help context.
+  const DWORD* table = reinterpret_cast<const DWORD*>(asked[1].second);
+  bool found = false;
+  for (; table[0]; table += 2)
+    if (table[0] == 227) found = table[1] == 5165;
+  EXPECT_TRUE(found);
 }
 
 // The settings command stores what the page was given; the print command
@@ -608,11 +670,13 @@ TEST_F(JobOptionsPrinted, CopiesCollateOrientationAndQualityReachThePrintedJob) 
   const std::string text = dir_ + "/line.txt";
   std::ofstream(text) << "A line of text that runs across the page\n";
   const std::string landscape = dir_ + "/landscape.prn", portrait = dir_ + "/portrait.prn";
-  ASSERT_EQ((Command("vl-print", "--quiet -o '" + landscape + "' '" + text + "'", &status), status), 0);
-  ASSERT_EQ((Command("vl-print", "--quiet --orientation portrait -o '" + portrait + "' '" + text + "'",
-                     &status),
-             status),
+  ASSERT_EQ((Command("vl-print", "--quiet -o '" + landscape + "' '" + text + "'", &status), status),
             0);
+  ASSERT_EQ(
+      (Command("vl-print", "--quiet --orientation portrait -o '" + portrait + "' '" + text + "'",
+               &status),
+       status),
+      0);
 
   vl::jobfile::ParseResult l = vl::jobfile::parseJobFile(landscape);
   ASSERT_TRUE(l.ok) << l.error.message();

@@ -19,10 +19,10 @@
 namespace {
 
 constexpr ControlText kTexts[] = {
-    {1210, 8200}, {1212, 8202}, {1213, 8201}, {1220, 9400}, {1221, 9402}, {1222, 9404},
-    {1223, 9405}, {1224, 7300}, {1225, 9411}, {1226, 9403}, {1227, 9412}, {1228, 9413},
-    {1234, 9416}, {1235, 2600}, {1236, 2413}, {1238, 2415}, {1239, 2416}, {IDOK, 2210},
-    {IDCANCEL, 2211}, {50, 2209}, {20, 2207}, {-1, 0}};
+    {1210, 8200},     {1212, 8202}, {1213, 8201}, {1220, 9400}, {1221, 9402}, {1222, 9404},
+    {1223, 9405},     {1224, 7300}, {1225, 9411}, {1226, 9403}, {1227, 9412}, {1228, 9413},
+    {1234, 9416},     {1235, 2600}, {1236, 2413}, {1238, 2415}, {1239, 2416}, {IDOK, 2210},
+    {IDCANCEL, 2211}, {50, 2209},   {20, 2207},   {-1, 0}};
 
 constexpr ControlHelp kHelp[] = {
     {1210, 5260}, {1211, 5260}, {1212, 5260}, {1213, 5260}, {1220, 5262}, {1221, 5261},
@@ -55,11 +55,16 @@ constexpr CheckBit kChecks[] = {
 
 WORD& Word(AdvancedWork* w, Copy copy) {
   switch (copy) {
-    case Copy::DriverOption: return w->driverOption;
-    case Copy::DriverOption2: return w->driverOption2;
-    case Copy::OverPrint: return w->overPrint;
-    case Copy::HbrMode: return w->hbrMode;
-    default: return w->color;
+    case Copy::DriverOption:
+      return w->driverOption;
+    case Copy::DriverOption2:
+      return w->driverOption2;
+    case Copy::OverPrint:
+      return w->overPrint;
+    case Copy::HbrMode:
+      return w->hbrMode;
+    default:
+      return w->color;
   }
 }
 
@@ -229,11 +234,16 @@ INT_PTR AdvancedDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: {
       const WORD id = LOWORD(wParam);
       if (HIWORD(wParam) != BN_CLICKED) return FALSE;
-      if (id == IDOK) OnOk(dialog, c);
-      else if (id == IDCANCEL) OnCancel(dialog, c);
-      else if (id == 50) ShowHelpTopic(dialog, 5172);
-      else if (id == 20) OnDefaults(dialog, c);
-      else OnCheck(dialog, c, id);
+      if (id == IDOK)
+        OnOk(dialog, c);
+      else if (id == IDCANCEL)
+        OnCancel(dialog, c);
+      else if (id == 50)
+        ShowHelpTopic(dialog, 5172);
+      else if (id == 20)
+        OnDefaults(dialog, c);
+      else
+        OnCheck(dialog, c, id);
       return TRUE;
     }
     default:

@@ -79,8 +79,8 @@ void OnAdvancedSlider(HWND dialog, SheetContext* c, WPARAM wParam, HWND slider) 
   const int last = s->count - 1;
   HWND owner = GetParent(dialog);
   int pos = code == SB_THUMBTRACK ? int(SHORT(HIWORD(wParam)))
-            : track              ? int(SendMessageW(slider, TBM_GETPOS, 0, 0))
-                                 : GetScrollPos(slider, SB_CTL);
+            : track               ? int(SendMessageW(slider, TBM_GETPOS, 0, 0))
+                                  : GetScrollPos(slider, SB_CTL);
   switch (code) {
     case SB_LINEUP:
     case SB_PAGEUP:
@@ -92,9 +92,14 @@ void OnAdvancedSlider(HWND dialog, SheetContext* c, WPARAM wParam, HWND slider) 
       SelectCurrentSettingsPreset(owner, PresetContextOf(c));
       if (!track) ++pos;
       break;
-    case SB_TOP: pos = 0; break;
-    case SB_BOTTOM: pos = last; break;
-    default: break;
+    case SB_TOP:
+      pos = 0;
+      break;
+    case SB_BOTTOM:
+      pos = last;
+      break;
+    default:
+      break;
   }
   // Clamped before it indexes the table.
   if (pos < 0) pos = 0;

@@ -10,10 +10,10 @@ struct AdvancedWork {
   WORD driverOption2;
   WORD overPrint;
   SHORT reserved848;
-  WORD hbrMode;           // fHbrMode - 1
-  WORD color;             // bit 0 of fColor
-  SHORT densityMagnitude; // |PrDensity|
-  DWORD densityPositive;  // 1 when PrDensity is 0 or more
+  WORD hbrMode;            // fHbrMode - 1
+  WORD color;              // bit 0 of fColor
+  SHORT densityMagnitude;  // |PrDensity|
+  DWORD densityPositive;   // 1 when PrDensity is 0 or more
   // The fields the sliders and the defaults write at once, as the dialog
   // found them, for Cancel to put back.
   SHORT thinOutBefore;

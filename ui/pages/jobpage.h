@@ -52,8 +52,10 @@ enum : int {
   JOB_RESTORE_ALL = 21,
 };
 
-// Everything the page shows, from the working DEVMODE.
-void JobOptionsRefresh(HWND page, SheetContext* c);
+// Everything the page shows, from the working DEVMODE. The copies and scale
+// edits are taken into the DEVMODE only when the page is left, so a refresh
+// after one of the page's dialogs keeps what the user typed (withNumbers 0).
+void JobOptionsRefresh(HWND page, SheetContext* c, BOOL withNumbers = TRUE);
 void ShowQualityPicture(HWND page, const SheetContext* c, int quality);
 void ShowOrientationPicture(HWND page, const SheetContext* c);
 void FillOutputBinCombo(HWND page, SheetContext* c);

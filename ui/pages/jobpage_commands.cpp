@@ -41,8 +41,8 @@ void ShowEnable(HWND page, int id, bool on) {
 ConflictProposal Proposal(const SheetContext* c) {
   const VLDEVMODE& dm = c->working;
   ConflictProposal p;
-  p.paperIndex = GetCheckPaperIndex(&c->printerInfo, &dm, dm.dm.dmPaperSize,
-                                    SHORT(dm.ex.outputPaperSize));
+  p.paperIndex =
+      GetCheckPaperIndex(&c->printerInfo, &dm, dm.dm.dmPaperSize, SHORT(dm.ex.outputPaperSize));
   p.source = dm.dm.dmDefaultSource;
   p.media = SHORT(dm.ex.mediaTypeCode & 0xF);
   p.duplex = dm.dm.dmDuplex;
@@ -110,8 +110,10 @@ void OnJobType(HWND page, SheetContext* c, int id) {
   VLDEVMODE before;
   std::memcpy(&before, &c->working, sizeof before);
   x.wJobType = SHORT(id == 222 ? 1 : 2);
-  if (id == 224) x.dwJobTypeOption |= 0x4;
-  else x.dwJobTypeOption &= ~DWORD(0x4);
+  if (id == 224)
+    x.dwJobTypeOption |= 0x4;
+  else
+    x.dwJobTypeOption &= ~DWORD(0x4);
   INT_PTR r = IDOK;
   if (!s->privateJobOpen && !s->privateJobCancelled && (x.dwJobTypeOption & 0x2)) {
     s->privateJobOpen = 1;
@@ -129,7 +131,7 @@ void OnJobType(HWND page, SheetContext* c, int id) {
   s->privateJobCancelled = 1;
   CheckRadioButton(page, 221, 224, JOB_TYPE_NORMAL);
   SetFocus(GetDlgItem(page, JOB_TYPE_NORMAL));
-  JobOptionsRefresh(page, c);
+  JobOptionsRefresh(page, c, FALSE);
 }
 
 void OnOrientation(HWND page, SheetContext* c, int id) {
@@ -150,8 +152,8 @@ WORD OrientationPaperFlags(const SheetContext* c) {
   const SHORT paper = fitting ? SHORT(dm.ex.outputPaperSize) : dm.dm.dmPaperSize;
   if (paper == VL_PAPER_CUSTOM || paper == VL_PAPER_CUSTOM2 || paper == VL_PAPER_CUSTOM3 ||
       paper >= VL_PAPER_FIRSTUSER) {
-    const bool envelope = fitting ? (dm.ex.fitpage & VLFITPAGE_ENVELOPE) != 0
-                                  : dm.ex.fUserDefPaper != 0;
+    const bool envelope =
+        fitting ? (dm.ex.fitpage & VLFITPAGE_ENVELOPE) != 0 : dm.ex.fUserDefPaper != 0;
     return envelope ? 7 : 1;
   }
   const int index = SearchPaper(&c->printerInfo, paper);
@@ -216,7 +218,8 @@ void OnFinishing(HWND page, SheetContext* c) {
     if (dm.dm.dmDuplex == 2) dm.dm.dmDuplex = 3;
   }
   if (GetDlgItem(page, 131)) FillDuplexCombo(page, c);
-  if (HWND picture = GetDlgItem(page, 132)) SetMemBmpImage(picture, c->dialogs, UINT(119 + dm.dm.dmDuplex));
+  if (HWND picture = GetDlgItem(page, 132))
+    SetMemBmpImage(picture, c->dialogs, UINT(119 + dm.dm.dmDuplex));
   AfterListChange(page, c);
 }
 
@@ -288,8 +291,10 @@ BOOL OnJobCommand(HWND page, SheetContext* c, WORD id, WORD code, HWND) {
     return TRUE;
   }
   if (id == JOB_SCALE) {
-    if (code == EN_SETFOCUS) s->scaleFocused = 1;
-    else if (code == EN_KILLFOCUS) s->scaleFocused = 0;
+    if (code == EN_SETFOCUS)
+      s->scaleFocused = 1;
+    else if (code == EN_KILLFOCUS)
+      s->scaleFocused = 0;
     else if (code == EN_UPDATE && s->scaleFocused && EditDiffers(page, JOB_SCALE, dm.dm.dmScale)) {
       SetCurrentSettings(page, c);
       MarkPageChanged(page);
@@ -298,26 +303,39 @@ BOOL OnJobCommand(HWND page, SheetContext* c, WORD id, WORD code, HWND) {
   }
   if (id == JOB_BIN || id == JOB_FINISHING) {
     if (code != CBN_SELCHANGE) return TRUE;
-    if (id == JOB_BIN) OnOutputBin(page, c);
-    else OnFinishing(page, c);
+    if (id == JOB_BIN)
+      OnOutputBin(page, c);
+    else
+      OnFinishing(page, c);
     return TRUE;
   }
   if (code != BN_CLICKED) return FALSE;
 
   switch (id) {
-    case 212: case 213: case 214: case 215: case 216: case 217: case 218:
+    case 212:
+    case 213:
+    case 214:
+    case 215:
+    case 216:
+    case 217:
+    case 218:
       OnQuality(page, c, id);
       break;
     case JOB_TONER:
       x.TonerSave = SHORT(x.TonerSave ? 0 : 1);
       SetCurrentSettings(page, c);
       break;
-    case 2571: case 2572: case 2573:
+    case 2571:
+    case 2572:
+    case 2573:
       if (x.TonerSave == id - JOB_TONER_LEVEL0) return TRUE;
       x.TonerSave = SHORT(id - JOB_TONER_LEVEL0);
       SetCurrentSettings(page, c);
       break;
-    case 221: case 222: case 223: case 224:
+    case 221:
+    case 222:
+    case 223:
+    case 224:
       OnJobType(page, c, id);
       break;
     case JOB_TYPE_DETAILS:
@@ -341,7 +359,7 @@ BOOL OnJobCommand(HWND page, SheetContext* c, WORD id, WORD code, HWND) {
           SetCurrentSettings(page, c);
           MarkPageChanged(page);
         }
-        JobOptionsRefresh(page, c);
+        JobOptionsRefresh(page, c, FALSE);
       }
       return TRUE;
     }

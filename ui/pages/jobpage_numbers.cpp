@@ -3,16 +3,16 @@
 // ends with.
 #include <string>
 
+#include "model/modeltable.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/scrollbar.h"
 #include "platform/user/controls/updown.h"
 #include "platform/user/dialog/dialog.h"
-#include "ui/pageutil/numbererror.h"
 #include "ui/pages/jobpage.h"
+#include "ui/pageutil/numbererror.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetdiffers.h"
 #include "ui/presets/presetsheet.h"
-#include "model/modeltable.h"
 
 namespace {
 
@@ -57,8 +57,10 @@ void SetJobSpinRanges(HWND page) {
     HWND spin = GetDlgItem(page, s.spin);
     if (!spin) continue;
     // The up-down only reports the direction; the step rule counts.
-    if (IsUpDown(spin)) SendMessageW(spin, UDM_SETRANGE, 0, LPARAM(0xFFFF0000));
-    else SetScrollRange(spin, SB_CTL, 0, 1, FALSE);
+    if (IsUpDown(spin))
+      SendMessageW(spin, UDM_SETRANGE, 0, LPARAM(0xFFFF0000));
+    else
+      SetScrollRange(spin, SB_CTL, 0, 1, FALSE);
   }
 }
 
@@ -69,16 +71,25 @@ BOOL OnJobSpin(HWND page, WPARAM wParam, HWND spin) {
     int up;
     switch (LOWORD(wParam)) {
       case SB_LINEUP:
-      case SB_PAGEUP: up = 1; break;
+      case SB_PAGEUP:
+        up = 1;
+        break;
       case SB_LINEDOWN:
-      case SB_PAGEDOWN: up = 0; break;
-      case SB_THUMBPOSITION: up = HIWORD(wParam) == 0 ? 1 : 0; break;
-      default: return TRUE;
+      case SB_PAGEDOWN:
+        up = 0;
+        break;
+      case SB_THUMBPOSITION:
+        up = HIWORD(wParam) == 0 ? 1 : 0;
+        break;
+      default:
+        return TRUE;
     }
     int v = 0;
     if (!ReadNumber(page, s.edit, &v)) v = 0;
-    if (up) v = v >= s.maximum ? s.minimum : v + 1;
-    else v = v <= s.minimum ? s.maximum : v - 1;
+    if (up)
+      v = v >= s.maximum ? s.minimum : v + 1;
+    else
+      v = v <= s.minimum ? s.maximum : v - 1;
     SetDlgItemInt(page, s.edit, UINT(v), FALSE);
     return TRUE;
   }

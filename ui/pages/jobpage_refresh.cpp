@@ -10,8 +10,8 @@
 #include "platform/user/dialog/dialog.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/lang/lang.h"
-#include "ui/pageutil/capability.h"
 #include "ui/pages/jobpage.h"
+#include "ui/pageutil/capability.h"
 
 namespace {
 
@@ -56,8 +56,10 @@ void ShowJobType(HWND page, SheetContext* c) {
   const bool disk = (x.installedOptions & VLOPT_HDD) != 0;
   if (!disk) x.wJobType = 0;
   int id = JOB_TYPE_NORMAL;
-  if (x.wJobType == 1) id = 222;
-  else if (x.wJobType == 2) id = (x.dwJobTypeOption & 0x4) ? 224 : 223;
+  if (x.wJobType == 1)
+    id = 222;
+  else if (x.wJobType == 2)
+    id = (x.dwJobTypeOption & 0x4) ? 224 : 223;
   CheckRadioButton(page, 221, 224, id);
   for (int r = 221; r <= 224; ++r) Enable(page, r, disk);
   Enable(page, JOB_TYPE_DETAILS, x.wJobType != 0);
@@ -91,8 +93,10 @@ void ShowOrientationPicture(HWND page, const SheetContext* c) {
   if (!picture) return;
   const VLDEVMODEEX& x = c->working.ex;
   UINT bitmap;
-  if (c->working.dm.dmOrientation == DMORIENT_PORTRAIT) bitmap = x.PortDirect ? 133 : 130;
-  else bitmap = x.LandDirect == 1 ? 131 : 132;
+  if (c->working.dm.dmOrientation == DMORIENT_PORTRAIT)
+    bitmap = x.PortDirect ? 133 : 130;
+  else
+    bitmap = x.LandDirect == 1 ? 131 : 132;
   SetMemBmpImage(picture, c->dialogs, bitmap);
 }
 
@@ -148,7 +152,7 @@ int SelectFinishingEntry(HWND page, DWORD value) {
   return 0;
 }
 
-void JobOptionsRefresh(HWND page, SheetContext* c) {
+void JobOptionsRefresh(HWND page, SheetContext* c, BOOL withNumbers) {
   VLDEVMODE& dm = c->working;
   VLDEVMODEEX& x = dm.ex;
 
@@ -161,8 +165,8 @@ void JobOptionsRefresh(HWND page, SheetContext* c) {
   ShowQuality(page, c);
 
   Check(page, JOB_ENHANCE, x.SuperColorOn != 0);
-  const bool enhance = x.colorOutput != 0 &&
-                       GetCapabilityInt(c->printer, x.modelName, u"SuperColor") != 0;
+  const bool enhance =
+      x.colorOutput != 0 && GetCapabilityInt(c->printer, x.modelName, u"SuperColor") != 0;
   ShowEnable(page, JOB_ENHANCE, enhance);
 
   Check(page, JOB_TONER, x.TonerSave != 0);
@@ -175,7 +179,7 @@ void JobOptionsRefresh(HWND page, SheetContext* c) {
   ShowJobType(page, c);
 
   SendDlgItemMessageW(page, JOB_COPIES, EM_LIMITTEXT, 3, 0);
-  SetDlgItemInt(page, JOB_COPIES, UINT(dm.dm.dmCopies), FALSE);
+  if (withNumbers) SetDlgItemInt(page, JOB_COPIES, UINT(dm.dm.dmCopies), FALSE);
   SetJobSpinRanges(page);
   Check(page, JOB_COLLATE, x.fCollate != 0);
 
@@ -183,7 +187,7 @@ void JobOptionsRefresh(HWND page, SheetContext* c) {
   ShowFinishing(page, c);
 
   SendDlgItemMessageW(page, JOB_SCALE, EM_LIMITTEXT, 3, 0);
-  SetDlgItemInt(page, JOB_SCALE, UINT(dm.dm.dmScale), FALSE);
+  if (withNumbers) SetDlgItemInt(page, JOB_SCALE, UINT(dm.dm.dmScale), FALSE);
   SetJobSpinRanges(page);
   const bool scaled = (dm.dm.dmFields & DM_SCALE) != 0;
   Check(page, JOB_SCALE_AUTO, !scaled);
@@ -196,9 +200,9 @@ void JobOptionsRefresh(HWND page, SheetContext* c) {
 }
 
 void DisableJobPageControls(HWND page) {
-  static const int kIds[] = {211,  212,  213,  214,  215,  216, 217, 218, 382, 219, 2571, 2572,
-                             2573, 221,  222,  223,  224,  225, 226, 227, 228, 229, 231,  232,
-                             233,  234,  235,  241,  242,  243, 245, 251, 252, 253, 254,  2689,
-                             2690, 260,  261,  262,  441,  265, 20,  21,  60};
+  static const int kIds[] = {211,  212, 213, 214, 215, 216, 217, 218, 382, 219, 2571, 2572,
+                             2573, 221, 222, 223, 224, 225, 226, 227, 228, 229, 231,  232,
+                             233,  234, 235, 241, 242, 243, 245, 251, 252, 253, 254,  2689,
+                             2690, 260, 261, 262, 441, 265, 20,  21,  60};
   for (int id : kIds) Enable(page, id, false);
 }
