@@ -63,13 +63,12 @@ BOOL OnNotify(HWND page, SheetContext* c, const NMHDR* n) {
   }
 }
 
-// The quality picture's palette realised; the picture is drawn again after
-// the page, so that the page's background never covers it.
-void RealisePalette(HWND page) {
-  if (HWND picture = GetDlgItem(page, JOB_QUALITY_PICTURE)) {
-    InvalidateRect(picture, nullptr, FALSE);
-    SetMemBmpColorAdjust(picture, nullptr);
-  }
+// The quality picture's palette realised when the window system asks for
+// it. Not at every non-client paint: a realisation that changes the palette
+// repaints the picture and its part of the page, which paints again.
+LRESULT RealisePalette(HWND page) {
+  HWND picture = GetDlgItem(page, JOB_QUALITY_PICTURE);
+  return picture ? SendMessageW(picture, WM_QUERYNEWPALETTE, 0, 0) : 0;
 }
 
 }  // namespace
@@ -93,6 +92,9 @@ INT_PTR JobOptionDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CHILDACTIVATE:
       JobOptionsRefresh(page, c);
       if (!c->mayChange) DisableJobPageControls(page);
+      // The pictures and the controls shown or hidden above drew parts of
+      // the page on their own; the page is drawn whole once more.
+      InvalidateRect(page, nullptr, TRUE);
       return FALSE;
     case WM_NOTIFY:
       return OnNotify(page, c, reinterpret_cast<const NMHDR*>(lParam));
@@ -101,12 +103,8 @@ INT_PTR JobOptionDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CONTEXTMENU:
       if (reinterpret_cast<HWND>(wParam) == GetDlgItem(page, JOB_LOGO)) return FALSE;
       return ShowControlHelp(message, wParam, lParam, kHelp);
-    case WM_NCPAINT:
-      RealisePalette(page);
-      return FALSE;
     case WM_QUERYNEWPALETTE:
-      RealisePalette(page);
-      Result(page, TRUE);
+      Result(page, RealisePalette(page));
       return TRUE;
     case WM_VSCROLL:
       return OnJobSpin(page, wParam, reinterpret_cast<HWND>(lParam));
