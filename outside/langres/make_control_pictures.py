@@ -227,6 +227,11 @@ def main():
                 put(rid, canvas)
                 hexdata = region_table(regions).hex()
                 lines.append("resource RT_RCDATA %d hex %s" % (rid, hexdata))
+    # The device options page shows base + tray count (321-325, 391-395,
+    # 401-405, 411-415); the counts no Setup type covers show three trays.
+    for rid, draw, panel in ((323, printer_a, True), (395, printer_a, False),
+                             (405, printer_b, True), (415, printer_b, False)):
+        put(rid, draw(3, False, panel)[0])
     for rid, colour, first in ((340, True, True), (350, False, True), (360, True, False),
                                (370, False, False)):
         put(rid, page(False, colour, first))
