@@ -5,9 +5,15 @@
 
 #include "model/devmode.h"
 #include "model/records.h"
+#include "platform/win/wstr.h"
 #include "ui/device/optionfixes.h"
 #include "ui/device/optionsfile.h"
 #include "ui/device/traycount.h"
+#include "ui/websupport/dibresource.h"
+#include "ui/websupport/webaddress.h"
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -119,6 +125,63 @@ TEST(InstalledBits, TheExtensionsMaskBecomesTheInstalledOptions) {
   ApplyInstalledOptions(0x3F, plain, &dm);
   EXPECT_EQ(dm.ex.SouceOption, 0x102);
   EXPECT_EQ(dm.ex.installedOptions, 0);
+}
+
+// A picture of the web-support DLL as its bytes: header, colour table, rows.
+std::vector<BYTE> Dib(LONG w, LONG h, WORD bpp, DWORD clrUsed, size_t tableEntries) {
+  BITMAPINFOHEADER bh{};
+  bh.biSize = sizeof bh;
+  bh.biWidth = w;
+  bh.biHeight = h;
+  bh.biPlanes = 1;
+  bh.biBitCount = bpp;
+  bh.biClrUsed = clrUsed;
+  const size_t stride = ((size_t(w) * bpp + 31) / 32) * 4;
+  std::vector<BYTE> out(sizeof bh + tableEntries * 4 + stride * size_t(h < 0 ? -h : h), 0);
+  std::memcpy(out.data(), &bh, sizeof bh);
+  return out;
+}
+
+TEST(WebSupportPicture, TheColourTableIsReadOnlyForPicturesOfUpToEightBits) {
+  DibView v;
+  // 8 bits, biClrUsed 0: 256 entries before the rows.
+  auto eight = Dib(10, 4, 8, 0, 256);
+  ASSERT_TRUE(ViewDib(eight.data(), eight.size(), &v));
+  EXPECT_EQ(v.colourCount, 256u);
+  EXPECT_EQ(v.bits, eight.data() + 40 + 1024);
+  EXPECT_EQ(v.stride, 12u);
+  // 32 bits: no palette, however biClrUsed reads; 2 to the 32 entries are never asked for.
+  auto deep = Dib(10, -4, 32, 0, 0);
+  ASSERT_TRUE(ViewDib(deep.data(), deep.size(), &v));
+  EXPECT_EQ(v.colourCount, 0u);
+  EXPECT_EQ(v.colours, nullptr);
+  EXPECT_EQ(v.bits, deep.data() + 40);
+  EXPECT_EQ(v.height, 4);
+  auto deepTable = Dib(10, 4, 24, 3, 3);
+  ASSERT_TRUE(ViewDib(deepTable.data(), deepTable.size(), &v));
+  EXPECT_EQ(v.colourCount, 0u);
+  EXPECT_EQ(v.bits, deepTable.data() + 40 + 12);
+  // Declared sizes beyond the bytes, or tables larger than the bit count allows.
+  auto cut = Dib(10, 4, 8, 0, 256);
+  cut.resize(cut.size() - 1);
+  EXPECT_FALSE(ViewDib(cut.data(), cut.size(), &v));
+  auto wide = Dib(10, 4, 4, 17, 17);
+  EXPECT_FALSE(ViewDib(wide.data(), wide.size(), &v));
+  auto huge = Dib(1, 1, 32, 0, 0);
+  reinterpret_cast<BITMAPINFOHEADER*>(huge.data())->biWidth = 0x40000000;
+  reinterpret_cast<BITMAPINFOHEADER*>(huge.data())->biHeight = 0x40000;
+  EXPECT_FALSE(ViewDib(huge.data(), huge.size(), &v));
+  EXPECT_FALSE(ViewDib(eight.data(), 39, &v));
+}
+
+TEST(WebSupportAddress, OnlyHttpAndHttpsAddressesAreOpened) {
+  EXPECT_TRUE(IsWebAddress(u"https://support.vyr.example/vellora"));
+  EXPECT_TRUE(IsWebAddress(u"HTTP://support.vyr.example"));
+  for (const char16_t* bad :
+       {u"", u"https://", u"file:///C:/WINDOWS/system32/cmd.exe", u"C:\\WINDOWS\\notepad.exe",
+        u"cmd.exe", u"https:///etc/passwd", u"https://a.example/ \"-x\"", u"mailto:help@vyr.example",
+        u"javascript:alert(1)", u"https://a.example/\tx"})
+    EXPECT_FALSE(IsWebAddress(bad)) << wstr::ToUtf8(bad);
 }
 
 }  // namespace
