@@ -130,6 +130,35 @@ def printer_b(trays, front, panel):
     return c, regions
 
 
+# Block letters of the maker's logo, 5 x 7 cells each.
+LETTERS = {
+    "V": ["X...X", "X...X", "X...X", "X...X", ".X.X.", ".X.X.", "..X.."],
+    "Y": ["X...X", "X...X", ".X.X.", "..X..", "..X..", "..X..", "..X.."],
+    "R": ["XXXX.", "X...X", "X...X", "XXXX.", "X.X..", "X..X.", "X...X"],
+}
+
+
+def about_logo(newer):
+    """The About box's logo (1, the newer 4): "VYR" in white on a blue
+    field (the newer one navy with a yellow stripe)."""
+    w, h, cell = 100, 60, 4
+    c = Canvas(w, h)
+    c.rect(0, 0, w, h, NAVY if newer else BLUE)
+    text_w = (3 * 5 + 2) * cell
+    x0, y0 = (w - text_w) // 2, (h - 7 * cell) // 2
+    for i, ch in enumerate("VYR"):
+        for row, bits in enumerate(LETTERS[ch]):
+            for col, bit in enumerate(bits):
+                if bit == "X":
+                    x = x0 + (i * 6 + col) * cell
+                    y = y0 + row * cell
+                    c.rect(x, y, x + cell, y + cell, WHITE)
+    if newer:
+        c.rect(0, h - max(2, h // 8), w, h, YELLOW)
+    c.frame(0, 0, w, h, DARK)
+    return c
+
+
 PRINTERS = {
     # type: (trays, front tray), family A IDs (panel, none), family B IDs
     0: (2, False, (321, 391), (401, 411)),
@@ -206,34 +235,6 @@ def duplex(kind):
     return c
 
 
-# Block letters of the maker's logo, 5 x 7 cells each.
-LETTERS = {
-    "V": ["X...X", "X...X", "X...X", "X...X", ".X.X.", ".X.X.", "..X.."],
-    "Y": ["X...X", "X...X", ".X.X.", "..X..", "..X..", "..X..", "..X.."],
-    "R": ["XXXX.", "X...X", "X...X", "XXXX.", "X.X..", "X..X.", "X...X"],
-}
-
-
-def logo(w, h, cell, newer):
-    """The logo: "VYR" in white on a blue band (the newer logo: navy with
-    a yellow stripe), magenta around it."""
-    c = Canvas(w, h)
-    c.rect(0, 0, w, h, NAVY if newer else BLUE)
-    text_w = (3 * 5 + 2) * cell
-    x0, y0 = (w - text_w) // 2, (h - 7 * cell) // 2
-    for i, ch in enumerate("VYR"):
-        for row, bits in enumerate(LETTERS[ch]):
-            for col, bit in enumerate(bits):
-                if bit == "X":
-                    x = x0 + (i * 6 + col) * cell
-                    y = y0 + row * cell
-                    c.rect(x, y, x + cell, y + cell, WHITE)
-    if newer:
-        c.rect(0, h - max(2, h // 8), w, h, YELLOW)
-    c.frame(0, 0, w, h, DARK)
-    return c
-
-
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = os.path.join(here, "pictures")
@@ -260,11 +261,8 @@ def main():
     for rid, draw, panel in ((323, printer_a, True), (395, printer_a, False),
                              (405, printer_b, True), (415, printer_b, False)):
         put(rid, draw(3, False, panel)[0])
-    # The About box's logos (1, the newer 4) and the pages' logos (330, the newer 331).
-    put(1, logo(100, 60, 4, False))
-    put(4, logo(100, 60, 4, True))
-    put(330, logo(120, 22, 2, False))
-    put(331, logo(120, 22, 2, True))
+    put(1, about_logo(False))
+    put(4, about_logo(True))
     for rid, colour, first in ((340, True, True), (350, False, True), (360, True, False),
                                (370, False, False)):
         put(rid, page(False, colour, first))

@@ -344,10 +344,14 @@ TEST_F(DevicePageTest, TheExtensionIsLoadedFromBesideTheDriverOnly) {
   InstallExtension("ZARIVAZU.DLL", other + "/NETX.DLL");
   SetDatItem("NetworkExtensionFile=C:\\OTHER\\NETX.DLL");
   HANDLE printer = Printer(kC35);
-  Run(printer, {[&](user::ScriptedUser&) {
-        for (int id : {430, 431, 432}) EXPECT_FALSE(IsWindowVisible(item(id))) << id;
-        Snap("device400-en");
-      }});
+  for (LCID lcid : {LCID(1033), LCID(1031)}) {
+    locale::SetUserDefault(lcid);
+    SetThreadLocale(lcid);
+    Run(printer, {[&, lcid](user::ScriptedUser&) {
+          for (int id : {430, 431, 432}) EXPECT_FALSE(IsWindowVisible(item(id))) << id;
+          Snap(std::string("device400-") + (lcid == 1033 ? "en" : "de"));
+        }});
+  }
 }
 
 TEST_F(DevicePageTest, AMissingConfiguredExtensionFallsBackToTheDefaultName) {
@@ -368,7 +372,6 @@ TEST_F(DevicePageTest, ThePagesInGerman) {
   HANDLE printer = Printer(kC35);
   Run(printer, {[&](user::ScriptedUser&) {
                   EXPECT_EQ(Text(item(414)), u"&Duplexeinheit");
-                  Snap("device400-de");
                 },
                 [&](user::ScriptedUser& u) { u.Click(item(432)); },
                 [&](user::ScriptedUser&) {
