@@ -527,4 +527,25 @@ TEST_F(WebSupportTest, OnlyWebAddressesAreOpened) {
   EXPECT_EQ(opened, 0);
 }
 
+// The resource DLL the capability file names is taken from beside the
+// driver only: a name with a folder gives no fourth page.
+TEST_F(WebSupportTest, AResourceDllNamedWithAFolderIsNotLoaded) {
+  const std::string other = files::HostPath(u"C:\\OTHER");
+  fs::create_directories(other);
+  fs::copy_file(Bin() / "VARNWEB.DLL", fs::path(other) / "VARNWEB.DLL");
+  std::string cap = Slurp(DriverFile("VARN.CAP"));
+  const std::string res = "AskVyrRES=VARNWEB.DLL";
+  cap.replace(cap.find(res), res.size(), "AskVyrRES=C:\\OTHER\\VARNWEB.DLL");
+  Spit(DriverFile("VARN.CAP"), cap);
+  Printer(kC35, u"C35");
+  step([&](user::ScriptedUser& u) {
+    EXPECT_EQ(SendMessageW(tab(), TCM_GETITEMCOUNT, 0, 0), 3);
+    u.Click(button(IDCANCEL));
+  });
+  std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
+  DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"C35"), Dm(out), nullptr,
+                      DM_IN_PROMPT | DM_OUT_BUFFER);
+  EXPECT_EQ(user_->PendingSteps(), 0u);
+}
+
 }  // namespace
