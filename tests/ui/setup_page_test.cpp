@@ -306,6 +306,35 @@ TEST_F(SetupPageTest, EachComboChangesTheSettingsAndItsConflictsAreAnswered) {
   }
 }
 
+TEST_F(SetupPageTest, UserDefinedPapersTakeTheirSizeAndUnitFromTheList) {
+  // The shipped user papers: 276 "Index card 4 x 6 in", 101.6 x 152.4 mm,
+  // shown in inches; 277 "Postcard 100 x 148 mm" in millimetres. The
+  // Defaults button reads the list again from the settings file that the
+  // printer's installation wrote.
+  struct Case {
+    SHORT id, width, length, inch;
+  };
+  for (const Case& c : {Case{276, 1016, 1524, 1}, Case{277, 1000, 1480, 0}}) {
+    SCOPED_TRACE(c.id);
+    std::vector<BYTE> in = DefaultSettings(u"C35");
+    Vl(in)->ex.fUserDefPaper = SHORT(1 - c.inch);
+    first([&](user::ScriptedUser& u) { u.Click(item(20)); });
+    step([&](user::ScriptedUser& u) { Pick(u, item(112), c.id); });
+    for (int i = 0; i < 2; ++i)
+      step([&](user::ScriptedUser& u) {
+        if (HWND dlg = conflictDialog(u)) u.Click(u.Find(IDOK, dlg));
+      });
+    step([&](user::ScriptedUser& u) { u.Click(button(IDOK)); });
+    std::vector<BYTE> out = Open(in);
+    const VLDEVMODE& d = *Vl(out);
+    EXPECT_EQ(d.dm.dmPaperSize, c.id);
+    EXPECT_EQ(d.dm.dmPaperWidth, c.width);
+    EXPECT_EQ(d.dm.dmPaperLength, c.length);
+    EXPECT_EQ(d.ex.fUserDefPaper, c.inch);
+    EXPECT_EQ(d.dm.dmFields & 0xC, 0u);
+  }
+}
+
 TEST_F(SetupPageTest, SixteenUpShowsItsItemWhenTheSheetOpensAgain) {
   std::vector<BYTE> in = DefaultSettings(u"C35");
   first([&](user::ScriptedUser& u) { Pick(u, item(121), 8); });
