@@ -156,7 +156,7 @@ TEXTS = {
     2062: ("ShowSpecial2", "ShowSpecial2"),
     2102: ("VARN.INI", "VARN.INI"),
     2207: ("&Defaults", "&Standard"),
-    2209: ("Help", "Hilfe"),
+    2209: ("&Help", "&Hilfe"),
     2210: ("OK", "OK"),
     2211: ("Cancel", "Abbrechen"),
     2300: ("Paper", "Papier"),

@@ -529,6 +529,9 @@ TEST_F(PaperFeedTest, OkStoresWhatWasChangedAndCancelPutsItBack) {
   EXPECT_EQ(Vl(taken)->ex.autotray, before.autotray ? 0 : 1);
   EXPECT_EQ(Vl(taken)->ex.paperFeedFlags, before.paperFeedFlags ^ 0x1);
   EXPECT_EQ(Vl(taken)->ex.MPFisManual, before.MPFisManual ? 0 : 1);
+  // OK chose the current settings in the preset list.
+  EXPECT_EQ(Vl(taken)->ex.presetIndex, 1);
+  EXPECT_EQ(std::u16string(Vl(taken)->ex.presetName), u"Current settings");
 }
 
 TEST_F(PaperFeedTest, FitToAnOutputSizeStoresItsSizeAndTheCoverSheetItsSourceAndMedia) {
