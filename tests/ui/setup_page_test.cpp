@@ -591,6 +591,24 @@ TEST_F(PaperFeedTest, LongEdgeFeedIsOfferedOnTheA3Model) {
   EXPECT_EQ(Vl(out)->ex.paperFeedFlags & 0x2, 0x2);
 }
 
+TEST_F(PaperFeedTest, HelpButtonsOpenTheirTopics) {
+  std::vector<std::pair<UINT, ULONG_PTR>> calls;
+  user::Shell().winHelp = [&](HWND, const std::u16string&, UINT command, ULONG_PTR data) {
+    calls.emplace_back(command, data);
+    return TRUE;
+  };
+  std::vector<BYTE> in = DefaultSettings(u"C35");
+  first([&](user::ScriptedUser& u) { u.Click(button(9)); });  // the sheet's Help
+  step([&](user::ScriptedUser& u) { u.Click(item(117)); });
+  step([&](user::ScriptedUser& u) { u.Click(u.Find(50, u.Active())); });
+  step([&](user::ScriptedUser& u) { u.Click(u.Find(IDCANCEL, u.Active())); });
+  step([&](user::ScriptedUser& u) { u.Click(button(IDCANCEL)); });
+  Open(in, IDCANCEL);
+  const std::vector<std::pair<UINT, ULONG_PTR>> expected = {{HELP_CONTEXT, 5029},
+                                                            {HELP_CONTEXT, 5023}};
+  EXPECT_EQ(calls, expected);
+}
+
 // Pictures of the page and the dialog in English and German, to look at.
 TEST_F(PaperFeedTest, PicturesInEnglishAndGerman) {
   for (LCID lcid : {LCID(1033), LCID(1031)}) {
