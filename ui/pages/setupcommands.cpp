@@ -62,8 +62,10 @@ void ChooseCustomPaper(HWND page, SheetContext* c, SHORT id) {
       id == VL_PAPER_CUSTOM && SearchPaper(&c->printerInfo, VL_PAPER_CUSTOM3) >= 0 ? 1901 : 1900;
   CustomSizeRequest request{WORD(x.customPaperWidth), WORD(x.customPaperLength), WORD(x.fPaperKind),
                             c};
+  // A confirmed size of nothing is not taken; the dialog checks the model's limits.
   if (LangDialogBox(c->instance, c->dialogs, templateId, page, DialogDm_FreeSize,
-                    LPARAM(&request)) == 1) {
+                    LPARAM(&request)) == 1 &&
+      request.width != 0 && request.length != 0) {
     x.customPaperWidth = SHORT(request.width);
     x.customPaperLength = SHORT(request.length);
     x.fUserDefPaper = x.fPaperKind = SHORT(request.kind);
