@@ -360,6 +360,21 @@ TEST_F(SetupPageTest, CancelOfTheSheetGivesBackTheSettingsUnchanged) {
   EXPECT_EQ(Differences(out, in), std::vector<size_t>{});
 }
 
+TEST_F(SetupPageTest, WithoutPermissionTheControlsAreDisabled) {
+  std::vector<BYTE> in = DefaultSettings(u"C35");
+  std::vector<int> enabled;
+  first([&](user::ScriptedUser& u) {
+    for (int id : {112, 114, 116, 117, 121, 122, 131, 141, 142, 143, 150, 20})
+      if (IsWindowEnabled(item(id))) enabled.push_back(id);
+    u.Click(button(IDCANCEL));
+  });
+  std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(u"C35"), Dm(out), Dm(in),
+                                DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT | DM_NOPERMISSION),
+            IDCANCEL);
+  EXPECT_EQ(enabled, std::vector<int>{});
+}
+
 TEST_F(SetupPageTest, WithAFinisherPapersItCannotTakeAreNotOffered) {
   const SHORT unfinishable = PaperWithCaps(0xE0000, false);
   if (unfinishable == 0) GTEST_SKIP() << "every paper of the model passes the finisher";
