@@ -269,6 +269,11 @@ TEST_P(FontSubstPictures, TheDialog) {
   step([&](user::ScriptedUser& u) {
     snapshot(u.Active(),
              std::string("fontsubst1600_") + (GetParam() == 1031 ? "de" : "en") + ".png");
+    u.Click(u.Find(1612));
+  });
+  step([&](user::ScriptedUser& u) {
+    snapshot(u.Active(),
+             std::string("fontsubst1600_bitmaps_") + (GetParam() == 1031 ? "de" : "en") + ".png");
     u.Click(u.Find(IDCANCEL));
   });
   EXPECT_EQ(open(441), IDCANCEL);
