@@ -356,6 +356,31 @@ TEST_F(WatermarkTest, WithoutPermissionNothingChanges) {
   EXPECT_EQ(open(260), IDOK);
 }
 
+// A user-defined paper (the first has ID 276) is previewed with the
+// margins of the custom size, so the same size looks the same either way.
+TEST_F(WatermarkTest, UserPapersArePreviewedWithTheCustomSizesMargins) {
+  // Pushed into the top-left corner, where the paper's margin clips it.
+  WriteIni(u"Watermark", u"W0000100", u"96,0,255,-28,-28,700,0,0,DejaVu Sans,,MARGIN,,,0,0");
+  Load();
+  auto picture = [&](SHORT paper) {
+    sheet_->working.dm.dmPaperSize = paper;
+    sheet_->working.dm.dmPaperWidth = 1480;
+    sheet_->working.dm.dmPaperLength = 2100;
+    int ink = -1;
+    step([&](user::ScriptedUser& u) { u.PickItem(list(), 1); });
+    step([&](user::ScriptedUser& u) {
+      ink = Ink(u.Find(912), RGB(255, 0, 0));
+      u.Click(u.Find(IDCANCEL));
+    });
+    EXPECT_EQ(open(260), IDCANCEL);
+    return ink;
+  };
+  const int custom = picture(256);
+  EXPECT_GT(custom, 0);
+  EXPECT_EQ(picture(VL_PAPER_FIRSTUSER), custom);
+  EXPECT_EQ(picture(VL_PAPER_FIRSTUSER + 1), custom);
+}
+
 class WatermarkPictures : public WatermarkTest, public ::testing::WithParamInterface<LCID> {
  protected:
   LCID language() const override { return GetParam(); }

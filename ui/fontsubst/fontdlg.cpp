@@ -52,6 +52,12 @@ constexpr ControlText kTexts[] = {{IDC_OUTLINE, 3610},
                                   {IDC_HELP, 10427},
                                   {-1, 0}};
 
+// The settings the sheet edits: the working copy of a document sheet, the
+// printer's record on the device sheet.
+VLDEVMODE& settings(SheetContext* c) {
+  return c->current ? *c->current : c->working;
+}
+
 SheetContext* contextOf(HWND dialog) {
   return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
@@ -98,7 +104,7 @@ void showPicture(HWND dialog, SheetContext* c) {
   if (HWND p = GetDlgItem(dialog, IDC_PICTURE))
     SendMessageW(
         p, MBM_SETBITMAP, reinterpret_cast<WPARAM>(c->dialogs),
-        c->working.dm.dmTTOption == DMTT_DOWNLOAD_OUTLINE ? PICTURE_OUTLINE : PICTURE_BITMAP);
+        settings(c).dm.dmTTOption == DMTT_DOWNLOAD_OUTLINE ? PICTURE_OUTLINE : PICTURE_BITMAP);
 }
 
 void enableTable(HWND dialog, BOOL on) {
@@ -147,18 +153,18 @@ void fillLists(HWND dialog, SheetContext* c) {
 
 void refresh(HWND dialog, SheetContext* c, bool presetCombo) {
   if (presetCombo && GetDlgItem(dialog, 141)) FillPresetCombo(dialog, PresetContextOf(c));
-  const SHORT tt = c->working.dm.dmTTOption;
+  const SHORT tt = settings(c).dm.dmTTOption;
   CheckDlgButton(dialog, IDC_OUTLINE, tt == DMTT_DOWNLOAD_OUTLINE ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dialog, IDC_BITMAP, tt == DMTT_DOWNLOAD_OUTLINE ? BST_UNCHECKED : BST_CHECKED);
   CheckDlgButton(dialog, IDC_BITMAP2, tt == DMTT_DOWNLOAD_OUTLINE ? BST_UNCHECKED : BST_CHECKED);
   showPicture(dialog, c);
-  CheckDlgButton(dialog, IDC_USESUBST, c->working.ex.useFontSubst ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dialog, IDC_USESUBST, settings(c).ex.useFontSubst ? BST_CHECKED : BST_UNCHECKED);
   fillLists(dialog, c);
-  const SHORT mode = c->working.ex.printModeSelect;
+  const SHORT mode = settings(c).ex.printModeSelect;
   const bool locked = mode == 1 || mode == 3;
   for (int id : {IDC_OUTLINE, IDC_BITMAP, IDC_USESUBST})
     EnableWindow(GetDlgItem(dialog, id), !locked);
-  enableTable(dialog, !locked && c->working.ex.useFontSubst);
+  enableTable(dialog, !locked && settings(c).ex.useFontSubst);
   if (!(c->printerInfo.flags & PI_FONTSUBSTITUTION)) {
     for (int id :
          {IDC_USESUBST, IDC_TABLE_LABEL, IDC_TT_LABEL, IDC_TT_LIST, IDC_DEV_LABEL, IDC_DEV_LIST}) {
@@ -269,11 +275,11 @@ void addSameNamed(HWND dialog, SheetContext* c) {
 }
 
 void onRestore(HWND dialog, SheetContext* c, bool all) {
-  const UIDEFAULT* ui = GetUIDefauleTBL(c->working.ex.modelName);
+  const UIDEFAULT* ui = GetUIDefauleTBL(settings(c).ex.modelName);
   if (all)
-    RestoreModelDefaults(c->printerInfo, &c->working);
+    RestoreModelDefaults(c->printerInfo, &settings(c));
   else if (ui)
-    ApplyFontGroup({&c->printerInfo, ui, false}, &c->working);
+    ApplyFontGroup({&c->printerInfo, ui, false}, &settings(c));
   if (c->printerInfo.flags & PI_RESIDENTFONT) DefaultFontSubstitutions(c);
   refresh(dialog, c, true);
   changed(dialog, c);
@@ -293,8 +299,8 @@ INT_PTR FontDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     const std::u16string caption = langString(c, IDS_CAPTION);
     if (!caption.empty()) SetWindowTextW(dialog, caption.c_str());
     FontSubstWork* w = FontSubstWorkOf(c);
-    w->openedTTOption = c->working.dm.dmTTOption;
-    w->openedUseSubst = c->working.ex.useFontSubst;
+    w->openedTTOption = settings(c).dm.dmTTOption;
+    w->openedUseSubst = settings(c).ex.useFontSubst;
     refresh(dialog, c, true);
     return TRUE;
   }
@@ -312,8 +318,8 @@ INT_PTR FontDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
                      tt == DMTT_DOWNLOAD_OUTLINE ? BST_CHECKED : BST_UNCHECKED);
       CheckDlgButton(dialog, IDC_BITMAP, tt == DMTT_DOWNLOAD ? BST_CHECKED : BST_UNCHECKED);
       CheckDlgButton(dialog, IDC_BITMAP2, tt == DMTT_DOWNLOAD ? BST_CHECKED : BST_UNCHECKED);
-      if (tt != c->working.dm.dmTTOption) {
-        c->working.dm.dmTTOption = tt;
+      if (tt != settings(c).dm.dmTTOption) {
+        settings(c).dm.dmTTOption = tt;
         showPicture(dialog, c);
         changed(dialog, c);
       }
@@ -321,10 +327,10 @@ INT_PTR FontDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case IDC_USESUBST:
       if (code == BN_CLICKED) {
-        c->working.ex.useFontSubst = c->working.ex.useFontSubst ? 0 : 1;
+        settings(c).ex.useFontSubst = settings(c).ex.useFontSubst ? 0 : 1;
         CheckDlgButton(dialog, IDC_USESUBST,
-                       c->working.ex.useFontSubst ? BST_CHECKED : BST_UNCHECKED);
-        enableTable(dialog, c->working.ex.useFontSubst);
+                       settings(c).ex.useFontSubst ? BST_CHECKED : BST_UNCHECKED);
+        enableTable(dialog, settings(c).ex.useFontSubst);
         changed(dialog, c);
       }
       return TRUE;
@@ -362,8 +368,8 @@ INT_PTR FontDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case IDCANCEL: {
       FontSubstWork* w = FontSubstWorkOf(c);
-      c->working.dm.dmTTOption = w->openedTTOption;
-      c->working.ex.useFontSubst = w->openedUseSubst;
+      settings(c).dm.dmTTOption = w->openedTTOption;
+      settings(c).ex.useFontSubst = w->openedUseSubst;
       EndDialog(dialog, IDCANCEL);
       return TRUE;
     }

@@ -122,6 +122,7 @@ bool AddFontSubstitution(HandleList* list, const WCHAR* trueType, LONG deviceFon
 int LoadFontSubstitutions(SheetContext* c) {
   if (!c) return 1;
   c->fontSubstitutions = &c->fontList;
+  FreeFontSubstitutions(c);  // a reload never leaves the old elements behind
   HandleListInit(&c->fontList, sizeof(USERSUBSTINFO));
   const WCHAR* section = FontSubstSection(c->printerInfo);
   size_t read = 0;

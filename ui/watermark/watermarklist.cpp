@@ -158,6 +158,7 @@ int LoadWatermarkList(SheetContext* c) {
   if (!c) return 1;
   HandleList* list = &c->watermarkList;
   c->watermarks = list;
+  FreeWatermarkList(c);  // a reload never leaves the old elements behind
   HandleListInit(list, sizeof(WATERMARKINFO));
   WATERMARKINFO none{};
   DefaultWatermark(nullptr, c, &none);
