@@ -356,6 +356,53 @@ TEST_F(WatermarkTest, WithoutPermissionNothingChanges) {
   EXPECT_EQ(open(260), IDOK);
 }
 
+// The font chooser starts from the record and its answer becomes the
+// record's face, size, weight and slant; the colour chooser starts with the
+// custom colours stored in the settings INI.
+TEST_F(WatermarkTest, FontAndColourChoosers) {
+  Load();
+  WriteIni(u"Custom Colors", u"Color0", u"10,20,30");
+  COLORREF firstCustom = 0;
+  user::Shell().chooseColor = [&](CHOOSECOLORW* cc) {
+    firstCustom = cc->lpCustColors[0];
+    EXPECT_EQ(cc->Flags, CC_RGBINIT | CC_FULLOPEN);
+    return FALSE;  // cancelled: nothing changes, the table is still written
+  };
+  CHOOSEFONTW asked{};
+  LOGFONTW initial{};
+  user::Shell().chooseFont = [&](CHOOSEFONTW* cf) {
+    asked = *cf;
+    initial = *cf->lpLogFont;
+    std::u16string face = u"DejaVu Serif";
+    std::fill(std::begin(cf->lpLogFont->lfFaceName), std::end(cf->lpLogFont->lfFaceName), u'\0');
+    face.copy(cf->lpLogFont->lfFaceName, face.size());
+    cf->lpLogFont->lfWeight = 400;
+    cf->lpLogFont->lfItalic = 1;
+    cf->iPointSize = 240;
+    return TRUE;
+  };
+  step([&](user::ScriptedUser& u) { u.Click(u.Find(913)); });
+  step([&](user::ScriptedUser& u) {
+    u.Type(u.Find(1011), u"X");
+    u.Click(u.Find(1018));
+    u.Click(u.Find(1019));
+  });
+  step([&](user::ScriptedUser& u) {
+    EXPECT_EQ(GetDlgItemInt(u.Active(), 1013, nullptr, FALSE), 24u);
+    u.Click(u.Find(IDOK));
+  });
+  step([&](user::ScriptedUser& u) { u.Click(u.Find(IDOK)); });
+  EXPECT_EQ(open(260), IDOK);
+  EXPECT_EQ(asked.Flags, 0x40043u);
+  EXPECT_EQ(std::u16string(initial.lfFaceName), u"Arial");
+  EXPECT_EQ(initial.lfWeight, 700);
+  EXPECT_EQ(initial.lfHeight, -96);  // 72 points at 96 dpi
+  EXPECT_EQ(firstCustom, RGB(10, 20, 30));
+  EXPECT_EQ(SectionLines("Custom Colors")[0], "Color0=10,20,30");
+  EXPECT_EQ(SectionLines("Watermark"),
+            std::vector<std::string>{"W0000088=24,45,12632256,0,0,400,1,0,DejaVu Serif,,X,,,3,0"});
+}
+
 // A user-defined paper (the first has ID 276) is previewed with the
 // margins of the custom size, so the same size looks the same either way.
 TEST_F(WatermarkTest, UserPapersArePreviewedWithTheCustomSizesMargins) {
