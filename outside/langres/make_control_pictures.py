@@ -271,6 +271,28 @@ def logo(new):
     return c
 
 
+def truetype_download(outline):
+    # 113 a letter sent as its outline, 114 the same letter sent as a bitmap.
+    c = Canvas(64, 40)
+    c.rect(2, 2, 62, 38, WHITE)
+    c.frame(2, 2, 62, 38, DARK)
+    outer = [(20, 34), (30, 6), (34, 6), (44, 34), (39, 34), (36, 25), (28, 25), (25, 34)]
+    inner = [(29, 21), (32, 11), (35, 21)]
+    if outline:
+        c.polygon(outer, SKY, NAVY)
+        c.polygon(inner, WHITE, NAVY)
+    else:
+        glyph = Canvas(64, 40, WHITE)
+        glyph.polygon(outer, BLACK)
+        glyph.polygon(inner, WHITE)
+        for y in range(4, 36, 3):
+            for x in range(4, 60, 3):
+                if glyph.px[y + 1][x + 1] == BLACK:
+                    c.rect(x, y, x + 3, y + 3, NAVY)
+                    c.dot(x + 2, y + 2, BLUE)
+    return c
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = os.path.join(here, "pictures")
@@ -308,6 +330,8 @@ def main():
         put(rid, orientation(landscape, turned))
     for kind in range(3):
         put(120 + kind, duplex(kind))
+    put(113, truetype_download(True))
+    put(114, truetype_download(False))
     for level in range(4):
         put(20 + level, quality(level))
     for rid in (330, 331):

@@ -1,5 +1,7 @@
 #include "ui/printer/printerdata.h"
 
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/win/version.h"
 #include "ui/dll/globals.h"
 #include "ui/fonts/residentfonts.h"
+#include "ui/fontsubst/fontsubst.h"
 #include "ui/lang/lang.h"
 #include "ui/printer/datitems.h"
 #include "ui/printer/printproc.h"
@@ -61,14 +64,21 @@ bool superColor(HANDLE printer, const std::u16string& model) {
   return GetPrivateProfileIntW(section, u"SuperColor", 0, cap) != 0;
 }
 
-// The resident-font table is read for models with built-in fonts, so a bad
-// resource shows at set-up; the substitution list that uses it is kept by
-// the font pages.
+// Models with built-in fonts: the substitution table is read (with the
+// model's defaults for the families it does not name) and written back, so
+// that the settings INI holds the defaults. 0 when memory runs out, -1 when
+// no context can be had.
 int residentFontSetUp(HANDLE printer, const std::u16string& model, const PRINFO& info) {
   if (!(info.flags & PI_RESIDENTFONT)) return 1;
-  ResidentFontTable* fonts = LoadResidentFonts(printer, GetUDDetailTBL(model.c_str()));
-  FreeResidentFonts(fonts);
-  return 1;
+  auto context = std::unique_ptr<SheetContext>(new (std::nothrow) SheetContext());
+  if (!context) return -1;
+  context->printerInfo = info;
+  context->residentFonts = LoadResidentFonts(printer, GetUDDetailTBL(model.c_str()));
+  const bool ok = LoadFontSubstitutions(context.get()) == 0;
+  if (ok) SaveFontSubstitutions(context.get());
+  FreeFontSubstitutions(context.get());
+  FreeResidentFonts(context->residentFonts);
+  return ok ? 1 : 0;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "ui/printer/settingsini.h"
 
+#include "model/userpaper.h"
 #include "platform/files/files.h"
+#include "platform/profile/profile.h"
 #include "platform/security/security.h"
 
 namespace {
@@ -62,4 +64,54 @@ int SecureSettingsIni(const WCHAR* path) {
   if (GetLastError() != ERROR_ACCESS_DENIED) return 0;
   takeOwnership(path, sids.admins);
   return SetFileSecurityW(path, DACL_SECURITY_INFORMATION, &sd) ? 1 : 0;
+}
+
+std::u16string SettingsIniFile() {
+  WCHAR name[MAX_PATH] = {};
+  GetSettingsIniName(name, MAX_PATH);
+  return name;
+}
+
+std::vector<std::u16string> ReadSettingsKeys(const WCHAR* section) {
+  const std::u16string file = SettingsIniFile();
+  std::vector<std::u16string> keys;
+  for (DWORD size = 8192;; size *= 2) {
+    std::u16string names(size, u'\0');
+    DWORD got = GetPrivateProfileStringW(section, nullptr, u"", names.data(), size, file.c_str());
+    if (got + 2 >= size && size < (1u << 24)) continue;
+    for (const WCHAR* p = names.c_str(); *p;) {
+      keys.emplace_back(p);
+      p += keys.back().size() + 1;
+    }
+    return keys;
+  }
+}
+
+std::u16string ReadSettingsValue(const WCHAR* section, const WCHAR* key, DWORD chars) {
+  std::u16string value(chars, u'\0');
+  DWORD n = GetPrivateProfileStringW(section, key, u"", value.data(), chars,
+                                     SettingsIniFile().c_str());
+  value.resize(n);
+  return value;
+}
+
+bool IsSafeSettingsKey(const WCHAR* key) {
+  if (!key || !key[0] || key[0] == u'[' || key[0] == u';') return false;
+  size_t n = 0;
+  for (; key[n]; ++n)
+    if (key[n] == u'=' || key[n] == u'\r' || key[n] == u'\n') return false;
+  auto blank = [](WCHAR c) { return c == u' ' || c == u'\t'; };
+  return !blank(key[0]) && !blank(key[n - 1]);
+}
+
+BOOL RewriteSettingsSection(const WCHAR* section, const SettingsEntries& entries) {
+  const std::u16string file = SettingsIniFile();
+  profile::WriteLock lock(file.c_str());
+  BOOL ok = TRUE;
+  WritePrivateProfileStringW(section, nullptr, nullptr, file.c_str());
+  for (const auto& [key, value] : entries) {
+    if (!IsSafeSettingsKey(key.c_str())) continue;
+    if (!WritePrivateProfileStringW(section, key.c_str(), value.c_str(), file.c_str())) ok = FALSE;
+  }
+  return ok;
 }

@@ -1,4 +1,5 @@
-// Access rights of the settings INI, which every user of the machine writes.
+// The settings INI, which every user of the machine writes: its access
+// rights, and the reading and rewriting of its sections.
 #pragma once
 
 #include "platform/win/types.h"
@@ -8,3 +9,25 @@
 // owner (with SeTakeOwnershipPrivilege if needed, put back afterwards) and
 // the DACL is set again. 1 when the DACL was set.
 int SecureSettingsIni(const WCHAR* path);
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The settings INI's file name as every part of the interface DLL names it
+// (a file of the Windows directory).
+std::u16string SettingsIniFile();
+// Every key of a section in file order; the key list grows until it holds
+// them all, so no key is lost to a buffer size.
+std::vector<std::u16string> ReadSettingsKeys(const WCHAR* section);
+// A key's value, at most chars - 1 characters; empty when the key is absent.
+std::u16string ReadSettingsValue(const WCHAR* section, const WCHAR* key, DWORD chars);
+// Replaces the whole section by the entries in their order, under the file's
+// write lock, so that no other writer sees the section half written. A key
+// that IsSafeSettingsKey refuses is not written. FALSE when a write failed.
+using SettingsEntries = std::vector<std::pair<std::u16string, std::u16string>>;
+BOOL RewriteSettingsSection(const WCHAR* section, const SettingsEntries& entries);
+// Whether a text can stand as a key of the INI: not empty, no '=' and no
+// line break anywhere, no leading '[' or ';' (which would open a section or
+// a comment) and no blank at either end (which the reader would trim away).
+bool IsSafeSettingsKey(const WCHAR* key);

@@ -7,6 +7,7 @@
 #include "model/devmode_defaults.h"
 #include "ui/dll/globals.h"
 #include "ui/fonts/residentfonts.h"
+#include "ui/fontsubst/fontsubst.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/printer/loaderservice.h"
 #include "ui/printer/printerdata.h"
@@ -54,6 +55,10 @@ LONG InitDeviceSheet(PPROPSHEETUI_INFO ui, const DEVICEPROPERTYHEADER* h) {
     while (dataFile[n]) ++n;
     if (n >= 3 && VLlstrcmpi(dataFile + n - 3, u"DLL") == 0)
       c->residentFonts = LoadResidentFonts(c->printer, GetUDDetailTBL(c->initial.ex.modelName));
+    if (LoadFontSubstitutions(c)) {
+      FreeDeviceSheetContext(c);
+      return -1;
+    }
   }
   c->mayChange = (h->Flags & DPS_NOPERMISSION) ? 0 : 1;
   c->flags |= SHEET_DEVICE;

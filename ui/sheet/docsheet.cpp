@@ -13,11 +13,13 @@
 #include "ui/devmode/stamp.h"
 #include "ui/dll/globals.h"
 #include "ui/fonts/residentfonts.h"
+#include "ui/fontsubst/fontsubst.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/printer/printerdata.h"
 #include "ui/sheet/sheetcontext.h"
 #include "ui/sheet/sheetpages.h"
 #include "ui/sheet/sheetresources.h"
+#include "ui/watermark/watermarklist.h"
 
 namespace {
 
@@ -130,6 +132,14 @@ LONG InitDocumentSheet(PPROPSHEETUI_INFO ui, const Request& r, const PRINTER_INF
     while (dataFile[n]) ++n;
     if (n >= 3 && VLlstrcmpi(dataFile + n - 3, u"DLL") == 0)
       c->residentFonts = LoadResidentFonts(c->printer, GetUDDetailTBL(c->working.ex.modelName));
+    if (LoadFontSubstitutions(c)) {
+      FreeSheetContext(c);
+      return -1;
+    }
+  }
+  if (LoadWatermarkList(c)) {
+    FreeSheetContext(c);
+    return -1;
   }
 
   vl::ui::RegisterPageClasses(c);

@@ -82,6 +82,10 @@ void FreeSheetContext(SheetContext* c) {
 
 void FreeDeviceSheetContext(SheetContext* c) {
   if (!c) return;
+  // The font dialog of the device page keeps its table and list here too.
+  FreeResidentFonts(c->residentFonts);
+  c->residentFonts = nullptr;
+  HandleListFree(&c->fontList);
   FreeResources(c);
   FreeBlock(c);
 }

@@ -1,0 +1,164 @@
+#include <cstring>
+
+#include "platform/win/wstr.h"
+#include "ui/fontsubst/fontsubst.h"
+#include "ui/printer/settingsini.h"
+
+namespace {
+
+std::u16string decimal(LONG v) {
+  std::u16string s;
+  int64_t x = v;
+  bool negative = x < 0;
+  if (negative) x = -x;
+  do {
+    s.insert(s.begin(), char16_t(u'0' + x % 10));
+    x /= 10;
+  } while (x);
+  return negative ? u"-" + s : s;
+}
+
+LONG number(const std::u16string& t) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) negative = t[i++] == u'-';
+  int64_t v = 0;
+  for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
+    v = std::min<int64_t>(v * 10 + (t[i] - u'0'), 0x7FFFFFFF);
+  return LONG(negative ? -v : v);
+}
+
+bool appendDefaults(SheetContext* c, size_t fromIni) {
+  HandleList* list = &c->fontList;
+  // The names the INI gave; defaults appended here are not compared with each other.
+  std::vector<std::u16string> named;
+  for (HGLOBAL e = list->first; e && named.size() < fromIni;) {
+    auto* s = static_cast<USERSUBSTINFO*>(GlobalLock(e));
+    named.emplace_back(s->szTrueType);
+    HGLOBAL next = s->links.next;
+    GlobalUnlock(e);
+    e = next;
+  }
+  for (DWORD i = 0; i < ResidentFontCount(c); ++i) {
+    const WCHAR* tt = ResidentFontDefaultTrueType(c, i);
+    if (!(ResidentFontFlags(c, i) & FS_FONT_SUBSTITUTES) || !tt || !tt[0]) continue;
+    bool present = false;
+    for (const auto& n : named) present = present || n == wstr::View(tt);
+    if (present) continue;
+    if (!AddFontSubstitution(list, tt, LONG(i)) && IsSafeSettingsKey(tt)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FontSubstWork* FontSubstWorkOf(SheetContext* c) {
+  return c ? WorkAreaAs<FontSubstWork>(c->work.fontSubst) : nullptr;
+}
+
+const WCHAR* FontSubstSection(const PRINFO& info) {
+  if (!(info.flags & PI_JAPAN)) return u"TrueType Substitutions VP";
+  if (info.flags & PI_HEISEFONT) return u"TrueType Substitutions Heisei";
+  return u"TrueType Substitutions";
+}
+
+DWORD ResidentFontCount(const SheetContext* c) {
+  return c && c->residentFonts ? GetResidentFontCount(c->residentFonts) : 0;
+}
+
+const WCHAR* ResidentFontName(const SheetContext* c, DWORD i) {
+  return i < ResidentFontCount(c) && i < c->residentFonts->names.size() ? c->residentFonts->names[i]
+                                                                        : nullptr;
+}
+
+BYTE ResidentFontFlags(const SheetContext* c, DWORD i) {
+  if (i >= ResidentFontCount(c)) return 0;
+  return GetResidentFonts(c->residentFonts)[i * VL_RESFONT_RECORD + VL_RESFONT_FLAGS + 1];
+}
+
+WORD ResidentFontKind(const SheetContext* c, DWORD i) {
+  if (i >= ResidentFontCount(c)) return 0;
+  WORD kind = 0;
+  std::memcpy(&kind, GetResidentFonts(c->residentFonts) + i * VL_RESFONT_RECORD + VL_RESFONT_KIND,
+              2);
+  return kind;
+}
+
+const WCHAR* ResidentFontDefaultTrueType(const SheetContext* c, DWORD i) {
+  if (i >= ResidentFontCount(c) || i >= c->residentFonts->substitutes.size()) return nullptr;
+  const SUBSTINFO* s = c->residentFonts->substitutes[i];
+  return s ? s->trueTypeName : nullptr;
+}
+
+HGLOBAL FindFontSubstitution(HandleList* list, const WCHAR* trueType, LONG* deviceFont) {
+  if (!list || !trueType) return nullptr;
+  for (HGLOBAL e = list->first; e;) {
+    auto* s = static_cast<USERSUBSTINFO*>(GlobalLock(e));
+    if (!s) return nullptr;
+    const bool same = wstr::View(s->szTrueType) == wstr::View(trueType);
+    const LONG device = s->iDeviceFont;
+    HGLOBAL next = s->links.next;
+    GlobalUnlock(e);
+    if (same) {
+      if (deviceFont) *deviceFont = device;
+      return e;
+    }
+    e = next;
+  }
+  return nullptr;
+}
+
+bool AddFontSubstitution(HandleList* list, const WCHAR* trueType, LONG deviceFont) {
+  if (!IsSafeSettingsKey(trueType)) return false;
+  HGLOBAL e = HandleListAdd(list);
+  if (!e) return false;
+  auto* s = static_cast<USERSUBSTINFO*>(GlobalLock(e));
+  for (int i = 0; i < FS_NAME_CHARS - 1 && trueType[i]; ++i) s->szTrueType[i] = trueType[i];
+  s->iDeviceFont = deviceFont;
+  GlobalUnlock(e);
+  return true;
+}
+
+int LoadFontSubstitutions(SheetContext* c) {
+  if (!c) return 1;
+  c->fontSubstitutions = &c->fontList;
+  FreeFontSubstitutions(c);  // a reload never leaves the old elements behind
+  HandleListInit(&c->fontList, sizeof(USERSUBSTINFO));
+  const WCHAR* section = FontSubstSection(c->printerInfo);
+  size_t read = 0;
+  for (const std::u16string& key : ReadSettingsKeys(section)) {
+    std::u16string name = key.substr(0, FS_NAME_CHARS - 1);
+    const LONG device = number(ReadSettingsValue(section, key.c_str(), 256));
+    if (!AddFontSubstitution(&c->fontList, name.c_str(), device)) {
+      if (IsSafeSettingsKey(name.c_str())) return 1;
+      continue;  // a key cut to a blank end; it cannot be written back as it stands
+    }
+    ++read;
+  }
+  return appendDefaults(c, read) ? 0 : 1;
+}
+
+int DefaultFontSubstitutions(SheetContext* c) {
+  if (!c) return 1;
+  FreeFontSubstitutions(c);
+  HandleListInit(&c->fontList, sizeof(USERSUBSTINFO));
+  return appendDefaults(c, 0) ? 0 : 1;
+}
+
+void SaveFontSubstitutions(SheetContext* c) {
+  if (!c) return;
+  SettingsEntries entries;
+  for (HGLOBAL e = c->fontList.first; e;) {
+    auto* s = static_cast<USERSUBSTINFO*>(GlobalLock(e));
+    if (!s) break;
+    entries.emplace_back(s->szTrueType, decimal(s->iDeviceFont));
+    HGLOBAL next = s->links.next;
+    GlobalUnlock(e);
+    e = next;
+  }
+  RewriteSettingsSection(FontSubstSection(c->printerInfo), entries);
+}
+
+void FreeFontSubstitutions(SheetContext* c) {
+  if (c && c->fontList.count) HandleListFree(&c->fontList);
+}
