@@ -110,8 +110,8 @@ def main():
     put(25, contrast(True, True))
     put(292, finish(False))
     put(293, finish(True))
-    put(290, arrow(False))
-    put(291, arrow(True))
+    put(290, arrow(True))
+    put(291, arrow(False))
     with open(os.path.join(here, "page_pictures.rc.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -408,10 +408,12 @@ TEST_F(ImagePageTest, TheSwatchUtilityStartsByItsFullPathOrIsReportedMissing) {
   const std::string log = folder + "/started.txt";
   setenv("VL_SWATCH_LOG", log.c_str(), 1);
   Run(u"C35", {Click(380)});
-  for (int i = 0; i < 200 && !std::filesystem::exists(log); ++i) usleep(10000);
-  usleep(20000);
+  // The program runs on its own: its report is awaited (at most 20 s).
+  const std::string expected = "started 1\n" + folder + "/VYRSWTCH.EXE\n";
+  for (int i = 0; i < 2000 && (!std::filesystem::exists(log) || Slurp(log) != expected); ++i)
+    usleep(10000);
   unsetenv("VL_SWATCH_LOG");
-  EXPECT_EQ(Slurp(log), "started 1\n" + folder + "/VYRSWTCH.EXE\n");
+  EXPECT_EQ(Slurp(log), expected);
   EXPECT_EQ(boxes_.size(), 1u);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/devmode/stamp.h"
 #include "ui/dll/globals.h"
 #include "ui/fonts/residentfonts.h"
+#include "ui/overlay/overlaydefs.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/printer/printerdata.h"
 #include "ui/sheet/sheetcontext.h"
@@ -130,6 +131,11 @@ LONG InitDocumentSheet(PPROPSHEETUI_INFO ui, const Request& r, const PRINTER_INF
     while (dataFile[n]) ++n;
     if (n >= 3 && VLlstrcmpi(dataFile + n - 3, u"DLL") == 0)
       c->residentFonts = LoadResidentFonts(c->printer, GetUDDetailTBL(c->working.ex.modelName));
+  }
+
+  if (LoadOverlayDefinitions(c)) {
+    FreeSheetContext(c);
+    return -1;
   }
 
   vl::ui::RegisterPageClasses(c);
