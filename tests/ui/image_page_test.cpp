@@ -2,6 +2,10 @@
 // through the spooler's settings call, the third tab chosen, its controls
 // clicked, typed into and dragged, then OK or Cancel, and the DEVMODE that
 // comes out checked against values worked out by hand from the page's rules.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -15,6 +19,8 @@
 #include "platform/user/shell/shell.h"
 #include "platform/user/testing/snapshot.h"
 #include "tests/ui/sheet_fixture.h"
+#include "tools/jobfile/job.h"
+#include "tools/jobfile/plane_decoder.h"
 
 namespace {
 
@@ -436,6 +442,79 @@ TEST_F(ImagePageTest, PicturesInEnglishAndGerman) {
   }
   SetThreadLocale(1033);
   locale::SetUserDefault(1033);
+}
+
+}  // namespace
+
+// The settings command stores what the Image page chose, and the print
+// command prints with it: the job read back with the job parser.
+namespace {
+
+struct Command {
+  int status = -1;
+  std::string out;
+};
+
+class ImagePageChain : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vl-image-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    bin_ = std::getenv("VL_BUILD_BIN");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  Command Run(const std::string& program, const std::string& args) {
+    const std::string cmd =
+        "VL_ROOT='" + dir_ + "/root' USER=ann '" + bin_ + "/" + program + "' " + args + " 2>&1";
+    Command r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+  }
+  // Stores the page's settings, prints the sample and parses the job.
+  vl::jobfile::Job PrintWith(const std::string& actions, const std::string& name) {
+    Command props = Run("vl-props", "-e '" + actions + "'");
+    EXPECT_EQ(props.status, 0) << props.out;
+    const std::string job = dir_ + "/" + name + ".prn";
+    Command print = Run("vl-print", "--sample -o '" + job + "'");
+    EXPECT_EQ(print.status, 0) << print.out;
+    vl::jobfile::ParseResult r = vl::jobfile::parseJobFile(job);
+    EXPECT_TRUE(r.ok) << r.error.message();
+    return r.job;
+  }
+  // The dots of ink on the job's first page, over every plane.
+  static size_t Ink(const vl::jobfile::Job& job) {
+    vl::jobfile::DecodeResult d = vl::jobfile::decodePage(job, job.pages.at(0));
+    EXPECT_TRUE(d.ok) << d.error;
+    size_t dots = 0;
+    for (const auto& p : d.planes)
+      for (uint8_t b : p.bits) dots += size_t(std::popcount(b));
+    return dots;
+  }
+  std::string dir_, bin_;
+};
+
+TEST_F(ImagePageChain, MonochromeAndBrightnessReachThePrintedJob) {
+  const vl::jobfile::Job mono = PrintWith("page 3; click 313; ok", "mono");
+  ASSERT_FALSE(mono.pages.empty());
+  for (const auto& page : mono.pages) {
+    ASSERT_EQ(page.planes.size(), 1u);
+    EXPECT_EQ(page.planes[0].index, 3u);  // black only
+  }
+  const vl::jobfile::Job colour = PrintWith("page 3; click 312; ok", "colour");
+  ASSERT_FALSE(colour.pages.empty());
+  EXPECT_EQ(colour.pages[0].planes.size(), 4u);
+  // The brightest setting takes ink away from the same page.
+  const vl::jobfile::Job bright = PrintWith("page 3; click 312; type 352 \"50\"; ok", "bright");
+  ASSERT_FALSE(bright.pages.empty());
+  EXPECT_EQ(bright.pages[0].planes.size(), 4u);
+  EXPECT_LT(Ink(bright), Ink(colour) * 9 / 10);
 }
 
 }  // namespace
