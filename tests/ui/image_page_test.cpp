@@ -72,7 +72,7 @@ class ImagePageTest : public SheetTest {
   // before each act list runs, does the acts and presses OK (or Cancel);
   // the DEVMODE that comes out.
   std::vector<BYTE> Run(const char16_t* printer, const std::vector<Act>& acts, bool ok = true,
-                        std::function<void(HWND)> atEnd = nullptr) {
+                        std::function<void(HWND)> atEnd = nullptr, DWORD moreModes = 0) {
     step([&](user::ScriptedUser& u) { clickTab(u, kImageTab); });
     for (const Act& a : acts) {
       step([this, a](user::ScriptedUser& u) {
@@ -106,7 +106,7 @@ class ImagePageTest : public SheetTest {
     });
     std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
     result_ = DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(printer), Dm(out), nullptr,
-                                  DM_IN_PROMPT | DM_OUT_BUFFER);
+                                  DM_IN_PROMPT | DM_OUT_BUFFER | moreModes);
     EXPECT_EQ(user_->PendingSteps(), 0u);
     return out;
   }
@@ -246,6 +246,21 @@ TEST_F(ImagePageTest, ScenariosThroughTheSheet) {
          EXPECT_EQ(m.ex.Dizaling >> 8, 0xFD);
          (void)d;
        }},
+      {"the page's defaults after changes",
+       {Click(313), Click(1224), End(2614), Click(20)},
+       [&d](const VLDEVMODE& m) {
+         EXPECT_EQ(m.dm.dmColor, d.dm.dmColor);
+         EXPECT_EQ(m.ex.colorOutput, d.ex.colorOutput);
+         EXPECT_EQ(m.ex.colorModeChoice, d.ex.colorModeChoice);
+         EXPECT_EQ(m.ex.monoContrast, d.ex.monoContrast);
+         EXPECT_EQ(m.ex.fOverPrint, d.ex.fOverPrint);
+       }},
+      {"all defaults after changes",
+       {Click(312), Click(333), Click(21)},
+       [&d](const VLDEVMODE& m) {
+         EXPECT_EQ(m.ex.colorModeChoice, d.ex.colorModeChoice);
+         EXPECT_EQ(m.ex.halftone, d.ex.halftone);
+       }},
       {"pattern 1 keeps the low byte",
        {Click(313), Click(2598)},
        [&d](const VLDEVMODE& m) {
@@ -283,6 +298,22 @@ TEST_F(ImagePageTest, TheMonochromeModelOffersNoColourModes) {
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, 353)));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, 380)));
   });
+}
+
+TEST_F(ImagePageTest, WithoutPermissionNothingCanBeChanged) {
+  AddModelPrinter(u"C35", kC35);
+  std::vector<BYTE> unchanged = Run(u"C35", {});
+  std::vector<BYTE> out = Run(
+      u"C35", {Click(313), Click(1224), End(358)}, true,
+      [](HWND page) {
+        for (int id : {311, 312, 313, 331, 341, 353, 358, 371, 380, 1224, 2629, 20, 21})
+          EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
+        // What is not a setting stays usable.
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 50)));
+      },
+      DM_NOPERMISSION);
+  EXPECT_EQ(Vl(out)->ex.colorOutput, Vl(unchanged)->ex.colorOutput);
+  EXPECT_EQ(Vl(out)->ex.fOverPrint, Vl(unchanged)->ex.fOverPrint);
 }
 
 TEST_F(ImagePageTest, GroupsFollowTheColourMode) {
