@@ -34,6 +34,7 @@
 #include "ui/dll/globals.h"
 #include "ui/lang/langdialog.h"
 #include "ui/overlay/overlaydefs.h"
+#include "ui/overlay/pagerange.h"
 #include "ui/pages/dialogprocs.h"
 #include "ui/sheet/context.h"
 
@@ -286,6 +287,33 @@ TEST_F(OverlayTest, DefinitionsAreCheckedStoredInCanonicalFormAndReadBack) {
   EXPECT_EQ(std::u16string(d.name), u"Tail");
   EXPECT_EQ(d.pageCode, 4u);
   EXPECT_EQ(std::u16string(d.pages), u"998-999");
+}
+
+// Page ranges worked out by hand: pages 1-999 in order, runs as first-last.
+TEST(OverlayPageRange, CanonicalFormsAndRefusals) {
+  struct Case {
+    const char16_t* in;
+    int result;
+    const char16_t* out;  // the text afterwards
+  } cases[] = {
+      {u"5-3, 7", 0, u"3-5,7"}, {u"998-", 0, u"998-999"}, {u"1,2,3,5", 0, u"1-3,5"},
+      {u"10-1,4", 0, u"1-10"},  {u" 7 8 ", 0, u"7-8"},    {u"0", 0, u""},
+      {u"0-2", 0, u"1-2"},      {u"1000", -2, u"1000"},   {u"2-4-6", -1, u"2-4-6"},
+      {u"3--4", -1, u"3--4"},   {u"-4", -1, u"-4"},       {u"1;2", -1, u"1;2"},
+  };
+  for (const Case& c : cases) {
+    WCHAR text[VL_OVERLAY_PAGES] = {};
+    wstr::Copy(text, VL_OVERLAY_PAGES, c.in);
+    EXPECT_EQ(NormalizePageRange(text, VL_OVERLAY_PAGES), c.result) << wstr::ToUtf8(c.in);
+    EXPECT_EQ(std::u16string(text), c.out) << wstr::ToUtf8(c.in);
+  }
+  // Every odd page: a canonical form longer than the field is refused, not cut.
+  std::u16string odd;
+  for (int p = 1; p < 200; p += 2) odd += wstr::FromUtf8(std::to_string(p) + ",");
+  odd += u"201-";
+  WCHAR text[1024] = {};
+  wstr::Copy(text, 1024, odd);
+  EXPECT_EQ(NormalizePageRange(text, VL_OVERLAY_PAGES), -1);
 }
 
 TEST_F(OverlayTest, UpToFourAreChosenInSlotOrderAndCancelPutsThemBack) {
