@@ -199,6 +199,9 @@ TEST_F(ImagePageTest, ScenariosThroughTheSheet) {
          EXPECT_EQ(m.ex.coloradjust, 1);
          EXPECT_EQ(m.ex.coloradjustOpt, 2);
        }},
+      {"the matching mode shown is the stored one",
+       {Click(312), Click(342), Pick(346, 3), Click(313), Click(312)},
+       [](const VLDEVMODE& m) { EXPECT_EQ(m.ex.coloradjustOpt, 3); }},
       {"soft colour adjustment",
        {Click(312), Click(344)},
        [](const VLDEVMODE& m) { EXPECT_EQ(m.ex.coloradjust, 2); }},
@@ -321,6 +324,7 @@ TEST_F(ImagePageTest, GroupsFollowTheColourMode) {
   auto visible = [](HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)) != FALSE; };
   Run(u"C35", {Click(312)}, true, [&](HWND page) {
     for (int id : {331, 341, 346, 353, 358, 371, 374}) EXPECT_TRUE(visible(page, id)) << id;
+    EXPECT_GE(SendDlgItemMessageW(page, 346, CB_GETCURSEL, 0, 0), 0);
     for (int id : {2610, 2614, 2594, 2698}) EXPECT_FALSE(visible(page, id)) << id;
     // Without user colour settings the stored-setting choice is hidden.
     EXPECT_FALSE(visible(page, 345));

@@ -235,6 +235,10 @@ TEST_F(OverlayTest, DefinitionsAreCheckedStoredInCanonicalFormAndReadBack) {
       {u"Form", u"1", 4, u"", 8709, 8712},
   };
   step([](user::ScriptedUser& u) { u.Click(item(u, 1322)); });
+  step([](user::ScriptedUser& u) {
+    // A new definition starts on the first page choice.
+    EXPECT_EQ(SendMessageW(item(u, 1425), CB_GETCURSEL, 0, 0), 0);
+  });
   for (const Refusal& r : refused) {
     Fill(r.name, r.forms, r.code, r.pages);
     step([](user::ScriptedUser& u) { u.Click(item(u, 1412)); });

@@ -233,7 +233,8 @@ void Init(HWND dlg, SheetContext* c) {
   const bool known = key && FindOverlay(c->overlays, key, &d);
   if (!known) SetRecord(c, nullptr);
   w->filling = TRUE;
-  FillComboFromStrings(dlg, c, kCode, 5, 8400, known ? int(d.pageCode) : 0);
+  const int code = FillComboFromStrings(dlg, c, kCode, 5, 8400, known ? int(d.pageCode) : 0);
+  SendDlgItemMessageW(dlg, kCode, CB_SETCURSEL, WPARAM(code), 0);
   w->filling = FALSE;
   FillList(dlg, c, known ? key : 0);
   if (known) {

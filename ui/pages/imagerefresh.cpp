@@ -167,7 +167,8 @@ void RefreshImagePage(HWND page, SheetContext* c, bool full) {
 
   Check(page, kExtColor, ex.extColorCheck != 0);
   Show(page, kExtColor, ColourDataFilesPresent());
-  FillComboFromStrings(page, c, kAdjOpt, 5, 6500, ex.coloradjustOpt);
+  const int opt = FillComboFromStrings(page, c, kAdjOpt, 5, 6500, ex.coloradjustOpt);
+  SendDlgItemMessageW(page, kAdjOpt, CB_SETCURSEL, WPARAM(opt), 0);
   CheckOne(page, {331, 332, 333}, kHalftone0 + ex.halftone);
   const int adjust = ex.coloradjust == 1   ? kAdjFile
                      : ex.coloradjust == 2 ? kAdjSoft
