@@ -27,6 +27,7 @@
 #include "platform/user/wm/message.h"
 #include "platform/win/wstr.h"
 #include "tests/platform/machine_root.h"
+#include "tests/ui/sheet_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
@@ -545,6 +546,43 @@ TEST_F(OverlayTest, PicturesInEnglishAndGerman) {
   }
   SetThreadLocale(1033);
   locale::SetUserDefault(1033);
+}
+
+}  // namespace
+
+// Through the sheet: the Job options page's Overlay button, overlays chosen,
+// and the DEVMODE the sheet gives back.
+namespace {
+
+class OverlaySheetTest : public SheetTest {};
+
+TEST_F(OverlaySheetTest, OverlaysChosenOnTheJobOptionsPageLeaveInTheDevmode) {
+  AddModelPrinter(u"C35", kC35);
+  const std::u16string ini = vl::ui::SettingsIniPath();
+  WritePrivateProfileStringW(u"Defined Overlay", u"1", u"Letterhead!12,7!4!3-5,7", ini.c_str());
+  WritePrivateProfileStringW(u"Defined Overlay", u"2", u"Invoice!1!1!", ini.c_str());
+  step([&](user::ScriptedUser& u) { clickTab(u, 1); });
+  step([&](user::ScriptedUser& u) { u.Click(GetDlgItem(currentPage(), 261)); });
+  step([](user::ScriptedUser& u) {
+    HWND defined = GetDlgItem(u.Active(), 1321);
+    ASSERT_EQ(SendMessageW(defined, LVM_GETITEMCOUNT, 0, 0), 2);
+    RECT r{};
+    SendMessageW(defined, LVM_GETITEMRECT, 1, LPARAM(&r));
+    u.ClickAt(defined, POINT{r.left + 10, (r.top + r.bottom) / 2});
+    u.Click(GetDlgItem(u.Active(), 1313));
+    u.Click(GetDlgItem(u.Active(), 1310));
+  });
+  step([](user::ScriptedUser& u) { u.Click(GetDlgItem(u.Active(), IDOK)); });
+  step([&](user::ScriptedUser& u) { u.Click(button(IDOK)); });
+  std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"C35"), Dm(out), nullptr,
+                                DM_IN_PROMPT | DM_OUT_BUFFER),
+            IDOK);
+  EXPECT_EQ(user_->PendingSteps(), 0u);
+  const VLDEVMODE& m = *Vl(out);
+  EXPECT_EQ(std::vector<DWORD>(m.ex.overlayBits, m.ex.overlayBits + 4),
+            (std::vector<DWORD>{2, 0, 0, 0}));
+  EXPECT_EQ(m.ex.overlayMode, 1);
 }
 
 }  // namespace
