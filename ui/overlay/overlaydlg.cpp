@@ -1,9 +1,280 @@
-#include "ui/pages/dialogprocs.h"
+// The overlay dialog: the defined overlays, the ones chosen for the
+// document, the test print and the presets.
+#include <cstring>
 
-// The overlay dialog and the overlay definition dialog.
-INT_PTR OverlayDlgProc(HWND, UINT, WPARAM, LPARAM) {
+#include "model/modeltable.h"
+#include "platform/user/controls/button.h"
+#include "platform/user/controls/combobox.h"
+#include "platform/user/controls/listview.h"
+#include "platform/user/controls/notify.h"
+#include "platform/user/dialog/dialog.h"
+#include "platform/user/shell/shell.h"
+#include "platform/user/wm/message.h"
+#include "ui/controls/bitmap_control.h"
+#include "ui/lang/lang.h"
+#include "ui/lang/langdialog.h"
+#include "ui/overlay/overlaydefs.h"
+#include "ui/overlay/overlayrows.h"
+#include "ui/overlay/testprint.h"
+#include "ui/pages/dialogprocs.h"
+#include "ui/pageutil/pagetext.h"
+#include "ui/presets/presetapply.h"
+#include "ui/presets/presetcombo.h"
+#include "ui/presets/presetsheet.h"
+#include "ui/sheet/sheetresources.h"
+
+namespace {
+
+constexpr int kPrint = 1310, kChosen = 1312, kAdd = 1313, kRemove = 1314;
+constexpr int kDefined = 1321, kDefine = 1322, kTestPrint = 1323;
+constexpr DWORD kHelp[] = {1310, 5220, 1311, 5221, 1312, 5221, 1313, 5222, 1314, 5223, 1320, 5224,
+                           1321, 5224, 1322, 5248, 1323, 5226, 20,   5027, 50,   5047, 0,    0};
+
+SheetContext* Context(HWND dlg) {
+  return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dlg, DWLP_USER));
+}
+
+std::u16string Text(const SheetContext* c, UINT id) {
+  WCHAR buf[512] = {};
+  if (c->strings) LoadLangString(c->strings, id, buf, 512);
+  return buf;
+}
+
+int Message(HWND dlg, const SheetContext* c, UINT text, UINT title, UINT type) {
+  return MessageBoxW(dlg, Text(c, text).c_str(), Text(c, title).c_str(), type);
+}
+
+void UpdateButtons(HWND dlg) {
+  const auto selected = [&](int id) {
+    return SendDlgItemMessageW(dlg, id, LVM_GETSELECTEDCOUNT, 0, 0) > 0;
+  };
+  EnableWindow(GetDlgItem(dlg, kRemove), selected(kChosen));
+  EnableWindow(GetDlgItem(dlg, kAdd), selected(kDefined));
+  EnableWindow(GetDlgItem(dlg, kTestPrint), selected(kDefined));
+}
+
+void FillLists(HWND dlg, SheetContext* c) {
+  FillChosenOverlayRows(GetDlgItem(dlg, kChosen), c->overlays, c->ex->overlayBits, c->strings);
+  FillOverlayRows(GetDlgItem(dlg, kDefined), c->overlays, c->strings);
+  SendDlgItemMessageW(dlg, kPrint, BM_SETCHECK, c->ex->overlayMode ? BST_CHECKED : BST_UNCHECKED,
+                      0);
+  UpdateButtons(dlg);
+}
+
+void Refresh(HWND dlg, SheetContext* c, bool presets) {
+  if (presets) FillPresetCombo(dlg, PresetContextOf(c));
+  FillLists(dlg, c);
+}
+
+// A change: the lists again, and the sheet hears of it through the page.
+void Changed(HWND dlg, SheetContext* c) {
+  FillLists(dlg, c);
+  if (HWND page = GetParent(dlg)) MarkPageChanged(page);
+}
+
+// Chosen slots that name no definition (deleted meanwhile) are dropped.
+void DropMissingChoices(SheetContext* c) {
+  DWORD* slots = c->ex->overlayBits;
+  for (int i = VL_OVERLAY_SLOTS - 1; i >= 0; --i)
+    if (slots[i] && !FindOverlay(c->overlays, slots[i], nullptr))
+      RemoveChosenOverlay(slots, slots[i]);
+}
+
+void AddChosen(HWND dlg, SheetContext* c) {
+  DWORD* slots = c->ex->overlayBits;
+  const std::vector<DWORD> keys = SelectedOverlayKeys(GetDlgItem(dlg, kDefined));
+  if (ChosenOverlayCount(slots) + int(keys.size()) > VL_OVERLAY_SLOTS) {
+    Message(dlg, c, 8713, 3801, MB_ICONWARNING);
+    return;
+  }
+  for (DWORD key : keys) {
+    if (!IsOverlayChosen(slots, key)) slots[ChosenOverlayCount(slots)] = key;
+    SelectOverlayRow(GetDlgItem(dlg, kDefined), key, false);
+  }
+  Changed(dlg, c);
+}
+
+void RemoveChosen(HWND dlg, SheetContext* c) {
+  for (DWORD key : SelectedOverlayKeys(GetDlgItem(dlg, kChosen)))
+    RemoveChosenOverlay(c->ex->overlayBits, key);
+  Changed(dlg, c);
+}
+
+void OpenDefinitions(HWND dlg, SheetContext* c) {
+  LangDialogBox(c->instance, c->dialogs, 1400, dlg, OverlayDefinitionDlgProc, LPARAM(c));
+  Changed(dlg, c);
+}
+
+void EditNew(HWND dlg, SheetContext* c) {
+  if (OverlayDefinition* r = LockOverlayRecord(c)) {
+    std::memset(r, 0, sizeof *r);
+    UnlockOverlayRecord(c);
+  }
+  OpenDefinitions(dlg, c);
+}
+
+void EditRow(HWND dlg, SheetContext* c, int row) {
+  const DWORD key = OverlayRowKey(GetDlgItem(dlg, kDefined), row);
+  OverlayDefinition d{};
+  if (!key || !FindOverlay(c->overlays, key, &d)) return;
+  if (OverlayDefinition* r = LockOverlayRecord(c)) {
+    const HandleListLinks links = r->links;
+    *r = d;
+    r->links = links;
+    UnlockOverlayRecord(c);
+  }
+  OpenDefinitions(dlg, c);
+}
+
+void TestPrint(HWND dlg, SheetContext* c) {
+  const std::vector<DWORD> keys = SelectedOverlayKeys(GetDlgItem(dlg, kDefined));
+  if (keys.size() != 1) {
+    Message(dlg, c, 8716, 3801, MB_ICONWARNING);
+    return;
+  }
+  if (OverlayTestPrint(c, keys[0])) Message(dlg, c, 8903, 8904, MB_ICONINFORMATION);
+}
+
+void Defaults(HWND dlg, SheetContext* c, bool all) {
+  if (all) {
+    RestoreModelDefaults(c->printerInfo, &c->working);
+  } else if (const UIDEFAULT* ui = GetUIDefauleTBL(c->ex->modelName)) {
+    ApplyOverlayGroup(PresetSource{&c->printerInfo, ui, false}, &c->working);
+  }
+  Changed(dlg, c);
+}
+
+void Init(HWND dlg, SheetContext* c) {
+  SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(c));
+  if (HWND owner = GetParent(dlg))
+    if (HFONT f = reinterpret_cast<HFONT>(SendMessageW(owner, WM_GETFONT, 0, 0))) {
+      c->dialogFont = f;
+      SetDialogFont(dlg, f);
+    }
+  SetWindowTextW(dlg, Text(c, 2010).c_str());
+  // What Cancel puts back.
+  OverlayWork* w = OverlayWorkOf(c);
+  if (w->saved) GlobalFree(w->saved);
+  w->saved = GlobalAlloc(GMEM_MOVEABLE, sizeof(VLDEVMODE));
+  if (void* p = w->saved ? GlobalLock(w->saved) : nullptr) {
+    std::memcpy(p, c->current, sizeof(VLDEVMODE));
+    GlobalUnlock(w->saved);
+  }
+  AddOverlayColumns(GetDlgItem(dlg, kChosen), c->strings);
+  AddOverlayColumns(GetDlgItem(dlg, kDefined), c->strings);
+  SetMemBmpImage(GetDlgItem(dlg, kAdd), c->dialogs, 290);
+  SetMemBmpImage(GetDlgItem(dlg, kRemove), c->dialogs, 291);
+  Refresh(dlg, c, true);
+}
+
+void End(HWND dlg, SheetContext* c, int result) {
+  OverlayWork* w = OverlayWorkOf(c);
+  if (result == IDCANCEL && w->saved) {
+    if (void* p = GlobalLock(w->saved)) {
+      std::memcpy(c->current, p, sizeof(VLDEVMODE));
+      GlobalUnlock(w->saved);
+    }
+    DropMissingChoices(c);
+  }
+  if (w->saved) GlobalFree(w->saved);
+  w->saved = nullptr;
+  EndDialog(dlg, result);
+}
+
+BOOL OnNotify(HWND dlg, SheetContext* c, const NMHDR* n) {
+  if (n->idFrom == UINT_PTR(kDefined) && n->code == NM_DBLCLK) {
+    const auto* a = reinterpret_cast<const NMITEMACTIVATE*>(n);
+    if (a->iItem >= 0) EditRow(dlg, c, a->iItem);
+    return TRUE;
+  }
+  if ((n->idFrom == UINT_PTR(kDefined) || n->idFrom == UINT_PTR(kChosen)) &&
+      (n->code == NM_CLICK || n->code == LVN_ITEMCHANGED)) {
+    UpdateButtons(dlg);
+    return TRUE;
+  }
   return FALSE;
 }
-INT_PTR OverlayDefinitionDlgProc(HWND, UINT, WPARAM, LPARAM) {
-  return FALSE;
+
+}  // namespace
+
+INT_PTR OverlayDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* c = reinterpret_cast<SheetContext*>(lParam);
+    if (!c || !c->current || !OverlayWorkOf(c)->record) {
+      EndDialog(hDlg, IDCANCEL);
+      return TRUE;
+    }
+    Init(hDlg, c);
+    return TRUE;
+  }
+  SheetContext* c = Context(hDlg);
+  if (!c) return FALSE;
+  switch (message) {
+    case WM_NOTIFY:
+      return OnNotify(hDlg, c, reinterpret_cast<const NMHDR*>(lParam));
+    case WM_HELP: {
+      const auto* h = reinterpret_cast<const HELPINFO*>(lParam);
+      if (h && h->iContextType == HELPINFO_WINDOW)
+        WinHelpW(reinterpret_cast<HWND>(h->hItemHandle), vl::ui::HelpFilePath().c_str(),
+                 HELP_WM_HELP, ULONG_PTR(kHelp));
+      return TRUE;
+    }
+    case WM_CONTEXTMENU:
+      WinHelpW(reinterpret_cast<HWND>(wParam), vl::ui::HelpFilePath().c_str(), HELP_CONTEXTMENU,
+               ULONG_PTR(kHelp));
+      return TRUE;
+    case WM_COMMAND:
+      break;
+    default:
+      return FALSE;
+  }
+  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
+  switch (id) {
+    case kAdd:
+      AddChosen(hDlg, c);
+      break;
+    case kRemove:
+      RemoveChosen(hDlg, c);
+      break;
+    case kDefine:
+      if (code == BN_CLICKED) EditNew(hDlg, c);
+      break;
+    case kTestPrint:
+      if (code == BN_CLICKED) TestPrint(hDlg, c);
+      break;
+    case kPrint:
+      if (code == BN_CLICKED) {
+        c->ex->overlayMode = c->ex->overlayMode ? 0 : 1;
+        Changed(hDlg, c);
+      }
+      break;
+    case 20:
+    case 21:
+      if (code == BN_CLICKED) Defaults(hDlg, c, id == 21);
+      break;
+    case VL_PRESET_COMBO:
+      if (code == CBN_SELCHANGE) {
+        OnPresetSelected(hDlg, PresetContextOf(c));
+        Refresh(hDlg, c, false);
+      }
+      break;
+    case VL_PRESET_SAVE:
+      if (code == BN_CLICKED) SavePresetAs(hDlg, PresetContextOf(c));
+      break;
+    case VL_PRESET_DELETE:
+      if (code == BN_CLICKED) DeletePreset(hDlg, PresetContextOf(c));
+      break;
+    case 50:
+      WinHelpW(hDlg, vl::ui::HelpFilePath().c_str(), HELP_CONTEXT, 5171);
+      break;
+    case IDOK:
+      End(hDlg, c, IDOK);
+      break;
+    case IDCANCEL:
+      End(hDlg, c, IDCANCEL);
+      break;
+    default:
+      return FALSE;
+  }
+  return TRUE;
 }

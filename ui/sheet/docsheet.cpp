@@ -14,6 +14,7 @@
 #include "ui/dll/globals.h"
 #include "ui/fonts/residentfonts.h"
 #include "ui/fontsubst/fontsubst.h"
+#include "ui/overlay/overlaydefs.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/printer/printerdata.h"
 #include "ui/sheet/sheetcontext.h"
@@ -138,6 +139,11 @@ LONG InitDocumentSheet(PPROPSHEETUI_INFO ui, const Request& r, const PRINTER_INF
     }
   }
   if (LoadWatermarkList(c)) {
+    FreeSheetContext(c);
+    return -1;
+  }
+
+  if (LoadOverlayDefinitions(c)) {
     FreeSheetContext(c);
     return -1;
   }

@@ -5,6 +5,7 @@
 
 #include "platform/win/global_mem.h"
 #include "ui/lang/lang.h"
+#include "ui/overlay/overlaydefs.h"
 #include "ui/pageutil/pageicons.h"
 
 namespace {
@@ -75,7 +76,7 @@ void FreeSheetContext(SheetContext* c) {
   FreeResources(c);
   if (c->webSupport) FreeResourceDll(c->webSupport);
   c->webSupport = nullptr;
-  HandleListFree(&c->overlayList);
+  FreeOverlayDefinitions(c);
   HandleListFree(&c->watermarkList);
   FreeBlock(c);
 }

@@ -61,8 +61,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, SECURITY_ATTRIB
     if (ok && processInformation) *processInformation = info;
     return ok;
   }
-  SetLastError(ERROR_FILE_NOT_FOUND);
-  return FALSE;
+  return SpawnProgram(applicationName, commandLine, processInformation);
 }
 
 BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) {

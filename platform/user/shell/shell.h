@@ -2,8 +2,9 @@
 // starting documents and programs, and the common font, colour and file
 // dialogs. Each goes through a replaceable hook, so a test can answer it
 // and see what was asked; without a hook, message boxes and the font and
-// colour pickers are dialogs of this window manager, and nothing outside
-// the process is started.
+// colour pickers are dialogs of this window manager, documents are not
+// opened, and CreateProcessW starts a program only by its full path with no
+// command line.
 #pragma once
 
 #include <functional>
@@ -195,5 +196,11 @@ struct ShellHooks {
 ShellHooks& Shell();
 // Back to the defaults.
 void ResetShellHooks();
+
+// CreateProcessW's default: the program at the host file of its full
+// Windows path, started with no arguments and not waited for; FALSE with
+// the last error for a missing file or a command line.
+BOOL SpawnProgram(LPCWSTR applicationName, LPCWSTR commandLine,
+                  PROCESS_INFORMATION* processInformation);
 
 }  // namespace user

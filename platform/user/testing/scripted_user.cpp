@@ -179,6 +179,16 @@ void ScriptedUser::DoubleClick(HWND window) {
        [this, window] { mouse(WM_LBUTTONUP, centre(window)); }});
 }
 
+void ScriptedUser::DoubleClickAt(HWND window, POINT client) {
+  auto at = [window, client] {
+    POINT p = client;
+    ClientToScreen(window, &p);
+    return p;
+  };
+  add({[this, at] { mouse(WM_LBUTTONDOWN, at()); }, [this, at] { mouse(WM_LBUTTONUP, at()); },
+       [this, at] { mouse(WM_LBUTTONDBLCLK, at()); }, [this, at] { mouse(WM_LBUTTONUP, at()); }});
+}
+
 void ScriptedUser::Type(const std::u16string& text) {
   std::vector<Event> events;
   for (char16_t ch : text)

@@ -42,6 +42,7 @@ class ScriptedUser {
   void Click(HWND window);
   void ClickAt(HWND window, POINT client);
   void DoubleClick(HWND window);
+  void DoubleClickAt(HWND window, POINT client);
   // The left button pressed at one point of the window's client area, the
   // pointer moved to another and the button released there.
   void Drag(HWND window, POINT from, POINT to);

@@ -1,0 +1,343 @@
+// The overlay definition dialog: every defined overlay, and the name, form
+// numbers and pages of the one being edited, added, changed or deleted;
+// OK stores the list in the settings INI.
+#include <cstring>
+#include <string>
+
+#include "platform/user/controls/button.h"
+#include "platform/user/controls/combobox.h"
+#include "platform/user/controls/edit.h"
+#include "platform/user/controls/listview.h"
+#include "platform/user/controls/notify.h"
+#include "platform/user/dialog/dialog.h"
+#include "platform/user/shell/shell.h"
+#include "platform/user/wm/message.h"
+#include "ui/lang/lang.h"
+#include "ui/overlay/overlaydefs.h"
+#include "ui/overlay/overlayrows.h"
+#include "ui/overlay/pagerange.h"
+#include "ui/pages/dialogprocs.h"
+#include "ui/pageutil/pagetext.h"
+#include "ui/sheet/sheetresources.h"
+
+namespace {
+
+constexpr int kList = 1411, kAdd = 1412, kDelete = 1413, kModify = 1414;
+constexpr int kName = 1421, kForms = 1423, kCode = 1425, kPages = 1427;
+constexpr WORD kRowSelected = 0x1, kEdited = 0x2;
+constexpr int kMaxForms = 3;
+constexpr DWORD kHelp[] = {1410, 5224, 1411, 5224, 1412, 5241, 1413, 5243, 1414, 5242, 1420,
+                           5244, 1421, 5244, 1422, 5245, 1423, 5245, 1424, 5246, 1425, 5246,
+                           1426, 5247, 1427, 5247, 1428, 5247, 50,   5047, 0,    0};
+
+SheetContext* Context(HWND dlg) {
+  return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dlg, DWLP_USER));
+}
+
+std::u16string Text(const SheetContext* c, UINT id) {
+  WCHAR buf[512] = {};
+  if (c->strings) LoadLangString(c->strings, id, buf, 512);
+  return buf;
+}
+
+void Warn(HWND dlg, const SheetContext* c, UINT title, UINT text, int focus) {
+  MessageBoxW(dlg, Text(c, text).c_str(), Text(c, title).c_str(), MB_ICONWARNING);
+  if (focus) SetFocus(GetDlgItem(dlg, focus));
+}
+
+int SelectedCode(HWND dlg) {
+  const LRESULT at = SendDlgItemMessageW(dlg, kCode, CB_GETCURSEL, 0, 0);
+  return at < 0 ? 0 : int(SendDlgItemMessageW(dlg, kCode, CB_GETITEMDATA, WPARAM(at), 0));
+}
+
+void SelectCode(HWND dlg, DWORD code) {
+  const LRESULT n = SendDlgItemMessageW(dlg, kCode, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i)
+    if (SendDlgItemMessageW(dlg, kCode, CB_GETITEMDATA, WPARAM(i), 0) == LRESULT(code)) {
+      SendDlgItemMessageW(dlg, kCode, CB_SETCURSEL, WPARAM(i), 0);
+      return;
+    }
+}
+
+void UpdateState(HWND dlg, SheetContext* c) {
+  const WORD s = OverlayWorkOf(c)->editState;
+  EnableWindow(GetDlgItem(dlg, kModify), (s & kRowSelected) && (s & kEdited));
+  EnableWindow(GetDlgItem(dlg, kDelete), (s & kRowSelected) != 0);
+}
+
+// The record's fields into the controls, without counting as an edit.
+void ShowRecord(HWND dlg, SheetContext* c, const OverlayDefinition& d) {
+  OverlayWork* w = OverlayWorkOf(c);
+  w->filling = TRUE;
+  SetDlgItemTextW(dlg, kName, d.name);
+  SetDlgItemTextW(dlg, kForms, d.forms);
+  SelectCode(dlg, d.pageCode <= VL_OVERLAY_RANGE ? d.pageCode : 0);
+  SetDlgItemTextW(dlg, kPages, d.pages);
+  w->filling = FALSE;
+}
+
+void SetRecord(SheetContext* c, const OverlayDefinition* d) {
+  if (OverlayDefinition* r = LockOverlayRecord(c)) {
+    if (d) {
+      const HandleListLinks links = r->links;
+      *r = *d;
+      r->links = links;
+    } else {
+      std::memset(r, 0, sizeof *r);
+    }
+    UnlockOverlayRecord(c);
+  }
+}
+
+DWORD RecordKey(SheetContext* c) {
+  DWORD key = 0;
+  if (OverlayDefinition* r = LockOverlayRecord(c)) {
+    key = r->key;
+    UnlockOverlayRecord(c);
+  }
+  return key;
+}
+
+void FillList(HWND dlg, SheetContext* c, DWORD select) {
+  HWND list = GetDlgItem(dlg, kList);
+  OverlayWork* w = OverlayWorkOf(c);
+  w->filling = TRUE;
+  FillOverlayRows(list, c->overlays, c->strings);
+  if (select) SelectOverlayRow(list, select, true);
+  w->filling = FALSE;
+}
+
+// The fields checked and put in canonical form; false after a warning.
+bool Validate(HWND dlg, SheetContext* c, OverlayDefinition* out) {
+  *out = OverlayDefinition{};
+  WCHAR name[128] = {};
+  GetDlgItemTextW(dlg, kName, name, 128);
+  if (!name[0]) return Warn(dlg, c, 8700, 8701, kName), false;
+  for (const WCHAR* p = name; *p; ++p)
+    if (*p == u'!') return Warn(dlg, c, 8700, 8702, kName), false;
+  if (std::char_traits<char16_t>::length(name) >= size_t(VL_OVERLAY_NAME))
+    return Warn(dlg, c, 8700, 8701, kName), false;
+
+  WCHAR forms[128] = {};
+  GetDlgItemTextW(dlg, kForms, forms, 128);
+  if (!forms[0]) return Warn(dlg, c, 8703, 8704, kForms), false;
+  int numbers[kMaxForms] = {};
+  int count = 0;
+  for (const WCHAR* cursor = forms;;) {
+    const int n = ParseFormNumber(&cursor);
+    if (n == -1) break;
+    if (n == -2) return Warn(dlg, c, 8703, 8705, kForms), false;
+    if (n == -3) return Warn(dlg, c, 8703, 8706, kForms), false;
+    if (count == kMaxForms) return Warn(dlg, c, 8703, 8707, kForms), false;
+    numbers[count++] = n;
+  }
+  if (count == 0) return Warn(dlg, c, 8703, 8708, kForms), false;
+  FormatFormNumbers(out->forms, VL_OVERLAY_FORMS, numbers, count);
+  SetDlgItemTextW(dlg, kForms, out->forms);
+
+  WCHAR pages[VL_OVERLAY_PAGES] = {};
+  GetDlgItemTextW(dlg, kPages, pages, VL_OVERLAY_PAGES);
+  if (pages[0]) {
+    const int r = NormalizePageRange(pages, VL_OVERLAY_PAGES);
+    if (r == -2) return Warn(dlg, c, 8709, 8711, kPages), false;
+    if (r != 0) return Warn(dlg, c, 8709, 8710, kPages), false;
+    OverlayWorkOf(c)->filling = TRUE;
+    SetDlgItemTextW(dlg, kPages, pages);
+    OverlayWorkOf(c)->filling = FALSE;
+  }
+  out->pageCode = DWORD(SelectedCode(dlg));
+  if (out->pageCode == VL_OVERLAY_RANGE && !pages[0])
+    return Warn(dlg, c, 8709, 8712, kPages), false;
+  std::copy_n(name, VL_OVERLAY_NAME, out->name);
+  if (out->pageCode == VL_OVERLAY_RANGE) std::copy_n(pages, VL_OVERLAY_PAGES, out->pages);
+  return true;
+}
+
+// Stores the checked fields as the selected definition or as a new one.
+bool Store(HWND dlg, SheetContext* c, bool modify) {
+  OverlayDefinition d{};
+  if (!Validate(dlg, c, &d)) return false;
+  if (modify) {
+    d.key = RecordKey(c);
+    if (!d.key || !UpdateOverlay(c->overlays, d)) return false;
+  } else {
+    if (c->overlays->count >= DWORD(VL_OVERLAY_MAX)) {
+      Warn(dlg, c, 3801, 8714, 0);
+      return false;
+    }
+    d.key = AddOverlay(c, d);
+    if (!d.key) return false;
+  }
+  SetRecord(c, &d);
+  FillList(dlg, c, d.key);
+  OverlayWorkOf(c)->editState = kRowSelected;
+  UpdateState(dlg, c);
+  return true;
+}
+
+void Delete(HWND dlg, SheetContext* c) {
+  const DWORD key = RecordKey(c);
+  if (!key || !(OverlayWorkOf(c)->editState & kRowSelected)) return;
+  DWORD* slots = c->ex->overlayBits;
+  if (IsOverlayChosen(slots, key)) {
+    if (MessageBoxW(dlg, Text(c, 8715).c_str(), Text(c, 3801).c_str(), MB_ICONWARNING | MB_YESNO) !=
+        IDYES)
+      return;
+    RemoveChosenOverlay(slots, key);
+  }
+  RemoveOverlay(c, key);
+  SetRecord(c, nullptr);
+  FillList(dlg, c, 0);
+  ShowRecord(dlg, c, OverlayDefinition{});
+  OverlayWorkOf(c)->editState = 0;
+  UpdateState(dlg, c);
+}
+
+void OnRowChosen(HWND dlg, SheetContext* c) {
+  HWND list = GetDlgItem(dlg, kList);
+  const int row = int(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+  OverlayDefinition d{};
+  OverlayWork* w = OverlayWorkOf(c);
+  if (row < 0 || !FindOverlay(c->overlays, OverlayRowKey(list, row), &d)) {
+    w->editState &= WORD(~kRowSelected);
+  } else {
+    SetRecord(c, &d);
+    ShowRecord(dlg, c, d);
+    w->editState = kRowSelected;
+  }
+  UpdateState(dlg, c);
+}
+
+void OnOk(HWND dlg, SheetContext* c) {
+  if (IsWindowEnabled(GetDlgItem(dlg, kModify))) {
+    const int answer =
+        MessageBoxW(dlg, Text(c, 4313).c_str(), Text(c, 3801).c_str(), MB_ICONWARNING | MB_YESNO);
+    if (answer == IDYES && !Store(dlg, c, true)) return;
+  }
+  SaveOverlayDefinitions(c);
+  EndDialog(dlg, IDOK);
+}
+
+void Init(HWND dlg, SheetContext* c) {
+  SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(c));
+  SetWindowTextW(dlg, Text(c, 8609).c_str());
+  if (c->dialogFont) SetDialogFont(dlg, c->dialogFont);
+  OverlayWork* w = OverlayWorkOf(c);
+  w->editState = 0;
+  AddOverlayColumns(GetDlgItem(dlg, kList), c->strings);
+  SendDlgItemMessageW(dlg, kName, EM_LIMITTEXT, VL_OVERLAY_NAME - 1, 0);
+  SendDlgItemMessageW(dlg, kForms, EM_LIMITTEXT, VL_OVERLAY_FORMS - 1, 0);
+  SendDlgItemMessageW(dlg, kPages, EM_LIMITTEXT, VL_OVERLAY_PAGES - 1, 0);
+  OverlayDefinition d{};
+  const DWORD key = RecordKey(c);
+  const bool known = key && FindOverlay(c->overlays, key, &d);
+  if (!known) SetRecord(c, nullptr);
+  w->filling = TRUE;
+  const int code = FillComboFromStrings(dlg, c, kCode, 5, 8400, known ? int(d.pageCode) : 0);
+  SendDlgItemMessageW(dlg, kCode, CB_SETCURSEL, WPARAM(code), 0);
+  w->filling = FALSE;
+  FillList(dlg, c, known ? key : 0);
+  if (known) {
+    ShowRecord(dlg, c, d);
+    w->editState = kRowSelected;
+  }
+  UpdateState(dlg, c);
+}
+
+void OnCommand(HWND dlg, SheetContext* c, WORD id, WORD code) {
+  OverlayWork* w = OverlayWorkOf(c);
+  switch (id) {
+    case kName:
+    case kForms:
+      if (code == EN_CHANGE && !w->filling) {
+        w->editState |= kEdited;
+        UpdateState(dlg, c);
+      }
+      return;
+    case kPages:
+      if (code == EN_CHANGE && !w->filling) {
+        WCHAR pages[4] = {};
+        GetDlgItemTextW(dlg, kPages, pages, 4);
+        w->filling = TRUE;
+        if (pages[0])
+          SelectCode(dlg, VL_OVERLAY_RANGE);
+        else if (SelectedCode(dlg) == int(VL_OVERLAY_RANGE))
+          SelectCode(dlg, 0);
+        w->filling = FALSE;
+        w->editState |= kEdited;
+        UpdateState(dlg, c);
+      }
+      return;
+    case kCode:
+      if (code == CBN_SELCHANGE && !w->filling) {
+        if (SelectedCode(dlg) != int(VL_OVERLAY_RANGE)) {
+          w->filling = TRUE;
+          SetDlgItemTextW(dlg, kPages, u"");
+          w->filling = FALSE;
+        }
+        w->editState |= kEdited;
+        UpdateState(dlg, c);
+      }
+      return;
+    case kAdd:
+      if (code == BN_CLICKED) Store(dlg, c, false);
+      return;
+    case kModify:
+      if (code == BN_CLICKED) Store(dlg, c, true);
+      return;
+    case kDelete:
+      if (code == BN_CLICKED) Delete(dlg, c);
+      return;
+    case 50:
+      WinHelpW(dlg, vl::ui::HelpFilePath().c_str(), HELP_CONTEXT, 5225);
+      return;
+    case IDOK:
+      OnOk(dlg, c);
+      return;
+    default:
+      return;  // IDCANCEL (Escape) does nothing: OK is the way out
+  }
+}
+
+}  // namespace
+
+INT_PTR OverlayDefinitionDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* c = reinterpret_cast<SheetContext*>(lParam);
+    if (!c || !c->current || !c->overlays || !OverlayWorkOf(c)->record) {
+      EndDialog(hDlg, IDCANCEL);
+      return TRUE;
+    }
+    Init(hDlg, c);
+    return TRUE;
+  }
+  SheetContext* c = Context(hDlg);
+  if (!c) return FALSE;
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(hDlg, c, LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_NOTIFY: {
+      const auto* n = reinterpret_cast<const NMHDR*>(lParam);
+      if (n->idFrom == UINT_PTR(kList) && (n->code == NM_CLICK || n->code == LVN_ITEMCHANGED) &&
+          !OverlayWorkOf(c)->filling) {
+        OnRowChosen(hDlg, c);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_HELP: {
+      const auto* h = reinterpret_cast<const HELPINFO*>(lParam);
+      if (h && h->iContextType == HELPINFO_WINDOW)
+        WinHelpW(reinterpret_cast<HWND>(h->hItemHandle), vl::ui::HelpFilePath().c_str(),
+                 HELP_WM_HELP, ULONG_PTR(kHelp));
+      return TRUE;
+    }
+    case WM_CONTEXTMENU:
+      WinHelpW(reinterpret_cast<HWND>(wParam), vl::ui::HelpFilePath().c_str(), HELP_CONTEXTMENU,
+               ULONG_PTR(kHelp));
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}

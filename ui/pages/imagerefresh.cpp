@@ -1,0 +1,202 @@
+// The Image page shown from the working DEVMODE: the radios, the groups of
+// the colour mode, the sample picture and the dependent enabling.
+#include <initializer_list>
+
+#include "model/devmode_defaults.h"
+#include "model/printerlookup.h"
+#include "platform/files/files.h"
+#include "platform/user/controls/button.h"
+#include "platform/user/controls/combobox.h"
+#include "platform/user/wm/message.h"
+#include "ui/controls/bitmap_control.h"
+#include "ui/layout/layoutfeed.h"
+#include "ui/pages/imageparts.h"
+#include "ui/pageutil/pagetext.h"
+#include "ui/pageutil/summary.h"
+#include "ui/presets/presetcombo.h"
+#include "ui/presets/presetsheet.h"
+
+namespace vl::ui::image {
+namespace {
+
+constexpr int kMonoGroup[] = {2624, 2625, 2606, 2607, 2608, 2609, 2610, 2611, 2612, 2613, 2614, 359,
+                              360, 2621, 2626, 2627, 2628,
+                              // the dithering of monochrome output
+                              2593, 2594, 2595, 2597, 2598, 2599, 2600};
+constexpr int kHalftoneGroup[] = {330, 331, 332, 333};
+constexpr int kAdjustGroup[] = {340, 341, 342, 343, 344, 345, 346, 347,  350, 351,
+                                352, 353, 356, 357, 358, 361, 362, 2615, 2618};
+constexpr int kFinishGroup[] = {370, 371, 372, 373, 374};
+constexpr int kBrightPictures[] = {354, 355};
+
+// The two colour data files of the outside colour utility, looked for in
+// the system directory.
+constexpr const char16_t* kColourDataFiles[] = {u"VYRCOL1.DAT", u"VYRCOL2.DAT"};
+
+bool Rozy(const SheetContext* c) {
+  return (c->printerInfo.flags & PI_ROZ) != 0;
+}
+bool Office(const SheetContext* c) {
+  return (c->printerInfo.flags & PI_OFFICEDOCUMENT) != 0;
+}
+
+void Show(HWND page, int id, bool show) {
+  if (HWND w = GetDlgItem(page, id)) ShowWindow(w, show ? SW_SHOW : SW_HIDE);
+}
+template <size_t N>
+void ShowAll(HWND page, const int (&ids)[N], bool show) {
+  for (int id : ids) Show(page, id, show);
+}
+void Enable(HWND page, int id, bool on) {
+  if (HWND w = GetDlgItem(page, id)) EnableWindow(w, on);
+}
+void Check(HWND page, int id, bool on) {
+  SendDlgItemMessageW(page, id, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+void CheckOne(HWND page, std::initializer_list<int> ids, int on) {
+  for (int id : ids) Check(page, id, id == on);
+}
+
+bool ColourDataFilesPresent() {
+  const std::u16string dir = files::SystemDirectory();
+  for (const char16_t* f : kColourDataFiles) {
+    const std::u16string path = dir + u"\\" + f;
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  }
+  return true;
+}
+
+// The black-finish controls of the model, shown with the colour groups.
+void ShowFinishGroup(HWND page, const SheetContext* c, bool show) {
+  Show(page, 370, show);
+  for (int id : {371, 372, 373, 374}) Show(page, id, show && Rozy(c));
+  for (int id : {kFinishComposite, kFinishPure}) Show(page, id, show && !Rozy(c));
+}
+
+int ColourModeRadio(const VLDEVMODEEX& ex) {
+  if (ex.colorOutput == 0) return kMono;
+  switch (ex.colorModeChoice) {
+    case 0:
+      return kMatching;
+    case 1:
+      return kFixed1;
+    case 2:
+      return kFixed2;
+    default:
+      return kAuto;
+  }
+}
+
+}  // namespace
+
+int ShownPatternRadio(const SheetContext* c) {
+  const int high = c->ex->Dizaling >> 8;
+  if (high == 0xFD) return kPattern3;
+  if (high == 0xFE) return kPattern1;
+  if (high == 0xFF) return kPattern2;
+  return GetInternalDPI(&c->printerInfo, c->current->dm.dmPrintQuality) > 300 ? kPattern3
+                                                                              : kPattern1;
+}
+
+void SetSamplePicture(HWND page, SheetContext* c, int brightness, int contrast, UINT bitmap) {
+  HWND picture = GetDlgItem(page, kSample);
+  if (!picture) return;
+  const VLDEVMODEEX& ex = *c->ex;
+  if (ex.colorOutput == 1 && ex.colorModeChoice == 0 && ex.coloradjust == 2) brightness -= 5;
+  MemBmpColorAdjust a{};
+  for (int i = 0; i < 3; ++i) {
+    a.brightness[i] = int16_t(brightness);
+    a.contrast[i] = int16_t(contrast);
+  }
+  SetMemBmpImage(picture, c->dialogs, bitmap);
+  SetMemBmpColorAdjust(picture, &a);
+}
+
+void ShowSampleForSettings(HWND page, SheetContext* c) {
+  const VLDEVMODEEX& ex = *c->ex;
+  if (ex.colorOutput == 0) {
+    SetSamplePicture(page, c, ex.monoBrightness - 128, ex.monoContrast - 128, kSampleMono);
+  } else if (ex.colorModeChoice == 0) {
+    SetSamplePicture(page, c, ex.colorBrightness, ex.colorContrast, kSampleColour);
+  } else {
+    const int b = ex.colorModeChoice == 3 && Office(c) && ex.ColorDensity ? 20 : 0;
+    SetSamplePicture(page, c, b, 0, ex.colorModeChoice == 1 ? kSampleVivid : kSampleColour);
+  }
+}
+
+void UpdateMatchingControls(HWND page, SheetContext* c) {
+  VLDEVMODEEX& ex = *c->ex;
+  const bool user = ModelHasUserColorSettings();
+  if (!user && ex.coloradjust == 3) {
+    ex.coloradjust = 0;
+    CheckOne(page, {kAdjNone, kAdjFile, kAdjSoft, kAdjUser}, kAdjNone);
+  }
+  const bool matching = ex.colorOutput != 0 && ex.colorModeChoice == 0;
+  Show(page, kAdjUser, matching && user);
+  Show(page, kUserSetting, matching && user);
+  Enable(page, kAdjUser, user && c->mayChange);
+  Enable(page, kAdjOpt, ex.coloradjust == 1 && c->mayChange);
+  Enable(page, kUserSetting, user && ex.coloradjust == 3 && c->mayChange);
+}
+
+void ShowColourModeGroups(HWND page, SheetContext* c) {
+  const VLDEVMODEEX& ex = *c->ex;
+  const bool mono = ex.colorOutput == 0;
+  const bool matching = !mono && ex.colorModeChoice == 0;
+  ShowAll(page, kMonoGroup, mono);
+  Show(page, kSwatch, !mono);
+  ShowAll(page, kHalftoneGroup, matching);
+  ShowAll(page, kAdjustGroup, matching);
+  ShowFinishGroup(page, c, matching);
+  ShowAll(page, kBrightPictures, mono || matching);
+  if (matching) UpdateMatchingControls(page, c);
+  Enable(page, kDensity, !mono && ex.colorModeChoice == 3 && Office(c) && c->mayChange);
+  ShowSampleForSettings(page, c);
+}
+
+void RefreshImagePage(HWND page, SheetContext* c, bool full) {
+  VLDEVMODEEX& ex = *c->ex;
+  if (full) FillPresetCombo(page, PresetContextOf(c));
+
+  CheckOne(page, {kDitherFine, kDitherCoarse},
+           (ex.Dizaling & 0xFF) == 3 ? kDitherCoarse : kDitherFine);
+  CheckOne(page, {kPattern1, kPattern2, kPattern3}, ShownPatternRadio(c));
+  Check(page, kSmooth, (ex.fColor & 0x2) != 0);
+
+  ShowSliders(page, c);
+
+  Check(page, kExtColor, ex.extColorCheck != 0);
+  Show(page, kExtColor, ColourDataFilesPresent());
+  const int opt = FillComboFromStrings(page, c, kAdjOpt, 5, 6500, ex.coloradjustOpt);
+  SendDlgItemMessageW(page, kAdjOpt, CB_SETCURSEL, WPARAM(opt), 0);
+  CheckOne(page, {331, 332, 333}, kHalftone0 + ex.halftone);
+  const int adjust = ex.coloradjust == 1   ? kAdjFile
+                     : ex.coloradjust == 2 ? kAdjSoft
+                     : ex.coloradjust == 3 ? kAdjUser
+                                           : kAdjNone;
+  CheckOne(page, {kAdjNone, kAdjFile, kAdjSoft, kAdjUser}, adjust);
+  if (Rozy(c)) {
+    const int nibble = ex.fDriverOption2 & 0xF;
+    const int radio = nibble == 2 ? kFinish2 : nibble == 4 ? kFinish4 : kFinish1;
+    CheckOne(page, {kFinish1, kFinish2, kFinish4}, radio);
+    SetMemBmpImage(GetDlgItem(page, kFinishPicture), c->dialogs, radio == kFinish4 ? 293 : 292);
+  } else {
+    CheckOne(page, {kFinishComposite, kFinishPure},
+             ex.blackFinishMode == 0 ? kFinishPure : kFinishComposite);
+  }
+
+  SetMemBmpCheck(GetDlgItem(page, kSample), TRUE, FALSE);
+  Show(page, kDensity, Office(c));
+  CheckOne(page, {kAuto, kMatching, kMono, kFixed1, kFixed2}, ColourModeRadio(ex));
+  ShowColourModeGroups(page, c);
+
+  Check(page, kDensity, ex.ColorDensity != 0);
+  if (c->printerInfo.flags & PI_MONOCHROME)
+    for (int id : {kAuto, kMatching, kFixed1}) Enable(page, id, false);
+  Check(page, kOverprint, (ex.fOverPrint & 0x3) != 0);
+  UpdateLayoutPreview(page, c);
+  ShowPaperSummary(page, c, 31);
+  UpdateSettingsSummary(page, c, VL_SUMMARY_PAPER | VL_SUMMARY_QUALITY | VL_SUMMARY_COLOUR);
+}
+
+}  // namespace vl::ui::image

@@ -1,0 +1,84 @@
+// The colour swatch utility that the Image page starts: its install folder
+// from the registry, its program file from the configuration, started by
+// its full path with no command line.
+#include <algorithm>
+#include <string>
+
+#include "model/ccmtables.h"
+#include "platform/profile/profile.h"
+#include "platform/registry/registry.h"
+#include "platform/user/shell/shell.h"
+#include "platform/win/handle.h"
+#include "ui/lang/lang.h"
+#include "ui/pages/imageparts.h"
+#include "ui/printer/datitems.h"
+
+namespace vl::ui::image {
+namespace {
+
+constexpr UINT kDatSwatchKey = 130;
+constexpr UINT kDatSwatchFile = 131;
+constexpr const char16_t* kDefaultKey = u"SOFTWARE\\VYR\\Colour Swatch";
+constexpr const char16_t* kDefaultFile = u"VYRSWTCH.EXE";
+
+std::u16string ModelName(const SheetContext* c) {
+  const WCHAR* m = c->ex->modelName;
+  return std::u16string(m, std::find(m, m + 32, u'\0'));
+}
+
+// The key named by the model's capability section, else by the
+// configuration, else the built-in one.
+std::u16string SwatchKey(const SheetContext* c, const std::u16string& model) {
+  WCHAR cap[MAX_PATH + 1] = {};
+  if (GetCapFileName(c->printer, cap, MAX_PATH + 1, TRUE)) {
+    WCHAR section[512] = {};
+    WCHAR key[520] = {};
+    if (GetPrivateProfileStringW(u"Capability", model.c_str(), u"", section, 512, cap) &&
+        GetPrivateProfileStringW(section, u"SwatchRegPath", u"", key, 520, cap))
+      return key;
+  }
+  return DatItem(kDatSwatchKey, model, kDefaultKey, 520);
+}
+
+// The "Install" folder under the key; empty when it cannot be read.
+std::u16string InstallFolder(const std::u16string& key) {
+  HKEY h = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return u"";
+  WCHAR folder[MAX_PATH + 1] = {};
+  DWORD type = 0;
+  DWORD bytes = sizeof folder - sizeof(WCHAR);
+  const LSTATUS r =
+      RegQueryValueExW(h, u"Install", nullptr, &type, reinterpret_cast<LPBYTE>(folder), &bytes);
+  RegCloseKey(h);
+  if (r != ERROR_SUCCESS || type != REG_SZ) return u"";
+  return std::u16string(folder, std::find(folder, folder + bytes / sizeof(WCHAR), u'\0'));
+}
+
+void Warn(HWND page, const SheetContext* c, UINT id) {
+  WCHAR text[512] = {};
+  WCHAR caption[128] = {};
+  LoadLangString(c->strings, id, text, 512);
+  LoadLangString(c->strings, 3801, caption, 128);
+  MessageBoxW(page, text, caption, MB_ICONWARNING);
+}
+
+}  // namespace
+
+void StartSwatchUtility(HWND page, SheetContext* c) {
+  const std::u16string model = ModelName(c);
+  std::u16string path = InstallFolder(SwatchKey(c, model));
+  if (path.empty()) return Warn(page, c, 8910);
+  if (path.back() != u'\\') path += u'\\';
+  // A bare file name only, so the configuration cannot name another program's path.
+  path += DatFileItem(kDatSwatchFile, model, kDefaultFile, MAX_PATH);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi))
+    return Warn(page, c, 8910);
+  if (pi.hThread) CloseHandle(pi.hThread);
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+}
+
+}  // namespace vl::ui::image
