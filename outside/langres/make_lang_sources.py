@@ -176,7 +176,7 @@ TEXTS = {
     4618: ("&Sheets per set:", "&Blätter pro Satz:"),
     4619: ("&Four pages per sheet", "&Vier Seiten pro Blatt"),
     4620: ("&Right to left", "Von &rechts nach links"),
-    4621: ("Bin&ding margin", "B&undsteg"),
+    4621: ("Bind with a &margin", "Mit Bundsteg &binden"),
     4622: ("Fit pages to the sheet", "Seiten an das Blatt anpassen"),
     4623: ("Separate cover", "Separater Umschlag"),
     4624: ("Poster &size:", "Poster&größe:"),

@@ -18,6 +18,7 @@
 #include "ui/controls/layout_state.h"
 #include "ui/controls/registration.h"
 #include "ui/lang/langdialog.h"
+#include "ui/layout/layoutfeed.h"
 #include "ui/pages/dialogprocs.h"
 #include "ui/sheet/context.h"
 
@@ -549,6 +550,162 @@ TEST_F(LayoutOptionsTest, MissingTemplateChangesNothing) {
   const VLDEVMODE before = ctx_->working;
   EXPECT_EQ(LangDialogBox(Instance(), pages_, 700, nullptr, LayoutOptionsDlgProc, LPARAM(ctx_.get())), 0);
   EXPECT_EQ(std::memcmp(&ctx_->working, &before, sizeof before), 0);
+}
+
+// What the feed sends the preview for settings the pages set, read back
+// from the preview; sizes in 0.1 mm worked out by hand (A4 is 2480 x 3507
+// dots at 300 dpi, so 2099 x 2969).
+TEST_F(LayoutOptionsTest, FeedTranslatesTheSettings) {
+  struct Case {
+    const char* name;
+    std::function<void(VLDEVMODE&)> set;
+    std::function<void(const controls::LayoutState&)> check;
+  } cases[] = {
+      {"A4 portrait",
+       [](VLDEVMODE& d) { d.dm.dmPaperSize = 9; },
+       [](const controls::LayoutState& s) {
+         EXPECT_EQ(s.sheetWidth, 2099);
+         EXPECT_EQ(s.sheetLength, 2969);
+         EXPECT_EQ(s.orientation, 1);
+         EXPECT_EQ(s.border, 1u);
+       }},
+      {"A4 landscape, 2-up",
+       [](VLDEVMODE& d) {
+         d.dm.dmPaperSize = 9;
+         d.dm.dmOrientation = 2;
+         d.ex.nupPages = 2;
+         d.ex.nupColumns = 1;
+         d.ex.nupRows = 2;
+         d.ex.nupOrder = 0x10001;
+       },
+       [](const controls::LayoutState& s) {
+         EXPECT_EQ(s.sheetWidth, 2969);
+         EXPECT_EQ(s.sheetLength, 2099);
+         EXPECT_EQ(s.grid, 0x0102);  // columns x 256 + rows in landscape
+         EXPECT_EQ(s.order, 2);      // two pages in landscape
+         EXPECT_GT(s.refWidth, s.refLength);
+       }},
+      {"custom size",
+       [](VLDEVMODE& d) {
+         d.dm.dmPaperSize = 256;
+         d.dm.dmPaperWidth = 1000;
+         d.dm.dmPaperLength = 1500;
+       },
+       [](const controls::LayoutState& s) {
+         EXPECT_EQ(s.sheetWidth, 1000);
+         EXPECT_EQ(s.sheetLength, 1500);
+       }},
+      {"fit to an envelope",
+       [](VLDEVMODE& d) {
+         d.dm.dmPaperSize = 9;
+         d.ex.fitpage = VLFITPAGE_FIT;
+         d.ex.outputPaperSize = 20;
+         d.ex.outputPaperWidth = 1048;
+         d.ex.outputPaperLength = 2413;
+       },
+       [](const controls::LayoutState& s) {
+         EXPECT_EQ(s.outputWidth, 1048);
+         EXPECT_EQ(s.outputLength, 2413);
+         EXPECT_EQ(s.paperKind, 1);
+       }},
+      {"long-edge duplex, staple, two holes left",
+       [](VLDEVMODE& d) {
+         d.dm.dmDuplex = 2;
+         d.ex.finishingMarks = 0x10001;
+         d.ex.PortDirect = 0;
+       },
+       [](const controls::LayoutState& s) {
+         EXPECT_EQ(s.duplex, 1);
+         EXPECT_EQ(s.staple, 1);
+         EXPECT_EQ(s.punch, 1);
+       }},
+      {"short-edge duplex, staple and holes on a turned sheet",
+       [](VLDEVMODE& d) {
+         d.dm.dmDuplex = 3;
+         d.ex.nupPages = 2;
+         d.ex.nupColumns = 1;
+         d.ex.nupRows = 2;
+         d.ex.finishingMarks = 0x200001;  // three holes, second edge group
+         d.ex.LandDirect = 1;
+       },
+       [](const controls::LayoutState& s) {
+         EXPECT_EQ(s.duplex, 2);
+         EXPECT_EQ(s.staple, 2);
+         EXPECT_EQ(s.punch, 16 * 3);  // factor 16, E 2 + 1
+       }},
+      {"N-up binding on the right, PortDirect",
+       [](VLDEVMODE& d) {
+         d.ex.BandArea_Nup = 19;
+         d.ex.BandWidth_Nup = 55;
+         d.ex.PortDirect = 1;
+       },
+       [](const controls::LayoutState& s) {
+         EXPECT_EQ(s.bindingEdge, 1);
+         EXPECT_EQ(s.bindingMargin, 55);
+       }},
+      {"N-up edge without the margin bit",
+       [](VLDEVMODE& d) { d.ex.BandArea_Nup = 3; },
+       [](const controls::LayoutState& s) { EXPECT_EQ(s.bindingEdge, 0); }},
+      {"booklet binding",
+       [](VLDEVMODE& d) {
+         d.ex.dwFinishingMode = 1;
+         d.ex.BandArea_BookLet = 0x10;
+         d.ex.BandWidth_BookLet = 70;
+         d.ex.bookletFlags = VLBOOKLET_RIGHTTOLEFT;
+         d.ex.dwSignature = -1;
+       },
+       [](const controls::LayoutState& s) {
+         EXPECT_EQ(s.layout, 1);
+         EXPECT_EQ(s.bindingEdge, 1);
+         EXPECT_EQ(s.bindingMargin, 70);
+         EXPECT_EQ(s.bookletRtl, 1);
+         EXPECT_EQ(s.bookletFour, 0);
+         EXPECT_EQ(s.bookletValue, -1);
+       }},
+      {"poster of two, landscape",
+       [](VLDEVMODE& d) {
+         d.dm.dmOrientation = 2;
+         d.ex.dwFinishingMode = 2;
+         d.ex.posterTiles = 2;
+       },
+       [](const controls::LayoutState& s) {
+         EXPECT_EQ(s.posterCode, 2);
+         EXPECT_EQ(s.posterColumns, 2);
+         EXPECT_EQ(s.posterRows, 1);
+       }},
+      {"poster 3 x 3 with marks",
+       [](VLDEVMODE& d) {
+         d.ex.dwFinishingMode = 2;
+         d.ex.posterTiles = 9;
+         d.ex.posterFlags = VLPOSTER_REGISTMARKS;
+         d.ex.OverlapWidth = 33;
+       },
+       [](const controls::LayoutState& s) {
+         EXPECT_EQ(s.posterColumns, 3);
+         EXPECT_EQ(s.posterRows, 3);
+         EXPECT_EQ(s.posterMarks, 1u);
+         EXPECT_EQ(s.posterOverlap, 0u);
+         EXPECT_EQ(s.overlapWidth, 33);
+       }},
+  };
+  HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr,
+                                Instance(), nullptr);
+  ASSERT_NE(parent, nullptr);
+  HWND preview = CreateWindowExW(0, ControlClassName(IDS_LAYOUT_CLASS), u"", WS_CHILD | WS_VISIBLE,
+                                 0, 0, 200, 200, parent, reinterpret_cast<HMENU>(uintptr_t(30)),
+                                 Instance(), nullptr);
+  ASSERT_NE(preview, nullptr);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_TRUE(AllDefaultVLDEVMODE(&ctx_->working, &info_, u"Printer", kC35));
+    k.set(ctx_->working);
+    UpdateLayoutPreview(parent, ctx_.get());
+    k.check(PreviewOf(parent));
+  }
+  // No preview on the window, or no context: nothing happens.
+  UpdateLayoutPreview(preview, ctx_.get());
+  UpdateLayoutPreview(parent, nullptr);
+  DestroyWindow(parent);
 }
 
 // Pictures of both dialogs in each layout, for a person to look at.

@@ -7,6 +7,7 @@
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/edit.h"
+#include "platform/user/controls/scrollbar.h"
 #include "platform/user/controls/updown.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/propsheet/propsheet.h"
@@ -177,6 +178,23 @@ void Help(HWND dlg, const SheetContext* c) {
   static constexpr ULONG_PTR kTopics[] = {5080, 5100, 5120};
   const DWORD mode = c->ex->dwFinishingMode <= 2 ? c->ex->dwFinishingMode : 0;
   WinHelpW(dlg, vl::ui::HelpFilePath().c_str(), HELP_CONTEXT, kTopics[mode]);
+}
+
+// What's-this help on a control: the topic of the layout shown.
+void ContextHelp(HWND dlg, const SheetContext* c) {
+  static constexpr int kControls[] = {kPagesPerSheet, kFrameStyle, kPortraitOrder, kLandscapeOrder,
+                                      kBinding, kSignature, kFourPerSheet, kRightToLeft,
+                                      kBookletBinding, kPosterSize, kCustomPoster, kMarks,
+                                      kMarkColour, kOverlap, kOverlapWidth, kMargin, kPreview};
+  static constexpr DWORD kTopics[] = {5080, 5100, 5120};
+  const DWORD topic = kTopics[c->ex->dwFinishingMode <= 2 ? c->ex->dwFinishingMode : 0];
+  DWORD table[2 * (sizeof kControls / sizeof kControls[0]) + 2] = {};
+  size_t n = 0;
+  for (int id : kControls) {
+    table[n++] = DWORD(id);
+    table[n++] = topic;
+  }
+  WinHelpW(dlg, vl::ui::HelpFilePath().c_str(), HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(table));
 }
 
 void OnOk(HWND dlg, SheetContext* c) {
@@ -417,10 +435,19 @@ INT_PTR LayoutOptionsDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lPara
       SetWindowLongPtrW(dlg, DWLP_MSGRESULT, 1);
       return TRUE;
     }
+    case WM_VSCROLL: {
+      // A scroll bar in place of an up-down control steps the same way.
+      const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+      const WORD code = LOWORD(wParam);
+      if ((id != kMarginSpin && id != kOverlapSpin) || (code != SB_LINEUP && code != SB_LINEDOWN))
+        return FALSE;
+      OnLengthSpin(dlg, c, id, code == SB_LINEUP ? 1 : -1);
+      return TRUE;
+    }
     case WM_DRAWITEM:
       return DrawLayoutItem(c, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_CONTEXTMENU:
-      WinHelpW(dlg, vl::ui::HelpFilePath().c_str(), HELP_CONTEXTMENU, 0);
+      ContextHelp(dlg, c);
       return TRUE;
     default:
       return FALSE;
