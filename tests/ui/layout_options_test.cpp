@@ -153,7 +153,8 @@ class LayoutOptionsTest : public UiDialogTest {
       driverAdded_ = true;
     }
     if (printer_) ClosePrinter(printer_);
-    const std::u16string name = u"Layout printer " + std::u16string(1, char16_t(u'A' + printers_++));
+    const std::u16string name =
+        u"Layout printer " + std::u16string(1, char16_t(u'A' + printers_++));
     PRINTER_INFO_2W p{};
     p.pPrinterName = const_cast<LPWSTR>(name.c_str());
     p.pDriverName = const_cast<LPWSTR>(kC35);
@@ -180,23 +181,26 @@ TEST_F(LayoutOptionsTest, NupScenarios) {
   struct Case {
     const char* name;
     DWORD measurement;
-    int pagesItem;       // combo 721
-    int frameItem;       // combo 723, -1 untouched
-    int portraitItem;    // combo 727, -1 untouched
+    int pagesItem;     // combo 721
+    int frameItem;     // combo 723, -1 untouched
+    int portraitItem;  // combo 727, -1 untouched
     const char16_t* margin;
     // expected
     LONG multipage, pages, columns, rows;
     LONG border;
     DWORD portraitOrder;
-    SHORT bandWidth;      // BandWidth_Nup at OK
-    SHORT typedMargin;    // what the preview was fed while typing
-    WORD grid, order;     // preview: grid code, page order
-    WORD edge;            // preview: code 17 is left on an upright sheet, top on a turned one
+    SHORT bandWidth;    // BandWidth_Nup at OK
+    SHORT typedMargin;  // what the preview was fed while typing
+    WORD grid, order;   // preview: grid code, page order
+    WORD edge;          // preview: code 17 is left on an upright sheet, top on a turned one
     bool landscapeOrderEnabled;
   } cases[] = {
-      {"4-up, columns first, 12.5 mm", 0, 2, 1, 1, u"12.5", 2, 4, 2, 2, 1, 2, 125, 125, 0x0202, 2, 1, true},
-      {"2-up, 1.18 inch pinned to 299", 1, 1, 3, 1, u"1.18", 1, 2, 1, 2, 3, 4, 299, 300, 0x0201, 3, 2, false},
-      {"16-up, right to left, 0.25 inch", 1, 6, -1, 2, u"0.25", 6, 16, 4, 4, 0, 4, 63, 64, 0x0404, 3, 1, true},
+      {"4-up, columns first, 12.5 mm", 0, 2, 1, 1, u"12.5", 2, 4, 2, 2, 1, 2, 125, 125, 0x0202, 2,
+       1, true},
+      {"2-up, 1.18 inch pinned to 299", 1, 1, 3, 1, u"1.18", 1, 2, 1, 2, 3, 4, 299, 300, 0x0201, 3,
+       2, false},
+      {"16-up, right to left, 0.25 inch", 1, 6, -1, 2, u"0.25", 6, 16, 4, 4, 0, 4, 63, 64, 0x0404,
+       3, 1, true},
       {"6-up, 0 mm", 0, 3, 5, 3, u"0", 3, 6, 2, 3, 5, 8, 0, 0, 0x0302, 4, 2, true},
   };
   for (const Case& k : cases) {
@@ -282,7 +286,8 @@ TEST_F(LayoutOptionsTest, OutOfRangeValuesAreRefusedPerField) {
          }});
     EXPECT_EQ(g_result, IDCANCEL);
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_NE(boxes_[0].find(String(k.item)), std::u16string::npos) << std::string(boxes_[0].begin(), boxes_[0].end());
+    EXPECT_NE(boxes_[0].find(String(k.item)), std::u16string::npos)
+        << std::string(boxes_[0].begin(), boxes_[0].end());
     EXPECT_NE(boxes_[0].find(k.limits), std::u16string::npos);
     EXPECT_EQ(focusAfter, edit);
     ExpectLayoutFieldsRestored();
@@ -410,9 +415,7 @@ TEST_F(LayoutOptionsTest, PosterScenario) {
   };
   controls::LayoutState inCustom{}, seen{};
   bool customEnabled = false;
-  Run({[&](user::ScriptedUser& u) {
-         u.PickItem(u.Find(761), 3);
-       },
+  Run({[&](user::ScriptedUser& u) { u.PickItem(u.Find(761), 3); },
        [&](user::ScriptedUser& u) {
          customEnabled = IsWindowEnabled(u.Find(762)) != FALSE;
          u.Click(u.Find(762));
@@ -548,7 +551,8 @@ TEST_F(LayoutOptionsTest, CancelRestoresEverything) {
 // A dialog template or module that is missing leaves the settings alone.
 TEST_F(LayoutOptionsTest, MissingTemplateChangesNothing) {
   const VLDEVMODE before = ctx_->working;
-  EXPECT_EQ(LangDialogBox(Instance(), pages_, 700, nullptr, LayoutOptionsDlgProc, LPARAM(ctx_.get())), 0);
+  EXPECT_EQ(
+      LangDialogBox(Instance(), pages_, 700, nullptr, LayoutOptionsDlgProc, LPARAM(ctx_.get())), 0);
   EXPECT_EQ(std::memcmp(&ctx_->working, &before, sizeof before), 0);
 }
 
@@ -561,8 +565,7 @@ TEST_F(LayoutOptionsTest, FeedTranslatesTheSettings) {
     std::function<void(VLDEVMODE&)> set;
     std::function<void(const controls::LayoutState&)> check;
   } cases[] = {
-      {"A4 portrait",
-       [](VLDEVMODE& d) { d.dm.dmPaperSize = 9; },
+      {"A4 portrait", [](VLDEVMODE& d) { d.dm.dmPaperSize = 9; },
        [](const controls::LayoutState& s) {
          EXPECT_EQ(s.sheetWidth, 2099);
          EXPECT_EQ(s.sheetLength, 2969);
@@ -643,8 +646,7 @@ TEST_F(LayoutOptionsTest, FeedTranslatesTheSettings) {
          EXPECT_EQ(s.bindingEdge, 1);
          EXPECT_EQ(s.bindingMargin, 55);
        }},
-      {"N-up edge without the margin bit",
-       [](VLDEVMODE& d) { d.ex.BandArea_Nup = 3; },
+      {"N-up edge without the margin bit", [](VLDEVMODE& d) { d.ex.BandArea_Nup = 3; },
        [](const controls::LayoutState& s) { EXPECT_EQ(s.bindingEdge, 0); }},
       {"booklet binding",
        [](VLDEVMODE& d) {
@@ -691,9 +693,9 @@ TEST_F(LayoutOptionsTest, FeedTranslatesTheSettings) {
   HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr,
                                 Instance(), nullptr);
   ASSERT_NE(parent, nullptr);
-  HWND preview = CreateWindowExW(0, ControlClassName(IDS_LAYOUT_CLASS), u"", WS_CHILD | WS_VISIBLE,
-                                 0, 0, 200, 200, parent, reinterpret_cast<HMENU>(uintptr_t(30)),
-                                 Instance(), nullptr);
+  HWND preview =
+      CreateWindowExW(0, ControlClassName(IDS_LAYOUT_CLASS), u"", WS_CHILD | WS_VISIBLE, 0, 0, 200,
+                      200, parent, reinterpret_cast<HMENU>(uintptr_t(30)), Instance(), nullptr);
   ASSERT_NE(preview, nullptr);
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -740,12 +742,20 @@ TEST_P(LayoutOptionsPictures, EachLayout) {
     ex().OverlapWidth = 60;
     std::vector<Step> steps{[&, s](user::ScriptedUser& u) {
       snapshot(u.Active(), "layout700_" + std::string(s.name) + "_" + lang + ".png");
-      if (s.mode == 2) {
+      if (s.mode == 2)
         u.Click(u.Find(762));
-      } else {
+      else if (s.mode == 0)
+        u.Click(u.Find(727));  // the page orders, dropped
+      else
         u.Click(u.Find(IDOK));
-      }
     }};
+    if (s.mode == 0) {
+      steps.push_back([&](user::ScriptedUser& u) {
+        snapshot(u.Active(), "layout700_orders_" + lang + ".png");
+        u.Click(u.Find(727));
+      });
+      steps.push_back([](user::ScriptedUser& u) { u.Click(u.Find(IDOK)); });
+    }
     if (s.mode == 2) {
       steps.push_back([&](user::ScriptedUser& u) {
         snapshot(u.Active(), "layout800_" + lang + ".png");
@@ -758,6 +768,7 @@ TEST_P(LayoutOptionsPictures, EachLayout) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LayoutOptionsPictures, ::testing::Values(LCID(1033), LCID(1031)));
+INSTANTIATE_TEST_SUITE_P(Languages, LayoutOptionsPictures,
+                         ::testing::Values(LCID(1033), LCID(1031)));
 
 }  // namespace

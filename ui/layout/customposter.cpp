@@ -51,7 +51,8 @@ void ShowDirection(HWND dlg, const SheetContext* c) {
   const DWORD flags = c->ex->posterFlags;
   const bool automatic = (flags & VLPOSTER_DIRECTIONAUTO) != 0;
   CheckDlgButton(dlg, kAutomatic, automatic ? BST_CHECKED : BST_UNCHECKED);
-  CheckRadioButton(dlg, kPortrait, kLandscape, (flags & VLPOSTER_DIRECTIONPORT) ? kPortrait : kLandscape);
+  CheckRadioButton(dlg, kPortrait, kLandscape,
+                   (flags & VLPOSTER_DIRECTIONPORT) ? kPortrait : kLandscape);
   EnableWindow(GetDlgItem(dlg, kPortrait), !automatic);
   EnableWindow(GetDlgItem(dlg, kLandscape), !automatic);
 }
@@ -108,7 +109,8 @@ BOOL OnCommand(HWND dlg, SheetContext* c, int id, WORD code) {
       if (code != BN_CLICKED) return FALSE;
       if (id == kAutomatic) {
         const bool on = IsDlgButtonChecked(dlg, kAutomatic) == BST_CHECKED;
-        x.posterFlags = on ? (x.posterFlags | VLPOSTER_DIRECTIONAUTO) : (x.posterFlags & ~VLPOSTER_DIRECTIONAUTO);
+        x.posterFlags = on ? (x.posterFlags | VLPOSTER_DIRECTIONAUTO)
+                           : (x.posterFlags & ~VLPOSTER_DIRECTIONAUTO);
         EnableWindow(GetDlgItem(dlg, kPortrait), !on);
         EnableWindow(GetDlgItem(dlg, kLandscape), !on);
       } else if (id == kPortrait) {

@@ -4,6 +4,7 @@
 #include "platform/gdi/screen.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/draw/draw.h"
+#include "ui/lang/lang.h"
 #include "ui/layout/layoutdialog.h"
 
 namespace layoutdlg {
@@ -19,7 +20,9 @@ Colours ItemColours(const DRAWITEMSTRUCT* d) {
   const bool disabled = (d->itemState & ODS_DISABLED) != 0;
   Colours k;
   k.back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
-  k.fore = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : disabled ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+  k.fore = GetSysColor(selected   ? COLOR_HIGHLIGHTTEXT
+                       : disabled ? COLOR_GRAYTEXT
+                                  : COLOR_WINDOWTEXT);
   return k;
 }
 
@@ -106,15 +109,20 @@ BOOL DrawLayoutItem(const SheetContext* c, const DRAWITEMSTRUCT* d) {
   if (int(d->itemID) >= 0) {
     const int value = int(d->itemData);
     if (d->CtlID == UINT(kFrameStyle) && value == 0) {
+      // The item's text is string 1100; the item may be drawn by the
+      // combo's list, so it is not read back from the combo.
       WCHAR text[128] = {};
-      LRESULT n = SendMessageW(d->hwndItem, CB_GETLBTEXT, d->itemID, LPARAM(text));
+      const int n = c ? LoadLangString(c->strings, 1100, text, 128) : 0;
       SetTextColor(dc, k.fore);
       SetBkColor(dc, k.back);
       RECTL box{r.left, r.top, r.right, r.bottom};
-      if (n > 0 && n < 128) ExtTextOutW(dc, int(r.left + 4), int(r.top + 2), ETO_OPAQUE, &box, text, UINT(n), nullptr);
+      if (n > 0)
+        ExtTextOutW(dc, int(r.left + 4), int(r.top + 2), ETO_OPAQUE, &box, text, UINT(n), nullptr);
     } else {
-      static constexpr int kStyles[] = {PS_SOLID, PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT};
-      const int style = d->CtlID == UINT(kFrameStyle) && value >= 1 && value <= 5 ? kStyles[value] : PS_SOLID;
+      static constexpr int kStyles[] = {PS_SOLID, PS_SOLID,   PS_DASH,
+                                        PS_DOT,   PS_DASHDOT, PS_DASHDOTDOT};
+      const int style =
+          d->CtlID == UINT(kFrameStyle) && value >= 1 && value <= 5 ? kStyles[value] : PS_SOLID;
       HPEN pen = CreatePen(style, 1, k.fore);
       HGDIOBJ old = SelectObject(dc, pen);
       if (d->CtlID == UINT(kFrameStyle)) {

@@ -50,7 +50,8 @@ Size PaperSizeOf(const VLDEVMODE& dm, const PRINFO* info) {
   if (IsCustomPaper(id) || IsUserPaper(id)) return {dm.dm.dmPaperWidth, dm.dm.dmPaperLength};
   SHORT dots[2] = {0, 0};
   const int index = SearchPaper(info, id);
-  if (index < 0 || !GetInternlPaperSize(info, index, dots)) return {dm.dm.dmPaperWidth, dm.dm.dmPaperLength};
+  if (index < 0 || !GetInternlPaperSize(info, index, dots))
+    return {dm.dm.dmPaperWidth, dm.dm.dmPaperLength};
   return {LONG(dots[0]) * 254 / kPaperBaseRes, LONG(dots[1]) * 254 / kPaperBaseRes};
 }
 
@@ -62,11 +63,23 @@ DWORD PaperCaps(const VLDEVMODE& dm, const PRINFO* info) {
 
 WORD PaperKind(const PRINFO* info, SHORT id, SHORT kind) {
   switch (id) {
-    case 20: case 27: case 28: case 37: return 1;
-    case 43: return 2;
-    case 82: return 3;
-    case 73: case 74: case 91: case 264: case 271: return 4;
-    default: return IsEnvelopePaper(info, id, kind) ? 4 : 0;
+    case 20:
+    case 27:
+    case 28:
+    case 37:
+      return 1;
+    case 43:
+      return 2;
+    case 82:
+      return 3;
+    case 73:
+    case 74:
+    case 91:
+    case 264:
+    case 271:
+      return 4;
+    default:
+      return IsEnvelopePaper(info, id, kind) ? 4 : 0;
   }
 }
 
@@ -79,11 +92,16 @@ bool IsSheetUpright(const VLDEVMODE& dm) {
 
 WORD OrderCode(DWORD bits) {
   switch (bits) {
-    case 1: return 1;
-    case 2: return 2;
-    case 4: return 3;
-    case 8: return 4;
-    default: return 0;
+    case 1:
+      return 1;
+    case 2:
+      return 2;
+    case 4:
+      return 3;
+    case 8:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -140,10 +158,14 @@ WORD PunchCode(const VLDEVMODE& dm) {
 LPARAM PosterGrid(const VLDEVMODE& dm) {
   const VLDEVMODEEX& x = dm.ex;
   switch (x.posterTiles) {
-    case -1: return MAKELPARAM(WORD(x.CstmX), WORD(x.CstmY));
-    case 4: return MAKELPARAM(2, 2);
-    case 9: return MAKELPARAM(3, 3);
-    default: return Landscape(dm) ? MAKELPARAM(2, 1) : MAKELPARAM(1, 2);
+    case -1:
+      return MAKELPARAM(WORD(x.CstmX), WORD(x.CstmY));
+    case 4:
+      return MAKELPARAM(2, 2);
+    case 9:
+      return MAKELPARAM(3, 3);
+    default:
+      return Landscape(dm) ? MAKELPARAM(2, 1) : MAKELPARAM(1, 2);
   }
 }
 
@@ -176,7 +198,8 @@ void UpdateLayoutPreview(HWND page, SheetContext* context) {
 
   send(LPM_SETLAYOUT, WORD(x.dwFinishingMode), 0);
   Size reference{0, 0};
-  if (const FREESIZEINFO* limits = GetFreePaperInfo(info)) reference = {limits->maxWidth, limits->maxLength};
+  if (const FREESIZEINFO* limits = GetFreePaperInfo(info))
+    reference = {limits->maxWidth, limits->maxLength};
   send(LPM_SETMAXPAPER, 0, Pair(Oriented(dm, reference)));
   send(LPM_SETORIENTATION, 0, WORD(dm.dm.dmOrientation));
   send(LPM_SETPAPERSIZE, 0, Pair(Oriented(dm, PaperSizeOf(dm, info))));

@@ -59,7 +59,8 @@ void ShowLayoutGroups(HWND dlg, const SheetContext* c) {
   if (poster) {
     EnableWindow(GetDlgItem(dlg, kCustomPoster), x.Enlarge == 3);
     EnableWindow(GetDlgItem(dlg, kMarkColour), (x.posterFlags & VLPOSTER_REGISTMARKS) != 0);
-    Enable(dlg, {kOverlapWidth, kOverlapSpin, kOverlapUnit}, (x.posterFlags & VLPOSTER_OVERLAP) != 0);
+    Enable(dlg, {kOverlapWidth, kOverlapSpin, kOverlapUnit},
+           (x.posterFlags & VLPOSTER_OVERLAP) != 0);
   }
   Show(dlg, kMarginControls, !poster);
 }

@@ -55,7 +55,8 @@ void FillPagesPerSheet(HWND dlg, const SheetContext* c) {
 }
 
 void FillFrameStyles(HWND dlg, const SheetContext* c) {
-  static constexpr Item kItems[] = {{1100, 0}, {1101, 1}, {1102, 2}, {1103, 3}, {1104, 4}, {1105, 5}};
+  static constexpr Item kItems[] = {{1100, 0}, {1101, 1}, {1102, 2},
+                                    {1103, 3}, {1104, 4}, {1105, 5}};
   Fill(dlg, kFrameStyle, c, kItems, c->ex->dwPageBorder);
 }
 

@@ -34,6 +34,7 @@ namespace {
 constexpr int kCustomPosterTemplate = 800;
 constexpr UINT kMarginItem = 4302;
 constexpr UINT kOverlapItem = 4316;
+constexpr int kOrderItemHeight = 24;  // pixels
 
 // The colour chooser's custom colours, kept while the process runs.
 COLORREF g_customColours[16] = {0xC0C0C0, 0xC0C0C0, 0xC0C0C0, 0xC0C0C0, 0xC0C0C0, 0xC0C0C0,
@@ -43,7 +44,8 @@ COLORREF g_customColours[16] = {0xC0C0C0, 0xC0C0C0, 0xC0C0C0, 0xC0C0C0, 0xC0C0C0
 struct NupRow {
   LONG pages, columns, rows;
 };
-constexpr NupRow kNup[] = {{1, 1, 1}, {2, 1, 2}, {4, 2, 2}, {6, 2, 3}, {8, 2, 4}, {9, 3, 3}, {16, 4, 4}};
+constexpr NupRow kNup[] = {{1, 1, 1}, {2, 1, 2}, {4, 2, 2}, {6, 2, 3},
+                           {8, 2, 4}, {9, 3, 3}, {16, 4, 4}};
 
 constexpr LONG PosterTiles(LONG enlarge) {
   return enlarge == 1 ? 4 : enlarge == 2 ? 9 : enlarge == 3 ? -1 : 2;
@@ -54,12 +56,30 @@ struct ControlString {
   UINT string;
 };
 constexpr ControlString kTexts[] = {
-    {kNupGroup, 4610}, {kPosterGroup, 4611}, {720, 4612}, {kFrameLabel, 4613},
-    {kOrderLabel, 4614}, {kPortraitLabel, 4615}, {kLandscapeLabel, 4616}, {729, 4617},
-    {741, 4618}, {kFourPerSheet, 4619}, {kRightToLeft, 4620}, {kBookletBinding, 4621},
-    {kBookletOption1, 4622}, {kBookletOption2, 4623}, {760, 4624}, {kCustomPoster, 4625},
-    {kMarks, 4626}, {kMarkColour, 4627}, {kOverlap, 4628}, {250, 4629},
-    {kDefaults, 4631}, {IDOK, 4632}, {IDCANCEL, 4633}, {kHelp, 4634},
+    {kNupGroup, 4610},
+    {kPosterGroup, 4611},
+    {720, 4612},
+    {kFrameLabel, 4613},
+    {kOrderLabel, 4614},
+    {kPortraitLabel, 4615},
+    {kLandscapeLabel, 4616},
+    {729, 4617},
+    {741, 4618},
+    {kFourPerSheet, 4619},
+    {kRightToLeft, 4620},
+    {kBookletBinding, 4621},
+    {kBookletOption1, 4622},
+    {kBookletOption2, 4623},
+    {760, 4624},
+    {kCustomPoster, 4625},
+    {kMarks, 4626},
+    {kMarkColour, 4627},
+    {kOverlap, 4628},
+    {250, 4629},
+    {kDefaults, 4631},
+    {IDOK, 4632},
+    {IDCANCEL, 4633},
+    {kHelp, 4634},
 };
 
 SheetContext* ContextOf(HWND dlg) {
@@ -73,7 +93,8 @@ HWND Owner(HWND dlg) {
 }
 
 HWND SheetPage(HWND sheet) {
-  return sheet ? reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)) : nullptr;
+  return sheet ? reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0))
+               : nullptr;
 }
 
 void SetTexts(HWND dlg, const SheetContext* c) {
@@ -127,6 +148,9 @@ void InitLayoutOptions(HWND dlg, SheetContext* c) {
   SetUpSpin(dlg, kMarginSpin);
   SetUpSpin(dlg, kOverlapSpin);
 
+  // The order arrows need more height than a line of text.
+  for (int id : {kPortraitOrder, kLandscapeOrder})
+    SendDlgItemMessageW(dlg, id, CB_SETITEMHEIGHT, 0, kOrderItemHeight);
   FillPagesPerSheet(dlg, c);
   FillFrameStyles(dlg, c);
   FillPageOrders(dlg, c);
@@ -182,10 +206,10 @@ void Help(HWND dlg, const SheetContext* c) {
 
 // What's-this help on a control: the topic of the layout shown.
 void ContextHelp(HWND dlg, const SheetContext* c) {
-  static constexpr int kControls[] = {kPagesPerSheet, kFrameStyle, kPortraitOrder, kLandscapeOrder,
-                                      kBinding, kSignature, kFourPerSheet, kRightToLeft,
-                                      kBookletBinding, kPosterSize, kCustomPoster, kMarks,
-                                      kMarkColour, kOverlap, kOverlapWidth, kMargin, kPreview};
+  static constexpr int kControls[] = {
+      kPagesPerSheet, kFrameStyle,  kPortraitOrder,  kLandscapeOrder, kBinding,      kSignature,
+      kFourPerSheet,  kRightToLeft, kBookletBinding, kPosterSize,     kCustomPoster, kMarks,
+      kMarkColour,    kOverlap,     kOverlapWidth,   kMargin,         kPreview};
   static constexpr DWORD kTopics[] = {5080, 5100, 5120};
   const DWORD topic = kTopics[c->ex->dwFinishingMode <= 2 ? c->ex->dwFinishingMode : 0];
   DWORD table[2 * (sizeof kControls / sizeof kControls[0]) + 2] = {};
@@ -194,7 +218,8 @@ void ContextHelp(HWND dlg, const SheetContext* c) {
     table[n++] = DWORD(id);
     table[n++] = topic;
   }
-  WinHelpW(dlg, vl::ui::HelpFilePath().c_str(), HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(table));
+  WinHelpW(dlg, vl::ui::HelpFilePath().c_str(), HELP_CONTEXTMENU,
+           reinterpret_cast<ULONG_PTR>(table));
 }
 
 void OnOk(HWND dlg, SheetContext* c) {
@@ -231,7 +256,8 @@ void OnOk(HWND dlg, SheetContext* c) {
 void OnCancel(HWND dlg, SheetContext* c) {
   RestoreLayoutFields(*LayoutWork(c), c->ex);
   if (HWND page = SheetPage(Owner(dlg)))
-    if (GetDlgItem(page, 141)) SendDlgItemMessageW(page, 141, CB_SETCURSEL, WPARAM(c->ex->presetIndex), 0);
+    if (GetDlgItem(page, 141))
+      SendDlgItemMessageW(page, 141, CB_SETCURSEL, WPARAM(c->ex->presetIndex), 0);
   EndDialog(dlg, IDCANCEL);
 }
 
@@ -346,7 +372,8 @@ void OnClick(HWND dlg, SheetContext* c, int id) {
     case kOverlap: {
       const bool on = Checked(dlg, id);
       SetFlag(&x.posterFlags, VLPOSTER_OVERLAP, on);
-      for (int w : {kOverlapWidth, kOverlapSpin, kOverlapUnit}) EnableWindow(GetDlgItem(dlg, w), on);
+      for (int w : {kOverlapWidth, kOverlapSpin, kOverlapUnit})
+        EnableWindow(GetDlgItem(dlg, w), on);
       MarkChanged(dlg, c, true);
       return;
     }
