@@ -214,6 +214,7 @@ TEST_F(LayoutOptionsTest, NupScenarios) {
     ASSERT_EQ(ex().LandDirect, 1);
     controls::LayoutState seen{};
     bool landscapeEnabled = true;
+    int landscapeCount = 0;
     std::u16string unit;
     Run({[&](user::ScriptedUser& u) {
            u.PickItem(u.Find(721), k.pagesItem);
@@ -224,6 +225,7 @@ TEST_F(LayoutOptionsTest, NupScenarios) {
          [&](user::ScriptedUser& u) {
            seen = PreviewOf(u.Active());
            landscapeEnabled = IsWindowEnabled(u.Find(728)) != FALSE;
+           landscapeCount = int(SendMessageW(u.Find(728), CB_GETCOUNT, 0, 0));
            unit = Text(u.Find(752));
            u.Click(u.Find(IDOK));
          }});
@@ -238,6 +240,7 @@ TEST_F(LayoutOptionsTest, NupScenarios) {
     EXPECT_EQ(ex().presetIndex, 1);  // the page's list shows the current settings
     EXPECT_TRUE(applyEnabled_);
     EXPECT_EQ(landscapeEnabled, k.landscapeOrderEnabled);
+    EXPECT_EQ(landscapeCount, k.landscapeOrderEnabled ? 4 : 1);  // two per sheet: one order only
     EXPECT_EQ(unit, k.measurement == 1 ? u"inch" : u"mm");
     EXPECT_EQ(seen.layout, 0);
     EXPECT_EQ(seen.grid, k.grid);
@@ -546,6 +549,28 @@ TEST_F(LayoutOptionsTest, CancelRestoresEverything) {
     ExpectLayoutFieldsRestored();
     EXPECT_EQ(std::memcmp(&ctx_->working, &before_, sizeof before_), 0);
   }
+}
+
+// Help opens the topic of the layout shown; the custom poster dialog its own.
+TEST_F(LayoutOptionsTest, HelpTopics) {
+  std::vector<ULONG_PTR> topics;
+  user::Shell().winHelp = [&](HWND, const std::u16string&, UINT command, ULONG_PTR data) {
+    if (command == HELP_CONTEXT) topics.push_back(data);
+    return TRUE;
+  };
+  for (DWORD mode : {0u, 1u, 2u}) {
+    ex().dwFinishingMode = mode;
+    ex().Enlarge = 3;
+    std::vector<Step> steps{[](user::ScriptedUser& u) { u.Click(u.Find(50)); }};
+    if (mode == 2) {
+      steps.push_back([](user::ScriptedUser& u) { u.Click(u.Find(762)); });
+      steps.push_back([](user::ScriptedUser& u) { u.Click(u.Find(50)); });
+      steps.push_back([](user::ScriptedUser& u) { u.Click(u.Find(IDOK)); });
+    }
+    steps.push_back([](user::ScriptedUser& u) { u.Click(u.Find(IDOK)); });
+    Run(steps);
+  }
+  EXPECT_EQ(topics, (std::vector<ULONG_PTR>{5080, 5100, 5120, 5340}));
 }
 
 // A dialog template or module that is missing leaves the settings alone.
