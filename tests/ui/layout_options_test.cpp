@@ -300,36 +300,74 @@ TEST_F(LayoutOptionsTest, OutOfRangeValuesAreRefusedPerField) {
 // The spin steps in the shown unit and wraps at both ends; 1.18 inch is the
 // top of the margin.
 TEST_F(LayoutOptionsTest, SpinStepsAndWraps) {
-  ctx_->measurement = 1;
+  struct Case {
+    const char* name;
+    DWORD measurement;
+    int spin, edit;
+    LONG start;                         // 0.1 mm
+    std::vector<std::u16string> texts;  // at the start, after up, down, down
+    LONG stored;                        // at OK
+  } cases[] = {
+      {"margin in inches", 1, 751, 750, 300, {u"1.18", u"0.00", u"1.18", u"1.17"}, 297},
+      {"overlap in millimetres", 0, 767, 766, 200, {u"20.0", u"0.0", u"20.0", u"19.9"}, 199},
+      {"overlap in inches", 1, 767, 766, 200, {u"0.79", u"0.00", u"0.79", u"0.78"}, 198},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_TRUE(AllDefaultVLDEVMODE(&ctx_->working, &info_, u"Printer", kC35));
+    ctx_->measurement = k.measurement;
+    const bool overlap = k.edit == 766;
+    ex().dwFinishingMode = overlap ? 2 : 0;
+    ex().BandArea_Nup = 0x11;
+    ex().BandWidth_Nup = SHORT(k.start);
+    ex().posterFlags = VLPOSTER_OVERLAP;
+    ex().OverlapWidth = k.start;
+    std::vector<std::u16string> texts;
+    auto click = [&](user::ScriptedUser& u, bool up) {
+      HWND spin = u.Find(k.spin);
+      RECT r{};
+      GetClientRect(spin, &r);
+      u.ClickAt(spin, POINT{r.right / 2, up ? 1 : r.bottom - 2});
+    };
+    auto read = [&](user::ScriptedUser& u) { texts.push_back(Text(u.Find(k.edit))); };
+    Run({[&](user::ScriptedUser& u) {
+           read(u);
+           click(u, true);  // past the top
+         },
+         [&](user::ScriptedUser& u) {
+           read(u);
+           click(u, false);  // back to the top
+         },
+         [&](user::ScriptedUser& u) {
+           read(u);
+           click(u, false);
+         },
+         [&](user::ScriptedUser& u) {
+           read(u);
+           u.Click(u.Find(IDOK));
+         }});
+    EXPECT_EQ(texts, k.texts);
+    EXPECT_EQ(overlap ? ex().OverlapWidth : ex().BandWidth_Nup, k.stored);
+  }
+}
+
+// Stored values beyond their range (a caller's record) are shown at their
+// limits, so that the hidden edit of another layout cannot hold OK back.
+TEST_F(LayoutOptionsTest, StoredValuesBeyondTheRangeDoNotBlockOk) {
   ex().dwFinishingMode = 0;
   ex().BandArea_Nup = 0x11;
-  ex().BandWidth_Nup = 300;
-  std::vector<std::u16string> texts;
-  auto click = [](user::ScriptedUser& u, bool up) {
-    HWND spin = u.Find(751);
-    RECT r{};
-    GetClientRect(spin, &r);
-    u.ClickAt(spin, POINT{r.right / 2, up ? 1 : r.bottom - 2});
-  };
-  auto read = [&](user::ScriptedUser& u) { texts.push_back(Text(u.Find(750))); };
+  ex().BandWidth_Nup = 450;
+  ex().OverlapWidth = 900;
+  std::u16string margin;
   Run({[&](user::ScriptedUser& u) {
-         read(u);
-         click(u, true);  // past the top
-       },
-       [&](user::ScriptedUser& u) {
-         read(u);
-         click(u, false);  // back to the top
-       },
-       [&](user::ScriptedUser& u) {
-         read(u);
-         click(u, false);
-       },
-       [&](user::ScriptedUser& u) {
-         read(u);
-         u.Click(u.Find(IDOK));
-       }});
-  EXPECT_EQ(texts, (std::vector<std::u16string>{u"1.18", u"0.00", u"1.18", u"1.17"}));
-  EXPECT_EQ(ex().BandWidth_Nup, 297);  // 1.17 x 254 / 100
+    margin = Text(u.Find(750));
+    u.Click(u.Find(IDOK));
+  }});
+  EXPECT_EQ(g_result, IDOK);
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(margin, u"30.0");
+  EXPECT_EQ(ex().BandWidth_Nup, 300);
+  EXPECT_EQ(ex().OverlapWidth, 200);
 }
 
 // Booklet: signature, four pages per sheet, right to left, binding margin.

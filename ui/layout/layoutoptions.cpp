@@ -1,6 +1,7 @@
 // The layout options dialog (template 700): N-up, booklet or poster
 // settings of the working DEVMODE, whichever layout the Setup page chose,
 // with a live preview. Cancel puts back every field it changed.
+#include <algorithm>
 #include <cstring>
 
 #include "model/modeltable.h"
@@ -143,7 +144,9 @@ void InitLayoutOptions(HWND dlg, SheetContext* c) {
   const bool binding = BindingOn(dlg, c);
   Check(dlg, kBookletBinding, binding);
   x.bindingMargin = booklet ? x.BandWidth_BookLet : x.BandWidth_Nup;
-  ShowLength(dlg, kMargin, kMarginUnit, x.bindingMargin, c);
+  // A stored value beyond the range is shown at its limit, so that an edit
+  // the layout hides can never hold the dialog's OK back.
+  ShowLength(dlg, kMargin, kMarginUnit, std::clamp<int>(x.bindingMargin, 0, kMarginMax), c);
   EnableMargin(dlg, binding);
   SetUpSpin(dlg, kMarginSpin);
   SetUpSpin(dlg, kOverlapSpin);
@@ -165,7 +168,7 @@ void InitLayoutOptions(HWND dlg, SheetContext* c) {
   FillPosterSizes(dlg, c);
   Check(dlg, kMarks, x.posterFlags & VLPOSTER_REGISTMARKS);
   Check(dlg, kOverlap, x.posterFlags & VLPOSTER_OVERLAP);
-  ShowLength(dlg, kOverlapWidth, kOverlapUnit, x.OverlapWidth, c);
+  ShowLength(dlg, kOverlapWidth, kOverlapUnit, std::clamp<int>(x.OverlapWidth, 0, kOverlapMax), c);
   ShowLayoutGroups(dlg, c);
   // The edits' texts as shown are what later typing is compared with.
   GetDlgItemTextW(dlg, kMargin, s->marginText, VL_LAYOUT_EDIT_CHARS + 1);
