@@ -148,6 +148,9 @@ void InitLayoutOptions(HWND dlg, SheetContext* c) {
   // the layout hides can never hold the dialog's OK back.
   ShowLength(dlg, kMargin, kMarginUnit, std::clamp<int>(x.bindingMargin, 0, kMarginMax), c);
   EnableMargin(dlg, binding);
+  // Lengths are typed as digits: no input method on the two edits.
+  for (int id : {kMargin, kOverlapWidth})
+    if (HWND edit = GetDlgItem(dlg, id)) ImmAssociateContext(edit, nullptr);
   SetUpSpin(dlg, kMarginSpin);
   SetUpSpin(dlg, kOverlapSpin);
 
