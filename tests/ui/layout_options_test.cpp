@@ -101,6 +101,8 @@ class LayoutOptionsTest : public UiDialogTest {
     for (Step& s : steps) user_->WhenIdle(std::move(s));
     user_->WhenIdle([this](user::ScriptedUser& u) {
       applyEnabled_ = IsWindowEnabled(u.Find(ID_APPLY_NOW)) != FALSE;
+      HWND page = reinterpret_cast<HWND>(SendMessageW(u.Active(), PSM_GETCURRENTPAGEHWND, 0, 0));
+      pagePreset_ = int(SendDlgItemMessageW(page, 141, CB_GETCURSEL, 0, 0));
       u.Click(u.Find(IDCANCEL));
     });
     PROPSHEETPAGEW page{};
@@ -173,6 +175,7 @@ class LayoutOptionsTest : public UiDialogTest {
   std::unique_ptr<SheetContext> ctx_;
   VLDEVMODE before_{};
   bool applyEnabled_ = false;
+  int pagePreset_ = -1;  // the page's preset list after the dialog
 };
 
 // N-up: pages per sheet, frame, page order and binding margin, in
@@ -238,6 +241,7 @@ TEST_F(LayoutOptionsTest, NupScenarios) {
     EXPECT_EQ(ex().nupOrder & 0xF, k.portraitOrder);
     EXPECT_EQ(ex().BandWidth_Nup, k.bandWidth);
     EXPECT_EQ(ex().presetIndex, 1);  // the page's list shows the current settings
+    EXPECT_EQ(pagePreset_, 1);
     EXPECT_TRUE(applyEnabled_);
     EXPECT_EQ(landscapeEnabled, k.landscapeOrderEnabled);
     EXPECT_EQ(landscapeCount, k.landscapeOrderEnabled ? 4 : 1);  // two per sheet: one order only
@@ -586,6 +590,7 @@ TEST_F(LayoutOptionsTest, CancelRestoresEverything) {
     EXPECT_NE(std::memcmp(&changed.ex, &before_.ex, sizeof before_.ex), 0);  // something did change
     ExpectLayoutFieldsRestored();
     EXPECT_EQ(std::memcmp(&ctx_->working, &before_, sizeof before_), 0);
+    EXPECT_EQ(pagePreset_, 2);  // the page's list shows the set it showed before
   }
 }
 
