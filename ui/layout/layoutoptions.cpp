@@ -20,7 +20,7 @@
 #include "ui/layout/layoutfeed.h"
 #include "ui/layout/layoutsaved.h"
 #include "ui/layout/lengthtext.h"
-#include "ui/layout/numbererror.h"
+#include "ui/pageutil/numbererror.h"
 #include "ui/pages/dialogprocs.h"
 #include "ui/pages/setupcombos.h"
 #include "ui/presets/presetapply.h"
