@@ -229,6 +229,19 @@ def duplex(kind):
     return c
 
 
+def logo(new):
+    # 330 the maker's mark, 331 the newer one: slanted colour bands on a bar.
+    c = Canvas(120, 22)
+    c.rect(0, 3, 120, 19, NAVY if not new else BLUE)
+    bands = (CYAN, RED, YELLOW) if not new else (SKY, ORANGE, GREEN)
+    for i, colour in enumerate(bands):
+        x = 8 + i * 12
+        c.polygon([(x + 6, 3), (x + 14, 3), (x + 8, 19), (x, 19)], colour)
+    for i in range(7):
+        c.rect(52 + i * 9, 9, 58 + i * 9, 13, WHITE)
+    return c
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = os.path.join(here, "pictures")
@@ -261,6 +274,8 @@ def main():
         put(120 + kind, duplex(kind))
     for level in range(4):
         put(20 + level, quality(level))
+    for rid in (330, 331):
+        put(rid, logo(rid == 331))
     with open(os.path.join(here, "controls.rc.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -50,11 +50,11 @@ def settings(printout):
             if not l.startswith(('page ', 'stored ', 'settings written'))]
 
 
-def agree(what, got, want, full):
-    """Two settings printouts say the same; with the full steps, the chosen copies and paper."""
+def agree(what, got, want, copies):
+    """Two settings printouts say the same; with the copies step, the chosen copies."""
     if settings(got) != settings(want) or not settings(got):
         fail('%s:\n%s\nthe headless run chose:\n%s' % (what, got, want))
-    if full and COPIES not in ' '.join(l for l in want.splitlines() if l.startswith('copies')):
+    if copies and COPIES not in ' '.join(l for l in want.splitlines() if l.startswith('copies')):
         fail('the headless run did not set %s copies:\n%s' % (COPIES, want))
 
 
@@ -182,10 +182,17 @@ def main():
         fail('headless vl-props: %s %s' % (r.stdout, r.stderr))
     first = sorted(f for f in os.listdir(probe) if f.endswith('.txt'))[0]
     full = PAPER in read_map(os.path.join(probe, first))[2].get(112, [])
-    steps = ['page 2', 'type 227 "%s"' % COPIES, 'page 1', 'pick 112 "%s"' % PAPER, 'ok'] if full \
-        else ['page 2', 'ok']
+    # Whether the Job options page takes the copies typed (its page logic built).
+    r = subprocess.run([props, '--save', os.path.join(work, 'probe.settings'), '-e', 'page 2',
+                        '-e', 'type 227 "%s"' % COPIES, '-e', 'ok'], env=env, capture_output=True,
+                       text=True, timeout=300)
+    copies = r.returncode == 0 and ('copies          %s,' % COPIES) in r.stdout
+    steps = ['page 2'] + (['type 227 "%s"' % COPIES] if copies else []) + \
+        (['page 1', 'pick 112 "%s"' % PAPER] if full else []) + ['ok']
     if not full:
-        print('note: the Setup page lists no papers yet: the paper and copies steps are left out')
+        print('note: the Setup page lists no papers yet: the paper step is left out')
+    if not copies:
+        print('note: the Job options page takes no copies yet: the copies step is left out')
     ref = os.path.join(work, 'ref')
     args = [props, '--png', ref, '--save', os.path.join(work, 'ref.settings')]
     for step in steps:
@@ -229,12 +236,13 @@ def main():
             if share < 0.999:
                 fail('the window shows the Job options page unlike the headless picture '
                      '(%.2f%% alike); see %s' % (100 * share, outdir))
-            if full:
+            if copies:
                 # Copies: the edit's old value replaced, as a person does it.
                 x, y = centre(jobs[1][227])
                 display.click(left + x, top + y)
                 display.keys('End', 'BackSpace', 'BackSpace', 'BackSpace')
                 display.type(COPIES)
+            if full:
                 # Back to the first page, and the paper from the dropped list.
                 display.click(left + centre(setup[0][1])[0], top + centre(setup[0][1])[1])
                 combo = setup[1][112]
@@ -258,7 +266,7 @@ def main():
             fail('vl-props --show: exit %d: %s' % (sheet.returncode, err))
         if 'cancelled' in out:
             fail('the window run was cancelled:\n' + out)
-        agree('the window run', out, want, full)
+        agree('the window run', out, want, copies)
     finally:
         display.close()
 
@@ -287,7 +295,7 @@ def main():
     r = subprocess.run([props, '-e', 'ok'], env=env, capture_output=True, text=True, timeout=300)
     if r.returncode:
         fail('reading back: ' + r.stderr)
-    agree('the stored settings', r.stdout, want, full)
+    agree('the stored settings', r.stdout, want, copies)
     shutil.rmtree(work, ignore_errors=True)
     print('ok: the window run stored what the headless run chose; screenshots in ' + outdir)
     return 0

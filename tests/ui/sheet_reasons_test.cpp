@@ -255,6 +255,11 @@ TEST_F(SheetReasons, OkWithoutAChangeGivesBackTheCallersSettingsAndCancelChanges
   std::vector<BYTE> in = DefaultSettings(u"C35");
   Dm(in)->dmCopies = 4;
   Vl(in)->ex.nupPages = 1;
+  // What the Setup page shows of these settings in its preset list: the
+  // current settings (they are not the model defaults) of the user's two entries.
+  Vl(in)->ex.presetIndex = 1;
+  Vl(in)->ex.presetCount = 2;
+  std::memcpy(Vl(in)->ex.presetName, u"Current settings", sizeof u"Current settings");
   std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
   step([&](user::ScriptedUser& u) { clickTab(u, 1); });
   step([&](user::ScriptedUser& u) { u.Click(button(IDOK)); });

@@ -1,6 +1,294 @@
+#include "model/modeltable.h"
+#include "model/paperlookup.h"
+#include "platform/user/controls/button.h"
+#include "platform/user/controls/combobox.h"
+#include "platform/user/dialog/dialog.h"
+#include "platform/user/shell/shell.h"
+#include "ui/conflict/conflictmask.h"
+#include "ui/lang/lang.h"
 #include "ui/pages/dialogprocs.h"
+#include "ui/pages/mediaview.h"
+#include "ui/pages/setupcombos.h"
+#include "ui/pages/setuppage.h"
+#include "ui/pages/setuppaper.h"
+#include "ui/pageutil/pagetext.h"
+#include "ui/presets/presetapply.h"
+#include "ui/sheet/sheetresources.h"
 
-// The paper-feed dialog of the Setup page.
-INT_PTR PaperFeedDlgProc(HWND, UINT, WPARAM, LPARAM) {
-  return FALSE;
+namespace {
+
+// The values the dialog changes, as they were when it opened; Cancel puts
+// them back.
+struct PaperFeedSaved {
+  LONG outputPaperSize;
+  DWORD fitpage;
+  SHORT coverPrint;
+  SHORT sourceCover;
+  SHORT coverPrintThick;
+  SHORT autotray;
+  WORD installedOptions;
+  SHORT mpfIsManual;
+  WORD paperFeedFlags;
+};
+
+const ControlText kTexts[] = {{610, 4800}, {611, 4801},  {612, 5307},  {620, 4400},  {621, 4213},
+                              {622, 2317}, {624, 2306},  {630, 9701},  {631, 4002},  {632, 7808},
+                              {642, 2313}, {643, 10902}, {640, 10900}, {641, 10901}, {650, 10003},
+                              {1, 2210},   {2, 2211},    {50, 2209},   {20, 2207},   {-1, 0}};
+
+const DWORD kHelp[] = {610, 5040, 611, 5040, 612, 5040, 613, 5040, 620, 5048, 621, 5048, 622, 5021,
+                       623, 5021, 624, 5022, 625, 5022, 630, 5042, 631, 5042, 632, 5043, 642, 5044,
+                       643, 5049, 640, 5045, 641, 5045, 650, 5046, 20,  5027, 50,  5047, 0,   0};
+
+SheetContext* ContextOf(HWND dlg) {
+  return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dlg, DWLP_USER));
+}
+
+PaperFeedSaved* Saved(SheetContext* c) {
+  return WorkAreaAs<PaperFeedSaved>(c->work.paperFeed);
+}
+
+void Save(SheetContext* c) {
+  const VLDEVMODEEX& x = c->current->ex;
+  *Saved(c) = PaperFeedSaved{x.outputPaperSize,  x.fitpage,         x.CoverPrint,
+                             x.Source_Cover,     x.CoverPrintThick, x.autotray,
+                             x.installedOptions, x.MPFisManual,     x.paperFeedFlags};
+}
+
+void Restore(SheetContext* c) {
+  VLDEVMODEEX& x = c->current->ex;
+  const PaperFeedSaved& s = *Saved(c);
+  x.outputPaperSize = s.outputPaperSize;
+  x.fitpage = s.fitpage;
+  x.CoverPrint = s.coverPrint;
+  x.Source_Cover = s.sourceCover;
+  x.CoverPrintThick = s.coverPrintThick;
+  x.autotray = s.autotray;
+  x.installedOptions = s.installedOptions;
+  x.MPFisManual = s.mpfIsManual;
+  x.paperFeedFlags = BYTE(s.paperFeedFlags);
+}
+
+void Check(HWND dlg, int id, bool on) {
+  CheckDlgButton(dlg, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// The output-size combo, usable while fit to page is on.
+void ShowOutputSize(HWND dlg, SheetContext* c) {
+  FillOutputSizeCombo(dlg, c);
+  const bool fit = (c->current->ex.fitpage & VLFITPAGE_FIT) != 0;
+  EnableWindow(GetDlgItem(dlg, 612), fit);
+  EnableWindow(GetDlgItem(dlg, 613), fit);
+}
+
+void ShowCoverControls(HWND dlg, SheetContext* c) {
+  const bool cover = c->current->ex.CoverPrint != 0;
+  for (int id = 622; id <= 625; ++id) ShowWindow(GetDlgItem(dlg, id), cover ? SW_SHOW : SW_HIDE);
+}
+
+void InitPaperFeedDialog(HWND dlg, SheetContext* c) {
+  const VLDEVMODEEX& x = c->current->ex;
+  Check(dlg, 611, x.fitpage & VLFITPAGE_FIT);
+  ShowOutputSize(dlg, c);
+  Check(dlg, 621, x.CoverPrint != 0);
+  ShowCoverControls(dlg, c);
+  FillSourceCombo(dlg, c, 623);
+  BuildMediaView(c);
+  FillMediaCombo(dlg, c, 625);
+  Check(dlg, 631, x.autotray != 0);
+  Check(dlg, 632, x.paperFeedFlags & VLFEED_SIZECHECK);
+  Check(dlg, 643, x.paperFeedFlags & VLFEED_INTRAYSIZE);
+  HWND longEdge = GetDlgItem(dlg, 642);
+  if (c->printerInfo.flags & PI_A3PRINTER) {
+    Check(dlg, 642, x.paperFeedFlags & VLFEED_LONGEDGE);
+  } else {
+    ShowWindow(longEdge, SW_HIDE);
+    EnableWindow(longEdge, FALSE);
+  }
+  Check(dlg, 641, x.MPFisManual != 0);
+}
+
+LPARAM SelectedData(HWND dlg, int id) {
+  HWND combo = GetDlgItem(dlg, id);
+  const int sel = int(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+  return sel < 0 ? -1 : SendMessageW(combo, CB_GETITEMDATA, WPARAM(sel), 0);
+}
+
+// The check the dialog's OK and Cancel run for the paper that prints.
+int CheckPrintedPaper(HWND dlg, SheetContext* c) {
+  const VLDEVMODE* dm = c->current;
+  const SHORT paper =
+      (dm->ex.fitpage & VLFITPAGE_FIT) ? SHORT(dm->ex.outputPaperSize) : dm->dm.dmPaperSize;
+  return CheckSetupChange(dlg, c, VL_CHANGE_PAPER, WORD(paper),
+                          SetupProposal(c, dm->dm.dmPaperSize));
+}
+
+// The 0.1 mm size of the output paper.
+void TakeOutputSize(SheetContext* c) {
+  VLDEVMODEEX& x = c->current->ex;
+  const SHORT id = SHORT(x.outputPaperSize);
+  if (IsCustomSizePaper(id)) {
+    x.outputPaperWidth = x.customPaperWidth;
+    x.outputPaperLength = x.customPaperLength;
+  } else if (id < VL_PAPER_FIRSTUSER) {
+    SHORT size[2] = {0, 0};
+    if (GetInternlPaper1Par10mmSize(&c->printerInfo, SearchPaper(&c->printerInfo, id), size)) {
+      x.outputPaperWidth = size[0];
+      x.outputPaperLength = size[1];
+    }
+  } else if (UDPINFO r{}; UserPaperRecord(c, id, &r)) {
+    x.outputPaperWidth = SHORT(r.width);
+    x.outputPaperLength = SHORT(r.length);
+  }
+}
+
+void OnOk(HWND dlg, SheetContext* c) {
+  if (CheckPrintedPaper(dlg, c) != 1) return;  // the dialog stays open
+  VLDEVMODEEX& x = c->current->ex;
+  if (const LPARAM out = SelectedData(dlg, 613); out >= 0) x.outputPaperSize = LONG(out);
+  TakeOutputSize(c);
+  if (IsEnvelopePaper(&c->printerInfo, SHORT(x.outputPaperSize), x.fPaperKind))
+    x.fitpage |= VLFITPAGE_ENVELOPE;
+  else
+    x.fitpage &= ~VLFITPAGE_ENVELOPE;
+  RefreshPaperCombos(dlg, c);
+  SetCurrentPreset(dlg, c);
+  if (const LPARAM source = SelectedData(dlg, 623); source >= 0)
+    x.Source_Cover = GetSourceID(&c->printerInfo, int(source));
+  if (const LPARAM position = SelectedData(dlg, 625);
+      position >= 0 && position < c->mediaView.count) {
+    const WORD id = GetMediatypeID(&c->printerInfo, int(c->mediaView.indices[position]));
+    x.CoverPrintThick = SHORT(id * 16 + id);
+  }
+  EndDialog(dlg, IDOK);
+}
+
+// Cancel always closes the dialog: the values it opened with are back
+// whatever the check answers, so a refused check cannot keep the user in.
+void OnCancel(HWND dlg, SheetContext* c) {
+  Restore(c);
+  CheckPrintedPaper(dlg, c);
+  EndDialog(dlg, IDCANCEL);
+}
+
+void OnLongEdge(HWND dlg, SheetContext* c) {
+  VLDEVMODEEX& x = c->current->ex;
+  const BYTE toggled = BYTE(x.paperFeedFlags ^ VLFEED_LONGEDGE);
+  if (CheckSetupChange(dlg, c, VL_CHANGE_LONGEDGE, toggled,
+                       SetupProposal(c, c->current->dm.dmPaperSize)) == 1)
+    x.paperFeedFlags = toggled;
+  Check(dlg, 642, x.paperFeedFlags & VLFEED_LONGEDGE);
+}
+
+void OnDefaults(HWND dlg, SheetContext* c) {
+  if (const UIDEFAULT* ui = GetUIDefauleTBL(c->printerInfo.modelName))
+    ApplyPaperFeedGroup(PresetSource{&c->printerInfo, ui, false}, c->current);
+  InitPaperFeedDialog(dlg, c);
+}
+
+bool OnCommand(HWND dlg, SheetContext* c, int id, int code) {
+  VLDEVMODEEX& x = c->current->ex;
+  switch (id) {
+    case 613:
+      if (code == CBN_SELCHANGE)
+        if (const LPARAM out = SelectedData(dlg, 613); out >= 0) x.outputPaperSize = LONG(out);
+      return true;
+    case 623:
+      if (code == CBN_SELCHANGE)
+        if (const LPARAM s = SelectedData(dlg, 623); s >= 0)
+          x.Source_Cover = GetSourceID(&c->printerInfo, int(s));
+      return true;
+    case 625:
+      return true;
+    default:
+      break;
+  }
+  if (code != BN_CLICKED) return false;
+  switch (id) {
+    case 611:
+      x.fitpage ^= VLFITPAGE_FIT;
+      Check(dlg, 611, x.fitpage & VLFITPAGE_FIT);
+      ShowOutputSize(dlg, c);
+      return true;
+    case 621:
+      x.CoverPrint = x.CoverPrint ? 0 : 1;
+      Check(dlg, 621, x.CoverPrint != 0);
+      ShowCoverControls(dlg, c);
+      return true;
+    case 631:
+      x.autotray = x.autotray ? 0 : 1;
+      Check(dlg, 631, x.autotray != 0);
+      return true;
+    case 632:
+      x.paperFeedFlags ^= VLFEED_SIZECHECK;
+      Check(dlg, 632, x.paperFeedFlags & VLFEED_SIZECHECK);
+      return true;
+    case 643:
+      x.paperFeedFlags ^= VLFEED_INTRAYSIZE;
+      Check(dlg, 643, x.paperFeedFlags & VLFEED_INTRAYSIZE);
+      return true;
+    case 641:
+      x.MPFisManual = x.MPFisManual ? 0 : 1;
+      Check(dlg, 641, x.MPFisManual != 0);
+      return true;
+    case 642:
+      OnLongEdge(dlg, c);
+      return true;
+    case 650:
+      RunUserPaperDialog(dlg, c);
+      ShowOutputSize(dlg, c);
+      return true;
+    case 20:
+      OnDefaults(dlg, c);
+      return true;
+    case 50:
+      WinHelpW(dlg, vl::ui::HelpFilePath().c_str(), HELP_CONTEXT, 5023);
+      return true;
+    case IDOK:
+      OnOk(dlg, c);
+      return true;
+    case IDCANCEL:
+      OnCancel(dlg, c);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+INT_PTR PaperFeedDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
+  SheetContext* c = ContextOf(dlg);
+  switch (message) {
+    case WM_INITDIALOG: {
+      c = reinterpret_cast<SheetContext*>(lParam);
+      SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(c));
+      if (!c || !c->current) {
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
+      }
+      WCHAR title[512] = {};
+      if (LoadLangString(c->strings, 9701, title, 512) > 0) SetWindowTextW(dlg, title);
+      SetDialogFont(dlg, c->dialogFont);
+      SetControlTexts(dlg, kTexts, c->strings);
+      Save(c);
+      InitPaperFeedDialog(dlg, c);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (!c) return FALSE;
+      return OnCommand(dlg, c, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+    case WM_HELP: {
+      const auto* help = reinterpret_cast<const HELPINFO*>(lParam);
+      if (help && help->iContextType == HELPINFO_WINDOW)
+        WinHelpW(HWND(help->hItemHandle), vl::ui::HelpFilePath().c_str(), HELP_WM_HELP,
+                 ULONG_PTR(kHelp));
+      return TRUE;
+    }
+    case WM_CONTEXTMENU:
+      WinHelpW(HWND(wParam), vl::ui::HelpFilePath().c_str(), HELP_CONTEXTMENU, ULONG_PTR(kHelp));
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }

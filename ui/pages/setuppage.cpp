@@ -1,7 +1,226 @@
-#include "ui/pages/pageprocs.h"
+#include "ui/pages/setuppage.h"
 
-// The Setup page: its template with its controls and the dialog
-// manager's default handling.
-INT_PTR SetupDlgProc(HWND, UINT, WPARAM, LPARAM) {
-  return FALSE;
+#include <vector>
+
+#include "model/modeltable.h"
+#include "platform/spool/spool.h"
+#include "platform/user/controls/combobox.h"
+#include "platform/user/dialog/dialog.h"
+#include "platform/user/propsheet/propsheet.h"
+#include "platform/user/shell/shell.h"
+#include "platform/user/wm/paint.h"
+#include "ui/controls/bitmap_control.h"
+#include "ui/controls/region_selector.h"
+#include "ui/lang/lang.h"
+#include "ui/layout/layoutfeed.h"
+#include "ui/pages/mediaview.h"
+#include "ui/pages/pageprocs.h"
+#include "ui/pages/setupcombos.h"
+#include "ui/pages/setupcommands.h"
+#include "ui/pageutil/capability.h"
+#include "ui/pageutil/pagetext.h"
+#include "ui/pageutil/summary.h"
+#include "ui/pageutil/traypicture.h"
+#include "ui/presets/presetcombo.h"
+#include "ui/presets/presetfile.h"
+#include "ui/presets/presetlist.h"
+#include "ui/presets/presetpaths.h"
+#include "ui/presets/presetsheet.h"
+#include "ui/sheet/sheetcontext.h"
+#include "ui/sheet/sheetresources.h"
+
+namespace {
+
+constexpr DWORD PRINTER_ATTRIBUTE_RAW_ONLY_FLAG = 0x1000;
+
+const ControlText kTexts[] = {{110, 2300}, {111, 2319}, {113, 2317}, {115, 2306}, {117, 9700},
+                              {120, 5300}, {122, 5315}, {130, 4222}, {140, 9601}, {142, 9602},
+                              {143, 9603}, {442, 7700}, {20, 2207},  {-1, 0}};
+
+const DWORD kHelp[] = {110,  5020, 111,  5020, 112,  5020, 113,  5021, 114,  5021, 115,  5022, 116,
+                       5022, 117,  5030, 120,  5032, 121,  5032, 122,  5031, 130,  5025, 131,  5025,
+                       132,  5025, 140,  5026, 141,  5026, 142,  5026, 143,  5026, 150,  5021, 30,
+                       5028, 31,   5028, 33,   5028, 60,   5010, 442,  5311, 20,   5027, 0,    0};
+
+// Controls a sheet without the right to change settings disables.
+const int kLocked[] = {111, 112, 113, 114, 115, 116, 117, 121, 122, 131,
+                       132, 141, 142, 143, 150, 30,  31,  60,  20,  21};
+
+SheetContext* ContextOf(HWND page) {
+  return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(page, DWLP_USER));
+}
+
+// Re-reads the selected saved set, so that the preset test compares with it.
+void ReloadPresetSlot(SheetContext* c) {
+  VLDEVMODEEX& x = c->current->ex;
+  const UIDEFAULT* ui = GetUIDefauleTBL(x.modelName);
+  if (!ui) return;
+  PresetSlot model{};
+  model.info = c->printerInfo;
+  model.ui = *ui;
+  const int n = FindPreset(PresetListFor(x.modelName), x.presetName);
+  if (!n ||
+      !LoadPresetFile(PresetFilePath(x.modelName, n).c_str(), x.modelName, model, &c->presetSlot))
+    c->presetSlot = model;
+}
+
+void RefreshPresets(HWND page, SheetContext* c, int mode) {
+  VLDEVMODEEX& x = c->current->ex;
+  HWND combo = GetDlgItem(page, 141);
+  if (!combo) return;
+  if (mode == VL_REFRESH_FULL) {
+    FillPresetCombo(page, PresetContextOf(c));
+    if (x.presetIndex > 1) ReloadPresetSlot(c);
+    MarkPresetChanged(page, c);
+    SendMessageW(combo, CB_SETCURSEL, WPARAM(x.presetIndex), 0);
+    WCHAR name[64] = {};
+    if (SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(x.presetIndex), 0) < 64)
+      SendMessageW(combo, CB_GETLBTEXT, WPARAM(x.presetIndex), LPARAM(name));
+    int i = 0;
+    for (; i < VL_PRESET_NAME_CHARS && name[i]; ++i) x.presetName[i] = name[i];
+    x.presetName[i] = 0;
+  }
+  SendMessageW(combo, CB_SETCURSEL, WPARAM(x.presetIndex), 0);
+  EnableWindow(GetDlgItem(page, 143), x.presetIndex >= 2 && c->mayChange);
+}
+
+}  // namespace
+
+void ShowDuplexControls(HWND page, SheetContext* c) {
+  const VLDEVMODEEX& x = c->current->ex;
+  const bool shown =
+      x.dwFinishingMode != 1 && x.dwFinishingMode != 2 && (c->printerInfo.flags & PI_DUPLEX) != 0;
+  const bool enabled = (x.installedOptions & VLOPT_DUPLEX) != 0 && c->mayChange;
+  for (int id = 130; id <= 132; ++id) {
+    HWND w = GetDlgItem(page, id);
+    if (!w) continue;
+    ShowWindow(w, shown ? SW_SHOW : SW_HIDE);
+    EnableWindow(w, enabled);
+  }
+}
+
+void RefreshPaperCombos(HWND dlg, SheetContext* c) {
+  if (GetDlgItem(dlg, 613)) FillOutputSizeCombo(dlg, c);
+  if (GetDlgItem(dlg, 730)) FillBindingCombo(dlg, c);
+}
+
+void SetTrayPicture(HWND page, SheetContext* c) {
+  const VLDEVMODE* dm = c->current;
+  const WORD option = dm->ex.SouceOption;
+  int type = (option & 0xFF) ? 1 : 0;
+  const SHORT source = dm->dm.dmDefaultSource;
+  if ((source == 4 || source == 257) && !(option & 0x100)) type |= 8;
+  SetTrayPicture(page, type, c);
+}
+
+int WarnDirectPrinting(HWND page, SheetContext* c) {
+  DWORD need = 0;
+  GetPrinterW(c->printer, 2, nullptr, 0, &need);
+  if (need == 0) return 0;
+  std::vector<BYTE> buf(need);
+  if (!GetPrinterW(c->printer, 2, buf.data(), need, &need)) return 0;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
+  if (!(info->Attributes & (PRINTER_ATTRIBUTE_DIRECT | PRINTER_ATTRIBUTE_RAW_ONLY_FLAG))) return 0;
+  WCHAR text[512] = {}, caption[128] = {};
+  LoadLangString(c->strings, 4117, text, 512);
+  LoadLangString(c->strings, 3801, caption, 128);
+  MessageBoxW(page, text, caption, MB_ICONWARNING);
+  return 1;
+}
+
+void UpdateSetupPreview(HWND page, SheetContext* c) {
+  UpdateLayoutPreview(page, c);
+  if (GetDlgItem(page, 31)) ShowPaperSummary(page, c, 31);
+  if (GetDlgItem(page, 33)) ShowCoverSourceSummary(page, c, 33);
+}
+
+void SetupPageRefresh(HWND page, SheetContext* c, int mode) {
+  if (!c || !c->current) return;
+  RefreshPresets(page, c, mode);
+  FillPaperCombo(page, c);
+  const int source = FillSourceCombo(page, c, 114);
+  SetTrayPicture(page, c);
+  if (HWND tray = GetDlgItem(page, VL_TRAY_CONTROL))
+    SendMessageW(tray, RSM_SETSEL, WPARAM(source), 0);
+  BuildMediaView(c);
+  FillMediaCombo(page, c, 116);
+  FillLayoutCombo(page, c);
+  ShowDuplexControls(page, c);
+  FillDuplexCombo(page, c);
+  const SHORT duplex = c->current->dm.dmDuplex;
+  if (HWND picture = GetDlgItem(page, 132))
+    SetMemBmpImage(picture, c->dialogs, UINT(duplex == 0 ? 120 : 119 + duplex));
+  if (HWND logo = GetDlgItem(page, 60)) {
+    SetMemBmpCheck(logo, TRUE, FALSE);
+    const bool newLogo = GetCapabilityNewLogo(c->printer, c->printerInfo.modelName) == 1;
+    SetMemBmpImage(logo, c->dialogs, newLogo ? 331 : 330);
+  }
+  UpdateSetupPreview(page, c);
+}
+
+INT_PTR SetupDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  SheetContext* c = ContextOf(page);
+  switch (message) {
+    case WM_INITDIALOG: {
+      const auto* psp = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
+      c = psp ? reinterpret_cast<SheetContext*>(psp->lParam) : nullptr;
+      SetWindowLongPtrW(page, DWLP_USER, LONG_PTR(c));
+      if (!c) return FALSE;
+      c->dialogFont = HFONT(SendMessageW(GetParent(page), WM_GETFONT, 0, 0));
+      SetDialogFont(page, c->dialogFont);
+      SetControlTexts(page, kTexts, c->strings);
+      return FALSE;
+    }
+    case WM_CHILDACTIVATE:
+      if (!c) return FALSE;
+      SetupPageRefresh(page, c, VL_REFRESH_FULL);
+      if (!c->mayChange)
+        for (int id : kLocked)
+          if (HWND w = GetDlgItem(page, id)) EnableWindow(w, FALSE);
+      return TRUE;
+    case WM_NOTIFY: {
+      const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+      if (!c || !hdr) return FALSE;
+      switch (hdr->code) {
+        case PSN_HELP:
+          WinHelpW(page, vl::ui::HelpFilePath().c_str(), HELP_CONTEXT, 5029);
+          return TRUE;
+        case PSN_RESET:
+          c->flags &= WORD(~SHEET_CHANGED);
+          return TRUE;
+        case PSN_APPLY:
+          c->flags |= SHEET_CHANGED;
+          CommitSheet(c, TRUE);
+          SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
+          return TRUE;
+        default:
+          return FALSE;
+      }
+    }
+    case WM_HELP: {
+      const auto* help = reinterpret_cast<const HELPINFO*>(lParam);
+      if (help && help->iContextType == HELPINFO_WINDOW)
+        WinHelpW(HWND(help->hItemHandle), vl::ui::HelpFilePath().c_str(), HELP_WM_HELP,
+                 ULONG_PTR(kHelp));
+      return TRUE;
+    }
+    case WM_CONTEXTMENU:
+      if (HWND(wParam) != GetDlgItem(page, 60))
+        WinHelpW(HWND(wParam), vl::ui::HelpFilePath().c_str(), HELP_CONTEXTMENU, ULONG_PTR(kHelp));
+      return TRUE;
+    case WM_NCPAINT:
+      UpdateWindow(page);
+      SendDlgItemMessageW(page, VL_TRAY_CONTROL, WM_QUERYNEWPALETTE, 0, 0);
+      return FALSE;
+    case WM_QUERYNEWPALETTE: {
+      const LRESULT r = SendDlgItemMessageW(page, VL_TRAY_CONTROL, WM_QUERYNEWPALETTE, 0, 0);
+      SetWindowLongPtrW(page, DWLP_MSGRESULT, r);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (!c) return FALSE;
+      return OnSetupCommand(page, c, LOWORD(wParam), HIWORD(wParam), lParam) ? TRUE : FALSE;
+    default:
+      return FALSE;
+  }
 }

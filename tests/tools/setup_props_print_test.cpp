@@ -1,0 +1,73 @@
+// The Setup page's settings from the settings command to the printer: paper,
+// source, duplex and pages per sheet picked on the page with vl-props, saved
+// to a settings file, printed with vl-print and read back with the job parser.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/tools/print_command_fixture.h"
+#include "tools/jobfile/job.h"
+
+namespace {
+
+namespace jf = vl::jobfile;
+
+class SetupPropsPrint : public PrintCommandFixture {
+ protected:
+  CommandRun Props(const std::string& args) {
+    const std::string props = std::filesystem::path(exe_).parent_path() / "vl-props";
+    const std::string cmd = "VL_ROOT='" + dir_ + "/root' USER=ann '" + props + "' 2>&1 " + args;
+    CommandRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+  }
+  static std::string Setting(const jf::Job& job, const std::string& name) {
+    for (const jf::PjlBlock& b : job.pjl)
+      if (auto it = b.settings.find(name); it != b.settings.end()) return it->second;
+    return "<none>";
+  }
+};
+
+TEST_F(SetupPropsPrint, PaperTrayDuplexAndFourUpReachTheJob) {
+  const std::string saved = dir_ + "/setup.dev";
+  const CommandRun props = Props("--save '" + saved +
+                                 "' -e 'pick 112 \"A4\"; pick 114 \"Tray 2\"; "
+                                 "pick 131 \"Short edge\"; pick 121 \"4 pages per sheet\"; ok'");
+  ASSERT_EQ(props.status, 0) << props.out;
+  EXPECT_NE(props.out.find("paper           9 A4"), std::string::npos) << props.out;
+  EXPECT_NE(props.out.find("source          259 Tray 2"), std::string::npos) << props.out;
+  EXPECT_NE(props.out.find("duplex          short edge"), std::string::npos) << props.out;
+  EXPECT_NE(props.out.find("layout          4 pages per sheet"), std::string::npos) << props.out;
+
+  // Five pages, four to a sheet: two sheets, front and back of one.
+  const std::string text = File("five.txt", "one\ftwo\fthree\ffour\ffive\n");
+  const std::string job = dir_ + "/setup.prn";
+  const CommandRun print = Print("--quiet --settings '" + saved + "' -o '" + job + "' " + text);
+  ASSERT_EQ(print.status, 0) << print.out;
+  const jf::ParseResult parsed = jf::parseJobFile(job);
+  ASSERT_TRUE(parsed.ok) << parsed.error.message();
+  EXPECT_EQ(Setting(parsed.job, "PAPER"), "A4");
+  EXPECT_EQ(Setting(parsed.job, "VYRPAPERFEED"), "TRAY2");
+  EXPECT_EQ(Setting(parsed.job, "DUPLEX"), "ON");
+  ASSERT_EQ(parsed.job.pages.size(), 2u);
+  const jf::PlaneHeader& front = parsed.job.pages[0].planes.at(0);
+  const jf::PlaneHeader& back = parsed.job.pages[1].planes.at(0);
+  EXPECT_EQ(front.side(), jf::kSideFront);
+  EXPECT_EQ(back.side(), jf::kSideBack);
+  // A4 is 210 mm wide: 4960 pixels at 600 dpi, less a sixth of an inch
+  // (100 pixels) of margin at each side.
+  EXPECT_EQ(front.width, 4760u);
+
+  // Cancelled, the sheet stores nothing and the file stays as it was.
+  const CommandRun cancelled = Props("--settings '" + saved + "' -e 'pick 112 \"Letter\"; cancel'");
+  EXPECT_EQ(cancelled.status, 0) << cancelled.out;
+  EXPECT_EQ(cancelled.out, "cancelled: nothing changed\n");
+}
+
+}  // namespace

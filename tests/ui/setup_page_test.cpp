@@ -1,0 +1,666 @@
+// The Setup page as a person uses it: the document sheet opened through the
+// spooler's settings call, the page's paper, source, media, layout and duplex
+// combos worked with the mouse, the conflicts they raise answered, the
+// paper-feed dialog opened from its button, OK or Cancel pressed, and the
+// settings that come out checked.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "model/modeltable.h"
+#include "model/paperlookup.h"
+#include "model/printerlookup.h"
+#include "platform/locale/locale.h"
+#include "platform/profile/profile.h"
+#include "platform/user/controls/button.h"
+#include "platform/user/controls/combobox.h"
+#include "platform/user/shell/shell.h"
+#include "platform/user/testing/snapshot.h"
+#include "tests/ui/sheet_fixture.h"
+#include "ui/printer/printerdata.h"
+
+namespace {
+
+constexpr WORD kFinisher = 0x1;  // installedOptions: finisher
+constexpr int kConflictList = 2212;
+
+class SetupPageTest : public SheetTest {
+ protected:
+  void SetUp() override {
+    SheetTest::SetUp();
+    if (HasFatalFailure()) return;
+    user::Shell().messageBox = [this](HWND, const std::u16string& text, const std::u16string&,
+                                      UINT) {
+      boxes_.push_back(text);
+      return IDOK;
+    };
+    printer_ = AddModelPrinter(u"C35", kC35);
+    // The model as the page sees it, for the cases to pick their papers from.
+    GetBinaryFileData(kC35, nullptr);
+    const PRINFO* p = GetPrinterInfo(kC35);
+    ASSERT_NE(p, nullptr);
+    info_ = *p;
+  }
+  void TearDown() override {
+    user::ResetShellHooks();
+    SheetTest::TearDown();
+  }
+
+  HWND item(int id) const { return GetDlgItem(currentPage(), id); }
+  static std::vector<LPARAM> Data(HWND combo) {
+    std::vector<LPARAM> out;
+    const int n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) out.push_back(SendMessageW(combo, CB_GETITEMDATA, WPARAM(i), 0));
+    return out;
+  }
+  static LPARAM Selected(HWND combo) {
+    const int sel = int(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+    return sel < 0 ? -1 : SendMessageW(combo, CB_GETITEMDATA, WPARAM(sel), 0);
+  }
+  static std::u16string Text(HWND combo, int index) {
+    WCHAR t[128] = {};
+    SendMessageW(combo, CB_GETLBTEXT, WPARAM(index), LPARAM(t));
+    return t;
+  }
+  // The user picks the entry of the combo whose item data is value.
+  static void Pick(user::ScriptedUser& u, HWND combo, LPARAM value) {
+    const std::vector<LPARAM> d = Data(combo);
+    for (size_t i = 0; i < d.size(); ++i)
+      if (d[i] == value) return u.PickItem(combo, int(i));
+    ADD_FAILURE() << "no entry with data " << value;
+  }
+  // The conflict dialog open on top of the sheet, or NULL.
+  HWND conflictDialog(user::ScriptedUser& u) const {
+    HWND active = u.Active();
+    return active != sheet_ && u.Find(kConflictList, active) ? active : nullptr;
+  }
+  // Opens the sheet on the settings, runs the steps and returns what comes out.
+  std::vector<BYTE> Open(const std::vector<BYTE>& in, LONG expected = IDOK) {
+    std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
+    std::vector<BYTE> copy = in;
+    EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(u"C35"), Dm(out), Dm(copy),
+                                  DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT),
+              expected);
+    EXPECT_EQ(user_->PendingSteps(), 0u);
+    return out;
+  }
+  void first(std::function<void(user::ScriptedUser&)> f) {
+    step([this, f](user::ScriptedUser& u) {
+      sheet_ = u.Active();
+      f(u);
+    });
+  }
+  // A paper of the model whose source capability flags have none of mask
+  // (or, with has, some of it); 0 when there is none.
+  SHORT PaperWithCaps(DWORD mask, bool has) const {
+    for (int i = 0; i < int(info_.paper.count); ++i) {
+      const SHORT id = GetInternlPaperID(&info_, i);
+      if (id == 256 || id == 263 || id == 264) continue;
+      if (((GetInternlPaperfSource(&info_, i) & mask) != 0) == has) return id;
+    }
+    return 0;
+  }
+  SHORT DefaultPaperId() const { return GetInternlPaperID(&info_, info_.paper.defaultIndex); }
+
+  HANDLE printer_ = nullptr;
+  HWND sheet_ = nullptr;
+  PRINFO info_{};
+  std::vector<std::u16string> boxes_;
+};
+
+// What the user answers when the conflict dialog opens: it must (or must not) open.
+enum class Conflict { None, Ok, Cancel, Any };
+
+struct ComboCase {
+  const char* name;
+  std::function<void(VLDEVMODE&)> start;  // the settings the sheet opens on
+  int combo;
+  LPARAM value;
+  Conflict conflict;
+  std::function<void(const VLDEVMODE&)> expect;
+};
+
+TEST_F(SetupPageTest, EachComboChangesTheSettingsAndItsConflictsAreAnswered) {
+  const SHORT oneSided = PaperWithCaps(0x100, false);  // cannot be printed on both sides
+  ASSERT_NE(oneSided, 0);
+  const SHORT a4 = 9, letter = 1;
+  const int tray1 = SearchSource(&info_, 1);
+  ASSERT_GE(tray1, 0);
+  const int heavy1 = SearchMediatype(&info_, 3);
+  ASSERT_GE(heavy1, 0);
+  const std::vector<BYTE> defaults = DefaultSettings(u"C35");
+  const SHORT defaultPaper = Vl(const_cast<std::vector<BYTE>&>(defaults))->dm.dmPaperSize;
+
+  const ComboCase cases[] = {
+      {"paper A4: its size, no user-size fields", [](VLDEVMODE& d) { d.dm.dmPaperSize = 1; }, 112,
+       a4, Conflict::None,
+       [](const VLDEVMODE& d) {
+         EXPECT_EQ(d.dm.dmPaperSize, 9);
+         EXPECT_EQ(d.dm.dmPaperWidth, 2100);
+         EXPECT_EQ(d.dm.dmPaperLength, 2970);
+         EXPECT_EQ(d.dm.dmFields & 0xC, 0u);
+         EXPECT_EQ(d.ex.fUserDefPaper, 0);
+       }},
+      {"paper 256: the user size kept while the size dialog is not confirmed",
+       [](VLDEVMODE& d) {
+         d.ex.customPaperWidth = 1500;
+         d.ex.customPaperLength = 2500;
+       },
+       112, 256, Conflict::Any,
+       [](const VLDEVMODE& d) {
+         EXPECT_EQ(d.dm.dmPaperSize, 256);
+         EXPECT_EQ(d.dm.dmFields & 0xC, 0xCu);
+         EXPECT_EQ(d.dm.dmPaperWidth, 1500);
+         EXPECT_EQ(d.dm.dmPaperLength, 2500);
+       }},
+      {"source tray 1", [](VLDEVMODE& d) { d.dm.dmDefaultSource = 7; }, 114, tray1, Conflict::Any,
+       [](const VLDEVMODE& d) { EXPECT_EQ(d.dm.dmDefaultSource, 1); }},
+      {"media heavy paper 1 in both nibbles", [](VLDEVMODE& d) { d.ex.mediaTypeCode = 0x11; }, 116,
+       heavy1, Conflict::Any, [](const VLDEVMODE& d) { EXPECT_EQ(d.ex.mediaTypeCode, 0x33); }},
+      {"duplex on a one-sided paper, conflict cancelled: nothing changes",
+       [&](VLDEVMODE& d) {
+         d.dm.dmPaperSize = oneSided;
+         d.dm.dmDuplex = 1;
+       },
+       131, 2, Conflict::Cancel,
+       [&](const VLDEVMODE& d) {
+         EXPECT_EQ(d.dm.dmDuplex, 1);
+         EXPECT_EQ(d.dm.dmPaperSize, oneSided);
+       }},
+      {"duplex on a one-sided paper, conflict accepted: the default paper",
+       [&](VLDEVMODE& d) {
+         d.dm.dmPaperSize = oneSided;
+         d.dm.dmDuplex = 1;
+       },
+       131, 2, Conflict::Ok,
+       [&](const VLDEVMODE& d) {
+         EXPECT_EQ(d.dm.dmDuplex, 2);
+         EXPECT_EQ(d.dm.dmPaperSize, DefaultPaperId());
+       }},
+      {"one-sided paper while duplex is on, accepted: duplex off",
+       [&](VLDEVMODE& d) {
+         d.dm.dmPaperSize = letter;
+         d.dm.dmDuplex = 2;
+       },
+       112, oneSided, Conflict::Ok,
+       [&](const VLDEVMODE& d) {
+         EXPECT_EQ(d.dm.dmPaperSize, oneSided);
+         EXPECT_EQ(d.dm.dmDuplex, 1);
+       }},
+      {"one-sided paper while duplex is on, cancelled: the old paper",
+       [&](VLDEVMODE& d) {
+         d.dm.dmPaperSize = letter;
+         d.dm.dmDuplex = 2;
+       },
+       112, oneSided, Conflict::Cancel,
+       [&](const VLDEVMODE& d) {
+         EXPECT_EQ(d.dm.dmPaperSize, letter);
+         EXPECT_EQ(d.dm.dmDuplex, 2);
+       }},
+      {"short-edge duplex turns a left binding to the top",
+       [](VLDEVMODE& d) {
+         d.dm.dmPaperSize = 1;
+         d.dm.dmDuplex = 2;
+         d.ex.bindingEdge = 17;
+         d.ex.BandArea_Nup = 17;
+       },
+       131, 3, Conflict::None,
+       [](const VLDEVMODE& d) {
+         EXPECT_EQ(d.dm.dmDuplex, 3);
+         EXPECT_EQ(d.ex.bindingEdge, 18);
+         EXPECT_EQ(d.ex.BandArea_Nup, 18);
+       }},
+      {"long-edge duplex turns a bottom binding to the left",
+       [](VLDEVMODE& d) {
+         d.dm.dmPaperSize = 1;
+         d.dm.dmDuplex = 3;
+         d.ex.bindingEdge = 20;
+         d.ex.BandArea_Nup = 20;
+       },
+       131, 2, Conflict::None,
+       [](const VLDEVMODE& d) {
+         EXPECT_EQ(d.dm.dmDuplex, 2);
+         EXPECT_EQ(d.ex.bindingEdge, 17);
+         EXPECT_EQ(d.ex.BandArea_Nup, 17);
+       }},
+      {"16 pages per sheet", [](VLDEVMODE&) {}, 121, 8, Conflict::None,
+       [](const VLDEVMODE& d) {
+         EXPECT_EQ(d.ex.dwFinishingMode, 0u);
+         EXPECT_EQ(d.ex.multipage, 6);
+         EXPECT_EQ(d.ex.nupPages, 16);
+         EXPECT_EQ(d.ex.nupColumns, 4);
+         EXPECT_EQ(d.ex.nupRows, 4);
+       }},
+      {"2 pages per sheet, then the binding of N-up",
+       [](VLDEVMODE& d) {
+         d.ex.BandArea_Nup = 17;
+         d.ex.BandWidth_Nup = 100;
+         d.ex.BandArea_BookLet = 21;
+       },
+       121, 3, Conflict::None,
+       [](const VLDEVMODE& d) {
+         EXPECT_EQ(d.ex.multipage, 1);
+         EXPECT_EQ(d.ex.nupPages, 2);
+         EXPECT_EQ(d.ex.nupColumns, 1);
+         EXPECT_EQ(d.ex.nupRows, 2);
+         EXPECT_EQ(d.ex.bindingEdge, 17);
+         EXPECT_EQ(d.ex.bindingMargin, 100);
+       }},
+      {"booklet with the booklet binding",
+       [](VLDEVMODE& d) {
+         d.dm.dmPaperSize = 1;
+         d.ex.BandArea_BookLet = 21;
+         d.ex.BandWidth_BookLet = 50;
+       },
+       121, 1, Conflict::Any,
+       [](const VLDEVMODE& d) {
+         EXPECT_EQ(d.ex.dwFinishingMode, 1u);
+         EXPECT_EQ(d.ex.bindingEdge, 21);
+         EXPECT_EQ(d.ex.bindingMargin, 50);
+       }},
+      {"poster", [](VLDEVMODE& d) { d.dm.dmPaperSize = 1; }, 121, 2, Conflict::Any,
+       [](const VLDEVMODE& d) { EXPECT_EQ(d.ex.dwFinishingMode, 2u); }},
+      {"back to normal from 4 pages per sheet",
+       [](VLDEVMODE& d) {
+         d.ex.multipage = 2;
+         d.ex.nupPages = 4;
+         d.ex.nupColumns = 2;
+         d.ex.nupRows = 2;
+       },
+       121, 0, Conflict::None,
+       [](const VLDEVMODE& d) {
+         EXPECT_EQ(d.ex.multipage, 0);
+         EXPECT_EQ(d.ex.nupPages, 1);
+         EXPECT_EQ(d.ex.nupColumns, 1);
+         EXPECT_EQ(d.ex.nupRows, 1);
+       }},
+  };
+  (void)defaultPaper;
+  for (const ComboCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> in = defaults;
+    c.start(*Vl(in));
+    bool conflictSeen = false;
+    first([&](user::ScriptedUser& u) { Pick(u, item(c.combo), c.value); });
+    // A change checked twice (a user size) may ask twice.
+    for (int i = 0; i < 2; ++i)
+      step([&](user::ScriptedUser& u) {
+        if (HWND dlg = conflictDialog(u)) {
+          conflictSeen = true;
+          u.Click(u.Find(c.conflict == Conflict::Cancel ? IDCANCEL : IDOK, dlg));
+        }
+      });
+    step([&](user::ScriptedUser& u) {
+      ASSERT_EQ(u.Active(), sheet_) << "a dialog is still open";
+      u.Click(button(IDOK));
+    });
+    std::vector<BYTE> out = Open(in);
+    if (c.conflict == Conflict::Ok || c.conflict == Conflict::Cancel) {
+      EXPECT_TRUE(conflictSeen);
+    } else if (c.conflict == Conflict::None) {
+      EXPECT_FALSE(conflictSeen);
+    }
+    c.expect(*Vl(out));
+  }
+}
+
+TEST_F(SetupPageTest, UserDefinedPapersTakeTheirSizeAndUnitFromTheList) {
+  // The shipped user papers: 276 "Index card 4 x 6 in", 101.6 x 152.4 mm,
+  // shown in inches; 277 "Postcard 100 x 148 mm" in millimetres. The
+  // Defaults button reads the list again from the settings file that the
+  // printer's installation wrote.
+  struct Case {
+    SHORT id, width, length, inch;
+  };
+  for (const Case& c : {Case{276, 1016, 1524, 1}, Case{277, 1000, 1480, 0}}) {
+    SCOPED_TRACE(c.id);
+    std::vector<BYTE> in = DefaultSettings(u"C35");
+    Vl(in)->ex.fUserDefPaper = SHORT(1 - c.inch);
+    first([&](user::ScriptedUser& u) { u.Click(item(20)); });
+    step([&](user::ScriptedUser& u) { Pick(u, item(112), c.id); });
+    for (int i = 0; i < 2; ++i)
+      step([&](user::ScriptedUser& u) {
+        if (HWND dlg = conflictDialog(u)) u.Click(u.Find(IDOK, dlg));
+      });
+    step([&](user::ScriptedUser& u) { u.Click(button(IDOK)); });
+    std::vector<BYTE> out = Open(in);
+    const VLDEVMODE& d = *Vl(out);
+    EXPECT_EQ(d.dm.dmPaperSize, c.id);
+    EXPECT_EQ(d.dm.dmPaperWidth, c.width);
+    EXPECT_EQ(d.dm.dmPaperLength, c.length);
+    EXPECT_EQ(d.ex.fUserDefPaper, c.inch);
+    EXPECT_EQ(d.dm.dmFields & 0xC, 0u);
+  }
+}
+
+TEST_F(SetupPageTest, SixteenUpShowsItsItemWhenTheSheetOpensAgain) {
+  std::vector<BYTE> in = DefaultSettings(u"C35");
+  first([&](user::ScriptedUser& u) { Pick(u, item(121), 8); });
+  step([&](user::ScriptedUser& u) { u.Click(button(IDOK)); });
+  std::vector<BYTE> out = Open(in);
+  ASSERT_EQ(Vl(out)->ex.multipage, 6);
+  LPARAM shown = -1;
+  first([&](user::ScriptedUser& u) {
+    shown = Selected(item(121));
+    u.Click(button(IDCANCEL));
+  });
+  Open(out, IDCANCEL);
+  EXPECT_EQ(shown, 8);
+}
+
+TEST_F(SetupPageTest, CancelOfTheSheetGivesBackTheSettingsUnchanged) {
+  std::vector<BYTE> in = DefaultSettings(u"C35");
+  Vl(in)->dm.dmPaperSize = 1;
+  first([&](user::ScriptedUser& u) { Pick(u, item(112), 9); });
+  step([&](user::ScriptedUser& u) { Pick(u, item(121), 4); });
+  step([&](user::ScriptedUser& u) { u.Click(button(IDCANCEL)); });
+  std::vector<BYTE> out = Open(in, IDCANCEL);
+  EXPECT_EQ(Differences(out, in), std::vector<size_t>{});
+}
+
+TEST_F(SetupPageTest, WithoutPermissionTheControlsAreDisabled) {
+  std::vector<BYTE> in = DefaultSettings(u"C35");
+  std::vector<int> enabled;
+  first([&](user::ScriptedUser& u) {
+    for (int id : {112, 114, 116, 117, 121, 122, 131, 141, 142, 143, 150, 20})
+      if (IsWindowEnabled(item(id))) enabled.push_back(id);
+    u.Click(button(IDCANCEL));
+  });
+  std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(u"C35"), Dm(out), Dm(in),
+                                DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT | DM_NOPERMISSION),
+            IDCANCEL);
+  EXPECT_EQ(enabled, std::vector<int>{});
+}
+
+TEST_F(SetupPageTest, WithAFinisherPapersItCannotTakeAreNotOffered) {
+  const SHORT unfinishable = PaperWithCaps(0xE0000, false);
+  if (unfinishable == 0) GTEST_SKIP() << "every paper of the model passes the finisher";
+  std::vector<BYTE> in = DefaultSettings(u"C35");
+  // The finisher is installed in the printer's device options.
+  Vl(in)->ex.installedOptions |= kFinisher;
+  ASSERT_TRUE(SetRegDevOption(printer_, Vl(in)));
+  Vl(in)->dm.dmPaperSize = unfinishable;
+  Vl(in)->ex.outputPaperSize = unfinishable;
+  std::vector<LPARAM> papers, outputSizes;
+  LPARAM shown = -1, outputShown = -1;
+  first([&](user::ScriptedUser& u) {
+    papers = Data(item(112));
+    shown = Selected(item(112));
+    u.Click(item(117));
+  });
+  step([&](user::ScriptedUser& u) {
+    outputSizes = Data(u.Find(613, u.Active()));
+    outputShown = Selected(u.Find(613, u.Active()));
+    u.Click(u.Find(IDCANCEL, u.Active()));
+  });
+  step([&](user::ScriptedUser& u) { u.Click(button(IDOK)); });
+  std::vector<BYTE> out = Open(in);
+  for (int i = 0; i < int(info_.paper.count); ++i) {
+    const SHORT id = GetInternlPaperID(&info_, i);
+    const bool passes = (GetInternlPaperfSource(&info_, i) & 0xE0000) != 0;
+    const bool listed = std::find(papers.begin(), papers.end(), id) != papers.end();
+    EXPECT_EQ(listed, passes && id != 264) << "paper " << id;
+    if (!passes) {
+      EXPECT_EQ(std::find(outputSizes.begin(), outputSizes.end(), id), outputSizes.end()) << id;
+    }
+  }
+  EXPECT_EQ(shown, DefaultPaperId());
+  EXPECT_EQ(outputShown, DefaultPaperId());
+  EXPECT_EQ(Vl(out)->dm.dmPaperSize, DefaultPaperId());
+  // Without the finisher every paper but 264 is offered.
+  Vl(in)->ex.installedOptions &= WORD(~kFinisher);
+  ASSERT_TRUE(SetRegDevOption(printer_, Vl(in)));
+  first([&](user::ScriptedUser& u) {
+    papers = Data(item(112));
+    u.Click(button(IDCANCEL));
+  });
+  Open(in, IDCANCEL);
+  EXPECT_NE(std::find(papers.begin(), papers.end(), unfinishable), papers.end());
+}
+
+TEST_F(SetupPageTest, TheShippedMediaAreAllShownWhateverTheSettingsFileAsks) {
+  // No shipped model has the special media 6, 8 or 18 that the keys show,
+  // so the list is the model's with and without them.
+  std::vector<BYTE> in = DefaultSettings(u"C35");
+  for (const char16_t* value : {u"0", u"1"}) {
+    for (const char16_t* key : {u"ShowCustomMediaType", u"ShowSpecial1", u"ShowSpecial2"})
+      WritePrivateProfileStringW(u"MediaTypeCustom", key, value, u"VARN.INI");
+    std::vector<LPARAM> media;
+    std::u16string firstName;
+    first([&](user::ScriptedUser& u) {
+      media = Data(item(116));
+      firstName = Text(item(116), 0);
+      u.Click(button(IDCANCEL));
+    });
+    Open(in, IDCANCEL);
+    ASSERT_EQ(int(media.size()), int(info_.media.count));
+    for (int k = 0; k < int(media.size()); ++k) EXPECT_EQ(media[k], k);
+    EXPECT_EQ(firstName, u"Printer default");
+  }
+}
+
+TEST_F(SetupPageTest, ARefusedMediaChangeShowsThePreviousMedia) {
+  // Transparencies from a source that cannot feed them: the conflict is cancelled.
+  std::vector<BYTE> in = DefaultSettings(u"C35");
+  const int transparency = SearchMediatype(&info_, 7);
+  ASSERT_GE(transparency, 0);
+  SHORT source = 0;
+  for (int i = 0; i < int(info_.source.count) && !source; ++i) {
+    const SHORT id = GetSourceSourceID(&info_, i);
+    if (id != 7 && id != 4 && id != 257) source = id;
+  }
+  Vl(in)->dm.dmDefaultSource = source;
+  Vl(in)->ex.mediaTypeCode = 0x11;
+  bool conflictSeen = false;
+  LPARAM shownAfter = -1;
+  first([&](user::ScriptedUser& u) { Pick(u, item(116), transparency); });
+  step([&](user::ScriptedUser& u) {
+    if (HWND dlg = conflictDialog(u)) {
+      conflictSeen = true;
+      u.Click(u.Find(IDCANCEL, dlg));
+    }
+  });
+  step([&](user::ScriptedUser& u) {
+    shownAfter = Selected(item(116));
+    u.Click(button(IDOK));
+  });
+  std::vector<BYTE> out = Open(in);
+  if (!conflictSeen) GTEST_SKIP() << "the model feeds transparencies from source " << source;
+  EXPECT_EQ(Vl(out)->ex.mediaTypeCode, 0x11);
+  EXPECT_EQ(shownAfter, SearchMediatype(&info_, 1));
+}
+
+TEST_F(SetupPageTest, BookletAndPosterAreRefusedOnAPrinterThatPrintsDirectly) {
+  HANDLE direct = AddModelPrinter(u"Direct", kC35, PRINTER_ATTRIBUTE_DIRECT);
+  std::vector<BYTE> in(VL_DM_TOTALSIZE, 0);
+  ASSERT_EQ(DocumentPropertiesW(nullptr, direct, const_cast<LPWSTR>(u"Direct"), Dm(in), nullptr,
+                                DM_OUT_BUFFER),
+            IDOK);
+  for (LPARAM layout : {LPARAM(1), LPARAM(2)}) {
+    boxes_.clear();
+    LPARAM shown = -1;
+    first([&](user::ScriptedUser& u) { Pick(u, item(121), layout); });
+    step([&](user::ScriptedUser& u) {
+      shown = Selected(item(121));
+      u.Click(button(IDOK));
+    });
+    std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
+    EXPECT_EQ(DocumentPropertiesW(nullptr, direct, const_cast<LPWSTR>(u"Direct"), Dm(out), Dm(in),
+                                  DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT),
+              IDOK);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_[0].find(u"spooler"), std::u16string::npos);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(Vl(out)->ex.dwFinishingMode, 0u);
+  }
+}
+
+// The paper-feed dialog opened from button 117.
+class PaperFeedTest : public SetupPageTest {
+ protected:
+  // Opens the dialog from the page and runs inside before pressing button.
+  using Inside = std::function<void(user::ScriptedUser&, HWND)>;
+  std::vector<BYTE> Feed(const std::vector<BYTE>& in, Inside inside, int button,
+                         std::function<void(user::ScriptedUser&)> after = nullptr,
+                         std::vector<Inside> more = {}) {
+    first([&](user::ScriptedUser& u) { u.Click(item(117)); });
+    step([&, inside](user::ScriptedUser& u) {
+      feed_ = u.Active();
+      ASSERT_NE(feed_, sheet_);
+      inside(u, feed_);
+    });
+    for (const Inside& f : more) step([&, f](user::ScriptedUser& u) { f(u, feed_); });
+    step([&, button](user::ScriptedUser& u) { u.Click(u.Find(button, feed_)); });
+    if (after) step(after);
+    step([&](user::ScriptedUser& u) {
+      ASSERT_EQ(u.Active(), sheet_) << "the paper-feed dialog is still open";
+      u.Click(this->button(IDOK));
+    });
+    return Open(in);
+  }
+  HWND feed_ = nullptr;
+};
+
+TEST_F(PaperFeedTest, OkStoresWhatWasChangedAndCancelPutsItBack) {
+  std::vector<BYTE> in = DefaultSettings(u"C35");
+  const VLDEVMODEEX before = Vl(in)->ex;
+  auto toggle = [](user::ScriptedUser& u, HWND dlg) {
+    u.Click(u.Find(621, dlg));
+    u.Click(u.Find(631, dlg));
+    u.Click(u.Find(632, dlg));
+    u.Click(u.Find(641, dlg));
+  };
+  std::vector<BYTE> cancelled = Feed(in, toggle, IDCANCEL);
+  EXPECT_EQ(Vl(cancelled)->ex.CoverPrint, before.CoverPrint);
+  EXPECT_EQ(Vl(cancelled)->ex.autotray, before.autotray);
+  EXPECT_EQ(Vl(cancelled)->ex.paperFeedFlags, before.paperFeedFlags);
+  EXPECT_EQ(Vl(cancelled)->ex.MPFisManual, before.MPFisManual);
+
+  std::vector<BYTE> taken = Feed(in, toggle, IDOK);
+  EXPECT_EQ(Vl(taken)->ex.CoverPrint, before.CoverPrint ? 0 : 1);
+  EXPECT_EQ(Vl(taken)->ex.autotray, before.autotray ? 0 : 1);
+  EXPECT_EQ(Vl(taken)->ex.paperFeedFlags, before.paperFeedFlags ^ 0x1);
+  EXPECT_EQ(Vl(taken)->ex.MPFisManual, before.MPFisManual ? 0 : 1);
+  // OK chose the current settings in the preset list.
+  EXPECT_EQ(Vl(taken)->ex.presetIndex, 1);
+  EXPECT_EQ(std::u16string(Vl(taken)->ex.presetName), u"Current settings");
+}
+
+TEST_F(PaperFeedTest, FitToAnOutputSizeStoresItsSizeAndTheCoverSheetItsSourceAndMedia) {
+  std::vector<BYTE> in = DefaultSettings(u"C35");
+  Vl(in)->dm.dmPaperSize = 1;
+  Vl(in)->ex.fitpage = 0;
+  Vl(in)->ex.CoverPrint = 0;
+  const int tray1 = SearchSource(&info_, 1);
+  const int heavy2 = SearchMediatype(&info_, 4);
+  std::u16string entry;
+  bool coverHidden = false, coverShown = false;
+  std::vector<BYTE> out = Feed(in,
+                               [&](user::ScriptedUser& u, HWND dlg) {
+                                 coverHidden = !IsWindowVisible(u.Find(623, dlg));
+                                 u.Click(u.Find(611, dlg));
+                                 u.Click(u.Find(621, dlg));
+                               },
+                               IDOK, nullptr,
+                               {[&](user::ScriptedUser& u, HWND dlg) {
+                                  coverShown = IsWindowVisible(u.Find(623, dlg));
+                                  Pick(u, u.Find(613, dlg), 9);
+                                  Pick(u, u.Find(623, dlg), tray1);
+                                  Pick(u, u.Find(625, dlg), heavy2);
+                                },
+                                [&](user::ScriptedUser& u, HWND dlg) {
+                                  HWND combo = u.Find(613, dlg);
+                                  entry = Text(combo, int(SendMessageW(combo, CB_GETCURSEL, 0, 0)));
+                                }});
+  const VLDEVMODEEX& x = Vl(out)->ex;
+  EXPECT_TRUE(coverHidden);
+  EXPECT_TRUE(coverShown);
+  EXPECT_EQ(entry, u"Letter -> A4 (210 x 297 mm)");
+  EXPECT_EQ(x.fitpage & 0x11, 0x1u);
+  EXPECT_EQ(x.outputPaperSize, 9);
+  EXPECT_EQ(x.outputPaperWidth, 2100);
+  EXPECT_EQ(x.outputPaperLength, 2970);
+  EXPECT_EQ(x.CoverPrint, 1);
+  EXPECT_EQ(x.Source_Cover, 1);
+  EXPECT_EQ(x.CoverPrintThick, 0x44);
+}
+
+TEST_F(PaperFeedTest, LongEdgeFeedIsOfferedOnTheA3Model) {
+  std::vector<BYTE> in = DefaultSettings(u"C35");
+  Vl(in)->ex.paperFeedFlags = 0;
+  bool shown = false;
+  std::vector<BYTE> out = Feed(in,
+                               [&](user::ScriptedUser& u, HWND dlg) {
+                                 shown = IsWindowVisible(u.Find(642, dlg));
+                                 u.Click(u.Find(642, dlg));
+                               },
+                               IDOK, nullptr, {[&](user::ScriptedUser& u, HWND dlg) {
+                                 if (HWND c = conflictDialog(u); c && c != dlg)
+                                   u.Click(u.Find(IDOK, c));
+                               }});
+  ASSERT_TRUE(info_.flags & PI_A3PRINTER);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Vl(out)->ex.paperFeedFlags & 0x2, 0x2);
+}
+
+TEST_F(PaperFeedTest, HelpButtonsOpenTheirTopics) {
+  std::vector<std::pair<UINT, ULONG_PTR>> calls;
+  user::Shell().winHelp = [&](HWND, const std::u16string&, UINT command, ULONG_PTR data) {
+    calls.emplace_back(command, data);
+    return TRUE;
+  };
+  std::vector<BYTE> in = DefaultSettings(u"C35");
+  first([&](user::ScriptedUser& u) { u.Click(button(9)); });  // the sheet's Help
+  step([&](user::ScriptedUser& u) { u.Click(item(117)); });
+  step([&](user::ScriptedUser& u) { u.Click(u.Find(50, u.Active())); });
+  step([&](user::ScriptedUser& u) { u.Click(u.Find(IDCANCEL, u.Active())); });
+  step([&](user::ScriptedUser& u) { u.Click(button(IDCANCEL)); });
+  Open(in, IDCANCEL);
+  const std::vector<std::pair<UINT, ULONG_PTR>> expected = {{HELP_CONTEXT, 5029},
+                                                            {HELP_CONTEXT, 5023}};
+  EXPECT_EQ(calls, expected);
+}
+
+// Pictures of the page and the dialog in English and German, to look at.
+TEST_F(PaperFeedTest, PicturesInEnglishAndGerman) {
+  for (LCID lcid : {LCID(1033), LCID(1031)}) {
+    locale::SetUserDefault(lcid);
+    SetThreadLocale(lcid);
+    const std::string lang = lcid == 1033 ? "en" : "de";
+    std::filesystem::create_directories(std::string(std::getenv("VL_BUILD_BIN")) + "/snapshots");
+    std::vector<BYTE> in = DefaultSettings(u"C35");
+    std::u16string label;
+    first([&](user::ScriptedUser& u) {
+      std::string error;
+      EXPECT_TRUE(user::SnapshotWindow(
+          sheet_, std::string(std::getenv("VL_BUILD_BIN")) + "/snapshots/setup100_" + lang + ".png",
+          &error))
+          << error;
+      WCHAR t[64] = {};
+      GetWindowTextW(item(111), t, 64);
+      label = t;
+      u.Click(item(117));
+    });
+    step([&](user::ScriptedUser& u) { u.Click(u.Find(621, u.Active())); });  // cover sheet on
+    step([&](user::ScriptedUser& u) {
+      HWND dlg = u.Active();
+      std::string error;
+      EXPECT_TRUE(user::SnapshotWindow(
+          dlg,
+          std::string(std::getenv("VL_BUILD_BIN")) + "/snapshots/paperfeed600_" + lang + ".png",
+          &error))
+          << error;
+      u.Click(u.Find(IDCANCEL, dlg));
+    });
+    step([&](user::ScriptedUser& u) { u.Click(button(IDCANCEL)); });
+    Open(in, IDCANCEL);
+    EXPECT_EQ(label, lcid == 1033 ? u"Paper &size:" : u"Papier&format:");
+  }
+  locale::SetUserDefault(1033);
+  SetThreadLocale(1033);
+}
+
+}  // namespace

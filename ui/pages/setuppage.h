@@ -1,0 +1,38 @@
+// The Setup page's parts that its command handlers and the paper-feed
+// dialog share.
+#pragma once
+
+#include "ui/conflict/conflictcheck.h"
+#include "ui/sheet/context.h"
+
+inline constexpr int VL_REFRESH_FULL = 0;      // the preset list too
+inline constexpr int VL_REFRESH_NOPRESET = 1;  // after a preset was applied
+
+// Every control of the page from the working settings.
+void SetupPageRefresh(HWND page, SheetContext* context, int mode);
+// Controls 130-132: shown for duplex models outside booklet and poster
+// layout, enabled with the duplex unit.
+void ShowDuplexControls(HWND page, SheetContext* context);
+// The paper combos that follow a paper, source or media change: output
+// size (613) and binding edge (730), where the dialog has them.
+void RefreshPaperCombos(HWND dlg, SheetContext* context);
+// The printer picture for the current source and tray options.
+void SetTrayPicture(HWND page, SheetContext* context);
+// 1 after warning that booklet and poster need the spooler, on a printer
+// that prints directly or only raw data; 0 otherwise.
+int WarnDirectPrinting(HWND page, SheetContext* context);
+
+// The proposal of the working settings, with the paper the check reads.
+ConflictProposal SetupProposal(const SheetContext* context, SHORT paperId);
+// The conflict check of a change: records it as the last change and runs
+// the check; 1 accepts, 2 refuses.
+int CheckSetupChange(HWND dlg, SheetContext* context, WORD code, WORD value,
+                     const ConflictProposal& proposal);
+
+// The preset entry: entry 1 (current settings) when the settings no
+// longer match the selected entry ("mark"), or always ("set current").
+void MarkPresetChanged(HWND page, SheetContext* context);
+void SetCurrentPreset(HWND page, SheetContext* context);
+
+// The preview of the layout and the summaries 31 and 33.
+void UpdateSetupPreview(HWND page, SheetContext* context);
