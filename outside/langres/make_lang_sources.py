@@ -58,6 +58,13 @@ TEXTS = {
     332: ("Envelope C6", "Umschlag C6"),
     # Unit of the size templates
     700: ("mm", "mm"),
+    # Layout options: frame line styles
+    1100: ("No frame", "Kein Rahmen"),
+    1101: ("Solid line", "Durchgehende Linie"),
+    1102: ("Dashed line", "Gestrichelte Linie"),
+    1103: ("Dotted line", "Gepunktete Linie"),
+    1104: ("Dash-dot line", "Strich-Punkt-Linie"),
+    1105: ("Dash-dot-dot line", "Strich-Punkt-Punkt-Linie"),
     # Media types, named after what the driver tells the printer for each
     # (media ID: weight or kind): 1 light, 2 medium-light, 3 medium,
     # 4 medium-heavy, 5 heavy, 9 ultra-heavy, 7 transparency, 11 heavy
@@ -228,6 +235,58 @@ TEXTS = {
     4600: ("Normal", "Normal"),
     4601: ("Booklet", "Broschüre"),
     4602: ("Poster", "Poster"),
+    # Layout options dialog
+    4610: ("Page layout", "Seitenlayout"),
+    4611: ("Poster", "Poster"),
+    4612: ("&Pages per sheet:", "&Seiten pro Blatt:"),
+    4613: ("&Frame lines:", "&Rahmenlinien:"),
+    4614: ("Page order", "Seitenreihenfolge"),
+    4615: ("P&ortrait:", "&Hochformat:"),
+    4616: ("L&andscape:", "&Querformat:"),
+    4617: ("&Binding edge:", "&Bindekante:"),
+    4618: ("&Sheets per set:", "&Blätter pro Satz:"),
+    4619: ("&Four pages per sheet", "&Vier Seiten pro Blatt"),
+    4620: ("&Right to left", "Von &rechts nach links"),
+    4621: ("Bind with a &margin", "Mit Bundsteg &binden"),
+    4622: ("Fit pages to the sheet", "Seiten an das Blatt anpassen"),
+    4623: ("Separate cover", "Separater Umschlag"),
+    4624: ("Poster &size:", "Poster&größe:"),
+    4625: ("&Custom...", "&Anpassen..."),
+    4626: ("&Registration marks", "&Passermarken"),
+    4627: ("C&olour...", "&Farbe..."),
+    4628: ("O&verlap:", "Über&lappung:"),
+    4629: ("Binding &margin:", "B&undsteg:"),
+    4631: ("&Defaults", "&Standard"),
+    4632: ("OK", "OK"),
+    4633: ("Cancel", "Abbrechen"),
+    4634: ("&Help", "&Hilfe"),
+    4636: ("inch", "Zoll"),
+    # Custom poster dialog
+    4640: ("Choose &automatically", "&Automatisch wählen"),
+    4641: ("&Portrait tiles", "&Hochformatige Kacheln"),
+    4642: ("&Landscape tiles", "&Querformatige Kacheln"),
+    4643: ("&Columns:", "&Spalten:"),
+    4644: ("&Rows:", "&Zeilen:"),
+    4645: ("Tile direction", "Kachelrichtung"),
+    # Booklet signatures: two, then four pages per sheet
+    4900: ("All pages in one booklet", "Alle Seiten in einer Broschüre"),
+    4901: ("1 sheet per set", "1 Blatt pro Satz"),
+    4902: ("2 sheets per set", "2 Blätter pro Satz"),
+    4903: ("3 sheets per set", "3 Blätter pro Satz"),
+    4904: ("4 sheets per set", "4 Blätter pro Satz"),
+    4905: ("All pages in one booklet (4 per sheet)", "Alle Seiten in einer Broschüre (4 pro Blatt)"),
+    4906: ("1 sheet per set (4 per sheet)", "1 Blatt pro Satz (4 pro Blatt)"),
+    4907: ("2 sheets per set (4 per sheet)", "2 Blätter pro Satz (4 pro Blatt)"),
+    4908: ("3 sheets per set (4 per sheet)", "3 Blätter pro Satz (4 pro Blatt)"),
+    4909: ("4 sheets per set (4 per sheet)", "4 Blätter pro Satz (4 pro Blatt)"),
+    # Pages per sheet
+    5200: ("1 page per sheet", "1 Seite pro Blatt"),
+    5201: ("2 pages per sheet", "2 Seiten pro Blatt"),
+    5202: ("4 pages per sheet", "4 Seiten pro Blatt"),
+    5203: ("6 pages per sheet", "6 Seiten pro Blatt"),
+    5204: ("8 pages per sheet", "8 Seiten pro Blatt"),
+    5205: ("9 pages per sheet", "9 Seiten pro Blatt"),
+    5206: ("16 pages per sheet", "16 Seiten pro Blatt"),
     4700: ("Off", "Aus"),
     4701: ("Long edge", "Lange Kante"),
     4702: ("Short edge", "Kurze Kante"),
@@ -236,6 +295,15 @@ TEXTS = {
     5402: ("Staple and punch", "Heften und lochen"),
     5403: ("Punch", "Lochen"),
     5404: ("Punch, four holes", "Lochen, vier Löcher"),
+    # Page orders, portrait then landscape
+    5600: ("Across, left to right", "Waagerecht, von links nach rechts"),
+    5601: ("Down, left column first", "Senkrecht, linke Spalte zuerst"),
+    5602: ("Across, right to left", "Waagerecht, von rechts nach links"),
+    5603: ("Down, right column first", "Senkrecht, rechte Spalte zuerst"),
+    5700: ("Across, left to right", "Waagerecht, von links nach rechts"),
+    5701: ("Down, left column first", "Senkrecht, linke Spalte zuerst"),
+    5702: ("Across, right to left", "Waagerecht, von rechts nach links"),
+    5703: ("Down, right column first", "Senkrecht, rechte Spalte zuerst"),
     9200: ("The setting \"%s\" cannot be combined with some of the other settings. "
            "To print it, these settings will be changed:",
            "Die Einstellung \"%s\" passt nicht zu einigen anderen Einstellungen. "
@@ -257,6 +325,8 @@ TEXTS = {
     9301: ("Short edge first", "Kurze Kante zuerst"),
     # Presets
     4119: ("Delete the selected settings?", "Die gewählten Einstellungen löschen?"),
+    4302: ("Binding margin", "Bundsteg"),
+    4316: ("Overlap width", "Überlappungsbreite"),
     9604: ("Printer defaults", "Druckerstandard"),
     9606: ("Current settings", "Aktuelle Einstellungen"),
     10300: ("The name is too long. Use at most 31 characters.",
@@ -339,6 +409,16 @@ TEXTS = {
     10220: ("&Preset:", "&Vorgabe:"),
     10221: ("&Defaults", "&Standard"),
     10222: ("&Restore all", "&Alle zurück"),
+    # Poster sizes and the custom poster dialog
+    10501: ("2 sheets", "2 Blätter"),
+    10502: ("4 sheets (2 x 2)", "4 Blätter (2 x 2)"),
+    10503: ("9 sheets (3 x 3)", "9 Blätter (3 x 3)"),
+    10504: ("Custom", "Benutzerdefiniert"),
+    10600: ("Custom poster", "Benutzerdefiniertes Poster"),
+    10700: ("1", "1"),
+    10701: ("2", "2"),
+    10702: ("3", "3"),
+    10703: ("4", "4"),
     # Sensor density
     11400: ("Reading the sensor density of the printer...", "Sensordichte des Druckers wird gelesen..."),
     11401: ("The sensor density could not be read.", "Die Sensordichte konnte nicht gelesen werden."),
@@ -505,6 +585,8 @@ def quote(text):
     for ch in text:
         if ch in '\\"':
             out.append("\\" + ch)
+        elif ch == "\n":
+            out.append("\\n")
         elif ord(ch) < 0x80:
             out.append(ch)
         else:
