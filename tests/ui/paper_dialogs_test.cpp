@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/userpaper.h"
+#include "platform/win/global_mem.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/listbox.h"
 #include "tests/ui/paperdlg_fixture.h"
@@ -397,6 +398,38 @@ TEST_F(UserPaperTest, The33rdPaperIsRefused) {
   EXPECT_EQ(lines, 32);
   EXPECT_EQ(boxes_, std::vector<std::u16string>{String(1916)});
   EXPECT_EQ(Ini(u"numDefine"), u"32");
+}
+
+// Papers added and deleted again and again reuse the edited list's freed
+// slots; when the list cannot be had, Add adds nothing.
+TEST_F(UserPaperTest, EditedListReusesSlotsAndFailsWhole) {
+  SetPapers({{300, u"Card,1000,1500,0,0"}});
+  answer_ = IDYES;
+  int linesAfterFailure = -1;
+  user_->WhenIdle([&](user::ScriptedUser& u) {
+    Retype(u, kName, u"Refused");
+    Retype(u, kPaperWidth, u"100.0");
+    Retype(u, kPaperLength, u"200.0");
+  });
+  user_->WhenIdle([&](user::ScriptedUser& u) {
+    win::FailGlobalAllocAfter(1);  // the edited list's first block
+    u.Click(u.Find(kAdd));
+  });
+  user_->WhenIdle([&](user::ScriptedUser& u) {
+    win::FailGlobalAllocAfter(0);
+    linesAfterFailure = int(Lines(u).size());
+    for (int i = 0; i < 40; ++i) {
+      AddPaper(u, u"Tmp" + Num(i), u"100.0", u"200.0");
+      u.Click(u.Find(kDelete));
+    }
+    AddPaper(u, u"Kept", u"120.0", u"180.0");
+    u.Click(u.Find(IDOK));
+  });
+  EXPECT_EQ(Open(paperdlg_test::kOpenUserPapers), IDOK);
+  EXPECT_EQ(linesAfterFailure, 1);
+  EXPECT_EQ(Ini(u"PaperEntry"), u"300,301,");
+  EXPECT_EQ(Ini(u"Paper301"), u"Kept,1200,1800,0,0");
+  EXPECT_EQ(boxes_.size(), 40u);  // one question per delete
 }
 
 TEST_F(UserPaperTest, TheChosenUserPaperTakesItsNewSize) {
