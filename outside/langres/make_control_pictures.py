@@ -187,6 +187,29 @@ def orientation(landscape, turned):
     return c
 
 
+def quality(level):
+    # 20 draft ... 23 fine: a hill under a sun, drawn with its dots set the
+    # closer the finer the quality.
+    c = Canvas(32, 32, WHITE)
+    c.frame(0, 0, 32, 32, DARK)
+    gap = 3 - level  # 3 draft: every fourth dot ... 0 fine: every dot
+
+    def ink(x, y):
+        return gap == 0 or (x % (gap + 1) == 0 and y % (gap + 1) == 0) or \
+            (gap == 1 and (x + y) % 2 == 0)
+
+    for y in range(3, 12):
+        for x in range(20, 29):
+            if (x - 24) ** 2 + (y - 7) ** 2 <= 16 and ink(x, y):
+                c.dot(x, y, ORANGE)
+    for x in range(2, 30):
+        top = 29 - (14 * (15 * 15 - (x - 13) ** 2)) // (15 * 15)
+        for y in range(max(top, 2), 30):
+            if ink(x, y):
+                c.dot(x, y, BLUE)
+    return c
+
+
 def duplex(kind):
     # 120 one-sided, 121 long edge, 122 short edge.
     c = Canvas(40, 32)
@@ -236,6 +259,8 @@ def main():
         put(rid, orientation(landscape, turned))
     for kind in range(3):
         put(120 + kind, duplex(kind))
+    for level in range(4):
+        put(20 + level, quality(level))
     with open(os.path.join(here, "controls.rc.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -23,6 +23,8 @@ COMBO = ("combobox", "CBS_DROPDOWNLIST|WS_VSCROLL|WS_TABSTOP")
 EDIT = ("edit", "ES_AUTOHSCROLL|ES_NUMBER|WS_BORDER|WS_TABSTOP")
 SEDIT = ("edit", "ES_AUTOHSCROLL|WS_BORDER|WS_TABSTOP")  # signed numbers
 SPIN = ('"msctls_updown32"', "UDS_ALIGNRIGHT|UDS_AUTOBUDDY|UDS_ARROWKEYS|UDS_SETBUDDYINT")
+# A spin whose page counts itself: it only reports the direction.
+STEPPER = ('"msctls_updown32"', "UDS_ALIGNRIGHT|UDS_AUTOBUDDY|UDS_ARROWKEYS")
 SLIDER = ('"msctls_trackbar32"', "TBS_AUTOTICKS|WS_TABSTOP")
 LISTVIEW = ('"SysListView32"', "LVS_REPORT|LVS_SINGLESEL|LVS_SHOWSELALWAYS|WS_BORDER|WS_TABSTOP")
 BITMAP = ('"VYRBITMAP_CTL"', "0xA")  # picture centred both ways
@@ -94,7 +96,7 @@ PAGE_200 = dict(
         c(PUSH, 225, 84, 120, 48, 14, "Det&ails...", "Det&ails..."),
         c(LABEL, 226, 6, 166, 40, 8, "&Copies:", "&Kopien:"),
         c(EDIT, 227, 46, 164, 34, 12),
-        c(SPIN, 228, 80, 164, 10, 12),
+        c(STEPPER, 228, 80, 164, 10, 12),
         c(CHECK, 229, 92, 165, 44, 10, "C&ollate", "S&ortieren"),
         c(GROUP, 230, 142, 4, 128, 64, "&Orientation", "&Ausrichtung"),
         c(RADIO1, 231, 148, 16, 70, 10, "Portrait", "Hochformat"),
@@ -109,7 +111,7 @@ PAGE_200 = dict(
         c(COMBO, 245, 142, 110, 128, 100),
         c(LABEL, 250, 142, 128, 42, 8, "&Scale:", "&Skalierung:"),
         c(EDIT, 252, 186, 126, 24, 12),
-        c(SPIN, 253, 210, 126, 10, 12),
+        c(STEPPER, 253, 210, 126, 10, 12),
         c(LABEL, 251, 222, 128, 10, 8, "%", "%"),
         c(CHECK, 254, 234, 127, 38, 10, "Auto", "Auto"),
         c(LABEL, 2688, 142, 144, 50, 8, "Print mode:", "Druckmodus:"),

@@ -2,9 +2,13 @@
 // the job's name and PIN, and at print time, when a job that asks for them
 // starts printing, with the PIN reaching the job's PJL.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -289,6 +293,107 @@ TEST_F(PrintTimeJobTest, JobsThatDoNotAskShowNoDialog) {
   EXPECT_EQ(PrintAndRead(dm, "@PJL VYRSECURE"),
             std::vector<std::string>{"@PJL VYRSECURE PASSWORD=1111 PERMANENT=ONCE"});
   EXPECT_FALSE(shown);
+}
+
+// A private job chosen in the printing preferences reaches the printed job.
+// The PIN belongs to one job: it travels in the job's settings file
+// (vl-props --save, as an application keeps its document's settings) that
+// vl-print --settings prints with; the user's stored defaults keep the job
+// type but no PIN, and ask for it when the job prints.
+class PrivateJobPrinted : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vl-privatejob-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    bin_ = std::getenv("VL_BUILD_BIN");
+    std::ofstream(dir_ + "/note.txt") << "Salaries for March\n";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Command(const std::string& tool, const std::string& args, int* status) {
+    const std::string cmd =
+        "VL_ROOT='" + dir_ + "/root' USER=ann '" + bin_ + "/" + tool + "' " + args + " 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int st = pclose(p);
+    *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return out;
+  }
+  // The secure-job lines of the job's PJL header.
+  static std::vector<std::string> SecureLines(const std::string& file) {
+    std::vector<std::string> lines;
+    auto parsed = vl::jobfile::parseJobFile(file);
+    EXPECT_TRUE(parsed.ok) << parsed.error.message();
+    if (!parsed.ok || parsed.job.pjl.empty()) return lines;
+    for (const auto& l : parsed.job.pjl[0].lines)
+      if (l.text.rfind("@PJL VYRSECURE", 0) == 0) lines.push_back(l.text);
+    return lines;
+  }
+  static bool ReadSettings(const std::string& file, VLDEVMODE* dm) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.size() != sizeof(VLDEVMODE)) return false;
+    std::memcpy(static_cast<void*>(dm), bytes.data(), sizeof *dm);
+    return true;
+  }
+  std::string dir_, bin_;
+};
+
+TEST_F(PrivateJobPrinted, ThePinTravelsWithTheJobAndNotInTheDefaults) {
+  // Private jobs need the printer's hard disk: installed in the printer's data.
+  {
+    files::SetMachineRoot(dir_ + "/root");
+    vl::print::Printer printer = vl::print::InstallPrinter("VYR VELLORA Color 3500");
+    ASSERT_NE(printer.printer, nullptr) << printer.error;
+    DWORD hdd = 0x2;
+    WCHAR name[] = u"DeviceOption";
+    EXPECT_EQ(SetPrinterDataW(printer.printer, name, REG_DWORD, reinterpret_cast<LPBYTE>(&hdd),
+                              sizeof hdd),
+              DWORD(ERROR_SUCCESS));
+    vl::print::ClosePrinterHandle(&printer);
+    files::SetMachineRoot("");
+  }
+  // Choosing a secure job opens the private job dialog while its details are due.
+  const std::string script =
+      "page 2; click 223; type 1112 \"Payroll\"; type 1121 \"2468\"; ok; ok";
+  int status = -1;
+  const std::string settings = dir_ + "/secure.dev";
+  std::string out = Command("vl-props", "--save '" + settings + "' -e '" + script + "'", &status);
+  ASSERT_EQ(status, 0) << out;
+  VLDEVMODE saved{};
+  ASSERT_TRUE(ReadSettings(settings, &saved));
+  EXPECT_EQ(saved.ex.wJobType, 2);
+  EXPECT_EQ(saved.ex.jobPin, 2468);
+
+  const std::string job = dir_ + "/secure.prn";
+  out = Command("vl-print", "--quiet --settings '" + settings + "' -o '" + job + "' '" + dir_ +
+                                "/note.txt'",
+                &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(SecureLines(job),
+            std::vector<std::string>{"@PJL VYRSECURE PASSWORD=2468 PERMANENT=ONCE"});
+
+  // Stored as the user's defaults: the secure job is kept, the PIN is not.
+  out = Command("vl-props", "-e '" + script + "'", &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::string defaults = dir_ + "/defaults.dev";
+  out = Command("vl-props", "--save '" + defaults + "' -e ok", &status);
+  ASSERT_EQ(status, 0) << out;
+  VLDEVMODE stored{};
+  ASSERT_TRUE(ReadSettings(defaults, &stored));
+  EXPECT_EQ(stored.ex.wJobType, 2);
+  EXPECT_EQ(stored.ex.jobPin, 0);
+  EXPECT_EQ(stored.ex.dwJobTypeOption & 0x3, 0x3u);  // asked for at print time
+  // Printed from the defaults with nobody to answer the print-time dialog,
+  // the job still completes.
+  const std::string fromDefaults = dir_ + "/defaults.prn";
+  out = Command("vl-print", "--quiet -o '" + fromDefaults + "' '" + dir_ + "/note.txt'", &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(SecureLines(fromDefaults).size(), 1u);
 }
 
 }  // namespace

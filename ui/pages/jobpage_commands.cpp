@@ -1,0 +1,409 @@
+// What each control of the Job options page changes in the working DEVMODE.
+#include <cstring>
+
+#include "model/devmode_defaults.h"
+#include "model/modeltable.h"
+#include "model/paperlookup.h"
+#include "model/printerlookup.h"
+#include "platform/user/controls/button.h"
+#include "platform/user/controls/combobox.h"
+#include "platform/user/controls/edit.h"
+#include "platform/user/dialog/dialog.h"
+#include "platform/user/shell/shell.h"
+#include "ui/conflict/conflictcheck.h"
+#include "ui/conflict/conflictdialog.h"
+#include "ui/conflict/conflictmask.h"
+#include "ui/controls/bitmap_control.h"
+#include "ui/lang/langdialog.h"
+#include "ui/layout/layoutfeed.h"
+#include "ui/pages/dialogprocs.h"
+#include "ui/pages/jobpage.h"
+#include "ui/pages/setupcombos.h"
+#include "ui/pageutil/pagetext.h"
+#include "ui/pageutil/summary.h"
+#include "ui/presets/presetapply.h"
+
+namespace {
+
+constexpr DWORD kSummaryParts = VL_SUMMARY_PAPER | VL_SUMMARY_QUALITY | VL_SUMMARY_COLOUR;
+
+void Enable(HWND page, int id, bool enabled) {
+  if (HWND w = GetDlgItem(page, id)) EnableWindow(w, enabled ? TRUE : FALSE);
+}
+void ShowEnable(HWND page, int id, bool on) {
+  if (HWND w = GetDlgItem(page, id)) {
+    ShowWindow(w, on ? SW_SHOW : SW_HIDE);
+    EnableWindow(w, on ? TRUE : FALSE);
+  }
+}
+
+// The settings the conflict check looks at, from the working DEVMODE.
+ConflictProposal Proposal(const SheetContext* c) {
+  const VLDEVMODE& dm = c->working;
+  ConflictProposal p;
+  p.paperIndex =
+      GetCheckPaperIndex(&c->printerInfo, &dm, dm.dm.dmPaperSize, SHORT(dm.ex.outputPaperSize));
+  p.source = dm.dm.dmDefaultSource;
+  p.media = SHORT(dm.ex.mediaTypeCode & 0xF);
+  p.duplex = dm.dm.dmDuplex;
+  p.bin = dm.ex.OutputBin;
+  p.layout = dm.ex.dwFinishingMode;
+  p.installed = BYTE(dm.ex.installedOptions & 0xFF);
+  p.finisherCaps = c->printerInfo.wFinisherType;
+  p.finishing = dm.ex.finishingMarks;
+  return p;
+}
+
+// 1 when the proposal may stand (the conflict dialog's changes made), 2 refused.
+int Check(HWND page, SheetContext* c, WORD code, WORD value, const ConflictProposal& p) {
+  c->lastChange = MakeLastChange(code, value);
+  return CheckSettingConflict(page, c->dialogs, c->strings, &c->printerInfo, &c->working,
+                              c->lastChange, p, &c->conflictMask);
+}
+
+void AfterListChange(HWND page, SheetContext* c) {
+  UpdateLayoutPreview(page, c);
+  UpdateSettingsSummary(page, c, kSummaryParts);
+  MarkPageChanged(page);
+}
+
+SHORT Hbr(const SheetContext* c) {
+  const VLDEVMODE& dm = c->working;
+  const bool doubled =
+      dm.ex.PrintMode == 1 && GetInternalDPI(&c->printerInfo, dm.dm.dmPrintQuality) == 1200;
+  return SHORT(doubled ? dm.ex.fHbrMode * 2 : dm.ex.fHbrMode);
+}
+
+// Runs a dialog of the page on this sheet. Anything but OK puts the working
+// settings back as they were, whatever the dialog changed before it ended.
+INT_PTR RunDialog(HWND page, SheetContext* c, WORD templateId, DLGPROC proc) {
+  VLDEVMODE before;
+  std::memcpy(&before, &c->working, sizeof before);
+  const INT_PTR r = LangDialogBox(c->instance, c->dialogs, templateId, page, proc, LPARAM(c));
+  if (r != IDOK) std::memcpy(&c->working, &before, sizeof before);
+  return r;
+}
+
+void OnQuality(HWND page, SheetContext* c, int id) {
+  static const SHORT kByRadio[7] = {-4, -3, -2, -4, -3, -2, -1};  // 212-218
+  const SHORT q = kByRadio[id - JOB_QUALITY3_FIRST];
+  VLDEVMODE& dm = c->working;
+  dm.dm.dmPrintQuality = q;
+  const int option = GetInternalResOption(&c->printerInfo, q, dm.ex.true1200Request);
+  c->lastChange = MakeLastChange(VL_CHANGE_QUALITY, WORD(option));
+  ShowQualityPicture(page, c, q);
+  SetCurrentSettings(page, c);
+}
+
+void OnJobType(HWND page, SheetContext* c, int id) {
+  VLDEVMODEEX& x = c->working.ex;
+  JobPageState* s = JobState(c);
+  if (id == JOB_TYPE_NORMAL) {
+    x.wJobType = 0;
+    x.dwJobTypeOption &= ~DWORD(0x4);
+    s->privateJobCancelled = 0;
+    Enable(page, JOB_TYPE_DETAILS, false);
+    ShowEnable(page, JOB_COLLATE, true);
+    SetCurrentSettings(page, c);
+    return;
+  }
+  VLDEVMODE before;
+  std::memcpy(&before, &c->working, sizeof before);
+  x.wJobType = SHORT(id == 222 ? 1 : 2);
+  if (id == 224)
+    x.dwJobTypeOption |= 0x4;
+  else
+    x.dwJobTypeOption &= ~DWORD(0x4);
+  INT_PTR r = IDOK;
+  if (!s->privateJobOpen && !s->privateJobCancelled && (x.dwJobTypeOption & 0x2)) {
+    s->privateJobOpen = 1;
+    r = LangDialogBox(c->instance, c->dialogs, 1100, page, JobDlgProc, LPARAM(c));
+    s->privateJobOpen = 0;
+  }
+  if (r == IDOK) {
+    Enable(page, JOB_TYPE_DETAILS, true);
+    ShowEnable(page, JOB_COLLATE, x.wJobType != 1);
+    SetCurrentSettings(page, c);
+    return;
+  }
+  // Cancelled (or the dialog could not be shown): the job stays as it was.
+  std::memcpy(&c->working, &before, sizeof before);
+  s->privateJobCancelled = 1;
+  CheckRadioButton(page, 221, 224, JOB_TYPE_NORMAL);
+  SetFocus(GetDlgItem(page, JOB_TYPE_NORMAL));
+  JobOptionsRefresh(page, c, FALSE);
+}
+
+void OnOrientation(HWND page, SheetContext* c, int id) {
+  VLDEVMODE& dm = c->working;
+  const SHORT orientation = id == JOB_PORTRAIT ? 1 : 2;
+  if (dm.dm.dmOrientation == orientation) return;
+  dm.dm.dmOrientation = orientation;
+  if (dm.ex.nupOrderCode > 1) dm.ex.nupOrderCode = SHORT(orientation == 2 ? 3 : 2);
+  ShowOrientationPicture(page, c);
+  MarkCurrentSettings(page, c);
+  MarkPageChanged(page);
+}
+
+// The paper class of the paper in use, for the turned-landscape setting.
+WORD OrientationPaperFlags(const SheetContext* c) {
+  const VLDEVMODE& dm = c->working;
+  const bool fitting = (dm.ex.fitpage & VLFITPAGE_FIT) != 0;
+  const SHORT paper = fitting ? SHORT(dm.ex.outputPaperSize) : dm.dm.dmPaperSize;
+  if (paper == VL_PAPER_CUSTOM || paper == VL_PAPER_CUSTOM2 || paper == VL_PAPER_CUSTOM3 ||
+      paper >= VL_PAPER_FIRSTUSER) {
+    const bool envelope =
+        fitting ? (dm.ex.fitpage & VLFITPAGE_ENVELOPE) != 0 : dm.ex.fUserDefPaper != 0;
+    return envelope ? 7 : 1;
+  }
+  const int index = SearchPaper(&c->printerInfo, paper);
+  return index >= 0 ? GetInternlPaperFlags(&c->printerInfo, index) : 0;
+}
+
+void OnLandTurned(HWND page, SheetContext* c) {
+  VLDEVMODEEX& x = c->working.ex;
+  x.LandDirect = x.LandDirect ? 0 : 1;
+  const WORD nibble = WORD(x.LandDirect & 0xF);
+  if (OrientationPaperFlags(c) & 0x2)
+    x.landDirectByPaper = WORD((x.landDirectByPaper & ~0xF0) | (nibble << 4));
+  else
+    x.landDirectByPaper = WORD((x.landDirectByPaper & ~0xF) | nibble);
+  ShowOrientationPicture(page, c);
+  MarkCurrentSettings(page, c);
+  MarkPageChanged(page);
+}
+
+void OnOutputBin(HWND page, SheetContext* c) {
+  HWND combo = GetDlgItem(page, JOB_BIN);
+  const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  if (at < 0) return;
+  const SHORT bin = SHORT(SendMessageW(combo, CB_GETITEMDATA, WPARAM(at), 0));
+  ConflictProposal p = Proposal(c);
+  p.bin = bin;
+  if (Check(page, c, VL_CHANGE_BIN, WORD(bin), p) == 1) {
+    c->working.ex.OutputBin = bin;
+    SetCurrentSettings(page, c);
+    SelectFinishingEntry(page, c->working.ex.finishingMarks);
+  } else {
+    SendMessageW(combo, CB_SETCURSEL, WPARAM(c->working.ex.OutputBin & ~0x10), 0);
+  }
+  AfterListChange(page, c);
+}
+
+void OnFinishing(HWND page, SheetContext* c) {
+  HWND combo = GetDlgItem(page, JOB_FINISHING);
+  const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  if (at < 0) return;
+  const DWORD value = DWORD(SendMessageW(combo, CB_GETITEMDATA, WPARAM(at), 0));
+  ConflictProposal p = Proposal(c);
+  p.finishing = value;
+  if (Check(page, c, VL_CHANGE_FINISHING, WORD(at), p) != 1) {
+    SelectFinishingEntry(page, c->working.ex.finishingMarks);
+    AfterListChange(page, c);
+    return;
+  }
+  VLDEVMODE& dm = c->working;
+  dm.ex.finishingMarks = value;
+  SetCurrentSettings(page, c);
+  FillOutputBinCombo(page, c);
+  if (GetDlgItem(page, 121)) FillLayoutCombo(page, c);
+  // Finishing on the left edge binds long-edge duplex on the left; on the top, short-edge.
+  if (value & 0x1110000) {
+    WORD& edge = dm.ex.bindingEdge;
+    if (edge == 18 || edge == 19 || edge == 20) edge = dm.ex.BandArea_Nup = 17;
+    if (dm.dm.dmDuplex == 3) dm.dm.dmDuplex = 2;
+  } else if (value & 0x2220000) {
+    WORD& edge = dm.ex.bindingEdge;
+    if (edge == 17 || edge == 19 || edge == 20) edge = dm.ex.BandArea_Nup = 18;
+    if (dm.dm.dmDuplex == 2) dm.dm.dmDuplex = 3;
+  }
+  if (GetDlgItem(page, 131)) FillDuplexCombo(page, c);
+  if (HWND picture = GetDlgItem(page, 132))
+    SetMemBmpImage(picture, c->dialogs, UINT(119 + dm.dm.dmDuplex));
+  AfterListChange(page, c);
+}
+
+void OnScaleAuto(HWND page, SheetContext* c) {
+  DEVMODEW& dm = c->working.dm;
+  if (dm.dmFields & DM_SCALE) {
+    dm.dmFields &= ~DM_SCALE;
+    dm.dmScale = 100;
+    SetDlgItemInt(page, JOB_SCALE, 100, FALSE);
+  } else {
+    dm.dmFields |= DM_SCALE;
+  }
+  Enable(page, JOB_SCALE, (dm.dmFields & DM_SCALE) != 0);
+  MarkCurrentSettings(page, c);
+  MarkPageChanged(page);
+}
+
+void OnPrintMode(HWND page, SheetContext* c, int id) {
+  VLDEVMODEEX& x = c->working.ex;
+  if (id == JOB_MODE_SPEED) {
+    x.printModeSelect = 0;
+    x.PrintMode = SHORT(x.flipFlags ? 1 : 0);
+  } else {
+    x.printModeSelect = 1;
+    x.PrintMode = 1;
+  }
+  x.hbrScale = Hbr(c);
+  Enable(page, JOB_FONTS, x.printModeSelect != 1);
+  SetCurrentSettings(page, c);
+}
+
+void OnDefaults(HWND page, SheetContext* c) {
+  ConflictProposal p = Proposal(c);
+  p.bin = 0;
+  if (Check(page, c, VL_CHANGE_BIN, 0, p) != 1) return;
+  if (c->working.ex.presetIndex != 0) SetCurrentSettings(page, c);
+  if (const UIDEFAULT* shared = GetUIDefauleTBL(c->working.ex.modelName)) {
+    const UIDEFAULT ui = *shared;
+    ApplyJobGroup({&c->printerInfo, &ui, false}, &c->working);
+  }
+  JobOptionsRefresh(page, c);
+  MarkPageChanged(page);
+}
+
+void OnRestoreAll(HWND page, SheetContext* c) {
+  if (!RestoreModelDefaults(c->printerInfo, &c->working)) return;
+  JobOptionsRefresh(page, c);
+  MarkPageChanged(page);
+}
+
+// A number in the edit that is not the DEVMODE's value.
+bool EditDiffers(HWND page, int edit, SHORT current) {
+  BOOL ok = FALSE;
+  const UINT v = GetDlgItemInt(page, edit, &ok, FALSE);
+  return ok && v >= 1 && v <= 999 && SHORT(v) != current;
+}
+
+}  // namespace
+
+BOOL OnJobCommand(HWND page, SheetContext* c, WORD id, WORD code, HWND) {
+  VLDEVMODE& dm = c->working;
+  VLDEVMODEEX& x = dm.ex;
+  JobPageState* s = JobState(c);
+  if (id == JOB_COPIES) {
+    if ((code == EN_CHANGE || code == EN_UPDATE) && EditDiffers(page, JOB_COPIES, dm.dm.dmCopies)) {
+      if (code == EN_UPDATE) MarkPageChanged(page);
+      SetCurrentSettings(page, c);
+    }
+    return TRUE;
+  }
+  if (id == JOB_SCALE) {
+    if (code == EN_SETFOCUS)
+      s->scaleFocused = 1;
+    else if (code == EN_KILLFOCUS)
+      s->scaleFocused = 0;
+    else if (code == EN_UPDATE && s->scaleFocused && EditDiffers(page, JOB_SCALE, dm.dm.dmScale)) {
+      SetCurrentSettings(page, c);
+      MarkPageChanged(page);
+    }
+    return TRUE;
+  }
+  if (id == JOB_BIN || id == JOB_FINISHING) {
+    if (code != CBN_SELCHANGE) return TRUE;
+    if (id == JOB_BIN)
+      OnOutputBin(page, c);
+    else
+      OnFinishing(page, c);
+    return TRUE;
+  }
+  if (code != BN_CLICKED) return FALSE;
+
+  switch (id) {
+    case 212:
+    case 213:
+    case 214:
+    case 215:
+    case 216:
+    case 217:
+    case 218:
+      OnQuality(page, c, id);
+      break;
+    case JOB_TONER:
+      x.TonerSave = SHORT(x.TonerSave ? 0 : 1);
+      SetCurrentSettings(page, c);
+      break;
+    case 2571:
+    case 2572:
+    case 2573:
+      if (x.TonerSave == id - JOB_TONER_LEVEL0) return TRUE;
+      x.TonerSave = SHORT(id - JOB_TONER_LEVEL0);
+      SetCurrentSettings(page, c);
+      break;
+    case 221:
+    case 222:
+    case 223:
+    case 224:
+      OnJobType(page, c, id);
+      break;
+    case JOB_TYPE_DETAILS:
+    case JOB_WATERMARK:
+    case JOB_OVERLAY:
+    case JOB_ADVANCED:
+    case JOB_FONTS: {
+      struct Opens {
+        int button;
+        WORD templateId;
+        DLGPROC proc;
+      };
+      static const Opens kOpens[] = {{JOB_TYPE_DETAILS, 1100, JobDlgProc},
+                                     {JOB_WATERMARK, 901, WatermarkDlg},
+                                     {JOB_OVERLAY, 1300, OverlayDlgProc},
+                                     {JOB_ADVANCED, 1201, AdvancedDlgProc},
+                                     {JOB_FONTS, 1600, FontDlgProc}};
+      for (const Opens& o : kOpens) {
+        if (o.button != id) continue;
+        if (RunDialog(page, c, o.templateId, o.proc) == IDOK) {
+          SetCurrentSettings(page, c);
+          MarkPageChanged(page);
+        }
+        JobOptionsRefresh(page, c, FALSE);
+      }
+      return TRUE;
+    }
+    case JOB_COLLATE:
+      x.fCollate = SHORT(x.fCollate ? 0 : 1);
+      SetCollateStatus(&dm, &x, nullptr);
+      SetCurrentSettings(page, c);
+      break;
+    case JOB_PORTRAIT:
+    case JOB_LANDSCAPE:
+      OnOrientation(page, c, id);
+      return TRUE;
+    case JOB_LAND_TURNED:
+      OnLandTurned(page, c);
+      return TRUE;
+    case JOB_PORT_TURNED:
+      x.PortDirect = SHORT(x.PortDirect ? 0 : 1);
+      ShowOrientationPicture(page, c);
+      MarkCurrentSettings(page, c);
+      break;
+    case JOB_SCALE_AUTO:
+      OnScaleAuto(page, c);
+      return TRUE;
+    case JOB_BLANK_SKIP:
+      x.BlankPaper_Skip = SHORT(x.BlankPaper_Skip ? 0 : 1);
+      SetCurrentSettings(page, c);
+      break;
+    case JOB_ENHANCE:
+      x.SuperColorOn = SHORT(x.SuperColorOn ? 0 : 1);
+      SetCurrentSettings(page, c);
+      break;
+    case JOB_MODE_SPEED:
+    case JOB_MODE_QUALITY:
+      OnPrintMode(page, c, id);
+      break;
+    case JOB_DEFAULTS:
+      OnDefaults(page, c);
+      return TRUE;
+    case JOB_RESTORE_ALL:
+      OnRestoreAll(page, c);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+  MarkPageChanged(page);
+  return TRUE;
+}

@@ -1,0 +1,208 @@
+// The Job options page from the working DEVMODE: every control's state,
+// the pictures, and the output bin and finishing lists.
+#include <cstring>
+
+#include "model/devmode.h"
+#include "model/records.h"
+#include "platform/user/controls/button.h"
+#include "platform/user/controls/combobox.h"
+#include "platform/user/controls/edit.h"
+#include "platform/user/dialog/dialog.h"
+#include "ui/controls/bitmap_control.h"
+#include "ui/lang/lang.h"
+#include "ui/pages/jobpage.h"
+#include "ui/pageutil/capability.h"
+
+namespace {
+
+void Show(HWND page, int id, bool visible) {
+  if (HWND w = GetDlgItem(page, id)) ShowWindow(w, visible ? SW_SHOW : SW_HIDE);
+}
+void Enable(HWND page, int id, bool enabled) {
+  if (HWND w = GetDlgItem(page, id)) EnableWindow(w, enabled ? TRUE : FALSE);
+}
+void ShowEnable(HWND page, int id, bool on) {
+  Show(page, id, on);
+  Enable(page, id, on);
+}
+void Check(HWND page, int id, bool checked) {
+  CheckDlgButton(page, id, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// Three quality radios when the model offers no draft level.
+bool ThreeQualityLevels(const SheetContext* c) {
+  return c->printerInfo.QualityType[3] == -1;
+}
+
+void ShowQuality(HWND page, SheetContext* c) {
+  const int q = c->working.dm.dmPrintQuality;
+  const bool three = ThreeQualityLevels(c);
+  for (int id = JOB_QUALITY3_FIRST; id < JOB_QUALITY3_FIRST + 3; ++id) Show(page, id, three);
+  for (int id = JOB_QUALITY4_FIRST; id < JOB_QUALITY4_FIRST + 4; ++id) Show(page, id, !three);
+  if (three) {
+    const int id = q == -4 ? 212 : q == -2 ? 214 : 213;
+    CheckRadioButton(page, 212, 214, id);
+    CheckRadioButton(page, 215, 218, 0);
+  } else {
+    const int id = q == -4 ? 215 : q == -2 ? 217 : q == -1 ? 218 : 216;
+    CheckRadioButton(page, 215, 218, id);
+    CheckRadioButton(page, 212, 214, 0);
+  }
+  ShowQualityPicture(page, c, q);
+}
+
+void ShowJobType(HWND page, SheetContext* c) {
+  VLDEVMODEEX& x = c->working.ex;
+  const bool disk = (x.installedOptions & VLOPT_HDD) != 0;
+  if (!disk) x.wJobType = 0;
+  int id = JOB_TYPE_NORMAL;
+  if (x.wJobType == 1)
+    id = 222;
+  else if (x.wJobType == 2)
+    id = (x.dwJobTypeOption & 0x4) ? 224 : 223;
+  CheckRadioButton(page, 221, 224, id);
+  for (int r = 221; r <= 224; ++r) Enable(page, r, disk);
+  Enable(page, JOB_TYPE_DETAILS, x.wJobType != 0);
+  ShowEnable(page, JOB_COLLATE, x.wJobType != 1);
+}
+
+void ShowFinishing(HWND page, SheetContext* c) {
+  const bool a3 = (c->printerInfo.flags & PI_A3PRINTER) != 0;
+  const bool finisher = (c->working.ex.installedOptions & VLOPT_FINISHER) != 0;
+  if (!a3)
+    for (int id : {240, 241, 242, 243, 245}) ShowEnable(page, id, false);
+  FillFinishingCombo(page, c);
+  for (int id : {243, 245}) ShowEnable(page, id, a3 && finisher);
+}
+
+}  // namespace
+
+void ShowQualityPicture(HWND page, const SheetContext* c, int quality) {
+  HWND picture = GetDlgItem(page, JOB_QUALITY_PICTURE);
+  if (!picture) return;
+  if (quality < -4 || quality > -1) quality = -3;
+  SetMemBmpCheck(picture, TRUE, FALSE);
+  MemBmpColorAdjust none;
+  std::memset(&none, 0, sizeof none);
+  SetMemBmpColorAdjust(picture, &none);
+  SetMemBmpImage(picture, c->dialogs, UINT(19 - quality));  // 23 fine ... 20 draft
+}
+
+void ShowOrientationPicture(HWND page, const SheetContext* c) {
+  HWND picture = GetDlgItem(page, JOB_ORIENT_PICTURE);
+  if (!picture) return;
+  const VLDEVMODEEX& x = c->working.ex;
+  UINT bitmap;
+  if (c->working.dm.dmOrientation == DMORIENT_PORTRAIT)
+    bitmap = x.PortDirect ? 133 : 130;
+  else
+    bitmap = x.LandDirect == 1 ? 131 : 132;
+  SetMemBmpImage(picture, c->dialogs, bitmap);
+}
+
+void FillOutputBinCombo(HWND page, SheetContext* c) {
+  HWND combo = GetDlgItem(page, JOB_BIN);
+  if (!combo) return;
+  static const LPARAM kBins[4] = {0, 1, 17, 18};
+  const bool finisher = (c->working.ex.installedOptions & VLOPT_FINISHER) != 0;
+  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  for (int a = 0; a < 4; ++a) {
+    if (finisher ? a == 1 : a > 1) continue;
+    WCHAR text[128] = {};
+    LoadLangString(c->strings, UINT(4500 + a), text, 128);
+    LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (at < 0) continue;
+    SendMessageW(combo, CB_SETITEMDATA, WPARAM(at), kBins[a]);
+    if (kBins[a] == c->working.ex.OutputBin) SendMessageW(combo, CB_SETCURSEL, WPARAM(at), 0);
+  }
+}
+
+void FillFinishingCombo(HWND page, SheetContext* c) {
+  HWND combo = GetDlgItem(page, JOB_FINISHING);
+  if (!combo) return;
+  const WORD type = c->printerInfo.wFinisherType;
+  DWORD a = 0x10000, b = 0x20000;
+  if (type & 0x4) {
+    a = 0x1000000;
+    b = 0x2000000;
+  } else if (type & 0x2) {
+    a = 0x100000;
+    b = 0x200000;
+  }
+  const DWORD data[5] = {0, 1, a | 1, a, b};
+  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  for (int i = 0; i < 5; ++i) {
+    WCHAR text[128] = {};
+    LoadLangString(c->strings, UINT(5400 + i), text, 128);
+    LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (at >= 0) SendMessageW(combo, CB_SETITEMDATA, WPARAM(at), LPARAM(data[i]));
+  }
+  SelectFinishingEntry(page, c->working.ex.finishingMarks);
+}
+
+int SelectFinishingEntry(HWND page, DWORD value) {
+  HWND combo = GetDlgItem(page, JOB_FINISHING);
+  if (!combo) return 0;
+  for (LRESULT i = SendMessageW(combo, CB_GETCOUNT, 0, 0) - 1; i >= 0; --i) {
+    if (DWORD(SendMessageW(combo, CB_GETITEMDATA, WPARAM(i), 0)) == value) {
+      SendMessageW(combo, CB_SETCURSEL, WPARAM(i), 0);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void JobOptionsRefresh(HWND page, SheetContext* c, BOOL withNumbers) {
+  VLDEVMODE& dm = c->working;
+  VLDEVMODEEX& x = dm.ex;
+
+  CheckRadioButton(page, JOB_PORTRAIT, JOB_LANDSCAPE,
+                   dm.dm.dmOrientation == DMORIENT_PORTRAIT ? JOB_PORTRAIT : JOB_LANDSCAPE);
+  ShowOrientationPicture(page, c);
+  Check(page, JOB_LAND_TURNED, x.LandDirect == 0);
+  Check(page, JOB_PORT_TURNED, x.PortDirect == 1);
+
+  ShowQuality(page, c);
+
+  Check(page, JOB_ENHANCE, x.SuperColorOn != 0);
+  const bool enhance =
+      x.colorOutput != 0 && GetCapabilityInt(c->printer, x.modelName, u"SuperColor") != 0;
+  ShowEnable(page, JOB_ENHANCE, enhance);
+
+  Check(page, JOB_TONER, x.TonerSave != 0);
+  if (x.TonerSave >= 0 && x.TonerSave <= 2)
+    CheckRadioButton(page, 2571, 2573, JOB_TONER_LEVEL0 + x.TonerSave);
+  CheckRadioButton(page, JOB_MODE_SPEED, JOB_MODE_QUALITY,
+                   (x.printModeSelect & 1) ? JOB_MODE_QUALITY : JOB_MODE_SPEED);
+  Enable(page, JOB_FONTS, x.printModeSelect != 1);
+
+  ShowJobType(page, c);
+
+  SendDlgItemMessageW(page, JOB_COPIES, EM_LIMITTEXT, 3, 0);
+  if (withNumbers) SetDlgItemInt(page, JOB_COPIES, UINT(dm.dm.dmCopies), FALSE);
+  SetJobSpinRanges(page);
+  Check(page, JOB_COLLATE, x.fCollate != 0);
+
+  FillOutputBinCombo(page, c);
+  ShowFinishing(page, c);
+
+  SendDlgItemMessageW(page, JOB_SCALE, EM_LIMITTEXT, 3, 0);
+  if (withNumbers) SetDlgItemInt(page, JOB_SCALE, UINT(dm.dm.dmScale), FALSE);
+  SetJobSpinRanges(page);
+  const bool scaled = (dm.dm.dmFields & DM_SCALE) != 0;
+  Check(page, JOB_SCALE_AUTO, !scaled);
+  Enable(page, JOB_SCALE, scaled);
+
+  Check(page, JOB_BLANK_SKIP, x.BlankPaper_Skip != 0);
+  if (HWND logo = GetDlgItem(page, JOB_LOGO))
+    SetMemBmpImage(logo, c->dialogs,
+                   GetCapabilityNewLogo(c->printer, x.modelName) == 1 ? 331 : 330);
+}
+
+void DisableJobPageControls(HWND page) {
+  static const int kIds[] = {211,  212, 213, 214, 215, 216, 217, 218, 382, 219, 2571, 2572,
+                             2573, 221, 222, 223, 224, 225, 226, 227, 228, 229, 231,  232,
+                             233,  234, 235, 241, 242, 243, 245, 251, 252, 253, 254,  2689,
+                             2690, 260, 261, 262, 441, 265, 20,  21,  60};
+  for (int id : kIds) Enable(page, id, false);
+}
