@@ -5,6 +5,7 @@
 #include "colour/exports.h"
 #include "colour/halftone.h"
 #include "platform/eng/eng.h"
+#include "platform/eng/pixels.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void BuildScanlineHeader(EnhancementCache* cache, LONG width, LONG lines, ULONG 
   if (layout == LAYOUT_RGB24) {
     h->biBitCount = 24;
     h->biCompression = BI_BGR;
-    row = (((24 * Abs(width)) >> 3) + 3) & ~3ull;
+    row = eng::DibStride(Abs(width), 24);
   } else if (layout == LAYOUT_RGBX32 || layout == LAYOUT_XRGB32) {
     h->biBitCount = 32;
     h->biCompression = BI_BITFIELDS;

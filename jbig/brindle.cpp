@@ -1,301 +1,23 @@
-// Stripe coding: typical prediction, the two-line template with an adaptive
-// pixel and the QM arithmetic coder of T.82, one stripe data entity per call.
+// Stripe coding: typical prediction and the two-line template with an
+// adaptive pixel of T.82 (the context model, with its runs of bytes in one
+// context), one stripe data entity per call through the QM coder.
 #include "jbig/brindle.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
+
+#include "jbig/chunk_chain.h"
+#include "jbig/qm_coder.h"
 
 std::atomic<ULONG> errorstatus{0};
 
 namespace {
 
-// The probability estimation table: Qe, next state after an LPS, next state
-// after an MPS, and whether an LPS swaps the MPS sense.
-struct QeRow {
-  WORD qe;
-  BYTE nlps;
-  BYTE nmps;
-  BYTE swap;
-};
-
-constexpr QeRow kQe[113] = {
-    {0x5A1D, 1, 1, 1},     {0x2586, 14, 2, 0},    {0x1114, 16, 3, 0},    {0x080B, 18, 4, 0},
-    {0x03D8, 20, 5, 0},    {0x01DA, 23, 6, 0},    {0x00E5, 25, 7, 0},    {0x006F, 28, 8, 0},
-    {0x0036, 30, 9, 0},    {0x001A, 33, 10, 0},   {0x000D, 35, 11, 0},   {0x0006, 9, 12, 0},
-    {0x0003, 10, 13, 0},   {0x0001, 12, 13, 0},   {0x5A7F, 15, 15, 1},   {0x3F25, 36, 16, 0},
-    {0x2CF2, 38, 17, 0},   {0x207C, 39, 18, 0},   {0x17B9, 40, 19, 0},   {0x1182, 42, 20, 0},
-    {0x0CEF, 43, 21, 0},   {0x09A1, 45, 22, 0},   {0x072F, 46, 23, 0},   {0x055C, 48, 24, 0},
-    {0x0406, 49, 25, 0},   {0x0303, 51, 26, 0},   {0x0240, 52, 27, 0},   {0x01B1, 54, 28, 0},
-    {0x0144, 56, 29, 0},   {0x00F5, 57, 30, 0},   {0x00B7, 59, 31, 0},   {0x008A, 60, 32, 0},
-    {0x0068, 62, 33, 0},   {0x004E, 63, 34, 0},   {0x003B, 32, 35, 0},   {0x002C, 33, 9, 0},
-    {0x5AE1, 37, 37, 1},   {0x484C, 64, 38, 0},   {0x3A0D, 65, 39, 0},   {0x2EF1, 67, 40, 0},
-    {0x261F, 68, 41, 0},   {0x1F33, 69, 42, 0},   {0x19A8, 70, 43, 0},   {0x1518, 72, 44, 0},
-    {0x1177, 73, 45, 0},   {0x0E74, 74, 46, 0},   {0x0BFB, 75, 47, 0},   {0x09F8, 77, 48, 0},
-    {0x0861, 78, 49, 0},   {0x0706, 79, 50, 0},   {0x05CD, 48, 51, 0},   {0x04DE, 50, 52, 0},
-    {0x040F, 50, 53, 0},   {0x0363, 51, 54, 0},   {0x02D4, 52, 55, 0},   {0x025C, 53, 56, 0},
-    {0x01F8, 54, 57, 0},   {0x01A4, 55, 58, 0},   {0x0160, 56, 59, 0},   {0x0125, 57, 60, 0},
-    {0x00F6, 58, 61, 0},   {0x00CB, 59, 62, 0},   {0x00AB, 61, 63, 0},   {0x008F, 61, 32, 0},
-    {0x5B12, 65, 65, 1},   {0x4D04, 80, 66, 0},   {0x412C, 81, 67, 0},   {0x37D8, 82, 68, 0},
-    {0x2FE8, 83, 69, 0},   {0x293C, 84, 70, 0},   {0x2379, 86, 71, 0},   {0x1EDF, 87, 72, 0},
-    {0x1AA9, 87, 73, 0},   {0x174E, 72, 74, 0},   {0x1424, 72, 75, 0},   {0x119C, 74, 76, 0},
-    {0x0F6B, 74, 77, 0},   {0x0D51, 75, 78, 0},   {0x0BB6, 77, 79, 0},   {0x0A40, 77, 48, 0},
-    {0x5832, 80, 81, 1},   {0x4D1C, 88, 82, 0},   {0x438E, 89, 83, 0},   {0x3BDD, 90, 84, 0},
-    {0x34EE, 91, 85, 0},   {0x2EAE, 92, 86, 0},   {0x299A, 93, 87, 0},   {0x2516, 86, 71, 0},
-    {0x5570, 88, 89, 1},   {0x4CA9, 95, 90, 0},   {0x44D9, 96, 91, 0},   {0x3E22, 97, 92, 0},
-    {0x3824, 99, 93, 0},   {0x32B4, 99, 94, 0},   {0x2E17, 93, 86, 0},   {0x56A8, 95, 96, 1},
-    {0x4F46, 101, 97, 0},  {0x47E5, 102, 98, 0},  {0x41CF, 103, 99, 0},  {0x3C3D, 104, 100, 0},
-    {0x375E, 99, 93, 0},   {0x5231, 105, 102, 0}, {0x4C0F, 106, 103, 0}, {0x4639, 107, 104, 0},
-    {0x415E, 103, 99, 0},  {0x5627, 105, 106, 1}, {0x50E7, 108, 107, 0}, {0x4B85, 109, 103, 0},
-    {0x5597, 110, 109, 0}, {0x504F, 111, 107, 0}, {0x5A10, 110, 111, 1}, {0x5522, 112, 109, 0},
-    {0x59EB, 112, 111, 1},
-};
-
-// The same table by index 2 x state + MPS, so that a context byte selects
-// its row directly.
-struct Prob {
-  WORD lsz;
-  BYTE nmps;
-  BYTE nlps;
-};
-
-constexpr std::array<Prob, 226> makeProbs() {
-  std::array<Prob, 226> t{};
-  for (int i = 0; i < 113; ++i)
-    for (int mps = 0; mps < 2; ++mps) {
-      Prob& p = t[2 * i + mps];
-      p.lsz = kQe[i].qe;
-      p.nmps = BYTE(2 * kQe[i].nmps + mps);
-      p.nlps = BYTE(2 * kQe[i].nlps + (kQe[i].swap ? 1 - mps : mps));
-    }
-  return t;
-}
-
-constexpr std::array<Prob, 226> kProb = makeProbs();
+using qm::Coder;
+using qm::kProb;
+using qm::Sink;
 
 constexpr ULONG kTpContext = 0x195;
-
-// A new chunk linked after the chain's last one. When memory runs out the
-// failure is recorded and the last chunk is reused, so coding can go on
-// safely; the stripe is not delivered.
-brindle_buffer* growChain(brindle_buffer* chain) {
-  brindle_buffer* last = chain->last;
-  brindle_buffer* n = brindle_buffer_init();
-  if (!n) {
-    last->length = 0;
-    return last;
-  }
-  n->priv = last;
-  last->next = n;
-  chain->last = n;
-  return n;
-}
-
-inline void chainPut(brindle_buffer* chain, brindle_buffer*& out, BYTE b) {
-  if (out->length == kChunkFill) out = growChain(chain);
-  out->data[out->length++] = b;
-}
-
-// The output side of the coder: the byte that waits for a carry, the 0xFF
-// bytes behind it (SC) and the chain. It lives apart from A, C and CT, so
-// that those stay in registers while context bytes are written.
-struct Sink {
-  LONG sc;
-  LONG buffer;
-  brindle_buffer* chain;
-  brindle_buffer* out;
-  ULONG bytesOut = 0;  // bytes that left C, a measure of how noisy the data is
-
-  explicit Sink(brindle_qm_state* q)
-      : sc(q->sc), buffer(q->buffer), chain(q->csde), out(q->csde->last) {}
-
-  void store(brindle_qm_state* q) const {
-    q->sc = sc;
-    q->buffer = buffer;
-  }
-
-  void put(BYTE b) { chainPut(chain, out, b); }
-
-  // One byte of C leaves the register (temp = C >> 19, bit 8 the carry);
-  // 0xFF bytes wait in SC until a carry decides them, and every 0xFF written
-  // is followed by 0x00. The usual case, a plain byte with room in the
-  // chunk, is inline; the rest is not.
-  __attribute__((always_inline)) void byteout(ULONG temp) {
-    if (temp < 0xFF && sc == 0 && buffer >= 0 && out->length < kChunkFill) {
-      ++bytesOut;
-      out->data[out->length++] = BYTE(buffer);
-      buffer = LONG(temp);
-      return;
-    }
-    byteoutAny(temp);
-  }
-
-  __attribute__((noinline)) void byteoutAny(ULONG temp) {
-    ++bytesOut;
-    if (temp > 0xFF) {
-      if (buffer >= 0) {
-        BYTE b = BYTE(buffer + 1);
-        put(b);
-        if (b == 0xFF) put(0x00);
-      }
-      for (; sc; --sc) put(0x00);
-      buffer = LONG(temp & 0xFF);
-    } else if (temp == 0xFF) {
-      ++sc;
-    } else {
-      if (buffer >= 0) put(BYTE(buffer));
-      for (; sc; --sc) {
-        put(0xFF);
-        put(0x00);
-      }
-      buffer = LONG(temp);
-    }
-  }
-};
-
-// The coder registers. Line coders take and return it by value, so A, C and
-// CT never live in memory that a context-byte store might alias.
-struct Coder {
-  BYTE* st;
-  ULONG a;
-  ULONG c;
-  LONG ct;
-  Sink* sink;
-
-  Coder(brindle_qm_state* q, Sink* s) : st(q->st), a(q->a), c(q->c), ct(q->ct), sink(s) {}
-
-  void store(brindle_qm_state* q) const {
-    q->a = a;
-    q->c = c;
-    q->ct = ct;
-  }
-
-  // Shifts A back to at least 0x8000 (n bits), a byte leaving C at every
-  // eighth shift.
-  __attribute__((always_inline)) void renorm(LONG n) {
-    if (__builtin_expect(n >= ct, 0)) {
-      do {
-        a <<= ct;
-        c <<= ct;
-        n -= ct;
-        sink->byteout(c >> 19);
-        c &= 0x7FFFF;
-        ct = 8;
-      } while (n >= ct);
-    }
-    a <<= n;
-    c <<= n;
-    ct -= n;
-  }
-
-  // One pixel in context cx. Skewed data mostly takes the early return of
-  // an MPS that needs no renormalisation.
-  __attribute__((always_inline)) void encode(ULONG cx, ULONG pix) {
-    const ULONG s = st[cx];
-    const Prob p = kProb[s];
-    const ULONG q = p.lsz;
-    a -= q;
-    // The interval exchange is selected rather than branched on: whether it
-    // happens is as hard to predict as the pixel.
-    if (__builtin_expect(pix != (s & 1), 0)) {
-      const ULONG m = 0u - ULONG(a >= q);
-      c += a & m;
-      a ^= (a ^ q) & m;
-      st[cx] = p.nlps;
-    } else {
-      if (__builtin_expect(a >= 0x8000, 1)) return;
-      const ULONG m = 0u - ULONG(a < q);
-      c += a & m;
-      a ^= (a ^ q) & m;
-      st[cx] = p.nmps;
-    }
-    renorm(__builtin_clz(a) - 16);
-  }
-
-  // The same without data-dependent branches: the interval exchange, the
-  // state change and the renormalisation are selected, so noisy data costs
-  // no mispredictions.
-  __attribute__((always_inline)) void encodeFlat(ULONG cx, ULONG pix) {
-    const ULONG s = st[cx];
-    const Prob p = kProb[s];
-    const ULONG q = p.lsz;
-    a -= q;
-    const ULONG lps = (pix ^ s) & 1;
-    const ULONG low = a < 0x8000;  // an MPS renormalises and moves on only here
-    const ULONG swap = ULONG(a < q) ^ lps;
-    const ULONG m = 0u - swap;
-    c += a & m;
-    a ^= (a ^ q) & m;
-    ULONG next = low ? p.nmps : s;
-    next = lps ? p.nlps : next;
-    st[cx] = BYTE(next);
-    renorm(__builtin_clz(a) - 16);  // 0 when A is already >= 0x8000
-  }
-
-  template <bool kNoisy>
-  __attribute__((always_inline)) void code(ULONG cx, ULONG pix) {
-    if (kNoisy)
-      encodeFlat(cx, pix);
-    else
-      encode(cx, pix);
-  }
-
-  // n pixels of value pix, all in context cx. While pix is the MPS and A
-  // stays at or above 0x8000 coding a pixel only lowers A by Qe, so such
-  // stretches take one step; the pixel that renormalises is coded as usual.
-  // A is at least 0x8000 between pixels.
-  void codeRun(ULONG cx, ULONG pix, std::uint64_t n) {
-    while (n) {
-      const ULONG s = st[cx];
-      if ((s & 1) == pix) {
-        const ULONG q = kProb[s].lsz;
-        const ULONG room = a - 0x8000;
-        if (n * q <= room) {
-          a -= ULONG(n * q);
-          return;
-        }
-        const ULONG k = room / q;  // < n
-        a -= k * q;
-        n -= k;
-      }
-      encode(cx, pix);
-      --n;
-    }
-  }
-
-  void flush() {
-    ULONG temp = (a - 1 + c) & 0xFFFF0000;
-    c = temp < c ? temp + 0x8000 : temp;
-    c <<= ct;
-    Sink& o = *sink;
-    if (c < 0x8000000) {
-      if (o.buffer >= 0) o.put(BYTE(o.buffer));
-      for (; o.sc; --o.sc) {
-        o.put(0xFF);
-        o.put(0x00);
-      }
-    } else {
-      if (o.buffer >= 0) {
-        BYTE b = BYTE(o.buffer + 1);
-        o.put(b);
-        if (b == 0xFF) o.put(0x00);
-      }
-      if (c & 0x7FFF800)
-        for (; o.sc; --o.sc) o.put(0x00);
-    }
-    if (c & 0x7FFF800) {
-      BYTE b = BYTE(c >> 19);
-      o.put(b);
-      if (b == 0xFF) o.put(0x00);
-      if (c & 0x7F800) {
-        b = BYTE(c >> 11);
-        o.put(b);
-        if (b != 0xFF) return;
-      }
-    }
-    o.put(0x00);
-  }
-};
 
 // The geometry of one line.
 struct LineShape {
@@ -457,7 +179,7 @@ template <bool kAt>
 void codeStripe(brindle_state* state, bool first) {
   const LineShape g = shapeOf(state);
   const BYTE* const* p = state->p;
-  const bool tp = (state->options & 0x08) != 0;
+  const bool tp = (state->options & JBIG_OPTION_TPBON) != 0;
   Sink sink(state->s);
   Coder q(state->s, &sink);
   bool ltp = first ? false : sameLine(p[-2], p[-1], g);
@@ -511,7 +233,7 @@ void brindle_init(brindle_state* state, const BYTE* const* p, ULONG xd, ULONG yd
   state->yd = yd;
   state->l0 = l0;
   state->stripes = l0 ? yd / l0 : 0;
-  state->options = kJbigOptions;
+  state->options = JBIG_OPTIONS;
 }
 
 namespace {
@@ -580,42 +302,6 @@ void brindle_free(brindle_state* state) {
   state->s = nullptr;
 }
 
-brindle_buffer* brindle_buffer_init() {
-  auto* b = static_cast<brindle_buffer*>(EngAllocMem(0, sizeof(brindle_buffer), kJbigTag));
-  if (!b) {
-    errorstatus = 1;
-    return nullptr;
-  }
-  b->length = 0;
-  b->next = nullptr;
-  b->priv = nullptr;
-  b->last = b;
-  return b;
-}
-
-void brindle_buffer_write(BYTE byte, brindle_buffer* chain) {
-  brindle_buffer* out = chain->last;
-  chainPut(chain, out, byte);
-}
-
-LONG brindle_buffer_remove_zeros(brindle_buffer* chain) {
-  LONG n = 0;
-  brindle_buffer* b = chain->last;
-  for (;;) {
-    while (b->length && b->data[b->length - 1] == 0x00) {
-      --b->length;
-      ++n;
-    }
-    if (b->length || b == chain) break;
-    brindle_buffer* prev = b->priv;
-    prev->next = nullptr;
-    chain->last = prev;
-    EngFreeMem(b);
-    b = prev;
-  }
-  return n;
-}
-
 void brindle_buffer_output(brindle_state* state, ULONG stripe, PFN_JBIG_DATA_OUT data_out,
                            void* file) {
   brindle_buffer* chain = state->sde ? state->sde[stripe] : nullptr;
@@ -628,37 +314,4 @@ void brindle_buffer_output(brindle_state* state, ULONG stripe, PFN_JBIG_DATA_OUT
     data_out(chain, ULONG(total), file);
   brindle_buffer_free(chain);
   state->sde[stripe] = nullptr;
-}
-
-void brindle_buffer_free(brindle_buffer* chain) {
-  while (chain) {
-    brindle_buffer* next = chain->next;
-    EngFreeMem(chain);
-    chain = next;
-  }
-}
-
-void qm_init(brindle_qm_state* qm, BOOL keepContexts) {
-  if (!keepContexts) std::memset(qm->st, 0, sizeof qm->st);
-  qm->a = 0x10000;
-  qm->c = 0;
-  qm->ct = 11;
-  qm->sc = 0;
-  qm->buffer = -1;
-}
-
-void qm_encode(brindle_qm_state* qm, ULONG context, ULONG pixel) {
-  Sink sink(qm);
-  Coder q(qm, &sink);
-  q.encode(context & 0xFFF, pixel & 1);
-  q.store(qm);
-  sink.store(qm);
-}
-
-void qm_flush(brindle_qm_state* qm) {
-  Sink sink(qm);
-  Coder q(qm, &sink);
-  q.flush();
-  q.store(qm);
-  sink.store(qm);
 }

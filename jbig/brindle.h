@@ -1,6 +1,6 @@
-// The stripe coder of the JBIG module: typical prediction, the two-line
-// template with an adaptive pixel and the QM arithmetic coder, writing each
-// stripe data entity into a chain of 2 KB chunks.
+// The stripe coder of the JBIG module: typical prediction and the two-line
+// template with an adaptive pixel, coding each stripe data entity through
+// the QM coder into a chain of 2 KB chunks.
 #pragma once
 
 #include <atomic>
@@ -9,22 +9,12 @@
 #include "platform/eng/memory.h"
 
 inline constexpr ULONG kJbigTag = PoolTag("Dada");
-inline constexpr ULONG kJbigOptions = 0x48;  // LRLTWO | TPBON
-inline constexpr ULONG kChunkFill = 2047;    // bytes used of a chunk's 2048
 
 // 1 after any allocation failure in the module, 0 again at the next
 // JBIGlibInitEncode; one flag for every encoder of the module.
 extern std::atomic<ULONG> errorstatus;
 
-struct brindle_qm_state {
-  BYTE st[4096];  // 2 x state + MPS per context; contexts use the first 1024
-  ULONG a;
-  ULONG c;
-  LONG ct;
-  LONG sc;
-  LONG buffer;
-  brindle_buffer* csde;  // chain receiving the output
-};
+struct brindle_qm_state;
 
 struct brindle_state {
   // Row table of the stripe being coded: p[0] .. p[l0 - 1] are its lines,
@@ -53,14 +43,6 @@ void encode_sde(brindle_state* state);
 void encode_sde_tx(brindle_state* state);
 void encode_sde_last(brindle_state* state);
 
-brindle_buffer* brindle_buffer_init();
-void brindle_buffer_write(BYTE byte, brindle_buffer* chain);
-// Drops the chain's trailing 0x00 bytes and returns how many there were.
-LONG brindle_buffer_remove_zeros(brindle_buffer* chain);
+// Hands stripe's chain to data_out and frees it.
 void brindle_buffer_output(brindle_state* state, ULONG stripe, PFN_JBIG_DATA_OUT data_out,
                            void* file);
-void brindle_buffer_free(brindle_buffer* chain);
-
-void qm_init(brindle_qm_state* qm, BOOL keepContexts);
-void qm_encode(brindle_qm_state* qm, ULONG context, ULONG pixel);
-void qm_flush(brindle_qm_state* qm);

@@ -26,6 +26,12 @@ struct JBIG_BIH {
   BYTE Options;
 };
 
+// Options of the image header: the two-line template and typical
+// prediction, the only ones this encoder codes with.
+inline constexpr BYTE JBIG_OPTION_LRLTWO = 0x40;
+inline constexpr BYTE JBIG_OPTION_TPBON = 0x08;
+inline constexpr BYTE JBIG_OPTIONS = JBIG_OPTION_LRLTWO | JBIG_OPTION_TPBON;
+
 // One output chunk. A coded stripe arrives as a chain of these; the first
 // chunk's `last` points at the chain's last chunk.
 struct brindle_buffer {

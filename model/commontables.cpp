@@ -1,5 +1,8 @@
 #include "model/commontables.h"
 
+#include "model/devmode.h"
+#include "model/iniparse.h"
+
 PAPERINFO Paperinfo[VL_MAX_PAPERS];
 int PaperinfoRows = VL_MAX_PAPERS;
 DWORD GrayTables[VL_GRAY_TABLES][VL_GRAY_WORDS];
@@ -14,9 +17,14 @@ const char* const GrayTableNames[VL_GRAY_TABLES] = {
 
 // {ID, string ID, name, tray bit, 1, group}; the names are loaded at run time.
 PAPERSOURCE PaperSource[VL_PAPER_SOURCES] = {
-    {7, 211, {}, 0x80, 1, 1, {}},   {1, 200, {}, 0x1, 1, 1, {}},    {259, 201, {}, 0x2, 1, 2, {}},
-    {260, 204, {}, 0x10, 1, 2, {}}, {261, 209, {}, 0x20, 1, 2, {}}, {262, 210, {}, 0x40, 1, 2, {}},
-    {258, 202, {}, 0x8, 1, 3, {}},  {4, 203, {}, 0x4, 1, 4, {}},
+    {DMBIN_AUTO, 211, {}, VLCAP_AUTO, 1, 1, {}},
+    {DMBIN_UPPER, 200, {}, VLCAP_TRAY1, 1, 1, {}},
+    {VL_SOURCE_TRAY2, 201, {}, VLCAP_TRAY2, 1, 2, {}},
+    {VL_SOURCE_TRAY3, 204, {}, VLCAP_TRAY3, 1, 2, {}},
+    {VL_SOURCE_TRAY4, 209, {}, VLCAP_TRAY4, 1, 2, {}},
+    {VL_SOURCE_TRAY5, 210, {}, VLCAP_TRAY5, 1, 2, {}},
+    {VL_SOURCE_EXTRA, 202, {}, VLCAP_SOURCEP, 1, 3, {}},
+    {VL_SOURCE_FRONT, 203, {}, VLCAP_FRONT, 1, 4, {}},
 };
 
 PAPERTYPE PaperType[VL_PAPER_TYPES] = {

@@ -25,6 +25,19 @@ inline constexpr SHORT VL_PAPER_FIRSTUSER = 276;
 // Front (manual) tray: both IDs name it.
 inline constexpr SHORT VL_SOURCE_FRONT = 4;
 inline constexpr SHORT VL_SOURCE_FRONT2 = 257;
+// The sources beyond the system's bins (tray 1 is DMBIN_UPPER, automatic
+// selection DMBIN_AUTO): the extra tray and the optional trays 2 to 5.
+inline constexpr SHORT VL_SOURCE_EXTRA = 258;
+inline constexpr SHORT VL_SOURCE_TRAY2 = 259;
+inline constexpr SHORT VL_SOURCE_TRAY3 = 260;
+inline constexpr SHORT VL_SOURCE_TRAY4 = 261;
+inline constexpr SHORT VL_SOURCE_TRAY5 = 262;
+
+// OutputBin values: the stacker's two bins and the finisher's two.
+inline constexpr SHORT VL_BIN_STACKER_LOWER = 0;
+inline constexpr SHORT VL_BIN_STACKER_UPPER = 1;
+inline constexpr SHORT VL_BIN_FINISHER_UPPER = 17;
+inline constexpr SHORT VL_BIN_FINISHER_LOWER = 18;
 
 // Zoom presets indexed by `Expand`; the last one is the free scale.
 inline constexpr SHORT ExpData[7] = {100, 141, 115, 86, 81, 70, 100};
@@ -91,7 +104,20 @@ inline constexpr BYTE VLFEED_SIZECHECK = 0x1;
 inline constexpr BYTE VLFEED_LONGEDGE = 0x2;
 inline constexpr BYTE VLFEED_INTRAYSIZE = 0x4;
 
-// finishingMarks: bits a record may never carry.
+// finishingMarks: bit 0 staples; one edge code (1 left, 2 top) in each of
+// the punch groups, bits 16-19, 20-23 and 24-27 (the group of the
+// finisher's punch unit).
+inline constexpr DWORD VLFINISH_STAPLE = 0x1;
+inline constexpr DWORD VLFINISH_PUNCH1_LEFT = 0x10000;
+inline constexpr DWORD VLFINISH_PUNCH1_TOP = 0x20000;
+inline constexpr DWORD VLFINISH_PUNCH2_LEFT = 0x100000;
+inline constexpr DWORD VLFINISH_PUNCH2_TOP = 0x200000;
+inline constexpr DWORD VLFINISH_PUNCH3_LEFT = 0x1000000;
+inline constexpr DWORD VLFINISH_PUNCH3_TOP = 0x2000000;
+// A left edge in any group, a top edge in any group.
+inline constexpr DWORD VLFINISH_LEFT_EDGES = 0x1110000;
+inline constexpr DWORD VLFINISH_TOP_EDGES = 0x2220000;
+// Bits a record may never carry.
 inline constexpr DWORD VLFINISH_INVALID = 0xFCCCFFFE;
 
 // The private part.

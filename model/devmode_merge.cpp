@@ -4,6 +4,7 @@
 
 #include "model/devmode_defaults.h"
 #include "model/devmode_repair.h"
+#include "model/iniparse.h"
 #include "model/kmstring.h"
 #include "model/modeltable.h"
 #include "model/paperlookup.h"
@@ -91,68 +92,68 @@ bool AcceptsPrivatePart(const VLDEVMODE& target, const DEVMODEW* source) {
 // Source bit of a source ID for the capability masks.
 DWORD SourceBit(SHORT source) {
   switch (source) {
-    case 1:
-      return 0x1;
+    case DMBIN_UPPER:
+      return VLCAP_TRAY1;
     case VL_SOURCE_FRONT:
     case VL_SOURCE_FRONT2:
-      return 0x4;
-    case 258:
-      return 0x8;
-    case 259:
-      return 0x2;
-    case 260:
-      return 0x10;
-    case 261:
-      return 0x20;
-    case 262:
-      return 0x40;
+      return VLCAP_FRONT;
+    case VL_SOURCE_EXTRA:
+      return VLCAP_SOURCEP;
+    case VL_SOURCE_TRAY2:
+      return VLCAP_TRAY2;
+    case VL_SOURCE_TRAY3:
+      return VLCAP_TRAY3;
+    case VL_SOURCE_TRAY4:
+      return VLCAP_TRAY4;
+    case VL_SOURCE_TRAY5:
+      return VLCAP_TRAY5;
     default:
-      return 0x80;
+      return VLCAP_AUTO;
   }
 }
 
 DWORD BinBit(SHORT bin) {
   switch (bin) {
-    case 0:
-      return 0x20000;
-    case 1:
-      return 0x10000;
-    case 17:
-      return 0x40000;
-    case 18:
-      return 0x80000;
+    case VL_BIN_STACKER_LOWER:
+      return VLCAP_BIN0;
+    case VL_BIN_STACKER_UPPER:
+      return VLCAP_BIN1;
+    case VL_BIN_FINISHER_UPPER:
+      return VLCAP_BIN17;
+    case VL_BIN_FINISHER_LOWER:
+      return VLCAP_BIN18;
     default:
       return 0;
   }
 }
 
 DWORD FinishingBit(SHORT bin, DWORD marks) {
-  if (bin == 17) {
+  if (bin == VL_BIN_FINISHER_UPPER) {
     switch (marks) {
-      case 0x10000:
-        return 0x2000000;
-      case 0x20000:
-        return 0x1000000;
-      case 0x100000:
-      case 0x1000000:
-        return 0x8000000;
-      case 0x200000:
-      case 0x2000000:
-        return 0x4000000;
+      case VLFINISH_PUNCH1_LEFT:
+        return VLCAP_EJS_L2;
+      case VLFINISH_PUNCH1_TOP:
+        return VLCAP_EJS_2;
+      case VLFINISH_PUNCH2_LEFT:
+      case VLFINISH_PUNCH3_LEFT:
+        return VLCAP_EJS_L3;
+      case VLFINISH_PUNCH2_TOP:
+      case VLFINISH_PUNCH3_TOP:
+        return VLCAP_EJS_3;
       default:
         return 0;
     }
   }
-  if (bin == 18) {
+  if (bin == VL_BIN_FINISHER_LOWER) {
     switch (marks) {
-      case 0x1:
-      case 0x10000:
-      case 0x10001:
-      case 0x100000:
-      case 0x100001:
-      case 0x1000000:
-      case 0x1000001:
-        return 0x10000000;
+      case VLFINISH_STAPLE:
+      case VLFINISH_PUNCH1_LEFT:
+      case VLFINISH_PUNCH1_LEFT | VLFINISH_STAPLE:
+      case VLFINISH_PUNCH2_LEFT:
+      case VLFINISH_PUNCH2_LEFT | VLFINISH_STAPLE:
+      case VLFINISH_PUNCH3_LEFT:
+      case VLFINISH_PUNCH3_LEFT | VLFINISH_STAPLE:
+        return VLCAP_EJS_P;
       default:
         return 0;
     }
@@ -219,7 +220,7 @@ void MergePaper(VLDEVMODE* t, PublicPart& src, const PRINFO* info, const FREESIZ
     }
 #ifdef VL_MODEL_KERNEL
     if (!(info->flags & PI_A3PRINTER) && !(ex.fitpage & VLFITPAGE_FIT) &&
-        (GetInternlPaperfSource(info, r) & 0x200))
+        (GetInternlPaperfSource(info, r) & VLCAP_FIT))
       ex.fitpage |= VLFITPAGE_FIT;
 #endif
   } else if (r == -1 || id < VL_PAPER_FIRSTUSER) {
@@ -259,7 +260,7 @@ void MergePaper(VLDEVMODE* t, PublicPart& src, const PRINFO* info, const FREESIZ
   } else if (src.dm.dmDuplex != DMDUP_SIMPLEX) {
     LONG p = (ex.fitpage & VLFITPAGE_FIT) ? ex.outputPaperSize : t->dm.dmPaperSize;
     if (p > VL_PAPER_FIRSTUSER) p = VL_PAPER_CUSTOM;
-    if (!(GetInternlPaperfSource(info, SearchPaper(info, SHORT(p))) & 0x100))
+    if (!(GetInternlPaperfSource(info, SearchPaper(info, SHORT(p))) & VLCAP_DUPLEX))
       src.dm.dmDuplex = DMDUP_SIMPLEX;
   }
 }
@@ -291,8 +292,8 @@ void CheckCapabilities(VLDEVMODE* t, const PRINFO* info) {
 
   if (ex.dwFinishingMode == 1) {
     if (t->dm.dmDefaultSource == VL_SOURCE_FRONT || t->dm.dmDefaultSource == VL_SOURCE_FRONT2)
-      t->dm.dmDefaultSource = 1;
-    if (!(mf & 0x1)) {
+      t->dm.dmDefaultSource = DMBIN_UPPER;
+    if (!(mf & VLCAP_TRAY1)) {
       ex.mediaTypeCode = 0;
       mf = mediaCaps();
     }
@@ -300,7 +301,7 @@ void CheckCapabilities(VLDEVMODE* t, const PRINFO* info) {
     DWORD s = SourceBit(t->dm.dmDefaultSource);
     if (!(pf & s)) {
       t->dm.dmDefaultSource = VL_SOURCE_FRONT2;
-      s = 0x4;
+      s = VLCAP_FRONT;
     }
     if (!(mf & s)) {
       ex.mediaTypeCode = 0;
@@ -313,11 +314,11 @@ void CheckCapabilities(VLDEVMODE* t, const PRINFO* info) {
     return (pf & b) && (mf & b);
   };
   if (!binFits(ex.OutputBin)) {
-    SHORT bin = 1;
+    SHORT bin = VL_BIN_STACKER_UPPER;
     if (ex.installedOptions & VLOPT_FINISHER) {
-      bin = ex.OutputBin == 17 ? 0 : 17;
+      bin = ex.OutputBin == VL_BIN_FINISHER_UPPER ? VL_BIN_STACKER_LOWER : VL_BIN_FINISHER_UPPER;
       // When that bin does not fit either, bin 1, so a second merge keeps the result.
-      if (!binFits(bin)) bin = 1;
+      if (!binFits(bin)) bin = VL_BIN_STACKER_UPPER;
     }
     ex.OutputBin = bin;
   }
@@ -508,9 +509,9 @@ BOOL MergeEnvironment(VLDEVMODE* target, DEVMODEW* source) {
 
   if ((pub.dmDefaultSource == VL_SOURCE_FRONT || pub.dmDefaultSource == VL_SOURCE_FRONT2) &&
       (pub.dmPaperSize == 9 || pub.dmPaperSize == 1 || pub.dmPaperSize == 13)) {
-    if (ex.OutputBin == 18 || (ex.finishingMarks & 0x1110000))
+    if (ex.OutputBin == VL_BIN_FINISHER_LOWER || (ex.finishingMarks & VLFINISH_LEFT_EDGES))
       ex.paperFeedFlags |= VLFEED_LONGEDGE;
-    else if (ex.finishingMarks & 0x2220000)
+    else if (ex.finishingMarks & VLFINISH_TOP_EDGES)
       ex.paperFeedFlags &= BYTE(~VLFEED_LONGEDGE);
   }
 

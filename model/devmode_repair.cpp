@@ -142,8 +142,9 @@ void RepairPrivateFields(VLDEVMODEEX& ex, const VLEXREPAIRCONTEXT& ctx) {
   NotBool<SHORT>(ex.drawScaleMode, 0);
   NotBool<SHORT>(ex.reserved708, 0);
   NotIn<SHORT>(ex.wJobType, 0, 2, 0);
-  if (ex.OutputBin != 0 && ex.OutputBin != 1 && ex.OutputBin != 17 && ex.OutputBin != 18)
-    ex.OutputBin = 0;
+  if (ex.OutputBin != VL_BIN_STACKER_LOWER && ex.OutputBin != VL_BIN_STACKER_UPPER &&
+      ex.OutputBin != VL_BIN_FINISHER_UPPER && ex.OutputBin != VL_BIN_FINISHER_LOWER)
+    ex.OutputBin = VL_BIN_STACKER_LOWER;
   if (ex.finishingMarks & VLFINISH_INVALID) ex.finishingMarks = 0;
   NotIn<SHORT>(ex.colorModeChoice, 0, 3, 3);
 

@@ -76,14 +76,15 @@ bool ReadPlaces(WCHAR** p, const Place* places, int n, WCHAR sep, DWORD* bits) {
   return ok;
 }
 
-constexpr Place kTrayPlaces[] = {{u'1', 0x1},   {u'2', 0x2},  {u'3', 0x10}, {u'4', 0x20},
-                                 {u'5', 0x40},  {u'A', 0x80}, {u'M', 0x4},  {u'P', 0x8},
-                                 {u'D', 0x100}, {u'F', 0x200}};
-constexpr Place kStkPlaces[] = {{u'U', 0x10000}, {u'D', 0x20000}};
-constexpr Place kFinPlaces[] = {{u'U', 0x40000}, {u'D', 0x80000}};
-constexpr Place kEjsPlaces1[] = {{u'2', 0x1000000}, {u'3', 0x4000000}};
+constexpr Place kTrayPlaces[] = {{u'1', VLCAP_TRAY1}, {u'2', VLCAP_TRAY2},   {u'3', VLCAP_TRAY3},
+                                 {u'4', VLCAP_TRAY4}, {u'5', VLCAP_TRAY5},   {u'A', VLCAP_AUTO},
+                                 {u'M', VLCAP_FRONT}, {u'P', VLCAP_SOURCEP}, {u'D', VLCAP_DUPLEX},
+                                 {u'F', VLCAP_FIT}};
+constexpr Place kStkPlaces[] = {{u'U', VLCAP_BIN1}, {u'D', VLCAP_BIN0}};
+constexpr Place kFinPlaces[] = {{u'U', VLCAP_BIN17}, {u'D', VLCAP_BIN18}};
+constexpr Place kEjsPlaces1[] = {{u'2', VLCAP_EJS_2}, {u'3', VLCAP_EJS_3}};
 constexpr Place kEjsPlaces2[] = {
-    {u'2', 0x2000000}, {u'3', 0x8000000}, {u'P', 0x10000000}, {u'S', 0x40000000}};
+    {u'2', VLCAP_EJS_L2}, {u'3', VLCAP_EJS_L3}, {u'P', VLCAP_EJS_P}, {u'S', VLCAP_EJS_S}};
 constexpr Place kPunchPlaces[] = {{u'2', 0x1}, {u'3', 0x2}, {u'4', 0x4}};
 constexpr Place kOptTrayPlaces[] = {
     {u'1', 0x100}, {u'2', 0x200}, {u'3', 0x400}, {u'4', 0x800}, {u'5', 0x1000}};

@@ -40,6 +40,13 @@ inline constexpr DWORD VLCAP_BIN1 = 0x10000;
 inline constexpr DWORD VLCAP_BIN0 = 0x20000;
 inline constexpr DWORD VLCAP_BIN17 = 0x40000;
 inline constexpr DWORD VLCAP_BIN18 = 0x80000;
+// The finishing places of "EJS23L23PS".
+inline constexpr DWORD VLCAP_EJS_2 = 0x1000000;
+inline constexpr DWORD VLCAP_EJS_3 = 0x4000000;
+inline constexpr DWORD VLCAP_EJS_L2 = 0x2000000;
+inline constexpr DWORD VLCAP_EJS_L3 = 0x8000000;
+inline constexpr DWORD VLCAP_EJS_P = 0x10000000;
+inline constexpr DWORD VLCAP_EJS_S = 0x40000000;
 inline constexpr DWORD VLCAP_TRAY_ERROR = 0xFF;
 inline constexpr DWORD VLCAP_STK_ERROR = 0x30000;
 inline constexpr DWORD VLCAP_FIN_ERROR = 0xC0000;

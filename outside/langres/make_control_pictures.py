@@ -130,6 +130,35 @@ def printer_b(trays, front, panel):
     return c, regions
 
 
+# Block letters of the maker's logo, 5 x 7 cells each.
+LETTERS = {
+    "V": ["X...X", "X...X", "X...X", "X...X", ".X.X.", ".X.X.", "..X.."],
+    "Y": ["X...X", "X...X", ".X.X.", "..X..", "..X..", "..X..", "..X.."],
+    "R": ["XXXX.", "X...X", "X...X", "XXXX.", "X.X..", "X..X.", "X...X"],
+}
+
+
+def about_logo(newer):
+    """The About box's logo (1, the newer 4): "VYR" in white on a blue
+    field (the newer one navy with a yellow stripe)."""
+    w, h, cell = 100, 60, 4
+    c = Canvas(w, h)
+    c.rect(0, 0, w, h, NAVY if newer else BLUE)
+    text_w = (3 * 5 + 2) * cell
+    x0, y0 = (w - text_w) // 2, (h - 7 * cell) // 2
+    for i, ch in enumerate("VYR"):
+        for row, bits in enumerate(LETTERS[ch]):
+            for col, bit in enumerate(bits):
+                if bit == "X":
+                    x = x0 + (i * 6 + col) * cell
+                    y = y0 + row * cell
+                    c.rect(x, y, x + cell, y + cell, WHITE)
+    if newer:
+        c.rect(0, h - max(2, h // 8), w, h, YELLOW)
+    c.frame(0, 0, w, h, DARK)
+    return c
+
+
 PRINTERS = {
     # type: (trays, front tray), family A IDs (panel, none), family B IDs
     0: (2, False, (321, 391), (401, 411)),
@@ -250,6 +279,13 @@ def main():
                 put(rid, canvas)
                 hexdata = region_table(regions).hex()
                 lines.append("resource RT_RCDATA %d hex %s" % (rid, hexdata))
+    # The device options page shows base + tray count (321-325, 391-395,
+    # 401-405, 411-415); the counts no Setup type covers show three trays.
+    for rid, draw, panel in ((323, printer_a, True), (395, printer_a, False),
+                             (405, printer_b, True), (415, printer_b, False)):
+        put(rid, draw(3, False, panel)[0])
+    put(1, about_logo(False))
+    put(4, about_logo(True))
     for rid, colour, first in ((340, True, True), (350, False, True), (360, True, False),
                                (370, False, False)):
         put(rid, page(False, colour, first))

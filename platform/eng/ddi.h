@@ -62,6 +62,12 @@ inline constexpr ULONG DDI_DRIVER_VERSION_NT5 = 0x30000;
 // The size of DRVENABLEDATA on the 32-bit platform; drivers accept no less.
 inline constexpr ULONG CJ_DRVENABLEDATA_MIN = 12;
 
+// The system's escapes that reach DrvEscape: whether an escape is
+// supported, the copy count, bytes passed through to the printer.
+inline constexpr int QUERYESCSUPPORT = 8;
+inline constexpr int SETCOPYCOUNT = 17;
+inline constexpr int PASSTHROUGH = 19;
+
 inline constexpr ULONG INDEX_DrvEnablePDEV = 0;
 inline constexpr ULONG INDEX_DrvCompletePDEV = 1;
 inline constexpr ULONG INDEX_DrvDisablePDEV = 2;

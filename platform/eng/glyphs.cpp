@@ -4,6 +4,7 @@
 
 #include "platform/eng/blt.h"
 #include "platform/eng/clip.h"
+#include "platform/eng/pixels.h"
 
 namespace eng {
 namespace {
@@ -89,7 +90,7 @@ BOOL DrawGlyphs(SURFOBJ* pso, CLIPOBJ* pco, const std::vector<PlacedGlyph>& glyp
     if (pco && pco->iDComplexity != DC_TRIVIAL) box = Intersect(box, pco->rclBounds);
     if (RectEmpty(box)) return TRUE;
     const SIZEL size{box.right - box.left, box.bottom - box.top};
-    const size_t delta = (size_t(size.cx) + 31) / 32 * 4;
+    const size_t delta = size_t(DibStride(ULONGLONG(size.cx), 1));
     if (delta * size_t(size.cy) <= kMaxMaskBytes) {
       std::vector<BYTE> mask(delta * size_t(size.cy), 0);
       for (const PlacedGlyph& g : glyphs) layGlyph(g, box, mask.data(), delta);

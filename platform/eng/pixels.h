@@ -7,6 +7,12 @@
 
 namespace eng {
 
+// Bytes between the rows of a device-independent bitmap: cx pixels of bits
+// bits each, padded to 32 bits.
+constexpr ULONGLONG DibStride(ULONGLONG cx, ULONG bits) {
+  return (cx * bits + 31) / 32 * 4;
+}
+
 constexpr ULONG BitsPerPixel(ULONG iFormat) {
   switch (iFormat) {
     case BMF_1BPP:
@@ -31,7 +37,7 @@ constexpr ULONGLONG RowBytes(ULONG iFormat, LONG cx) {
   return (ULONGLONG(cx) * BitsPerPixel(iFormat) + 7) / 8;
 }
 constexpr ULONGLONG AlignedRowBytes(ULONG iFormat, LONG cx) {
-  return (ULONGLONG(cx) * BitsPerPixel(iFormat) + 31) / 32 * 4;
+  return DibStride(ULONGLONG(cx), BitsPerPixel(iFormat));
 }
 
 inline BYTE* RowPointer(const SURFOBJ* pso, LONG y) {

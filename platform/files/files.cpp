@@ -178,16 +178,10 @@ bool copyHost(const std::string& from, const std::string& to) {
       ok = n == 0;
       break;
     }
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = ::write(out, buf + done, size_t(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok = false;
-        break;
-      }
-      done += w;
+    if (files::WriteAllBytes(out, buf, size_t(n)) < size_t(n)) {
+      ok = false;
+      break;
     }
-    if (!ok) break;
   }
   int e = errno;
   ::close(in);
@@ -317,6 +311,21 @@ void RunPendingMoves() {
   }
 }
 
+size_t WriteAllBytes(int fd, const void* data, size_t n) {
+  const auto* p = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t w = ::write(fd, p + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (w == 0) errno = 0;
+      return done;
+    }
+    done += size_t(w);
+  }
+  return done;
+}
+
 DWORD ErrorFromErrno(int err) {
   switch (err) {
     case 0:
@@ -442,16 +451,11 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, void
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  DWORD done = 0;
-  while (done < toWrite) {
-    ssize_t n = ::write(f->fd, static_cast<const char*>(buffer) + done, toWrite - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      SetLastError(n < 0 ? files::ErrorFromErrno(errno) : ERROR_WRITE_FAULT);
-      if (written) *written = done;
-      return FALSE;
-    }
-    done += DWORD(n);
+  const DWORD done = DWORD(files::WriteAllBytes(f->fd, buffer, toWrite));
+  if (done < toWrite) {
+    SetLastError(errno ? files::ErrorFromErrno(errno) : ERROR_WRITE_FAULT);
+    if (written) *written = done;
+    return FALSE;
   }
   if (written) *written = done;
   return TRUE;
@@ -663,17 +667,8 @@ int WriteHostFileAtomic(const std::string& hostPath, std::string_view bytes) {
   std::string tmp = hostPath + ".~" + std::to_string(::getpid()) + "." + std::to_string(::gettid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
-  size_t done = 0;
   int err = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = n < 0 ? errno : EIO;
-      break;
-    }
-    done += size_t(n);
-  }
+  if (WriteAllBytes(fd, bytes.data(), bytes.size()) < bytes.size()) err = errno ? errno : EIO;
   if (!err && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
   if (!err && ::rename(tmp.c_str(), hostPath.c_str()) != 0) err = errno;

@@ -105,6 +105,11 @@ void RunPendingMoves();
 // The last-error code for an errno value.
 DWORD ErrorFromErrno(int err);
 
+// Writes n bytes to fd, writing on after an interrupted or partial write.
+// Returns the bytes written: n, or fewer when a write failed (errno set) or
+// took nothing (errno 0).
+size_t WriteAllBytes(int fd, const void* data, size_t n);
+
 // Replaces a host file whole: the bytes go to a temporary file beside it (named
 // per process and thread), are synced, and are renamed over it, so a reader sees
 // the old file or the new one, never a half-written one. Returns 0 or an errno.

@@ -422,7 +422,7 @@ int StartPage(HDC hdc) {
     dc->setupPending = false;
     gdi::SendOsVersion(hdc);
     DWORD id = 0;
-    ExtEscape(hdc, 11023, 0, nullptr, sizeof id, reinterpret_cast<LPSTR>(&id));
+    ExtEscape(hdc, gdi::ESC_GETJOBID, 0, nullptr, sizeof id, reinterpret_cast<LPSTR>(&id));
     gdi::SendJobInfo(hdc, dc->setup);
     gdi::SendColorTables(hdc, dc->setup);
     gdi::SendOverlay(hdc, dc->setup);

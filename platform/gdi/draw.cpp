@@ -12,6 +12,7 @@
 #include "platform/eng/font.h"
 #include "platform/eng/objects.h"
 #include "platform/eng/path.h"
+#include "platform/eng/pixels.h"
 #include "platform/eng/xlate.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/journal.h"
@@ -345,7 +346,7 @@ bool readDib(const BITMAPINFO* bmi, UINT usage, Dib* d) {
   d->width = h.biWidth;
   d->topDown = h.biHeight < 0;
   d->height = d->topDown ? -h.biHeight : h.biHeight;
-  ULONGLONG stride = ((ULONGLONG(h.biWidth) * h.biBitCount + 31) / 32) * 4;
+  ULONGLONG stride = eng::DibStride(ULONGLONG(h.biWidth), h.biBitCount);
   if (stride * ULONGLONG(d->height) > kMaxDibBytes) return false;
   d->stride = LONG(stride);
   if (fields) {

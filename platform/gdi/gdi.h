@@ -96,9 +96,6 @@ inline constexpr int SIMPLEREGION = 2;
 
 inline constexpr UINT DIB_RGB_COLORS = 0;
 
-// Escapes every driver may be asked about.
-inline constexpr int QUERYESCSUPPORT = 8;
-
 extern "C" {
 
 // pwszDevice names the printer; pwszDriver the rendering driver's file (a

@@ -19,7 +19,6 @@ namespace {
 constexpr int ESC_OSVERSION = 10200;
 constexpr int ESC_ACCOUNTID = 11020;
 constexpr int ESC_ACCOUNTUSERID = 11021;
-constexpr int ESC_GETJOBID = 11023;
 constexpr int ESC_ACCOUNTJOBNAME = 11024;
 constexpr int ESC_ACCOUNTUSERNAME = 11025;
 constexpr int ESC_AUXDOCUMENTNAME = 11030;

@@ -57,8 +57,11 @@ struct JobSetupInfo {
 // For a driver whose interface DLL lacks the document events, which send
 // the set-up themselves at the document's start; sent after them, these
 // texts replace theirs.
-// Sends the set-up once the driver confirms the started job's ID (escape
-// 11023); otherwise it is sent at the DC's first StartPage. FALSE for a DC
+// The driver's answer to this escape confirms the started job and its ID.
+inline constexpr int ESC_GETJOBID = 11023;
+
+// Sends the set-up once the driver confirms the started job's ID
+// (ESC_GETJOBID); otherwise it is sent at the DC's first StartPage. FALSE for a DC
 // without a started document.
 BOOL SendJobSetup(HDC__* hdc, const JobSetupInfo& info);
 

@@ -770,16 +770,11 @@ BOOL WritePrinter(HANDLE printer, LPVOID buffer, DWORD cbBuf, LPDWORD written) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  DWORD done = 0;
-  while (done < cbBuf) {
-    ssize_t n = ::write(h->fd, static_cast<const char*>(buffer) + done, cbBuf - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      SetLastError(n < 0 ? files::ErrorFromErrno(errno) : ERROR_WRITE_FAULT);
-      if (written) *written = done;
-      return FALSE;
-    }
-    done += DWORD(n);
+  const DWORD done = DWORD(files::WriteAllBytes(h->fd, buffer, cbBuf));
+  if (done < cbBuf) {
+    SetLastError(errno ? files::ErrorFromErrno(errno) : ERROR_WRITE_FAULT);
+    if (written) *written = done;
+    return FALSE;
   }
   if (written) *written = done;
   return TRUE;

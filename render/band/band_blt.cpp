@@ -8,6 +8,7 @@
 
 #include "render/band/band.h"
 #include "render/draw/brush_blt.h"
+#include "render/draw/clip_walk.h"
 #include "render/draw/realized_brush.h"
 #include "render/draw/rop.h"
 #include "render/draw/surface_pixels.h"
@@ -65,19 +66,14 @@ void ForEachClipRect(CLIPOBJ* pco, const RECTL& within, Fn fn) {
     if (!Empty(bounds)) fn(bounds);
     return;
   }
-  struct {
-    ULONG c;
-    RECTL arcl[50];
-  } batch;
-  CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 50);
-  BOOL more;
-  do {
-    more = CLIPOBJ_bEnum(pco, sizeof batch, reinterpret_cast<ULONG*>(&batch));
-    for (ULONG i = 0; i < batch.c && i < 50; ++i) {
-      const RECTL r = Intersect(batch.arcl[i], bounds);
-      if (!Empty(r)) fn(r);
-    }
-  } while (more);
+  WalkClipRects(
+      pco, CD_ANY,
+      [&](const RECTL& c) {
+        const RECTL r = Intersect(c, bounds);
+        if (!Empty(r)) fn(r);
+        return true;
+      },
+      CLIP_WALK_BATCH);
 }
 
 // After a copy of a 1-bit source into a 24-bit bitmap without translation,

@@ -10,12 +10,11 @@
 
 #include "platform/eng/pixels.h"
 #include "render/band/band.h"
+#include "render/draw/dither_threshold.h"
 #include "render/draw/realized_brush.h"
 #include "render/draw/rop.h"
 #include "render/draw/surface_pixels.h"
 #include "render/pdev.h"
-
-BYTE Luminance(ULONG rgb);
 
 namespace {
 

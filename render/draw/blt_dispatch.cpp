@@ -2,6 +2,7 @@
 // capability check and the walk through the clip.
 #include "render/draw/brush_blt.h"
 #include "render/draw/clip_fill.h"
+#include "render/draw/clip_walk.h"
 #include "render/draw/rop.h"
 #include "render/image/image_blt.h"
 #include "render/image/source_checks.h"
@@ -109,24 +110,14 @@ BOOL RasBitBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*, CL
   if (complexity != DC_COMPLEX) return FALSE;
   if (pbo && !psoSrc)
     return FillComplexClip(pdev, psoDst, psoMask, pco, pxlo, prclDst, mask, pbo, pptlBrush, pair);
-  struct {
-    ULONG c;
-    RECTL arcl[50];
-  } batch;
-  CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 0);
-  BOOL more;
-  do {
-    more = CLIPOBJ_bEnum(pco, sizeof(batch), reinterpret_cast<ULONG*>(&batch));
-    for (ULONG i = 0; i < batch.c && i < 50; ++i) {
-      RECTL c = batch.arcl[i], piece;
-      const RECTL& b = pco->rclBounds;
-      if (!PnIntersectRect(&c, &c, b.left, b.top, b.right, b.bottom, nullptr, nullptr)) continue;
-      POINTL m = mask, sp = src;
-      if (!PnIntersectRect(&piece, prclDst, c.left, c.top, c.right, c.bottom, &sp, &m)) continue;
-      if (!RasPnBitBlt2(psoDst, psoSrc, psoMask, pxlo, &piece, &sp, &m, pbo, pptlBrush, pair, 0,
-                        invert))
-        return FALSE;
-    }
-  } while (more);
-  return TRUE;
+  const RECTL& b = pco->rclBounds;
+  const bool ok = WalkClipRects(pco, CD_ANY, [&](RECTL c) {
+    RECTL piece;
+    if (!PnIntersectRect(&c, &c, b.left, b.top, b.right, b.bottom, nullptr, nullptr)) return true;
+    POINTL m = mask, sp = src;
+    if (!PnIntersectRect(&piece, prclDst, c.left, c.top, c.right, c.bottom, &sp, &m)) return true;
+    return RasPnBitBlt2(psoDst, psoSrc, psoMask, pxlo, &piece, &sp, &m, pbo, pptlBrush, pair, 0,
+                        invert) != FALSE;
+  });
+  return ok ? TRUE : FALSE;
 }

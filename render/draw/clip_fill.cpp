@@ -3,17 +3,12 @@
 #include <algorithm>
 
 #include "render/draw/brush_blt.h"
+#include "render/draw/clip_walk.h"
 #include "render/draw/pattern_blt.h"
 #include "render/pdev.h"
 #include "render/pool.h"
 
 namespace {
-
-struct Batch {
-  ULONG c;
-  RECTL arcl[50];
-};
-static_assert(sizeof(Batch) == 804);
 
 // One {top, bottom} per destination column; bottom <= top is empty.
 struct Span {
@@ -46,19 +41,15 @@ struct Filler {
 // The clip's rectangles, cut to its bounds, handed to f until it fails.
 template <typename F>
 BOOL ForEachClipRect(CLIPOBJ* pco, ULONG direction, F f) {
-  Batch batch;
-  CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, direction, 0);
-  BOOL more;
-  do {
-    more = CLIPOBJ_bEnum(pco, sizeof(batch), reinterpret_cast<ULONG*>(&batch));
-    for (ULONG i = 0; i < batch.c && i < 50; ++i) {
-      RECTL c = batch.arcl[i];
-      const RECTL& b = pco->rclBounds;
-      if (!PnIntersectRect(&c, &c, b.left, b.top, b.right, b.bottom, nullptr, nullptr)) continue;
-      if (!f(c)) return FALSE;
-    }
-  } while (more);
-  return TRUE;
+  const RECTL& b = pco->rclBounds;
+  return WalkClipRects(pco, direction,
+                       [&](RECTL c) {
+                         return !PnIntersectRect(&c, &c, b.left, b.top, b.right, b.bottom, nullptr,
+                                                 nullptr) ||
+                                f(c);
+                       })
+             ? TRUE
+             : FALSE;
 }
 
 BOOL DrawSpans(CLIPOBJ* pco, const Filler& fill, Span* spans, LONG left, LONG right) {

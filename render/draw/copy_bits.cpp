@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "render/draw/brush_blt.h"
+#include "render/draw/clip_walk.h"
 #include "render/draw/rop.h"
 #include "render/draw/surface_pixels.h"
 #include "render/image/image_blt.h"
@@ -97,26 +98,15 @@ BOOL RasCopyBits2(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ*, CLIPOBJ* pco, XLAT
                           0, invert);
     }
     if (complexity != DC_COMPLEX) return FALSE;
-    struct {
-      ULONG c;
-      RECTL arcl[50];
-    } batch;
-    CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 0);
-    BOOL more;
-    do {
-      more = CLIPOBJ_bEnum(pco, sizeof(batch), reinterpret_cast<ULONG*>(&batch));
-      for (ULONG i = 0; i < batch.c && i < 50; ++i) {
-        const RECTL& c = batch.arcl[i];
-        RECTL piece;
-        POINTL sp = src;
-        if (!PnIntersectRect(&piece, prclDst, c.left, c.top, c.right, c.bottom, &sp, nullptr))
-          continue;
-        if (!RasPnBitBlt2(psoDst, psoSrc, nullptr, xlo, &piece, &sp, nullptr, nullptr, nullptr,
-                          pair, 0, invert))
-          return FALSE;
-      }
-    } while (more);
-    return TRUE;
+    const bool ok = WalkClipRects(pco, CD_ANY, [&](const RECTL& c) {
+      RECTL piece;
+      POINTL sp = src;
+      if (!PnIntersectRect(&piece, prclDst, c.left, c.top, c.right, c.bottom, &sp, nullptr))
+        return true;
+      return RasPnBitBlt2(psoDst, psoSrc, nullptr, xlo, &piece, &sp, nullptr, nullptr, nullptr,
+                          pair, 0, invert) != FALSE;
+    });
+    return ok ? TRUE : FALSE;
   }
 
   DbgPrintMask(DEBUG_BLT, "    DrvCopyBits: EngCopyBits(...)\n");

@@ -1,7 +1,10 @@
 // The monochrome threshold matrix (DitherPar) and the DDI's solid-colour
 // dithering from it.
+#include "render/draw/dither_threshold.h"
+
 #include <cstring>
 
+#include "platform/eng/pixels.h"
 #include "render/draw/realized_brush.h"
 #include "render/pdev.h"
 #include "render/pool.h"
@@ -145,7 +148,7 @@ ULONG DrvDitherColor(DHPDEV dhpdev, ULONG iMode, ULONG rgb, ULONG* pul) {
   if (!pul || !pdev->DitherPar) return DCR_SOLID;
   const BYTE y = Luminance(rgb);
   const LONG w = pdev->ditherCx, h = pdev->ditherCy;
-  const LONG rowBytes = LONG(((ULONG(iMode == DM_MONOCHROME ? w : 24 * w) + 31) >> 3) & ~ULONG(3));
+  const LONG rowBytes = LONG(eng::DibStride(ULONG(w), iMode == DM_MONOCHROME ? 1 : 24));
   BYTE* out = reinterpret_cast<BYTE*>(pul);
   std::memset(out, 0, size_t(rowBytes) * size_t(h));
   for (LONG row = 0; row < h; ++row) {

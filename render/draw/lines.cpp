@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "render/draw/clip_walk.h"
 #include "render/draw/line_style.h"
 #include "render/draw/realized_brush.h"
 #include "render/driver/globals.h"
@@ -226,27 +227,14 @@ BOOL VyrMyLineToComplexClip(PDEV* pdev, SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pb
   RECTL scratch{};
   if (!prclScratch) prclScratch = &scratch;
   const RECTL bounds = pco->rclBounds;
-  CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 0);
-  struct {
-    ULONG c;
-    RECTL arcl[50];
-  } batch;
-  BOOL result = TRUE;
-  BOOL more;
-  do {
-    batch.c = 0;
-    more = CLIPOBJ_bEnum(pco, sizeof(batch), reinterpret_cast<ULONG*>(&batch));
-    for (ULONG i = 0; i < batch.c && i < 50; ++i) {
-      const RECTL& r = batch.arcl[i];
-      if (r.left > bounds.right || r.right < bounds.left || r.top > bounds.bottom ||
-          r.bottom < bounds.top)
-        continue;
-      *prclScratch = DeviceClip(pdev, Intersect(r, bounds));
-      result = VyrMyLineTo(pdev, pso, pbo, prclScratch, start, end, plineattrs, style, mix);
-      if (!result) return FALSE;
-    }
-  } while (more);
-  return result;
+  const bool ok = WalkClipRects(pco, CD_ANY, [&](const RECTL& r) {
+    if (r.left > bounds.right || r.right < bounds.left || r.top > bounds.bottom ||
+        r.bottom < bounds.top)
+      return true;
+    *prclScratch = DeviceClip(pdev, Intersect(r, bounds));
+    return VyrMyLineTo(pdev, pso, pbo, prclScratch, start, end, plineattrs, style, mix) != FALSE;
+  });
+  return ok ? TRUE : FALSE;
 }
 
 BOOL RasStrokePath3(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,

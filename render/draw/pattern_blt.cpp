@@ -5,8 +5,9 @@
 
 #include "platform/eng/pixels.h"
 #include "render/dither/color_dither.h"
-#include "render/draw/bitmap_turn.h"
+#include "render/draw/dither_threshold.h"
 #include "render/draw/fill_kernels.h"
+#include "render/draw/pattern_surface.h"
 #include "render/draw/realized_brush.h"
 #include "render/draw/rop.h"
 #include "render/draw/rotate.h"
@@ -16,8 +17,6 @@
 #include "render/pool.h"
 #include "render/surface_pdev.h"
 #include "render/trace.h"
-
-BYTE Luminance(ULONG rgb);
 
 namespace {
 
@@ -194,7 +193,7 @@ BOOL PatBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prclDst,
   const bool useMask = lo != hi && (blitMask || info->psoWideMask);
 
   // Tile planes wide enough for the piece's bit offset within its first byte.
-  const LONG rowBytes = LONG(((uint64_t(cx) + 7 + 31) >> 5) * 4);
+  const LONG rowBytes = LONG(eng::DibStride(uint64_t(cx) + 7, 1));
   const int first = color ? 0 : 3;
   const uint64_t planeSize = uint64_t(rowBytes) * uint64_t(cy);
   BYTE* tile[4] = {};

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/eng/pixels.h"
+#include "render/draw/dither_threshold.h"
 #include "render/draw/realized_brush.h"
 #include "render/pdev.h"
 #include "render/pool.h"
 #include "render/surface_pdev.h"
 #include "render/trace.h"
-
-BYTE Luminance(ULONG rgb);
 
 namespace {
 
@@ -181,12 +181,12 @@ RealizedBrush* Realize(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, S
   ULONG bpp = 0;
   if (psoPattern) {
     bpp = PatternBitsPerPixel(psoPattern->iBitmapFormat);
-    cjPatternDelta = ((uint64_t(AbsL(psoPattern->sizlBitmap.cx)) * bpp + 31) >> 5) * 4;
+    cjPatternDelta = eng::DibStride(uint64_t(AbsL(psoPattern->sizlBitmap.cx)), bpp);
     patternBytes = cjPatternDelta * AbsL(psoPattern->sizlBitmap.cy);
   }
   uint64_t maskRow = 0, maskBits = 0;
   if (psoMask) {
-    maskRow = ((uint64_t(AbsL(psoMask->sizlBitmap.cx)) + 31) / 32) * 4;
+    maskRow = eng::DibStride(uint64_t(AbsL(psoMask->sizlBitmap.cx)), 1);
     maskBits = maskRow * AbsL(psoMask->sizlBitmap.cy);
   }
   const ULONG cXlate =

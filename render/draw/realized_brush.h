@@ -44,13 +44,6 @@ inline ULONG* RbrushXlate(const RealizedBrush* rb) {
                                   rb->offXlate);
 }
 
-// Threshold matrix of monochrome dithering, from the model's dither table.
-BOOL InitDitherPat(PDEV* pdev);
-// Regrades a threshold matrix by brightness and contrast (0..255) through a
-// 256-byte curve, turned by orientation 0, 1 or 2 and optionally mirrored.
-BOOL AdjustDitherTable(LONG brightness, LONG contrast, const BYTE* curve, const LONG srcDim[2],
-                       const BYTE* src, const LONG dstDim[2], BYTE* dst, LONG flip,
-                       LONG orientation);
 // Frees the PDEV's cached solid brush; the key becomes -1.
 void FreeBrushCache(PDEV* pdev);
 

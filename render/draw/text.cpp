@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "render/draw/clip_walk.h"
 #include "render/draw/mix.h"
 #include "render/driver/ddi_entry.h"
 #include "render/driver/globals.h"
@@ -229,18 +230,7 @@ BOOL RasTextOut2(PDEV* pdev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ*
     DbgPrintMask(DEBUG_BLT, "    DrvTextOut: pco=DC_COMPLEX, EnumRects now");
     // 0xFFFFFFFF only says the count is not known up front: the rectangles
     // are still fetched, in batches, so ink stays inside the region.
-    CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 0);
-    struct {
-      ULONG c;
-      RECTL arcl[50];
-    } er;
-    BOOL more;
-    do {
-      er.c = 0;
-      more = CLIPOBJ_bEnum(pco, sizeof(er), reinterpret_cast<ULONG*>(&er));
-      for (ULONG i = 0; i < er.c && i < 50; ++i)
-        if (!pass(er.arcl[i])) return FALSE;
-    } while (more);
+    if (!WalkClipRects(pco, CD_ANY, [&](const RECTL& r) { return pass(r) != FALSE; })) return FALSE;
   }
 
   if (prclOpaque && pboOpaque &&

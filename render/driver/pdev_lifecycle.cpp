@@ -13,6 +13,7 @@
 #include "render/dither/color_dither.h"
 #include "render/dither/dither_sets.h"
 #include "render/doc/draw_pipeline.h"
+#include "render/draw/dither_threshold.h"
 #include "render/draw/realized_brush.h"
 #include "render/driver/ddi_entry.h"
 #include "render/driver/globals.h"

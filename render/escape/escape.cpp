@@ -15,16 +15,11 @@
 
 namespace {
 
-// The platform's own escapes: QUERYESCSUPPORT, SETCOPYCOUNT, PASSTHROUGH.
-constexpr ULONG kQueryEscSupport = 8;
-constexpr ULONG kSetCopyCount = 17;
-constexpr ULONG kPassThrough = 19;
-
 bool IsSupported(ULONG code) {
   switch (code) {
-    case kQueryEscSupport:
-    case kSetCopyCount:
-    case kPassThrough:
+    case QUERYESCSUPPORT:
+    case SETCOPYCOUNT:
+    case PASSTHROUGH:
     case ESC_OVERPRINT_ON:
     case ESC_OVERPRINT_OFF:
     case ESC_PJLJOBNAME:
@@ -134,7 +129,7 @@ ULONG Gamma(PDEV* pdev, ULONG code, const BYTE* in, ULONG cjIn) {
 ULONG DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
   TraceEntry("DrvEscape");
   if (!IsSupported(iEsc)) return 0;
-  if (iEsc == kQueryEscSupport) {
+  if (iEsc == QUERYESCSUPPORT) {
     if (!pvIn || cjIn < 2) return 0;
     USHORT code;
     std::memcpy(&code, pvIn, 2);
@@ -158,7 +153,7 @@ ULONG DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, P
   if (!pvIn || cjIn == 0) return Fail();
   const auto* in = static_cast<const BYTE*>(pvIn);
   switch (iEsc) {
-    case kSetCopyCount: {
+    case SETCOPYCOUNT: {
       if (cjIn < 4) return Fail();
       LONG n;
       std::memcpy(&n, in, 4);
@@ -166,7 +161,7 @@ ULONG DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, P
       if (pvOut && cjOut >= 4) std::memcpy(pvOut, &pdev->copies, 4);
       return 1;
     }
-    case kPassThrough: {
+    case PASSTHROUGH: {
       if (cjIn < 2) return Fail();
       USHORT n;
       std::memcpy(&n, in, 2);
@@ -206,8 +201,8 @@ ULONG DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, P
 ULONG DrvDrawEscape(SURFOBJ* pso, ULONG iEsc, CLIPOBJ*, RECTL*, ULONG cjIn, PVOID pvIn) {
   TraceEntry("DrvDrawEscape");
   ValidPdev(pso);
-  if (iEsc != kQueryEscSupport || !pvIn || cjIn < 2) return FALSE;
+  if (iEsc != QUERYESCSUPPORT || !pvIn || cjIn < 2) return FALSE;
   USHORT code;
   std::memcpy(&code, pvIn, 2);
-  return code == kQueryEscSupport ? TRUE : FALSE;
+  return code == QUERYESCSUPPORT ? TRUE : FALSE;
 }

@@ -10,6 +10,7 @@
 #include "platform/eng/pixels.h"
 #include "render/dither/color_dither.h"
 #include "render/draw/bitmap_turn.h"
+#include "render/draw/depth_convert.h"
 #include "render/draw/rop.h"
 #include "render/draw/rotate.h"
 #include "render/draw/surface_pixels.h"

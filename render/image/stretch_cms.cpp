@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "render/draw/bitmap_turn.h"
+#include "render/draw/clip_walk.h"
 #include "render/draw/rop.h"
 #include "render/image/image_blt.h"
 #include "render/image/source_checks.h"
@@ -13,8 +14,6 @@
 #include "render/trace.h"
 
 namespace {
-
-constexpr ULONG kEnumBatch = 50;
 
 struct Span {
   LONG top, bottom;
@@ -53,28 +52,19 @@ BOOL DrawColumns(Stretch& s, CLIPOBJ* pco) {
   auto flush = [&](LONG x, const Span& sp) {
     if (ok && sp.top < sp.bottom) ok = s.Draw(RECTL{x, sp.top, x + 1, sp.bottom});
   };
-  struct {
-    ULONG c;
-    RECTL arcl[kEnumBatch];
-  } batch;
-  CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_RIGHTDOWN, 0);
-  BOOL more;
-  do {
-    more = CLIPOBJ_bEnum(pco, sizeof(batch), reinterpret_cast<ULONG*>(&batch));
-    for (ULONG i = 0; ok && i < batch.c && i < kEnumBatch; ++i) {
-      const RECTL& r = batch.arcl[i];
-      const LONG rt = std::max(r.top, top), rb = std::min(r.bottom, bottom);
-      if (rt >= rb) continue;
-      for (LONG x = std::max(r.left, left); ok && x < std::min(r.right, right); ++x) {
-        Span& sp = spans[x - left];
-        if (sp.bottom != rt) {
-          flush(x, sp);
-          sp.top = rt;
-        }
-        sp.bottom = rb;
+  WalkClipRects(pco, CD_RIGHTDOWN, [&](const RECTL& r) {
+    const LONG rt = std::max(r.top, top), rb = std::min(r.bottom, bottom);
+    if (rt >= rb) return true;
+    for (LONG x = std::max(r.left, left); ok && x < std::min(r.right, right); ++x) {
+      Span& sp = spans[x - left];
+      if (sp.bottom != rt) {
+        flush(x, sp);
+        sp.top = rt;
       }
+      sp.bottom = rb;
     }
-  } while (more && ok);
+    return ok != FALSE;
+  });
   for (LONG x = left; ok && x < right; ++x) flush(x, spans[x - left]);
   EngFreeUserMem(spans);
   return ok;
@@ -149,21 +139,9 @@ BOOL RasStretchBlt_CMS(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
   } else if (complexity == DC_COMPLEX && pdev->sheetTurned) {
     ok = DrawColumns(s, pco);
   } else if (complexity == DC_COMPLEX) {
-    ok = TRUE;
-    struct {
-      ULONG c;
-      RECTL arcl[kEnumBatch];
-    } batch;
-    CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 0);
-    BOOL more;
-    do {
-      more = CLIPOBJ_bEnum(pco, sizeof(batch), reinterpret_cast<ULONG*>(&batch));
-      for (ULONG i = 0; ok && i < batch.c && i < kEnumBatch; ++i) {
-        RECTL c = batch.arcl[i];
-        if (!ClipRectChack(&c, &pco->rclBounds)) continue;
-        ok = s.Draw(c);
-      }
-    } while (more && ok);
+    ok = WalkClipRects(pco, CD_ANY, [&](RECTL c) {
+      return !ClipRectChack(&c, &pco->rclBounds) || s.Draw(c) != FALSE;
+    });
   } else {
     ok = FALSE;
   }

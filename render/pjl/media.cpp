@@ -1,5 +1,7 @@
 #include "render/pjl/media.h"
 
+#include "model/devmode.h"
+
 const PaperIdRow PaperIDTbl[PAPER_ID_ROWS] = {
     {9, "A4\n"},
     {11, "A5\n"},
@@ -56,14 +58,15 @@ void GetMediaSourceAndType(LONG source, LONG kind, BOOL manualFeed, MediaInfo* m
   media->mediaType = nullptr;
   media->weight = nullptr;
   media->mediaName = "";
-  if (source == 1 || source == 4 || (source >= 257 && source <= 262)) {
+  if (source == DMBIN_UPPER || source == VL_SOURCE_FRONT ||
+      (source >= VL_SOURCE_FRONT2 && source <= VL_SOURCE_TRAY5)) {
     media->mediaType = "PLAIN\n";
     if (kind) media->mediaName = "Plain";
-  } else if (source == 7) {
+  } else if (source == DMBIN_AUTO) {
     if (kind) media->mediaName = "Plain";
   } else if (source >= 512 && source <= 520) {
     media->mediaName = kMediaSourceNames[source - 512];
-    media->source = 7;
+    media->source = DMBIN_AUTO;
   }
   switch (kind) {
     case 1:

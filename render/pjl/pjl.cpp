@@ -47,20 +47,20 @@ struct Clean {
 // Tray number of a source in the per-tray media settings; 0 for none.
 int TrayOfSource(LONG source) {
   switch (source) {
-    case 1:
+    case DMBIN_UPPER:
       return 2;
-    case 4:
-    case 257:
+    case VL_SOURCE_FRONT:
+    case VL_SOURCE_FRONT2:
       return 1;
-    case 258:
+    case VL_SOURCE_EXTRA:
       return 4;
-    case 259:
+    case VL_SOURCE_TRAY2:
       return 3;
-    case 260:
+    case VL_SOURCE_TRAY3:
       return 5;
-    case 261:
+    case VL_SOURCE_TRAY4:
       return 6;
-    case 262:
+    case VL_SOURCE_TRAY5:
       return 7;
     default:
       return 0;
@@ -183,19 +183,19 @@ BOOL PJL_Begin(PDEV* pdev, const MediaInfo* media, BOOL firstPage) {
 
   const LONG source = media->source;
   const char* sequence = "@PJL SET VYRTRAYSEQUENCE=";
-  if (source == 1) {
+  if (source == DMBIN_UPPER) {
     out << sequence << "PAPERFEEDTRAY\n"
         << "@PJL SET VYRPAPERFEED="
         << "TRAY1\n";
-  } else if (source == 4 || source == 257) {
+  } else if (source == VL_SOURCE_FRONT || source == VL_SOURCE_FRONT2) {
     out << (ex.MPFisManual ? "@PJL SET MANUALFEED=ON\n" : "@PJL SET MANUALFEED=OFF\n");
     out << sequence << "PAPERFEEDTRAY\n"
         << "@PJL SET VYRPAPERFEED="
         << "FRONTTRAY\n";
-  } else if (source >= 259 && source <= 262) {
+  } else if (source >= VL_SOURCE_TRAY2 && source <= VL_SOURCE_TRAY5) {
     static const char* const kTrays[] = {"TRAY2\n", "TRAY3\n", "TRAY4\n", "TRAY5\n"};
     out << sequence << "PAPERFEEDTRAY\n"
-        << "@PJL SET VYRPAPERFEED=" << kTrays[source - 259];
+        << "@PJL SET VYRPAPERFEED=" << kTrays[source - VL_SOURCE_TRAY2];
   }
 
   const int tray = TrayOfSource(source);

@@ -38,13 +38,13 @@ void MakeBih(JBIG_BIH* bih, ULONG width, ULONG height) {
   JbigPutBE32(bih->Yd, height);
   JbigPutBE32(bih->L0, STRIPE_LINES);
   bih->Mx = 16;
-  bih->Options = 0x48;
+  bih->Options = JBIG_OPTIONS;
 }
 
 void StripeHeader(BYTE* h, ULONG planeIndex, ULONG n) {
   PutBE32(h, PLEXA_STRIPE_HEADER_SIZE + n);
-  PutBE32(h + 4, 1);
-  PutBE32(h + 8, 4);
+  PutBE32(h + 4, PLEXA_BLOCK_STRIPE);
+  PutBE32(h + 8, PLEXA_STRIPE_FORMAT);
   h[12] = BYTE(planeIndex);
   h[13] = h[14] = h[15] = 0;
   PutBE32(h + 16, n);
@@ -81,7 +81,9 @@ void FirstPageColorSwitch(PDEV* pdev) {
 }  // namespace
 
 ULONG PlexaPlaneMode(const PDEV* pdev) {
-  ULONG mode = pdev->dpi == 300 ? 0x00 : Is600x1200(pdev) ? 0x21 : 0x11;
+  ULONG mode = pdev->dpi == 300   ? PLEXA_MODE_300
+               : Is600x1200(pdev) ? PLEXA_MODE_600X1200
+                                  : PLEXA_MODE_600;
   return pdev->DrvComp ? mode | PLEXA_MODE_JBIG : mode;
 }
 
@@ -104,8 +106,8 @@ BOOL PLEXA_PageHeaderBlock(PDEV* pdev, const char* media) {
   if (n == 0 || n > PLEXA_MEDIA_NAME_MAX) return FALSE;
   BYTE block[16 + PLEXA_MEDIA_NAME_MAX];
   PutBE32(block, 16 + n);
-  PutBE32(block + 4, 2);
-  PutBE32(block + 8, 1);
+  PutBE32(block + 4, PLEXA_BLOCK_PAGE_HEADER);
+  PutBE32(block + 8, PLEXA_PAGE_HEADER_FORMAT);
   PutBE32(block + 12, n);
   std::memcpy(block + 16, media, n);
   return Write(pdev, block, 16 + n);
@@ -114,8 +116,8 @@ BOOL PLEXA_PageHeaderBlock(PDEV* pdev, const char* media) {
 BOOL PLEXA_PlaneHeaderBlock(PDEV* pdev, const char* /*media*/, ULONG planeId, ULONG atValue) {
   BYTE block[PLEXA_PLANE_HEADER_SIZE];
   PutBE32(block, PLEXA_PLANE_HEADER_SIZE);
-  PutBE32(block + 4, 0);
-  PutBE32(block + 8, 16);
+  PutBE32(block + 4, PLEXA_BLOCK_PLANE_HEADER);
+  PutBE32(block + 8, PLEXA_PLANE_HEADER_FORMAT);
   PutBE32(block + 12, planeId);
   PutBE32(block + 16, pdev->planeWidth);
   PutBE32(block + 20, 0);

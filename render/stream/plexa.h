@@ -12,12 +12,22 @@ struct StripeRecord;
 inline constexpr ULONG PLEXA_MEDIA_NAME_MAX = 23;
 inline constexpr ULONG PLEXA_PLANE_HEADER_SIZE = 52;
 inline constexpr ULONG PLEXA_STRIPE_HEADER_SIZE = 20;
+// The first two words after a block's length: its kind and its format.
+inline constexpr ULONG PLEXA_BLOCK_PLANE_HEADER = 0;
+inline constexpr ULONG PLEXA_BLOCK_STRIPE = 1;
+inline constexpr ULONG PLEXA_BLOCK_PAGE_HEADER = 2;
+inline constexpr ULONG PLEXA_PAGE_HEADER_FORMAT = 1;
+inline constexpr ULONG PLEXA_PLANE_HEADER_FORMAT = 16;
+inline constexpr ULONG PLEXA_STRIPE_FORMAT = 4;
+// Plane modes by resolution, plus PLEXA_MODE_JBIG when the stripes are coded.
+inline constexpr ULONG PLEXA_MODE_300 = 0x00;
+inline constexpr ULONG PLEXA_MODE_600 = 0x11;  // 600 or 1200 dpi
+inline constexpr ULONG PLEXA_MODE_600X1200 = 0x21;
 inline constexpr ULONG PLEXA_MODE_JBIG = 0x8000;
 inline constexpr BYTE PLEXA_FOOTER_NORMAL = 0xFF;
 inline constexpr BYTE PLEXA_FOOTER_BLANK = 0x7F;  // blank page, may be dropped
 
-// Resolution part of a plane ID: 0x00 at 300 dpi, 0x21 in 600 x 1200 mode,
-// 0x11 otherwise, plus 0x8000 when stripes are JBIG-coded.
+// Resolution part of a plane ID: one of the PLEXA_MODE_ values.
 ULONG PlexaPlaneMode(const PDEV* pdev);
 // Plane ID of plane index 0-3 on a page of `count` planes (4 colour, 1 mono).
 ULONG PlexaPlaneId(const PDEV* pdev, ULONG count, ULONG index);

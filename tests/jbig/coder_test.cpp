@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "jbig/brindle.h"
+#include "jbig/chunk_chain.h"
 #include "tests/jbig/jbig_fixture.h"
 
 namespace jbigtest {

@@ -1,6 +1,7 @@
 // Brush realisation, the threshold matrix and solid-colour dithering.
 #include <cstring>
 
+#include "render/draw/dither_threshold.h"
 #include "render/driver/ddi_entry.h"
 #include "tests/render/draw_fixture.h"
 

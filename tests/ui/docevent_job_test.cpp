@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "model/devmode.h"
+#include "platform/files/disk_space.h"
 #include "platform/files/files.h"
 #include "platform/gdi/gdi.h"
 #include "platform/spool/spool.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/testing/scripted_user.h"
+#include "platform/win/memory_status.h"
 #include "platform/win/wstr.h"
 #include "platform/wts/wts.h"
 #include "tests/platform/machine_root.h"
@@ -387,6 +389,49 @@ TEST_F(DocEventJobTest, SensorPromptAnswersDecideTheJob) {
   // started with the job before when the DLL stayed loaded).
   EXPECT_GE(asked.size(), 1u);
   EXPECT_LE(asked.size(), 2u);
+}
+
+// The spool-environment warning at the start of the job: shown once when
+// the machine is short for the document's contents and the warning is on,
+// and the job prints all the same.
+TEST_F(DocEventJobTest, SpoolEnvironmentWarningAtTheStartOfTheJob) {
+  std::vector<std::u16string> shown;
+  user::Shell().messageBox = [&](HWND owner, const std::u16string& text, const std::u16string&,
+                                 UINT type) {
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(type & MB_ICONMASK, MB_ICONINFORMATION);
+    shown.push_back(text);
+    return IDOK;
+  };
+  // 50 MB free: short for DTP documents (100 MB), enough for general ones (20 MB).
+  files::SetFreeDiskBytesForTests(50ull << 20);
+  win::SetFreeMemoryForTests(win::FreeMemory{512u << 20, 512u << 20});
+  // The two settings are the printer's, kept in its printer data beside the
+  // installed options, as the device sheet's spool-environment dialog sets them.
+  auto setEnvironment = [&](DWORD contents, DWORD warn) {
+    const DWORD device = dm_.ex.installedOptions, source = dm_.ex.SouceOption;
+    for (auto [name, v] : {std::pair{u"DeviceOption", device}, {u"SourceOption", source},
+                           {u"EnvDocContents", contents}, {u"EnvWarningDisplay", warn}})
+      ASSERT_EQ(SetPrinterDataW(printer_.printer, const_cast<LPWSTR>(name), REG_DWORD,
+                                reinterpret_cast<LPBYTE>(&v), sizeof v),
+                ERROR_SUCCESS);
+  };
+  setEnvironment(1, 1);
+  const std::string file = Print(u"poster", 1, dm_);
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(Parse(file).pages.size(), 1u);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0],
+            u"The computer is low on free disk space for spooling this job.\r\n\r\n"
+            u"Large jobs may print slowly or fail. Close other programs or free some disk space.");
+  // General contents, or the warning switched off: no box.
+  setEnvironment(0, 1);
+  EXPECT_FALSE(Print(u"letter", 1, dm_).empty());
+  setEnvironment(1, 0);
+  EXPECT_FALSE(Print(u"quiet", 1, dm_).empty());
+  EXPECT_EQ(shown.size(), 1u);
+  files::SetFreeDiskBytesForTests(std::nullopt);
+  win::SetFreeMemoryForTests(std::nullopt);
 }
 
 }  // namespace

@@ -85,15 +85,16 @@ bool CopyDriverFiles(std::string* error) {
   }
   for (const auto& f : fs::directory_iterator(DataDir())) {
     const std::string ext = f.path().extension().string();
-    if (ext != ".INI" && ext != ".DAT") continue;
+    if (ext != ".INI" && ext != ".DAT" && ext != ".CAP") continue;
     if (!InstallFile(f.path(), driverDir / f.path().filename(), error)) return false;
   }
   const std::string bin = eng::DriverHost::EngineDirectory();
-  // The language resource files and the outside DLLs the interface DLL
-  // loads at each job (colour cache, sensor density, job accounting) lie
-  // beside it.
+  // The language resource files, the outside DLLs the interface DLL
+  // loads at each job (colour cache, sensor density, job accounting) and
+  // the web-support page's resource DLL lie beside it.
   for (const char* name :
-       {"VARNSLOC.DLL", "VARNRLOC.DLL", "VARNCOLC.DLL", "VARNSENS.DLL", "VPLOGEXT.DLL"}) {
+       {"VARNSLOC.DLL", "VARNRLOC.DLL", "VARNCOLC.DLL", "VARNSENS.DLL", "VPLOGEXT.DLL",
+        "VARNWEB.DLL"}) {
     const fs::path from = fs::path(bin) / name;
     if (fs::exists(from) && !InstallFile(from, driverDir / name, error)) return false;
   }
@@ -263,7 +264,7 @@ Printer InstallPrinter(const std::string& model) {
   d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
   d.pDataFile = const_cast<LPWSTR>(u"VARN.DAT");
   d.pConfigFile = const_cast<LPWSTR>(u"VARNPROP.DLL");
-  d.pDependentFiles = const_cast<LPWSTR>(u"VARNJBGK.DLL\0VARNCOLK.DLL\0VARNENHK.DLL\0");
+  d.pDependentFiles = const_cast<LPWSTR>(u"VARNJBGK.DLL\0VARNCOLK.DLL\0VARNENHK.DLL\0VARN.CAP\0");
   AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d));
   if (!OpenPrinterW(p.name.data(), &p.printer, nullptr)) {
     PRINTER_INFO_2W info{};

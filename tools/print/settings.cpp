@@ -8,6 +8,7 @@
 
 #include "model/devmode.h"
 #include "model/devmode_defaults.h"
+#include "model/iniparse.h"
 #include "model/paperlookup.h"
 #include "model/printerlookup.h"
 #include "model/records.h"
@@ -79,23 +80,23 @@ std::string Mm(SHORT tenths) {
 // The capability bit of a paper source, as the settings merge checks it.
 DWORD SourceBit(int source) {
   switch (source) {
-    case 1:
-      return 0x1;
-    case 4:
-    case 257:
-      return 0x4;
-    case 258:
-      return 0x8;
-    case 259:
-      return 0x2;
-    case 260:
-      return 0x10;
-    case 261:
-      return 0x20;
-    case 262:
-      return 0x40;
+    case DMBIN_UPPER:
+      return VLCAP_TRAY1;
+    case VL_SOURCE_FRONT:
+    case VL_SOURCE_FRONT2:
+      return VLCAP_FRONT;
+    case VL_SOURCE_EXTRA:
+      return VLCAP_SOURCEP;
+    case VL_SOURCE_TRAY2:
+      return VLCAP_TRAY2;
+    case VL_SOURCE_TRAY3:
+      return VLCAP_TRAY3;
+    case VL_SOURCE_TRAY4:
+      return VLCAP_TRAY4;
+    case VL_SOURCE_TRAY5:
+      return VLCAP_TRAY5;
     default:
-      return 0x80;
+      return VLCAP_AUTO;
   }
 }
 

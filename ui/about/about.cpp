@@ -1,6 +1,94 @@
-#include "ui/pages/dialogprocs.h"
+// The About box: the driver's model line, version and legal notice, and
+// the maker's logo.
+#include <string>
 
-// The About box.
-INT_PTR AboutDlgProc(HWND, UINT, WPARAM, LPARAM) {
-  return FALSE;
+#include "platform/user/dialog/dialog.h"
+#include "platform/user/wm/paint.h"
+#include "ui/controls/bitmap_control.h"
+#include "ui/lang/lang.h"
+#include "ui/pages/dialogprocs.h"
+#include "ui/pageutil/capability.h"
+#include "ui/pageutil/pagetext.h"
+#include "ui/sheet/context.h"
+
+namespace {
+
+constexpr int kLogo = 1810;
+constexpr int kModel = 1811;
+constexpr int kVersion = 1812;
+constexpr int kNotice = 1813;
+
+constexpr UINT kCaption = 2007;
+constexpr UINT kModelLine = 2001;
+constexpr DWORD kNoLogo = 0xFFFFFFFF;
+
+// This DLL's own texts: its version and its legal notice.
+constexpr const char16_t* kVersionText = u"Version 2.10.0 (build 4180)";
+constexpr const char16_t* kNoticeText =
+    u"Copyright \u00A9 VYR Corporation. All rights reserved. This driver may be used with "
+    u"VYR VELLORA printers only.";
+
+const ControlText kTexts[] = {{IDOK, 10307}, {-1, 0}};
+
+// The model line: the resource text with its first "%s" replaced by the
+// model name. The text is never used as a format, so a '%' in it stays as
+// it is and a missing "%s" just leaves the model out.
+std::u16string ModelLine(HMODULE strings, const WCHAR* model, size_t modelChars) {
+  WCHAR pattern[512] = {};
+  LoadLangString(strings, kModelLine, pattern, 512);
+  std::u16string text = pattern;
+  size_t n = 0;
+  while (n < modelChars && model[n]) ++n;
+  if (const size_t at = text.find(u"%s"); at != std::u16string::npos)
+    text.replace(at, 2, std::u16string(model, n));
+  return text;
+}
+
+void ShowLogo(HWND dlg, const SheetContext* c) {
+  HWND logo = GetDlgItem(dlg, kLogo);
+  if (!logo) return;
+  if (c->printerInfo.iLogoBmpID == kNoLogo) {
+    ShowWindow(logo, SW_HIDE);
+    return;
+  }
+  SetMemBmpImage(logo, c->dialogs,
+                 GetCapabilityNewLogo(c->printer, c->current->ex.modelName) == 1 ? 4 : 1);
+}
+
+}  // namespace
+
+INT_PTR AboutDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      SetWindowLongPtrW(dlg, DWLP_USER, lParam);
+      auto* c = reinterpret_cast<SheetContext*>(lParam);
+      if (!c) return TRUE;
+      WCHAR caption[128] = {};
+      if (LoadLangString(c->strings, kCaption, caption, 128)) SetWindowTextW(dlg, caption);
+      if (c->dialogFont) SetDialogFont(dlg, c->dialogFont);
+      SetControlTexts(dlg, kTexts, c->strings);
+      const VLDEVMODEEX& ex = (c->flags & SHEET_DEVICE) ? c->working.ex : c->current->ex;
+      SetDlgItemTextW(dlg, kVersion, kVersionText);
+      SetDlgItemTextW(dlg, kModel,
+                      ModelLine(c->strings, ex.modelName, std::size(ex.modelName)).c_str());
+      SetDlgItemTextW(dlg, kNotice, kNoticeText);
+      ShowLogo(dlg, c);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dlg, LOWORD(wParam));
+        return TRUE;
+      }
+      return FALSE;
+    case WM_NCPAINT:
+      UpdateWindow(dlg);
+      SetMemBmpColorAdjust(GetDlgItem(dlg, kLogo), nullptr);
+      return FALSE;
+    case WM_QUERYNEWPALETTE:
+      SetMemBmpColorAdjust(GetDlgItem(dlg, kLogo), nullptr);
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }

@@ -28,6 +28,7 @@
 #include "ui/printer/printerdata.h"
 #include "ui/sheet/context.h"
 #include "ui/printer/printproc.h"
+#include "ui/spoolenv/spoolcheck.h"
 
 namespace vl::ui {
 namespace {
@@ -226,6 +227,7 @@ int StartDocPost(HANDLE printer, HDC hdc, const PRINTER_INFO_2W& info, PVOID pvI
     st.dialogMode = 1;
   }
   st.docFlags |= kDocStarted;
+  if (st.merged.ex.EnvWarningDlg != 0) CheckSpoolEnvironment(&st.merged);
   DWORD reported = 0;
   if (QueryJobId(hdc, &reported) > 0 && reported == jobId) JobSetup(printer, hdc, info, jobId);
   return DOCUMENTEVENT_SUCCESS;

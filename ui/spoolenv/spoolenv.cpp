@@ -1,6 +1,203 @@
-#include "ui/pages/dialogprocs.h"
+// The spool-environment dialog: the kind of document contents the
+// spool-environment check uses, whether it warns at print time, and the
+// free spool disk space and memory of this machine against the model's
+// thresholds for that kind.
+#include <string>
 
-// The spool-environment dialog.
-INT_PTR SpoolEnvDlgProc(HWND, UINT, WPARAM, LPARAM) {
-  return FALSE;
+#include "model/modeltable.h"
+#include "platform/user/controls/button.h"
+#include "platform/user/controls/combobox.h"
+#include "platform/user/dialog/dialog.h"
+#include "platform/user/shell/shell.h"
+#include "ui/lang/lang.h"
+#include "ui/pages/dialogprocs.h"
+#include "ui/pageutil/pagetext.h"
+#include "ui/presets/presetapply.h"
+#include "ui/presets/presetcombo.h"
+#include "ui/presets/presetsheet.h"
+#include "ui/sheet/context.h"
+#include "ui/sheet/sheetresources.h"
+#include "ui/spoolenv/spoolspace.h"
+
+namespace {
+
+constexpr int kDiskFree = 1712;
+constexpr int kPhysicalFree = 1715;
+constexpr int kPageFileFree = 1718;
+constexpr int kGeneral = 1721;
+constexpr int kDtp = 1722;
+constexpr int kWarn = 1723;
+constexpr int kState = 1731;
+constexpr int kGroupDefaults = 20;
+constexpr int kAllDefaults = 21;
+constexpr int kHelp = 50;
+
+constexpr UINT kCaption = 2012;
+constexpr UINT kAllWell = 10200;
+constexpr UINT kAdvice = 10204;
+constexpr DWORD kHelpTopic = 5309;
+
+// The values as they were when the dialog opened, for Cancel.
+struct SpoolEnvSaved {
+  SHORT docContents;
+  SHORT envWarning;
+};
+
+const ControlText kTexts[] = {
+    {1710, 10210}, {1711, 10214}, {1713, 10217}, {1714, 10215}, {1716, 10217},
+    {1717, 10216}, {1719, 10217}, {1720, 10218}, {kGeneral, 10211}, {kDtp, 10212},
+    {kWarn, 10213}, {140, 10220}, {kGroupDefaults, 10221}, {kAllDefaults, 10222},
+    {IDOK, 10307}, {IDCANCEL, 10308}, {kHelp, 10219}, {-1, 0}};
+
+SheetContext* Context(HWND dlg) {
+  return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dlg, DWLP_USER));
+}
+
+std::u16string LangText(HMODULE strings, UINT id) {
+  WCHAR buf[512] = {};
+  LoadLangString(strings, id, buf, 512);
+  return buf;
+}
+
+void ShowNumber(HWND dlg, int id, bool measured, DWORD value) {
+  if (measured)
+    SetDlgItemInt(dlg, id, UINT(value), FALSE);
+  else
+    SetDlgItemTextW(dlg, id, u"");
+}
+
+// The free space and memory into their fields, and into 1731 what is
+// short for the contents of the radio button radioId, or that all is well.
+void ShowSpoolEnvironment(HWND dlg, SheetContext* c, int radioId) {
+  const SpoolMeasure m = MeasureSpoolEnvironment();
+  ShowNumber(dlg, kDiskFree, m.diskMeasured, m.diskMB);
+  ShowNumber(dlg, kPhysicalFree, m.memoryMeasured, m.physicalMB);
+  ShowNumber(dlg, kPageFileFree, m.memoryMeasured, m.pageFileMB);
+  const SpoolShortage s = FindSpoolShortage(m, c->working.ex, radioId == kDtp ? 1 : 0);
+  const std::u16string text = s.any() ? ShortageText(c->strings, s) + LangText(c->strings, kAdvice)
+                                      : LangText(c->strings, kAllWell);
+  SetDlgItemTextW(dlg, kState, text.c_str());
+}
+
+void Refresh(HWND dlg, SheetContext* c, bool withPresets) {
+  if (withPresets) FillPresetCombo(dlg, PresetContextOf(c));
+  const VLDEVMODEEX& ex = c->working.ex;
+  const int radio = ex.DocContents == 1 ? kDtp : kGeneral;
+  CheckRadioButton(dlg, kGeneral, kDtp, radio);
+  CheckDlgButton(dlg, kWarn, (ex.EnvWarningDlg & 1) ? BST_CHECKED : BST_UNCHECKED);
+  ShowSpoolEnvironment(dlg, c, radio);
+}
+
+void Changed(HWND dlg) {
+  if (HWND page = GetParent(dlg)) MarkPageChanged(page);
+}
+
+void RestoreGroup(SheetContext* c) {
+  if (const UIDEFAULT* ui = GetUIDefauleTBL(c->printerInfo.modelName)) {
+    const UIDEFAULT copy = *ui;
+    ApplySpoolGroup({&c->printerInfo, &copy, false}, &c->working);
+  }
+}
+
+// A sheet the caller may not change shows the settings without letting them change.
+void DisableWhenLocked(HWND dlg, const SheetContext* c) {
+  if (c->mayChange) return;
+  for (int id : {kGeneral, kDtp, kWarn, 141, 142, 143, kAllDefaults,
+                 kGroupDefaults})
+    if (HWND w = GetDlgItem(dlg, id)) EnableWindow(w, FALSE);
+}
+
+INT_PTR OnCommand(HWND dlg, SheetContext* c, WORD id, WORD code) {
+  VLDEVMODEEX& ex = c->working.ex;
+  SpoolEnvSaved* saved = WorkAreaAs<SpoolEnvSaved>(c->work.spoolEnv);
+  switch (id) {
+    case kGeneral:
+    case kDtp:
+      if (code != BN_CLICKED) return FALSE;
+      ex.DocContents = id == kDtp ? 1 : 0;
+      ShowSpoolEnvironment(dlg, c, id);
+      Changed(dlg);
+      return TRUE;
+    case kWarn:
+      if (code != BN_CLICKED) return FALSE;
+      ex.EnvWarningDlg = SHORT(ex.EnvWarningDlg ^ 1);
+      Changed(dlg);
+      return TRUE;
+    case kGroupDefaults:
+    case kAllDefaults:
+      if (code != BN_CLICKED) return FALSE;
+      if (id == kGroupDefaults)
+        RestoreGroup(c);
+      else
+        RestoreModelDefaults(c->printerInfo, &c->working);
+      Refresh(dlg, c, true);
+      Changed(dlg);
+      return TRUE;
+    case VL_PRESET_COMBO:
+      if (code == CBN_SELCHANGE && OnPresetSelected(dlg, PresetContextOf(c))) {
+        Refresh(dlg, c, false);
+        Changed(dlg);
+      }
+      return TRUE;
+    case VL_PRESET_SAVE:
+      if (code == BN_CLICKED) SavePresetAs(dlg, PresetContextOf(c));
+      return TRUE;
+    case VL_PRESET_DELETE:
+      if (code == BN_CLICKED) DeletePreset(dlg, PresetContextOf(c));
+      return TRUE;
+    case kHelp:
+      if (code == BN_CLICKED)
+        WinHelpW(dlg, vl::ui::HelpFilePath().c_str(), HELP_CONTEXT, kHelpTopic);
+      return TRUE;
+    case IDOK:
+      EndDialog(dlg, IDOK);
+      return TRUE;
+    case IDCANCEL:
+      ex.DocContents = saved->docContents;
+      ex.EnvWarningDlg = saved->envWarning;
+      EndDialog(dlg, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+INT_PTR SpoolEnvDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* c = reinterpret_cast<SheetContext*>(lParam);
+    SetWindowLongPtrW(dlg, DWLP_USER, lParam);
+    if (!c) return TRUE;
+    if (HWND owner = GetParent(dlg))
+      if (auto font = reinterpret_cast<HFONT>(SendMessageW(owner, WM_GETFONT, 0, 0)))
+        c->dialogFont = font;
+    if (c->dialogFont) SetDialogFont(dlg, c->dialogFont);
+    SetControlTexts(dlg, kTexts, c->strings);
+    WCHAR caption[128] = {};
+    if (LoadLangString(c->strings, kCaption, caption, 128)) SetWindowTextW(dlg, caption);
+    SpoolEnvSaved* saved = WorkAreaAs<SpoolEnvSaved>(c->work.spoolEnv);
+    saved->docContents = c->working.ex.DocContents;
+    saved->envWarning = c->working.ex.EnvWarningDlg;
+    Refresh(dlg, c, true);
+    DisableWhenLocked(dlg, c);
+    return TRUE;
+  }
+  SheetContext* c = Context(dlg);
+  if (!c) {
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+      EndDialog(dlg, LOWORD(wParam));
+      return TRUE;
+    }
+    return FALSE;
+  }
+  switch (message) {
+    case WM_COMMAND:
+      return OnCommand(dlg, c, LOWORD(wParam), HIWORD(wParam));
+    case WM_CHILDACTIVATE:
+      DisableWhenLocked(dlg, c);
+      return FALSE;
+    default:
+      return FALSE;
+  }
 }

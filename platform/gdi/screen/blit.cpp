@@ -138,7 +138,7 @@ int StretchDIBits(SurfaceDc& dc, int xDest, int yDest, int DestWidth, int DestHe
   HBITMAP hbm = CreateDIBSection(nullptr, lpbmi, iUsage, &bits, nullptr, 0);
   if (!hbm) return 0;
   LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  ULONGLONG stride = (ULONGLONG(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+  ULONGLONG stride = eng::DibStride(ULONGLONG(h.biWidth), h.biBitCount);
   if (stride * ULONGLONG(height) > kMaxDibBytes || SrcWidth <= 0 || SrcHeight <= 0 || xSrc < 0 ||
       ySrc < 0 || LONGLONG(xSrc) + SrcWidth > h.biWidth || LONGLONG(ySrc) + SrcHeight > height) {
     DeleteObject(hbm);

@@ -239,9 +239,6 @@ FAKE_EXPORT BOOL DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* 
 FAKE_EXPORT const char* FakeDriverLog() {
   return gLog.c_str();
 }
-FAKE_EXPORT const BYTE* FakeDriverPage() {
-  return &gPage[0][0];
-}
 FAKE_EXPORT void FakeDriverReset(int banded, int refuseReset) {
   gLog.clear();
   if (gLive == 0) gNextId = 0;  // numbering restarts when no PDEV is left

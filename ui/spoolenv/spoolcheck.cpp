@@ -1,0 +1,38 @@
+#include "ui/spoolenv/spoolcheck.h"
+
+#include <string>
+
+#include "platform/user/shell/shell.h"
+#include "ui/dll/globals.h"
+#include "ui/lang/lang.h"
+#include "ui/printer/datitems.h"
+#include "ui/spoolenv/spoolspace.h"
+
+namespace {
+
+constexpr UINT kAdvice = 10204;
+
+std::u16string ModelOf(const VLDEVMODE& dm) {
+  const WCHAR* m = dm.ex.modelName;
+  size_t n = 0;
+  while (n < std::size(dm.ex.modelName) && m[n]) ++n;
+  return std::u16string(m, n);
+}
+
+}  // namespace
+
+void CheckSpoolEnvironment(const VLDEVMODE* dm) {
+  if (!dm) return;
+  const SpoolShortage s = FindSpoolShortage(MeasureSpoolEnvironment(), dm->ex, dm->ex.DocContents);
+  if (!s.any()) return;
+  const std::u16string dir = vl::ui::ModuleDirectory();
+  const std::u16string configured =
+      vl::ui::DatFileItem(vl::ui::DAT_STRING_RES_DLL, ModelOf(*dm), u"", 256);
+  HMODULE strings = LoadResourceDllOrDefault(dir.c_str(), configured.c_str(), u"VARNS%s.DLL");
+  std::u16string text = ShortageText(strings, s) + u"\r\n";
+  WCHAR advice[512] = {};
+  LoadLangString(strings, kAdvice, advice, 512);
+  text += advice;
+  MessageBoxW(nullptr, text.c_str(), nullptr, MB_ICONINFORMATION);
+  if (strings) FreeResourceDll(strings);
+}
