@@ -276,6 +276,14 @@ void FreeUDPInfo() {
   g_udpHighest = VL_PAPER_FIRSTUSER;
 }
 
+void ReplaceUDPInfo(const UDPINFO* records, int count) {
+  std::lock_guard<std::mutex> lock(g_udpLock);
+  g_udp.assign(records, records + (records && count > 0 ? count : 0));
+  g_udpHighest = VL_PAPER_FIRSTUSER;
+  for (const UDPINFO& r : g_udp) g_udpHighest = std::max<WORD>(g_udpHighest, r.paperId);
+  g_udpBuilt = true;
+}
+
 WORD GetUDPInfo(const PRINFO* info, DWORD mode, void* out, WORD paperId) {
   return GetUDPInfo(info, mode, out, 0xFFFFFFFF, paperId);
 }

@@ -21,6 +21,9 @@ void GetSettingsIniName(WCHAR* out, DWORD size);
 // an ID below 276 get no record.
 void BuildUDPInfo(BOOL rebuild);
 void FreeUDPInfo();
+// Replaces the user-paper list with count records (the highest ID follows
+// them, 276 when there are none).
+void ReplaceUDPInfo(const UDPINFO* records, int count);
 
 // Answers a query about the user papers (see the mode table of the header
 // comment in userpaper.cpp); info gives the size limits of the filter.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/spool/spool.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/shell/shell.h"
+#include "platform/user/testing/scripted_user.h"
 #include "platform/win/memory_status.h"
 #include "platform/win/wstr.h"
 #include "platform/wts/wts.h"
@@ -233,7 +235,7 @@ TEST_F(DocEventJobTest, PrivateAndProofJobsCarryTheirPins) {
       {"secure", 2, 1234, 0, "@PJL VYRSECURE PASSWORD=1234 PERMANENT=ONCE"},
       {"secure, kept", 2, 42, 0x4, "@PJL VYRSECURE PASSWORD=0042 PERMANENT=ON"},
       {"proof", 1, 9876, 0, "@PJL VYRPROOF PASSWORD=9876 PERMANENT=ONCE"},
-      // Asked at print time: the prompt's settings (PIN and flags) go to the job.
+      // Asked at print time and cancelled: the job goes with its settings.
       {"secure, asked at print time", 2, 5555, 0x1, "@PJL VYRSECURE PASSWORD=5555 PERMANENT=ONCE"},
   };
   for (const auto& c : cases) {
@@ -244,7 +246,16 @@ TEST_F(DocEventJobTest, PrivateAndProofJobsCarryTheirPins) {
     dm.ex.dwJobTypeOption = c.options;
     dm.dm.dmCopies = 2;
     std::memcpy(dm.ex.jobName, u"Payroll", 16);
+    // A job that asks shows the private job dialog; the user cancels it.
+    std::unique_ptr<user::ScriptedUser> person;
+    if (c.options & 0x1) {
+      person = std::make_unique<user::ScriptedUser>();
+      person->WhenIdle([](user::ScriptedUser& u) { u.Click(u.Find(IDCANCEL)); });
+    }
     const Job job = Parse(Print(u"private.txt", 1, dm));
+    if (person) {
+      EXPECT_EQ(person->PendingSteps(), 0u);
+    }
     ASSERT_EQ(job.pages.size(), 1u);
     EXPECT_EQ(Lines(job, "@PJL VYR" + std::string(c.type == 1 ? "PROOF" : "SECURE")),
               std::vector<std::string>{c.line});

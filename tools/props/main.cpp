@@ -24,6 +24,7 @@
 #include "tools/print/stored_settings.h"
 #include "tools/props/page_snapshots.h"
 #include "tools/props/settings_text.h"
+#include "tools/props/stored_defaults.h"
 
 namespace {
 
@@ -232,10 +233,14 @@ int main(int argc, char** argv) {
   } else if (o.device) {
     std::printf("stored with the printer %s\n", wstr::ToUtf8(printer.name).c_str());
   } else if (o.printerDefaults) {
-    if (!setPrinterDevMode(printer.printer, &result.dm)) return fail("cannot store the printer's defaults");
+    static VLDEVMODE stored;
+    stored = vl::props::WithoutJobPin(result);
+    if (!setPrinterDevMode(printer.printer, &stored.dm)) return fail("cannot store the printer's defaults");
     std::printf("stored as the defaults of the printer %s\n", wstr::ToUtf8(printer.name).c_str());
   } else {
-    PRINTER_INFO_9W nine{&result.dm};
+    static VLDEVMODE stored;
+    stored = vl::props::WithoutJobPin(result);
+    PRINTER_INFO_9W nine{&stored.dm};
     if (!SetPrinterW(printer.printer, 9, reinterpret_cast<LPBYTE>(&nine), 0))
       return fail("cannot store the user's defaults");
     std::printf("stored as your defaults for the printer %s\n", wstr::ToUtf8(printer.name).c_str());

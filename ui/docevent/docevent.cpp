@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "model/devmode_defaults.h"
 #include "model/modeltable.h"
@@ -12,12 +13,20 @@
 #include "model/printerlookup.h"
 #include "platform/gdi/gdi.h"
 #include "platform/spool/spool.h"
+#include "platform/user/draw/draw.h"
+#include "platform/user/wm/window.h"
 #include "ui/docevent/colortables.h"
 #include "ui/docevent/dcrecord.h"
 #include "ui/docevent/escape.h"
 #include "ui/docevent/jobinfo.h"
 #include "ui/docevent/overlay.h"
+#include "ui/dll/globals.h"
+#include "ui/lang/lang.h"
+#include "ui/lang/langdialog.h"
+#include "ui/pages/dialogprocs.h"
+#include "ui/printer/datitems.h"
 #include "ui/printer/printerdata.h"
+#include "ui/sheet/context.h"
 #include "ui/printer/printproc.h"
 #include "ui/spoolenv/spoolcheck.h"
 
@@ -26,6 +35,7 @@ namespace {
 
 constexpr DWORD JOB_CONTROL_CANCEL_CODE = 3;
 constexpr DWORD kAskAtPrintTime = 0x1;
+constexpr WORD kPrintTimeTemplate = 1101;
 // Document flags.
 constexpr int kDocStarted = 0x1;
 constexpr int kDialogAtStart = 0x2;
@@ -171,6 +181,28 @@ void JobSetup(HANDLE printer, HDC hdc, const PRINTER_INFO_2W& info, DWORD jobId)
   SendOverlayStep(printer, hdc, ModelOf(record->devmode));
 }
 
+// The string and dialog DLLs the print-time dialog runs with, loaded as
+// the sheets load them (the dialog DLL falling back to the string DLL)
+// and released when it ends.
+struct PrintTimeResources {
+  HMODULE strings = nullptr;
+  HMODULE dialogs = nullptr;
+  explicit PrintTimeResources(const std::u16string& model) {
+    const std::u16string dir = ModuleDirectory();
+    strings = LoadResourceDllOrDefault(
+        dir.c_str(), DatFileItem(DAT_STRING_RES_DLL, model, u"").c_str(), u"VARNS%s.DLL");
+    dialogs = LoadResourceDllOrDefault(
+        dir.c_str(), DatFileItem(DAT_DIALOG_RES_DLL, model, u"").c_str(), u"VARNR%s.DLL");
+    if (!dialogs) dialogs = strings;
+  }
+  ~PrintTimeResources() {
+    if (dialogs && dialogs != strings) FreeLibrary(dialogs);
+    if (strings) FreeLibrary(strings);
+  }
+  PrintTimeResources(const PrintTimeResources&) = delete;
+  PrintTimeResources& operator=(const PrintTimeResources&) = delete;
+};
+
 bool AskAtStart(const VLDEVMODE& dm) {
   const VLDEVMODEEX& ex = dm.ex;
   if (!(ex.dwJobTypeOption & kAskAtPrintTime)) return false;
@@ -233,21 +265,48 @@ int StartPage(HANDLE printer, HDC hdc, const PRINTER_INFO_2W& info) {
 
 }  // namespace
 
-bool PrintTimeJobDialog(HDC, VLDEVMODE* dm, int mode) {
+bool PrintTimeJobDialog(HDC hdc, VLDEVMODE* dm, int mode) {
   dm->ex.dwJobTypeOption &= ~kAskAtPrintTime;
   const VLDEVMODE before = *dm;
-  VLDEVMODE work = *dm;
-  if (mode == 1)
-    std::memcpy(work.ex.jobName, dm->ex.jobNameInitial, sizeof work.ex.jobName);
-  else
+  PrintTimeResources res(ModelOf(*dm));
+  auto* ctx = new (std::nothrow) SheetContext{};
+  if (ctx) {
+    ctx->instance = Instance();
+    ctx->strings = res.strings;
+    ctx->dialogs = res.dialogs;
+    ctx->working = *dm;
+    ctx->current = &ctx->working;
+    ctx->ex = &ctx->working.ex;
+    ctx->active = 1;
+    ctx->mayChange = 1;
+    if (const PRINFO* pi = GetPrinterInfo(ModelOf(*dm).c_str())) ctx->printerInfo = *pi;
+    VLDEVMODEEX& work = ctx->working.ex;
+    if (mode == 1)
+      std::memcpy(work.jobName, dm->ex.jobNameInitial, sizeof work.jobName);
+    else
+      std::memcpy(dm->ex.jobNameInitial, dm->ex.jobName, sizeof dm->ex.jobName);
+    // The dialog's font, selected into the DC while the dialog runs.
+    const LOGFONTW lf = draw::DialogLogFont();
+    HFONT font = CreateFontIndirectW(&lf);
+    ctx->dialogFont = font;
+    HGDIOBJ oldFont = font && hdc ? SelectObject(hdc, font) : nullptr;
+    if (res.dialogs)
+      LangDialogBox(ctx->instance, res.dialogs, kPrintTimeTemplate, GetActiveWindow(), JobDlgProc,
+                    LPARAM(ctx));
+    // What the dialog leaves in its copy goes to the job: the name, and the
+    // PIN and job flags typed at print time too (unchanged when cancelled).
+    std::memcpy(dm->ex.jobName, work.jobName, sizeof dm->ex.jobName);
+    dm->ex.jobPin = work.jobPin;
+    dm->ex.dwJobTypeOption = work.dwJobTypeOption & ~kAskAtPrintTime;
+    if (oldFont) SelectObject(hdc, oldFont);
+    if (font) DeleteObject(font);
+    // The copy held the PIN: it goes before the block does.
+    volatile BYTE* p = reinterpret_cast<volatile BYTE*>(ctx);
+    for (size_t i = 0; i < sizeof *ctx; ++i) p[i] = 0;
+    delete ctx;
+  } else if (mode != 1) {
     std::memcpy(dm->ex.jobNameInitial, dm->ex.jobName, sizeof dm->ex.jobName);
-  // The prompt edits the copy; what it leaves there goes to the job: the
-  // job name, and the PIN and job flags typed at print time too.
-  std::memcpy(dm->ex.jobName, work.ex.jobName, sizeof dm->ex.jobName);
-  dm->ex.jobPin = work.ex.jobPin;
-  dm->ex.dwJobTypeOption = work.ex.dwJobTypeOption & ~kAskAtPrintTime;
-  // The prompt's window is not part of this build: the job goes with the
-  // settings it has.
+  }
   return std::memcmp(&before, dm, sizeof before) != 0;
 }
 

@@ -30,9 +30,10 @@ VL_PROP_EXPORT BOOL DrvQueryJobAttributes(HANDLE printer, DEVMODEW* devmode, DWO
 
 namespace vl::ui {
 
-// The print-time job prompt's part of the settings: clears "ask at print
-// time", and takes the job name, PIN and job flags the prompt leaves in
-// its copy of the settings. true when that changed the settings.
+// The print-time job prompt: clears "ask at print time", runs the private
+// job dialog (template 1101) on a copy of the settings, owned by the active
+// window, and takes the job name, PIN and job flags the dialog leaves in
+// the copy. true when that changed the settings.
 bool PrintTimeJobDialog(HDC__* hdc, VLDEVMODE* dm, int mode);
 
 }  // namespace vl::ui

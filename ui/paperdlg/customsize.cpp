@@ -1,6 +1,191 @@
-#include "ui/pages/dialogprocs.h"
+// The custom paper size dialog: width and length of a custom paper in
+// millimetres or inches within the model's limits, and for template 1901
+// whether the paper is an envelope.
+#include <initializer_list>
 
-// The custom paper size dialog.
-INT_PTR DialogDm_FreeSize(HWND, UINT, WPARAM, LPARAM) {
-  return FALSE;
+#include "model/paperlookup.h"
+#include "platform/user/controls/button.h"
+#include "platform/user/controls/edit.h"
+#include "platform/user/dialog/dialog.h"
+#include "platform/user/wm/message.h"
+#include "ui/pages/dialogprocs.h"
+#include "ui/pageutil/pagetext.h"
+#include "ui/paperdlg/dialogtext.h"
+#include "ui/paperdlg/sizetext.h"
+#include "ui/sheet/context.h"
+
+using namespace vl::ui;
+
+namespace {
+
+constexpr int kWidth = 1911;
+constexpr int kLength = 1913;
+constexpr int kLimits = 1920;
+constexpr int kMm = 1931;
+constexpr int kInch = 1932;
+constexpr int kNormal = 1941;
+constexpr int kEnvelope = 1942;
+constexpr int kDefaultSize = 1950;
+
+const ControlText kTexts[] = {
+    {1910, 1960}, {1912, 1961}, {1930, 1962}, {kMm, 1963},         {kInch, 1964},
+    {1940, 1965}, {kNormal, 1966}, {kEnvelope, 1967}, {1919, 1968}, {1924, 1969},
+    {1925, 1970}, {1926, 1971}, {1927, 1972}, {kDefaultSize, 1973}, {IDOK, 1974},
+    {IDCANCEL, 1975}, {-1, 0},
+};
+
+// One size in both units' texts.
+struct SizeTexts {
+  WCHAR mm[VL_SIZE_TEXT];
+  WCHAR inch[VL_SIZE_TEXT];
+};
+
+// The dialog's working values, in the paper dialogs' work area.
+struct CustomSizeState {
+  CustomSizeRequest* request;
+  SizeTexts width;
+  SizeTexts length;
+  WORD kind;
+  BOOL inch;
+};
+
+CustomSizeState* StateOf(HWND dlg) {
+  auto* request = reinterpret_cast<CustomSizeRequest*>(GetWindowLongPtrW(dlg, DWLP_USER));
+  if (!request || !request->context) return nullptr;
+  return WorkAreaAs<CustomSizeState>(request->context->work.paperDialogs);
+}
+
+void SetTexts(SizeTexts* t, int tenthsMm) {
+  MmText(tenthsMm, t->mm);
+  InchText(tenthsMm, t->inch);
+}
+
+void ShowUnit(HWND dlg, const CustomSizeState* s) {
+  SetDlgItemTextW(dlg, kWidth, s->inch ? s->width.inch : s->width.mm);
+  SetDlgItemTextW(dlg, kLength, s->inch ? s->length.inch : s->length.mm);
+  ShowSizeLimits(dlg, kLimits, s->inch, s->request->context);
+  SendDlgItemMessageW(dlg, kWidth, EM_SETMODIFY, FALSE, 0);
+  SendDlgItemMessageW(dlg, kLength, EM_SETMODIFY, FALSE, 0);
+}
+
+// What was typed into an edit, read in the unit shown, into both texts.
+void TakeEdits(HWND dlg, CustomSizeState* s) {
+  const SizeLimits l = SizeLimitsOf(&s->request->context->printerInfo);
+  const struct {
+    int control;
+    SizeTexts* texts;
+    int minimum, maximum;
+  } edits[] = {{kWidth, &s->width, l.minWidth, l.maxWidth},
+               {kLength, &s->length, l.minLength, l.maxLength}};
+  for (const auto& e : edits) {
+    if (!SendDlgItemMessageW(dlg, e.control, EM_GETMODIFY, 0, 0)) continue;
+    WCHAR text[VL_SIZE_TEXT] = {};
+    GetDlgItemTextW(dlg, e.control, text, VL_SIZE_TEXT);
+    SetTexts(e.texts, ReadSizeText(text, s->inch, e.minimum, e.maximum));
+  }
+}
+
+void Init(HWND dlg, CustomSizeRequest* request) {
+  SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(request));
+  SheetContext* ctx = request->context;
+  CustomSizeState* s = WorkAreaAs<CustomSizeState>(ctx->work.paperDialogs);
+  *s = CustomSizeState{};
+  s->request = request;
+  const std::u16string caption = LangText(ctx->strings, 2202);
+  if (!caption.empty()) SetWindowTextW(dlg, caption.c_str());
+  if (ctx->dialogFont) SetDialogFont(dlg, ctx->dialogFont);
+  SetControlTexts(dlg, kTexts, ctx->strings);
+  CheckRadioButton(dlg, kMm, kInch, kMm);
+  SetTexts(&s->width, request->width);
+  SetTexts(&s->length, request->length);
+  SendDlgItemMessageW(dlg, kWidth, EM_LIMITTEXT, 5, 0);
+  SendDlgItemMessageW(dlg, kLength, EM_LIMITTEXT, 6, 0);
+  s->inch = FALSE;
+  ShowUnit(dlg, s);
+  s->kind = request->kind;
+  if (GetDlgItem(dlg, kNormal))
+    CheckRadioButton(dlg, kNormal, kEnvelope, s->kind == 1 ? kEnvelope : kNormal);
+  SetFocus(GetDlgItem(dlg, kWidth));
+}
+
+void SwitchUnit(HWND dlg, CustomSizeState* s, BOOL inch) {
+  if (s->inch == inch) return;
+  TakeEdits(dlg, s);
+  s->inch = inch;
+  ShowUnit(dlg, s);
+}
+
+void DefaultSize(HWND dlg, CustomSizeState* s) {
+  const PRINFO& info = s->request->context->printerInfo;
+  SHORT size[2] = {};
+  if (!GetInternlPaper1Par10mmSize(&info, int(info.paper.defaultIndex), size)) return;
+  SetTexts(&s->width, size[0]);
+  SetTexts(&s->length, size[1]);
+  ShowUnit(dlg, s);
+}
+
+void Refuse(HWND dlg, const SheetContext* ctx, UINT message, int focus) {
+  WarnBox(dlg, ctx->strings, message);
+  SetFocus(GetDlgItem(dlg, focus));
+}
+
+void Accept(HWND dlg, CustomSizeState* s) {
+  const SheetContext* ctx = s->request->context;
+  TakeEdits(dlg, s);
+  // Taken edits are kept in both texts; the marks go so that a refused OK
+  // does not read them a second time.
+  SendDlgItemMessageW(dlg, kWidth, EM_SETMODIFY, FALSE, 0);
+  SendDlgItemMessageW(dlg, kLength, EM_SETMODIFY, FALSE, 0);
+  const SizeLimits l = SizeLimitsOf(&ctx->printerInfo);
+  const int width = ReadSizeText(s->width.mm, false, l.minWidth, l.maxWidth);
+  const int length = ReadSizeText(s->length.mm, false, l.minLength, l.maxLength);
+  if (width < l.minWidth || width > l.maxWidth) return Refuse(dlg, ctx, 1905, kWidth);
+  if (length < l.minLength || length > l.maxLength) return Refuse(dlg, ctx, 1906, kLength);
+  if (length < width && !l.wideAllowed) return Refuse(dlg, ctx, 1904, kWidth);
+  s->request->width = WORD(width);
+  s->request->length = WORD(length);
+  s->request->kind = s->kind;
+  EndDialog(dlg, IDOK);
+}
+
+}  // namespace
+
+INT_PTR DialogDm_FreeSize(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* request = reinterpret_cast<CustomSizeRequest*>(lParam);
+    if (!request || !request->context) {
+      EndDialog(hDlg, IDCANCEL);
+      return TRUE;
+    }
+    Init(hDlg, request);
+    return FALSE;
+  }
+  if (message != WM_COMMAND) return FALSE;
+  CustomSizeState* s = StateOf(hDlg);
+  if (!s) return FALSE;
+  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
+  switch (id) {
+    case kMm:
+    case kInch:
+      if (code != BN_CLICKED) return FALSE;
+      SwitchUnit(hDlg, s, id == kInch);
+      return TRUE;
+    case kNormal:
+    case kEnvelope:
+      if (code != BN_CLICKED) return FALSE;
+      s->kind = id == kEnvelope ? 1 : 0;
+      return TRUE;
+    case kDefaultSize:
+      if (code != BN_CLICKED) return FALSE;
+      DefaultSize(hDlg, s);
+      return TRUE;
+    case IDOK:
+      Accept(hDlg, s);
+      return TRUE;
+    case IDCANCEL:
+      EndDialog(hDlg, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }

@@ -1,10 +1,510 @@
-#include "ui/pages/dialogprocs.h"
+// The user-defined paper dialog: add, change and delete named papers of
+// the user's own sizes. The edits are kept in the edited-paper list until
+// the dialog ends; with OK, RunUserPaperDialog commits them.
+#include <cstring>
+#include <string>
+#include <initializer_list>
+#include <utility>
 
-// The user-defined paper dialog.
-INT_PTR DialogDm_UdefPaper(HWND, UINT, WPARAM, LPARAM) {
-  return FALSE;
+#include "model/paperlookup.h"
+#include "model/userpaper.h"
+#include "platform/user/controls/button.h"
+#include "platform/user/controls/edit.h"
+#include "platform/user/controls/listbox.h"
+#include "platform/user/dialog/dialog.h"
+#include "platform/user/shell/shell.h"
+#include "platform/user/wm/message.h"
+#include "ui/lang/langdialog.h"
+#include "ui/pages/dialogprocs.h"
+#include "ui/pageutil/pagetext.h"
+#include "ui/paperdlg/dialogtext.h"
+#include "ui/paperdlg/editpaperlist.h"
+#include "ui/paperdlg/sizetext.h"
+#include "ui/paperdlg/userpapercommit.h"
+#include "ui/sheet/context.h"
+
+using namespace vl::ui;
+
+namespace {
+
+constexpr WORD kTemplate = 2000;
+constexpr int kList = 2010;
+constexpr int kName = 2012;
+constexpr int kWidth = 2014;
+constexpr int kLength = 2016;
+constexpr int kLimits = 2020;
+constexpr int kMm = 2031;
+constexpr int kInch = 2032;
+constexpr int kKindFrame = 2040;
+constexpr int kNormal = 2041;
+constexpr int kEnvelope = 2042;
+constexpr int kAdd = 2050;
+constexpr int kChange = 2051;
+constexpr int kDelete = 2052;
+
+constexpr int kMaxPapers = 32;
+constexpr int kNameChars = 12;
+constexpr int kSizeChars = 7;
+constexpr int kAddNameChars = 37;
+
+constexpr WORD kMarkName = 1;
+constexpr WORD kMarkWidth = 2;
+constexpr WORD kMarkLength = 4;
+
+const ControlText kTexts[] = {
+    {2009, 1976},   {2011, 1977},     {2013, 1960},        {2015, 1961},    {2030, 1962},
+    {kMm, 1963},    {kInch, 1964},    {kKindFrame, 1965},  {kNormal, 1966}, {kEnvelope, 1967},
+    {2019, 1968},   {2024, 1969},     {2025, 1970},        {2026, 1971},    {2027, 1972},
+    {kAdd, 1978},   {kChange, 1979},  {kDelete, 1980},     {IDOK, 1974},    {IDCANCEL, 1975},
+    {-1, 0},
+};
+
+// The dialog's working values, in the paper dialogs' work area.
+struct UserPaperState {
+  UDPINFO baseline;  // the paper as loaded or last stored
+  WORD width;        // 0.1 mm, as last read or shown
+  WORD length;
+  WORD kind;
+  WORD marks;        // kMarkName, kMarkWidth, kMarkLength
+  int listed;        // lines in the list
+  BOOL inch;         // the unit shown
+  BOOL filling;      // the dialog is setting the edits itself
+};
+
+SheetContext* ContextOf(HWND dlg) {
+  return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dlg, DWLP_USER));
 }
 
-INT_PTR RunUserPaperDialog(HWND, SheetContext*) {
-  return 0;
+UserPaperState* StateOf(SheetContext* ctx) {
+  return WorkAreaAs<UserPaperState>(ctx->work.paperDialogs);
+}
+
+void LineText(const UDPINFO& r, WCHAR* out) {
+  WCHAR w[VL_SIZE_TEXT], l[VL_SIZE_TEXT];
+  if (r.inch == 1) {
+    InchText(r.width, w);
+    InchText(r.length, l);
+  } else {
+    MmText(r.width, w);
+    MmText(r.length, l);
+  }
+  std::u16string t;
+  for (int i = 0; i < 25 && r.name[i]; ++i) t += r.name[i];
+  t += u" ";
+  t += w;
+  t += u" x ";
+  t += l;
+  t += r.inch == 1 ? u"in" : u"mm";
+  const size_t n = t.size() < 63 ? t.size() : 63;
+  t.copy(out, n);
+  out[n] = 0;
+}
+
+void SetEdit(HWND dlg, UserPaperState* s, int control, const WCHAR* text) {
+  s->filling = TRUE;
+  SetDlgItemTextW(dlg, control, text);
+  SendDlgItemMessageW(dlg, control, EM_SETMODIFY, FALSE, 0);
+  s->filling = FALSE;
+}
+
+void ShowSizes(HWND dlg, UserPaperState* s, WORD which) {
+  WCHAR text[VL_SIZE_TEXT];
+  if (which & kMarkWidth) {
+    if (s->inch) InchText(s->width, text); else MmText(s->width, text);
+    SetEdit(dlg, s, kWidth, text);
+  }
+  if (which & kMarkLength) {
+    if (s->inch) InchText(s->length, text); else MmText(s->length, text);
+    SetEdit(dlg, s, kLength, text);
+  }
+}
+
+void Enable(HWND dlg, int control, bool on) {
+  EnableWindow(GetDlgItem(dlg, control), on ? TRUE : FALSE);
+}
+
+// Shows a paper in the fields and takes it as the baseline.
+void ShowPaper(HWND dlg, SheetContext* ctx, const UDPINFO& r) {
+  UserPaperState* s = StateOf(ctx);
+  s->baseline = r;
+  s->width = r.width;
+  s->length = r.length;
+  s->kind = r.kind ? 1 : 0;
+  s->inch = r.inch == 1;
+  SetEdit(dlg, s, kName, r.name);
+  ShowSizes(dlg, s, kMarkWidth | kMarkLength);
+  CheckRadioButton(dlg, kMm, kInch, s->inch ? kInch : kMm);
+  CheckRadioButton(dlg, kNormal, kEnvelope, s->kind ? kEnvelope : kNormal);
+  ShowSizeLimits(dlg, kLimits, s->inch, ctx);
+  s->marks = 0;
+}
+
+void ClearFields(HWND dlg, SheetContext* ctx) {
+  UDPINFO empty{};
+  ShowPaper(dlg, ctx, empty);
+  UserPaperState* s = StateOf(ctx);
+  SetEdit(dlg, s, kWidth, u"");
+  SetEdit(dlg, s, kLength, u"");
+}
+
+// The paper of a line: its edited entry, else the stored record.
+bool PaperOf(SheetContext* ctx, SHORT id, UDPINFO* out) {
+  if (EditPaperFind(out, id) == 0) return true;
+  if (id <= 0) return false;
+  UDPINFO r{};
+  if (GetUDPInfo(&ctx->printerInfo, 7 | VL_UDP_NOFILTER, &r, sizeof r, WORD(id)) == VL_UDP_NONE)
+    return false;
+  *out = r;
+  return true;
+}
+
+SHORT LineId(HWND dlg, int line) {
+  return SHORT(SendDlgItemMessageW(dlg, kList, LB_GETITEMDATA, WPARAM(line), 0));
+}
+
+void LoadLine(HWND dlg, SheetContext* ctx, int line) {
+  UDPINFO r{};
+  if (line < 0 || !PaperOf(ctx, LineId(dlg, line), &r)) return;
+  ShowPaper(dlg, ctx, r);
+  Enable(dlg, kAdd, false);
+  Enable(dlg, kChange, false);
+  Enable(dlg, kDelete, true);
+}
+
+void Init(HWND dlg, SheetContext* ctx) {
+  SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(ctx));
+  UserPaperState* s = StateOf(ctx);
+  *s = UserPaperState{};
+  const std::u16string caption = LangText(ctx->strings, 2204);
+  if (!caption.empty()) SetWindowTextW(dlg, caption.c_str());
+  if (ctx->dialogFont) SetDialogFont(dlg, ctx->dialogFont);
+  SetControlTexts(dlg, kTexts, ctx->strings);
+  SendDlgItemMessageW(dlg, kName, EM_LIMITTEXT, kNameChars, 0);
+  SendDlgItemMessageW(dlg, kWidth, EM_LIMITTEXT, kSizeChars, 0);
+  SendDlgItemMessageW(dlg, kLength, EM_LIMITTEXT, kSizeChars, 0);
+  const bool envelopes = SearchPaper(&ctx->printerInfo, VL_PAPER_CUSTOM3) >= 0;
+  for (int id : {kKindFrame, kNormal, kEnvelope}) ShowWindow(GetDlgItem(dlg, id), envelopes ? SW_SHOW : SW_HIDE);
+
+  WORD count = 0;
+  WORD next = GetUDPInfo(&ctx->printerInfo, 1, &count, sizeof count, 0);
+  if (next == VL_UDP_NONE) count = 0;
+  if (count > kMaxPapers) count = kMaxPapers;
+  StartDeletedIds(int(count) + 1);
+  for (int step = 0; step < count && next != 0; ++step) {
+    UDPINFO r{};
+    const WORD id = next;
+    const WORD result = GetUDPInfo(&ctx->printerInfo, 7, &r, sizeof r, id);
+    if (result == VL_UDP_NONE) break;
+    next = result & 0x7FFF;
+    if (result & 0x8000) continue;  // outside the model's limits: not shown, kept
+    WCHAR line[64];
+    LineText(r, line);
+    const LRESULT at = SendDlgItemMessageW(dlg, kList, LB_ADDSTRING, 0, LPARAM(line));
+    SendDlgItemMessageW(dlg, kList, LB_SETITEMDATA, WPARAM(at), LPARAM(SHORT(id)));
+    ++s->listed;
+  }
+  if (s->listed > 0) {
+    SendDlgItemMessageW(dlg, kList, LB_SETCURSEL, 0, 0);
+    LoadLine(dlg, ctx, 0);
+  } else {
+    ClearFields(dlg, ctx);
+    Enable(dlg, kDelete, false);
+  }
+  Enable(dlg, kAdd, false);
+  Enable(dlg, kChange, false);
+  SetFocus(GetDlgItem(dlg, kName));
+}
+
+void Warn(HWND dlg, SheetContext* ctx, UINT message, int focus) {
+  WarnBox(dlg, ctx->strings, message);
+  if (focus) SetFocus(GetDlgItem(dlg, focus));
+}
+
+// Whether name is the name of a model paper (its name up to the first space).
+bool ModelPaperNamed(const PRINFO& info, const WCHAR* name) {
+  for (int i = 0; i < int(info.paper.count); ++i) {
+    WCHAR paper[128] = {};
+    if (!GetInternlPaperName(&info, i, paper, sizeof paper, 0, 0)) continue;
+    int k = 0;
+    while (paper[k] && paper[k] != u' ' && name[k] == paper[k]) ++k;
+    if ((paper[k] == 0 || paper[k] == u' ') && name[k] == 0 && k > 0) return true;
+  }
+  return false;
+}
+
+// Whether a stored paper other than except, not deleted in the dialog, and
+// not renamed in it, is named name.
+bool StoredPaperNamed(const PRINFO& info, const WCHAR* name, SHORT except) {
+  WORD count = 0;
+  WORD next = GetUDPInfo(&info, 1, &count, sizeof count, 0);
+  for (int step = 0; step < count && next != 0 && next != VL_UDP_NONE; ++step) {
+    UDPINFO r{};
+    const WORD id = next;
+    next = GetUDPInfo(&info, 7 | VL_UDP_NOFILTER, &r, sizeof r, id) & 0x7FFF;
+    if (SHORT(id) == except || IsDeletedId(SHORT(id)) || EditPaperFind(nullptr, SHORT(id)) == 0)
+      continue;
+    if (std::u16string(r.name) == name) return true;
+  }
+  return false;
+}
+
+// A size edit's value: what was typed since the dialog last showed it,
+// read in the unit shown, else the value shown.
+int TypedSize(HWND dlg, const UserPaperState* s, int control, bool inch, const SizeLimits& l) {
+  if (!SendDlgItemMessageW(dlg, control, EM_GETMODIFY, 0, 0))
+    return control == kWidth ? s->width : s->length;
+  WCHAR text[VL_SIZE_TEXT] = {};
+  GetDlgItemTextW(dlg, control, text, control == kWidth ? 7 : VL_SIZE_TEXT);
+  return control == kWidth ? ReadSizeText(text, inch, l.minWidth, l.maxWidth)
+                           : ReadSizeText(text, inch, l.minLength, l.maxLength);
+}
+
+// Checks the marked fields (all for a new paper) and builds the record;
+// false after telling the user what is wrong.
+bool Validate(HWND dlg, SheetContext* ctx, bool adding, SHORT self, UDPINFO* out) {
+  UserPaperState* s = StateOf(ctx);
+  const WORD marks = adding ? WORD(kMarkName | kMarkWidth | kMarkLength) : s->marks;
+  UDPINFO r = s->baseline;
+  WCHAR name[40] = {};
+  GetDlgItemTextW(dlg, kName, name, adding ? kAddNameChars + 1 : 40);
+  if (marks & kMarkName) {
+    if (ModelPaperNamed(ctx->printerInfo, name) || EditPaperNameUsed(name, adding ? 0 : self) ||
+        StoredPaperNamed(ctx->printerInfo, name, adding ? 0 : self)) {
+      Warn(dlg, ctx, 1908, kName);
+      return false;
+    }
+    for (const WCHAR* p = name; *p; ++p) {
+      if (*p == u',') {
+        Warn(dlg, ctx, 1907, kName);
+        return false;
+      }
+    }
+  }
+  std::memset(r.name, 0, sizeof r.name);
+  for (int i = 0; i < 39 && name[i]; ++i) r.name[i] = name[i];
+  const SizeLimits l = SizeLimitsOf(&ctx->printerInfo);
+  const bool inch = IsDlgButtonChecked(dlg, kInch) == BST_CHECKED;
+  const int width = TypedSize(dlg, s, kWidth, inch, l);
+  const int length = TypedSize(dlg, s, kLength, inch, l);
+  if (width < l.minWidth || width > l.maxWidth) {
+    Warn(dlg, ctx, 1905, kWidth);
+    return false;
+  }
+  if (length < l.minLength || length > l.maxLength) {
+    Warn(dlg, ctx, 1906, kLength);
+    return false;
+  }
+  if (length < width && !l.wideAllowed) {
+    Warn(dlg, ctx, 1904, kWidth);
+    return false;
+  }
+  r.width = WORD(width);
+  r.length = WORD(length);
+  r.kind = s->kind;
+  r.inch = inch ? 1 : 0;
+  *out = r;
+  return true;
+}
+
+void Stored(HWND dlg, SheetContext* ctx, int line, const UDPINFO& r) {
+  UserPaperState* s = StateOf(ctx);
+  SendDlgItemMessageW(dlg, kList, LB_SETCURSEL, WPARAM(line), 0);
+  s->baseline = r;
+  s->width = r.width;
+  s->length = r.length;
+  s->marks = 0;
+  ShowSizes(dlg, s, kMarkWidth | kMarkLength);
+  Enable(dlg, kAdd, false);
+  Enable(dlg, kChange, false);
+  Enable(dlg, kDelete, true);
+  SetFocus(GetDlgItem(dlg, IDOK));
+}
+
+void Add(HWND dlg, SheetContext* ctx) {
+  UserPaperState* s = StateOf(ctx);
+  if (s->listed >= kMaxPapers) return Warn(dlg, ctx, 1916, 0);
+  UDPINFO r{};
+  if (!Validate(dlg, ctx, true, 0, &r)) {
+    const LRESULT line = SendDlgItemMessageW(dlg, kList, LB_GETCURSEL, 0, 0);
+    if (line >= 0) SendDlgItemMessageW(dlg, kList, LB_SETCURSEL, WPARAM(line), 0);
+    return;
+  }
+  const SHORT id = EditPaperStore(VL_EDITPAPER_ADD, &r);
+  if (id == 0) return;  // no room for the edit: nothing is added
+  r.paperId = WORD(id);
+  WCHAR text[64];
+  LineText(r, text);
+  const LRESULT line = SendDlgItemMessageW(dlg, kList, LB_ADDSTRING, 0, LPARAM(text));
+  SendDlgItemMessageW(dlg, kList, LB_SETITEMDATA, WPARAM(line), LPARAM(id));
+  ++s->listed;
+  Stored(dlg, ctx, int(line), r);
+}
+
+void Change(HWND dlg, SheetContext* ctx) {
+  UserPaperState* s = StateOf(ctx);
+  const LRESULT line = SendDlgItemMessageW(dlg, kList, LB_GETCURSEL, 0, 0);
+  if (line < 0) return;
+  const SHORT id = LineId(dlg, int(line));
+  UDPINFO r{};
+  if (!Validate(dlg, ctx, false, id, &r)) {
+    SendDlgItemMessageW(dlg, kList, LB_SETCURSEL, WPARAM(line), 0);
+    return;
+  }
+  r.paperId = WORD(id);
+  const UDPINFO& b = s->baseline;
+  const bool differs = std::memcmp(r.name, b.name, sizeof r.name) != 0 || r.width != b.width ||
+                       r.length != b.length || (r.kind != 0) != (b.kind != 0) ||
+                       r.inch != b.inch;
+  if (differs) {
+    if (EditPaperStore(VL_EDITPAPER_UPDATE, &r) == 0) return;
+    WCHAR text[64];
+    LineText(r, text);
+    SendDlgItemMessageW(dlg, kList, LB_DELETESTRING, WPARAM(line), 0);
+    SendDlgItemMessageW(dlg, kList, LB_INSERTSTRING, WPARAM(line), LPARAM(text));
+    SendDlgItemMessageW(dlg, kList, LB_SETITEMDATA, WPARAM(line), LPARAM(id));
+  }
+  Stored(dlg, ctx, int(line), r);
+}
+
+void Delete(HWND dlg, SheetContext* ctx) {
+  UserPaperState* s = StateOf(ctx);
+  const LRESULT line = SendDlgItemMessageW(dlg, kList, LB_GETCURSEL, 0, 0);
+  if (line < 0) return;
+  const std::u16string question = LangText(ctx->strings, 3800);
+  if (!question.empty()) {
+    const std::u16string title = LangText(ctx->strings, 3801);
+    if (MessageBoxW(dlg, question.c_str(), title.empty() ? nullptr : title.c_str(),
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return;
+  }
+  const SHORT id = LineId(dlg, int(line));
+  UDPINFO r{};
+  r.paperId = WORD(id);
+  // A changed stored paper's edit goes too, so that its name is free again.
+  EditPaperStore(VL_EDITPAPER_DELETE, &r);
+  if (id > 0) AddDeletedId(id);
+  SendDlgItemMessageW(dlg, kList, LB_DELETESTRING, WPARAM(line), 0);
+  --s->listed;
+  if (s->listed <= 0) {
+    s->listed = 0;
+    ClearFields(dlg, ctx);
+    Enable(dlg, kDelete, false);
+    Enable(dlg, kChange, false);
+    SetFocus(GetDlgItem(dlg, IDOK));
+  } else {
+    const int next = int(line) >= s->listed ? s->listed - 1 : int(line);
+    SendDlgItemMessageW(dlg, kList, LB_SETCURSEL, WPARAM(next), 0);
+    LoadLine(dlg, ctx, next);
+  }
+  Enable(dlg, kAdd, false);
+  s->marks = 0;
+}
+
+void Accept(HWND dlg, SheetContext* ctx) {
+  const int n = int(SendDlgItemMessageW(dlg, kList, LB_GETCOUNT, 0, 0));
+  SHORT ids[kMaxPapers + 1] = {};
+  const int count = n < kMaxPapers ? n : kMaxPapers;
+  for (int i = 0; i < count; ++i) ids[i] = LineId(dlg, i);
+  SetResultList(ids, count);
+  (void)ctx;
+  EndDialog(dlg, IDOK);
+}
+
+void SwitchUnit(HWND dlg, SheetContext* ctx, bool inch) {
+  UserPaperState* s = StateOf(ctx);
+  if (bool(s->inch) == inch) return;
+  const SizeLimits l = SizeLimitsOf(&ctx->printerInfo);
+  WORD modified = 0;
+  for (const auto& [control, mark] : {std::pair{kWidth, kMarkWidth}, std::pair{kLength, kMarkLength}}) {
+    if (!SendDlgItemMessageW(dlg, control, EM_GETMODIFY, 0, 0)) continue;
+    (control == kWidth ? s->width : s->length) = WORD(TypedSize(dlg, s, control, s->inch, l));
+    modified |= mark;
+  }
+  s->inch = inch;
+  ShowSizes(dlg, s, kMarkWidth | kMarkLength);
+  ShowSizeLimits(dlg, kLimits, s->inch, ctx);
+  // Sizes read in the old unit are taken; they count as changed.
+  s->marks |= modified;
+  if (s->listed > 0) Enable(dlg, kChange, true);
+}
+
+void Edited(HWND dlg, SheetContext* ctx, int control) {
+  UserPaperState* s = StateOf(ctx);
+  if (s->filling) return;
+  if (control == kName) {
+    s->marks |= kMarkName;
+    const bool named = GetWindowTextLengthW(GetDlgItem(dlg, kName)) > 0;
+    Enable(dlg, kAdd, named);
+    Enable(dlg, kChange, named && s->listed > 0);
+    return;
+  }
+  s->marks |= control == kWidth ? kMarkWidth : kMarkLength;
+  if (s->listed > 0) Enable(dlg, kChange, true);
+}
+
+}  // namespace
+
+INT_PTR DialogDm_UdefPaper(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* ctx = reinterpret_cast<SheetContext*>(lParam);
+    if (!ctx) {
+      EndDialog(hDlg, IDCANCEL);
+      return TRUE;
+    }
+    Init(hDlg, ctx);
+    return FALSE;
+  }
+  if (message != WM_COMMAND) return FALSE;
+  SheetContext* ctx = ContextOf(hDlg);
+  if (!ctx) return FALSE;
+  UserPaperState* s = StateOf(ctx);
+  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
+  switch (id) {
+    case kList:
+      if (code == LBN_SELCHANGE)
+        LoadLine(hDlg, ctx, int(SendDlgItemMessageW(hDlg, kList, LB_GETCURSEL, 0, 0)));
+      return TRUE;
+    case kName:
+    case kWidth:
+    case kLength:
+      if (code == EN_CHANGE) Edited(hDlg, ctx, id);
+      return TRUE;
+    case kMm:
+    case kInch:
+      if (code == BN_CLICKED) SwitchUnit(hDlg, ctx, id == kInch);
+      return TRUE;
+    case kNormal:
+    case kEnvelope:
+      if (code != BN_CLICKED) return TRUE;
+      s->kind = id == kEnvelope ? 1 : 0;
+      if (s->listed > 0) Enable(hDlg, kChange, true);
+      return TRUE;
+    case kAdd:
+      if (code == BN_CLICKED) Add(hDlg, ctx);
+      return TRUE;
+    case kChange:
+      if (code == BN_CLICKED) Change(hDlg, ctx);
+      return TRUE;
+    case kDelete:
+      if (code == BN_CLICKED) Delete(hDlg, ctx);
+      return TRUE;
+    case IDOK:
+      Accept(hDlg, ctx);
+      return TRUE;
+    case IDCANCEL:
+      EndDialog(hDlg, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR RunUserPaperDialog(HWND owner, SheetContext* context) {
+  if (!context) return 0;
+  FreeEditPaperBlocks();
+  const INT_PTR result = LangDialogBox(context->instance, context->dialogs, kTemplate, owner,
+                                       DialogDm_UdefPaper, LPARAM(context));
+  if (result == IDOK && HasResultList()) CommitUserPapers(owner, context);
+  FreeEditPaperBlocks();
+  return result;
 }
