@@ -3,15 +3,20 @@
 // finisher set with the mouse and keyboard, the network extension asked
 // for the printer's options, the spool-environment dialog and the About box
 // opened from their buttons, and the printer data the sheet leaves behind.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "model/modeltable.h"
+#include "model/paperlookup.h"
+#include "model/printerlookup.h"
 #include "platform/files/disk_space.h"
 #include "platform/locale/locale.h"
 #include "platform/user/controls/button.h"
+#include "platform/user/controls/combobox.h"
 #include "platform/user/controls/listview.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/testing/snapshot.h"
@@ -238,6 +243,64 @@ TEST_P(TrayScenario, InstalledOptionsReachThePrinterDataAtOK) {
 
 INSTANTIATE_TEST_SUITE_P(DevicePage, TrayScenario, ::testing::ValuesIn(kTrayCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the Setup page of the document sheet offers, before and after the
+// device page installs three optional trays and the finisher.
+TEST_F(DevicePageTest, TraysAndTheFinisherInstalledHereChangeTheSetupPageChoices) {
+  HANDLE printer = Printer(kC35);
+  SetOptions(printer, {0, 0});
+  struct Choices {
+    std::vector<LPARAM> sources, papers;
+  };
+  auto data = [](HWND combo) {
+    std::vector<LPARAM> out;
+    const int n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) out.push_back(SendMessageW(combo, CB_GETITEMDATA, WPARAM(i), 0));
+    return out;
+  };
+  auto setupChoices = [&] {
+    Choices c;
+    step([&](user::ScriptedUser& u) {
+      c.sources = data(item(114));
+      c.papers = data(item(112));
+      u.Click(button(IDCANCEL));
+    });
+    std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
+    DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(u"Office"), Dm(out), nullptr,
+                        DM_OUT_BUFFER | DM_IN_PROMPT);
+    EXPECT_EQ(user_->PendingSteps(), 0u);
+    return c;
+  };
+  auto has = [](const std::vector<LPARAM>& v, LPARAM x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+  };
+  const Choices before = setupChoices();
+  EXPECT_EQ(Run(printer, {[&](user::ScriptedUser& u) { Do(u, {Act::TypeTrays, 4}); },
+                          [&](user::ScriptedUser& u) { u.Click(item(417)); }}),
+            CPSUI_OK);
+  EXPECT_EQ(Options(printer), (OptionValues{1, 3}));
+  const Choices after = setupChoices();
+  // The three optional trays join the sources (item data below 256 are
+  // the model's sources, from 256 its paper types).
+  auto sources = [](const std::vector<LPARAM>& v) {
+    return std::count_if(v.begin(), v.end(), [](LPARAM x) { return x < 256; });
+  };
+  EXPECT_EQ(sources(after.sources), sources(before.sources) + 3);
+  EXPECT_EQ(after.sources.size() - size_t(sources(after.sources)),
+            before.sources.size() - size_t(sources(before.sources)));
+  // With the finisher only the papers it can take stay on the list.
+  GetBinaryFileData(kC35, nullptr);
+  const PRINFO* info = GetPrinterInfo(kC35);
+  ASSERT_NE(info, nullptr);
+  for (int i = 0; i < int(info->paper.count); ++i) {
+    const SHORT id = GetInternlPaperID(info, i);
+    if (id == 264) continue;
+    const bool finishable = (GetInternlPaperfSource(info, i) & 0xE0000) != 0;
+    EXPECT_TRUE(has(before.papers, id)) << "paper " << id;
+    EXPECT_EQ(has(after.papers, id), finishable) << "paper " << id;
+  }
+  EXPECT_LT(after.papers.size(), before.papers.size());
+}
 
 TEST_F(DevicePageTest, CancelLeavesThePrinterDataAndTheSheetReportsNoChange) {
   HANDLE printer = Printer(kC35);

@@ -25,6 +25,7 @@ namespace {
 
 constexpr WORD kFinisher = 0x1;  // installedOptions: finisher
 constexpr int kConflictList = 2212;
+constexpr int kCustomWidth = 1911;  // the custom size dialog's width edit
 
 class SetupPageTest : public SheetTest {
  protected:
@@ -284,12 +285,15 @@ TEST_F(SetupPageTest, EachComboChangesTheSettingsAndItsConflictsAreAnswered) {
     c.start(*Vl(in));
     bool conflictSeen = false;
     first([&](user::ScriptedUser& u) { Pick(u, item(c.combo), c.value); });
-    // A change checked twice (a user size) may ask twice.
-    for (int i = 0; i < 2; ++i)
+    // A change checked twice (a user size) may ask twice; the custom size
+    // dialog that a user size opens is left unconfirmed.
+    for (int i = 0; i < 3; ++i)
       step([&](user::ScriptedUser& u) {
         if (HWND dlg = conflictDialog(u)) {
           conflictSeen = true;
           u.Click(u.Find(c.conflict == Conflict::Cancel ? IDCANCEL : IDOK, dlg));
+        } else if (HWND size = u.Active(); size != sheet_ && u.Find(kCustomWidth, size)) {
+          u.Click(u.Find(IDCANCEL, size));
         }
       });
     step([&](user::ScriptedUser& u) {
