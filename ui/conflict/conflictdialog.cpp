@@ -16,12 +16,6 @@ namespace {
 constexpr int kMessage = 2211;
 constexpr int kList = 2212;
 
-std::u16string Text(HMODULE strings, UINT id) {
-  WCHAR buf[512] = {0};
-  if (!strings || LoadLangString(strings, id, buf, 512) <= 0) return u"";
-  return buf;
-}
-
 // The string ID naming the setting of a change code.
 UINT SettingName(WORD code) {
   static constexpr UINT kNames[] = {9204, 9205, 9206, 9207, 9208, 9209,
@@ -68,7 +62,7 @@ std::u16string SourceText(const PRINFO* info, SHORT id) {
 
 std::u16string MediaText(const PRINFO* info, HMODULE strings, int index) {
   WORD id = GetMediatypeStrID(info, index);
-  return id ? Text(strings, id) : u"";
+  return id ? LoadLangText(strings, id) : u"";
 }
 
 UINT BinText(SHORT bin) {
@@ -128,12 +122,12 @@ void InitDialog(HWND dlg, const ConflictDialogParams& p) {
     for (int id : {kMessage, kList, IDOK, IDCANCEL})
       if (HWND c = GetDlgItem(dlg, id)) SendMessageW(c, WM_SETFONT, WPARAM(p.font), 0);
   }
-  SetWindowTextW(dlg, Text(p.strings, 3801).c_str());
-  SetDlgItemTextW(dlg, IDOK, Text(p.strings, 10307).c_str());
-  SetDlgItemTextW(dlg, IDCANCEL, Text(p.strings, 10308).c_str());
+  SetWindowTextW(dlg, LoadLangText(p.strings, 3801).c_str());
+  SetDlgItemTextW(dlg, IDOK, LoadLangText(p.strings, 10307).c_str());
+  SetDlgItemTextW(dlg, IDCANCEL, LoadLangText(p.strings, 10308).c_str());
   const WORD code = WORD(p.lastChange & 0xFFFF);
   SetDlgItemTextW(dlg, kMessage,
-                  Fill(Text(p.strings, 9200), Text(p.strings, SettingName(code))).c_str());
+                  Fill(LoadLangText(p.strings, 9200), LoadLangText(p.strings, SettingName(code))).c_str());
   HWND list = GetDlgItem(dlg, kList);
   if (!list) return;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
@@ -144,9 +138,9 @@ void InitDialog(HWND dlg, const ConflictDialogParams& p) {
     GetClientRect(list, &rc);
     const int width = rc.right - rc.left;
     const int first = width * 2 / 5, second = width * 3 / 10;
-    AddColumn(list, 0, Text(p.strings, 9201), first);
-    AddColumn(list, 1, Text(p.strings, 9202), second);
-    AddColumn(list, 2, Text(p.strings, 9203), width - first - second - 4);
+    AddColumn(list, 0, LoadLangText(p.strings, 9201), first);
+    AddColumn(list, 1, LoadLangText(p.strings, 9202), second);
+    AddColumn(list, 2, LoadLangText(p.strings, 9203), width - first - second - 4);
   }
   int row = 0;
   for (const ConflictRow& r : ConflictRows(p)) AddRow(list, row++, r);
@@ -169,43 +163,43 @@ std::vector<ConflictRow> ConflictRows(const ConflictDialogParams& p) {
   };
   if (a & VLCA_PAPER_DEFAULT) {
     VLDEVMODE c = after(VLCA_PAPER_DEFAULT);
-    rows.push_back({Text(s, 9204), PaperText(info, dm), PaperText(info, &c)});
+    rows.push_back({LoadLangText(s, 9204), PaperText(info, dm), PaperText(info, &c)});
   }
   if (a & VLCA_FIT_DUPLEX) {
     VLDEVMODE c = after(VLCA_FIT_DUPLEX);
-    rows.push_back({Text(s, 9204), PaperText(info, dm), PaperText(info, &c)});
+    rows.push_back({LoadLangText(s, 9204), PaperText(info, dm), PaperText(info, &c)});
   }
   if (a & VLCA_SOURCE_MANUAL)
-    rows.push_back({Text(s, 9205), SourceText(info, dm->dm.dmDefaultSource), SourceText(info, 4)});
+    rows.push_back({LoadLangText(s, 9205), SourceText(info, dm->dm.dmDefaultSource), SourceText(info, 4)});
   if (a & VLCA_SOURCE_AUTO)
-    rows.push_back({Text(s, 9205), SourceText(info, dm->dm.dmDefaultSource), SourceText(info, 7)});
+    rows.push_back({LoadLangText(s, 9205), SourceText(info, dm->dm.dmDefaultSource), SourceText(info, 7)});
   if (a & VLCA_MEDIA_DEFAULT)
-    rows.push_back({Text(s, 9206),
+    rows.push_back({LoadLangText(s, 9206),
                     MediaText(info, s, SearchMediatype(info, SHORT(dm->ex.mediaTypeCode & 0xF))),
                     MediaText(info, s, int(info->media.defaultIndex))});
   if (a & VLCA_DUPLEX_OFF) {
     UINT now = dm->dm.dmDuplex == 2 ? 4701 : dm->dm.dmDuplex == 3 ? 4702 : 4700;
-    rows.push_back({Text(s, 9207), Text(s, now), Text(s, 4700)});
+    rows.push_back({LoadLangText(s, 9207), LoadLangText(s, now), LoadLangText(s, 4700)});
   }
   if (a & VLCA_BIN)
-    rows.push_back({Text(s, 9208), Text(s, BinText(dm->ex.OutputBin)), Text(s, BinText(ResolvedBin(dm)))});
+    rows.push_back({LoadLangText(s, 9208), LoadLangText(s, BinText(dm->ex.OutputBin)), LoadLangText(s, BinText(ResolvedBin(dm)))});
   if (a & VLCA_BIN18)
-    rows.push_back({Text(s, 9208), Text(s, BinText(dm->ex.OutputBin)), Text(s, 4503)});
+    rows.push_back({LoadLangText(s, 9208), LoadLangText(s, BinText(dm->ex.OutputBin)), LoadLangText(s, 4503)});
   if (a & VLCA_LAYOUT_NORMAL) {
     UINT now = dm->ex.dwFinishingMode == 1 ? 4601 : dm->ex.dwFinishingMode == 2 ? 4602 : 4600;
-    rows.push_back({Text(s, 9209), Text(s, now), Text(s, 4600)});
+    rows.push_back({LoadLangText(s, 9209), LoadLangText(s, now), LoadLangText(s, 4600)});
   }
   if (a & VLCA_BIN0)
-    rows.push_back({Text(s, 9208), Text(s, BinText(dm->ex.OutputBin)), Text(s, 4500)});
+    rows.push_back({LoadLangText(s, 9208), LoadLangText(s, BinText(dm->ex.OutputBin)), LoadLangText(s, 4500)});
   if (a & VLCA_FEED_DIRECTION) {
     const bool longEdge = (dm->ex.paperFeedFlags & VLFEED_LONGEDGE) != 0;
-    rows.push_back({Text(s, 9212), Text(s, longEdge ? 9300 : 9301), Text(s, longEdge ? 9301 : 9300)});
+    rows.push_back({LoadLangText(s, 9212), LoadLangText(s, longEdge ? 9300 : 9301), LoadLangText(s, longEdge ? 9301 : 9300)});
   }
   if (a & VLCA_FINISH_OFF)
-    rows.push_back({Text(s, 9213), Text(s, FinishingText(dm->ex.finishingMarks)), Text(s, 5400)});
+    rows.push_back({LoadLangText(s, 9213), LoadLangText(s, FinishingText(dm->ex.finishingMarks)), LoadLangText(s, 5400)});
   if (a & VLCA_PAPER_A3) {
     VLDEVMODE c = after(VLCA_PAPER_A3);
-    rows.push_back({Text(s, 9204), PaperText(info, dm), PaperText(info, &c)});
+    rows.push_back({LoadLangText(s, 9204), PaperText(info, dm), PaperText(info, &c)});
   }
   return rows;
 }

@@ -62,12 +62,6 @@ SheetContext* contextOf(HWND dialog) {
   return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
-std::u16string langString(const SheetContext* c, UINT id) {
-  WCHAR text[512] = {};
-  LoadLangString(c->strings, id, text, 512);
-  return text;
-}
-
 std::u16string lineText(HWND dialog, int list, int line) {
   LRESULT n = SendDlgItemMessageW(dialog, list, LB_GETTEXTLEN, WPARAM(line), 0);
   if (n < 0) return {};
@@ -140,7 +134,7 @@ void fillLists(HWND dialog, SheetContext* c) {
     SendDlgItemMessageW(dialog, IDC_TT_LIST, LB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(f.name.c_str()));
   SendDlgItemMessageW(dialog, IDC_DEV_LIST, LB_RESETCONTENT, 0, 0);
-  const std::u16string download = langString(c, IDS_DOWNLOAD);
+  const std::u16string download = LoadLangText(c->strings, IDS_DOWNLOAD);
   SendDlgItemMessageW(dialog, IDC_DEV_LIST, LB_ADDSTRING, 0,
                       reinterpret_cast<LPARAM>(download.c_str()));
   for (DWORD i = 0; i < ResidentFontCount(c); ++i)
@@ -200,13 +194,13 @@ void onDeviceChosen(HWND dialog, SheetContext* c) {
   if (!download && b != FS_DOWNLOAD) {
     for (const Family& f : installedFamilies(dialog)) {
       if (f.name != wstr::View(w->working.szTrueType)) continue;
-      const std::u16string caption = langString(c, IDS_WARNING);
+      const std::u16string caption = LoadLangText(c->strings, IDS_WARNING);
       if (f.charSet >= 128 && ResidentFontKind(c, DWORD(b)) != 12)
-        MessageBoxW(dialog, langString(c, IDS_CHARSET).c_str(), caption.c_str(), MB_ICONWARNING);
+        MessageBoxW(dialog, LoadLangText(c->strings, IDS_CHARSET).c_str(), caption.c_str(), MB_ICONWARNING);
       const bool variable = (f.pitchAndFamily & 0x2) != 0;
       const bool residentPitch = (ResidentFontFlags(c, DWORD(b)) & FS_FONT_PITCH) != 0;
       if (variable != residentPitch)
-        MessageBoxW(dialog, langString(c, IDS_PITCH).c_str(), caption.c_str(), MB_ICONWARNING);
+        MessageBoxW(dialog, LoadLangText(c->strings, IDS_PITCH).c_str(), caption.c_str(), MB_ICONWARNING);
       break;
     }
   }
@@ -296,7 +290,7 @@ INT_PTR FontDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (font) c->dialogFont = font;
     if (c->dialogFont) SetDialogFont(dialog, c->dialogFont);
     SetControlTexts(dialog, kTexts, c->strings);
-    const std::u16string caption = langString(c, IDS_CAPTION);
+    const std::u16string caption = LoadLangText(c->strings, IDS_CAPTION);
     if (!caption.empty()) SetWindowTextW(dialog, caption.c_str());
     FontSubstWork* w = FontSubstWorkOf(c);
     w->openedTTOption = settings(c).dm.dmTTOption;

@@ -280,6 +280,12 @@ int LoadLangString(HMODULE module, UINT id, WCHAR* buffer, int cchMax) {
   return 0;
 }
 
+std::u16string LoadLangText(HMODULE module, UINT id) {
+  WCHAR buf[512] = {};
+  if (!module || LoadLangString(module, id, buf, 512) <= 0) return u"";
+  return buf;
+}
+
 HGLOBAL LoadLangResource(HMODULE module, LPCWSTR name, LPCWSTR type, void** data, int slot) {
   if (data) *data = nullptr;
   HRSRC found = nullptr;

@@ -5,6 +5,8 @@
 // language's ID offset (languages side by side, 1000 IDs apart).
 #pragma once
 
+#include <string>
+
 #include "platform/res/res.h"
 #include "platform/win/types.h"
 
@@ -42,6 +44,9 @@ BOOL FreeResourceDll(HMODULE module);
 HMODULE LoadResourceDllOrDefault(const WCHAR* directory, const WCHAR* configured,
                                  const WCHAR* defaultName);
 int LoadLangString(HMODULE module, UINT id, WCHAR* buffer, int cchMax);
+// String id of module as LoadLangString finds it (at most 511 characters);
+// empty when the module is null or has no such string.
+std::u16string LoadLangText(HMODULE module, UINT id);
 HGLOBAL LoadLangResource(HMODULE module, LPCWSTR name, LPCWSTR type, void** data, int slot);
 BOOL FreeLangResource(HGLOBAL resource);
 WORD FindLangResourceId(HMODULE module, WORD id, LPCWSTR type);

@@ -34,14 +34,8 @@ SheetContext* Context(HWND dlg) {
   return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dlg, DWLP_USER));
 }
 
-std::u16string Text(const SheetContext* c, UINT id) {
-  WCHAR buf[512] = {};
-  if (c->strings) LoadLangString(c->strings, id, buf, 512);
-  return buf;
-}
-
 void Warn(HWND dlg, const SheetContext* c, UINT title, UINT text, int focus) {
-  MessageBoxW(dlg, Text(c, text).c_str(), Text(c, title).c_str(), MB_ICONWARNING);
+  MessageBoxW(dlg, LoadLangText(c->strings, text).c_str(), LoadLangText(c->strings, title).c_str(), MB_ICONWARNING);
   if (focus) SetFocus(GetDlgItem(dlg, focus));
 }
 
@@ -180,7 +174,7 @@ void Delete(HWND dlg, SheetContext* c) {
   if (!key || !(OverlayWorkOf(c)->editState & kRowSelected)) return;
   DWORD* slots = c->ex->overlayBits;
   if (IsOverlayChosen(slots, key)) {
-    if (MessageBoxW(dlg, Text(c, 8715).c_str(), Text(c, 3801).c_str(), MB_ICONWARNING | MB_YESNO) !=
+    if (MessageBoxW(dlg, LoadLangText(c->strings, 8715).c_str(), LoadLangText(c->strings, 3801).c_str(), MB_ICONWARNING | MB_YESNO) !=
         IDYES)
       return;
     RemoveChosenOverlay(slots, key);
@@ -211,7 +205,7 @@ void OnRowChosen(HWND dlg, SheetContext* c) {
 void OnOk(HWND dlg, SheetContext* c) {
   if (IsWindowEnabled(GetDlgItem(dlg, kModify))) {
     const int answer =
-        MessageBoxW(dlg, Text(c, 4313).c_str(), Text(c, 3801).c_str(), MB_ICONWARNING | MB_YESNO);
+        MessageBoxW(dlg, LoadLangText(c->strings, 4313).c_str(), LoadLangText(c->strings, 3801).c_str(), MB_ICONWARNING | MB_YESNO);
     if (answer == IDYES && !Store(dlg, c, true)) return;
   }
   SaveOverlayDefinitions(c);
@@ -220,7 +214,7 @@ void OnOk(HWND dlg, SheetContext* c) {
 
 void Init(HWND dlg, SheetContext* c) {
   SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(c));
-  SetWindowTextW(dlg, Text(c, 8609).c_str());
+  SetWindowTextW(dlg, LoadLangText(c->strings, 8609).c_str());
   if (c->dialogFont) SetDialogFont(dlg, c->dialogFont);
   OverlayWork* w = OverlayWorkOf(c);
   w->editState = 0;

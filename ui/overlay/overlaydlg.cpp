@@ -34,14 +34,8 @@ SheetContext* Context(HWND dlg) {
   return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dlg, DWLP_USER));
 }
 
-std::u16string Text(const SheetContext* c, UINT id) {
-  WCHAR buf[512] = {};
-  if (c->strings) LoadLangString(c->strings, id, buf, 512);
-  return buf;
-}
-
 int Message(HWND dlg, const SheetContext* c, UINT text, UINT title, UINT type) {
-  return MessageBoxW(dlg, Text(c, text).c_str(), Text(c, title).c_str(), type);
+  return MessageBoxW(dlg, LoadLangText(c->strings, text).c_str(), LoadLangText(c->strings, title).c_str(), type);
 }
 
 void UpdateButtons(HWND dlg) {
@@ -151,7 +145,7 @@ void Init(HWND dlg, SheetContext* c) {
       c->dialogFont = f;
       SetDialogFont(dlg, f);
     }
-  SetWindowTextW(dlg, Text(c, 2010).c_str());
+  SetWindowTextW(dlg, LoadLangText(c->strings, 2010).c_str());
   // What Cancel puts back.
   OverlayWork* w = OverlayWorkOf(c);
   if (w->saved) GlobalFree(w->saved);

@@ -6,12 +6,6 @@
 
 namespace {
 
-std::u16string Text(HMODULE strings, UINT id) {
-  WCHAR buf[256] = {};
-  if (strings) LoadLangString(strings, id, buf, 256);
-  return buf;
-}
-
 void AddRow(HWND list, const OverlayDefinition& d, HMODULE strings) {
   LVITEMW item{};
   item.mask = LVIF_TEXT | LVIF_PARAM;
@@ -23,7 +17,7 @@ void AddRow(HWND list, const OverlayDefinition& d, HMODULE strings) {
   const int row = int(SendMessageW(list, LVM_INSERTITEMW, 0, LPARAM(&item)));
   if (row < 0) return;
   std::u16string pages =
-      d.pageCode == VL_OVERLAY_RANGE ? std::u16string(d.pages) : Text(strings, 8400 + d.pageCode);
+      d.pageCode == VL_OVERLAY_RANGE ? std::u16string(d.pages) : LoadLangText(strings, 8400 + d.pageCode);
   LVITEMW sub{};
   sub.iSubItem = 1;
   sub.pszText = pages.data();
@@ -38,7 +32,7 @@ void AddOverlayColumns(HWND list, HMODULE strings) {
   GetClientRect(list, &r);
   const int width = r.right - r.left;
   const int first = width * 6 / 10 - 4;
-  std::u16string names[2] = {Text(strings, 8507), Text(strings, 8508)};
+  std::u16string names[2] = {LoadLangText(strings, 8507), LoadLangText(strings, 8508)};
   for (int i = 0; i < 2; ++i) {
     LVCOLUMNW col{};
     col.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;

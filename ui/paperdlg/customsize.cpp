@@ -10,6 +10,7 @@
 #include "platform/user/wm/message.h"
 #include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/lang/lang.h"
 #include "ui/paperdlg/dialogtext.h"
 #include "ui/paperdlg/sizetext.h"
 #include "ui/sheet/context.h"
@@ -91,7 +92,7 @@ void Init(HWND dlg, CustomSizeRequest* request) {
   CustomSizeState* s = WorkAreaAs<CustomSizeState>(ctx->work.paperDialogs);
   *s = CustomSizeState{};
   s->request = request;
-  const std::u16string caption = LangText(ctx->strings, 2202);
+  const std::u16string caption = LoadLangText(ctx->strings, 2202);
   if (!caption.empty()) SetWindowTextW(dlg, caption.c_str());
   if (ctx->dialogFont) SetDialogFont(dlg, ctx->dialogFont);
   SetControlTexts(dlg, kTexts, ctx->strings);

@@ -1,14 +1,10 @@
-// Texts and warnings of the paper and job dialogs, from the string DLL.
+// Warnings of the paper and job dialogs, from the string DLL.
 #pragma once
-
-#include <string>
 
 #include "platform/user/wm/window.h"
 
 namespace vl::ui {
 
-// String id of the string DLL; empty when it has none.
-std::u16string LangText(HMODULE strings, UINT id);
 // A warning box with string id as its text; the caption is string caption,
 // or the system's default title for 0.
 void WarnBox(HWND owner, HMODULE strings, UINT id, UINT caption = 0);

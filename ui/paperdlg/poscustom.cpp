@@ -10,6 +10,7 @@
 #include "platform/user/wm/message.h"
 #include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/lang/lang.h"
 #include "ui/paperdlg/dialogtext.h"
 #include "ui/sheet/context.h"
 
@@ -56,7 +57,7 @@ void Init(HWND dlg, SheetContext* ctx) {
   auto* s = WorkAreaAs<PosCustomState>(ctx->work.paperDialogs);
   const VLDEVMODEEX& ex = *ctx->ex;
   s->order = ex.nupOrder;
-  const std::u16string caption = LangText(ctx->strings, 7410);
+  const std::u16string caption = LoadLangText(ctx->strings, 7410);
   if (!caption.empty()) SetWindowTextW(dlg, caption.c_str());
   if (ctx->dialogFont) SetDialogFont(dlg, ctx->dialogFont);
   SetControlTexts(dlg, kTexts, ctx->strings);

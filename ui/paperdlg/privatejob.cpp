@@ -13,6 +13,7 @@
 #include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/editfilter.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/lang/lang.h"
 #include "ui/paperdlg/dialogtext.h"
 #include "ui/sheet/context.h"
 
@@ -75,7 +76,7 @@ void Init(HWND dlg, SheetContext* ctx) {
   JobDialogState* s = StateOf(ctx);
   Wipe(s);
   const VLDEVMODEEX& ex = *ctx->ex;
-  const std::u16string caption = LangText(ctx->strings, 7900);
+  const std::u16string caption = LoadLangText(ctx->strings, 7900);
   if (!caption.empty()) SetWindowTextW(dlg, caption.c_str());
   if (ctx->dialogFont) SetDialogFont(dlg, ctx->dialogFont);
   SetControlTexts(dlg, kTexts, ctx->strings);

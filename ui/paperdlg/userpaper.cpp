@@ -17,6 +17,7 @@
 #include "ui/lang/langdialog.h"
 #include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/lang/lang.h"
 #include "ui/paperdlg/dialogtext.h"
 #include "ui/paperdlg/editpaperlist.h"
 #include "ui/paperdlg/sizetext.h"
@@ -175,7 +176,7 @@ void Init(HWND dlg, SheetContext* ctx) {
   SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(ctx));
   UserPaperState* s = StateOf(ctx);
   *s = UserPaperState{};
-  const std::u16string caption = LangText(ctx->strings, 2204);
+  const std::u16string caption = LoadLangText(ctx->strings, 2204);
   if (!caption.empty()) SetWindowTextW(dlg, caption.c_str());
   if (ctx->dialogFont) SetDialogFont(dlg, ctx->dialogFont);
   SetControlTexts(dlg, kTexts, ctx->strings);
@@ -370,9 +371,9 @@ void Delete(HWND dlg, SheetContext* ctx) {
   UserPaperState* s = StateOf(ctx);
   const LRESULT line = SendDlgItemMessageW(dlg, kList, LB_GETCURSEL, 0, 0);
   if (line < 0) return;
-  const std::u16string question = LangText(ctx->strings, 3800);
+  const std::u16string question = LoadLangText(ctx->strings, 3800);
   if (!question.empty()) {
-    const std::u16string title = LangText(ctx->strings, 3801);
+    const std::u16string title = LoadLangText(ctx->strings, 3801);
     if (MessageBoxW(dlg, question.c_str(), title.empty() ? nullptr : title.c_str(),
                     MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;

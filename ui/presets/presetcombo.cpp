@@ -9,6 +9,7 @@
 #include "platform/user/wm/message.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
+#include "ui/pageutil/pagetext.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcapture.h"
 #include "ui/presets/presetfile.h"
@@ -17,17 +18,11 @@
 
 namespace {
 
-constexpr UINT PSM_CHANGED = 0x468;
-
 std::u16string Text(HMODULE strings, UINT id, int chars = 512) {
   std::u16string buf(size_t(chars), u'\0');
   int n = strings ? LoadLangString(strings, id, buf.data(), chars) : 0;
   buf.resize(n > 0 ? size_t(n) : 0);
   return buf;
-}
-
-void MarkChanged(HWND page) {
-  if (HWND sheet = GetParent(page)) SendMessageW(sheet, PSM_CHANGED, WPARAM(page), 0);
 }
 
 void SetName(VLDEVMODE* dm, const std::u16string& name) {
@@ -109,7 +104,7 @@ int OnPresetSelected(HWND page, const PresetContext& ctx) {
       ApplyPreset(*ctx.slot, ctx.dm);
     }
   }
-  if (x.presetIndex != old) MarkChanged(page);
+  if (x.presetIndex != old) MarkPageChanged(page);
   return result;
 }
 
@@ -140,7 +135,7 @@ void SavePresetAs(HWND page, const PresetContext& ctx) {
     SavePresetFile(PresetFilePath(x.modelName, n).c_str(), *ctx.slot);
   }
   SetFocus(combo);
-  MarkChanged(page);
+  MarkPageChanged(page);
 }
 
 void DeletePreset(HWND page, const PresetContext& ctx) {
@@ -159,5 +154,5 @@ void DeletePreset(HWND page, const PresetContext& ctx) {
     SelectCurrentSettingsPreset(page, ctx);
   // The count the list now holds: a set that was not in it leaves it as it was.
   x.presetCount = SHORT(std::max(ReadPresetCount(list), 0));
-  MarkChanged(page);
+  MarkPageChanged(page);
 }

@@ -12,14 +12,8 @@ constexpr int kLabel = 2110;
 constexpr int kName = 2111;
 constexpr int kWithPaper = 2112;
 
-std::u16string Text(HMODULE strings, UINT id) {
-  WCHAR buf[512] = {0};
-  if (!strings || LoadLangString(strings, id, buf, 512) <= 0) return u"";
-  return buf;
-}
-
 void Warn(HWND dlg, const PresetNameParams& p, UINT id) {
-  MessageBoxW(dlg, Text(p.strings, id).c_str(), nullptr, MB_ICONWARNING);
+  MessageBoxW(dlg, LoadLangText(p.strings, id).c_str(), nullptr, MB_ICONWARNING);
 }
 
 void Init(HWND dlg, PresetNameParams* p) {
@@ -29,13 +23,13 @@ void Init(HWND dlg, PresetNameParams* p) {
     for (int id : {kLabel, kName, kWithPaper, IDOK, IDCANCEL})
       if (HWND c = GetDlgItem(dlg, id)) SendMessageW(c, WM_SETFONT, WPARAM(p->font), 0);
   }
-  SetWindowTextW(dlg, Text(p->strings, 10304).c_str());
+  SetWindowTextW(dlg, LoadLangText(p->strings, 10304).c_str());
   const struct {
     int control;
     UINT string;
   } texts[] = {{kLabel, 10305}, {kWithPaper, 10306}, {IDOK, 10307}, {IDCANCEL, 10308}};
   for (const auto& t : texts) {
-    std::u16string s = Text(p->strings, t.string);
+    std::u16string s = LoadLangText(p->strings, t.string);
     if (!s.empty()) SetDlgItemTextW(dlg, t.control, s.c_str());
   }
   SendDlgItemMessageW(dlg, kWithPaper, BM_SETCHECK, p->dm->ex.DriverSetting_Pinfof ? BST_CHECKED : BST_UNCHECKED, 0);

@@ -53,12 +53,6 @@ SheetContext* Context(HWND dlg) {
   return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dlg, DWLP_USER));
 }
 
-std::u16string LangText(HMODULE strings, UINT id) {
-  WCHAR buf[512] = {};
-  LoadLangString(strings, id, buf, 512);
-  return buf;
-}
-
 void ShowNumber(HWND dlg, int id, bool measured, DWORD value) {
   if (measured)
     SetDlgItemInt(dlg, id, UINT(value), FALSE);
@@ -74,8 +68,8 @@ void ShowSpoolEnvironment(HWND dlg, SheetContext* c, int radioId) {
   ShowNumber(dlg, kPhysicalFree, m.memoryMeasured, m.physicalMB);
   ShowNumber(dlg, kPageFileFree, m.memoryMeasured, m.pageFileMB);
   const SpoolShortage s = FindSpoolShortage(m, c->working.ex, radioId == kDtp ? 1 : 0);
-  const std::u16string text = s.any() ? ShortageText(c->strings, s) + LangText(c->strings, kAdvice)
-                                      : LangText(c->strings, kAllWell);
+  const std::u16string text = s.any() ? ShortageText(c->strings, s) + LoadLangText(c->strings, kAdvice)
+                                      : LoadLangText(c->strings, kAllWell);
   SetDlgItemTextW(dlg, kState, text.c_str());
 }
 

@@ -25,12 +25,6 @@ std::u16string SpoolDirectory() {
   return dir;
 }
 
-std::u16string LangString(HMODULE strings, UINT id) {
-  WCHAR buf[512] = {};
-  LoadLangString(strings, id, buf, 512);
-  return buf;
-}
-
 }  // namespace
 
 BOOL GetSpoolDiskFreeMB(DWORD* mb) {
@@ -79,7 +73,7 @@ SpoolShortage FindSpoolShortage(const SpoolMeasure& m, const VLDEVMODEEX& ex, in
 
 std::u16string ShortageText(HMODULE strings, const SpoolShortage& s) {
   std::u16string text;
-  if (s.disk) text += LangString(strings, kDiskShort) + u"\r\n";
-  if (s.memory) text += LangString(strings, kMemoryShort) + u"\r\n";
+  if (s.disk) text += LoadLangText(strings, kDiskShort) + u"\r\n";
+  if (s.memory) text += LoadLangText(strings, kMemoryShort) + u"\r\n";
   return text;
 }
