@@ -153,6 +153,20 @@ def same_pixels(a, b):
     return alike / total
 
 
+def settle(display, work, left, top, want, deadline=30):
+    """The window's screenshot once it matches the headless picture want (a
+    page may take a moment on a loaded machine), or the last one taken when
+    it does not within deadline seconds; with the share of pixels alike."""
+    end = time.time() + deadline
+    while True:
+        shot = display.screenshot(os.path.join(work, 'settle.xwd'))
+        window = xwd.crop(shot, left, top, want[0], want[1])
+        share = same_pixels(window, want)
+        if share >= 0.999 or time.time() > end:
+            return window, share
+        time.sleep(0.5)
+
+
 def main():
     bindir, outdir = sys.argv[1], sys.argv[2]
     missing = [t for t in ('Xvfb', 'xdotool', 'xwd') if not shutil.which(t)]
@@ -204,6 +218,16 @@ def main():
     maps = sorted(f for f in os.listdir(ref) if f.endswith('.txt'))
     setup = read_map(os.path.join(ref, maps[0]))
     jobs = read_map(os.path.join(ref, maps[1]))
+    if full:
+        # The Setup page as the steps leave it: the sheet opened headless on
+        # the settings they chose shows it so.
+        again = os.path.join(work, 'picked')
+        r = subprocess.run([props, '--settings', os.path.join(work, 'ref.settings'), '--png', again,
+                            '-e', 'cancel'], env=env, capture_output=True, text=True, timeout=300)
+        if r.returncode:
+            fail('headless vl-props on the chosen settings: %s %s' % (r.stdout, r.stderr))
+        picked = xwd.read_png_rgb(os.path.join(again, sorted(
+            f for f in os.listdir(again) if f.endswith('.png'))[0]))
 
     display = Display()
     try:
@@ -224,14 +248,7 @@ def main():
                 display.click(left + centre(setup[0][3])[0], top + centre(setup[0][3])[1])
                 picture(display, work, outdir, 'window-image.png', left, top, size)
             display.click(left + centre(setup[0][2])[0], top + centre(setup[0][2])[1])
-            deadline = time.time() + 30
-            while True:  # the page may take a moment on a loaded machine
-                shot = display.screenshot(os.path.join(work, 'jobs.xwd'))
-                window = xwd.crop(shot, left, top, size[0], size[1])
-                share = same_pixels(window, size)
-                if share >= 0.999 or time.time() > deadline:
-                    break
-                time.sleep(0.5)
+            window, share = settle(display, work, left, top, size)
             xwd.write_png(os.path.join(outdir, 'window-job-options.png'), window)
             if share < 0.999:
                 fail('the window shows the Job options page unlike the headless picture '
@@ -252,9 +269,14 @@ def main():
                                        size[0], size[1] + 120 if top + size[1] + 120 <= SCREEN[1] else size[1]))
                 index = setup[2][112].index(PAPER)
                 display.keys('Home', *(['Down'] * index), 'Return')
-                xwd.write_png(os.path.join(outdir, 'window-setup.png'),
-                              xwd.crop(display.screenshot(os.path.join(work, 'setup.xwd')), left, top,
-                                       size[0], size[1]))
+                # The whole page as it is left after the pick, labels, group
+                # box and buttons included, against the headless picture of
+                # the sheet opened on the settings the pick gave.
+                window, share = settle(display, work, left, top, picked)
+                xwd.write_png(os.path.join(outdir, 'window-setup.png'), window)
+                if share < 0.999:
+                    fail('after the paper was picked the window shows the Setup page unlike the '
+                         'headless picture (%.2f%% alike); see %s' % (100 * share, outdir))
             ok = jobs[1][1]
             display.click(left + centre(ok)[0], top + centre(ok)[1])
             out, err = sheet.communicate(timeout=60)

@@ -34,25 +34,52 @@ bool ensureSurface(Window* top) {
   return true;
 }
 
+// Marks a child window for painting where r (its parent's client
+// coordinates) covers it, and its own children there.
+void invalidateUnder(Window* c, const RECT& r);
+
 // Marks the child windows under r (parent client coordinates) for painting.
 void invalidateChildren(Window* w, const RECT& r) {
   if (w->style & WS_CLIPCHILDREN) return;
-  for (Window* c : w->children) {
-    RECT hit = Intersect(c->rect, r);
-    if (IsEmpty(hit)) continue;
-    c->frameDirty = true;
-    RECT ci = ClientInWindow(c);
-    LONG dx = c->rect.left + ci.left, dy = c->rect.top + ci.top;
-    RECT local{hit.left - dx, hit.top - dy, hit.right - dx, hit.bottom - dy};
-    local = Intersect(local, clientBox(c));
-    if (!IsEmpty(local)) {
-      c->update = Union(c->update, local);
-      c->erase = true;
-    }
-    RECT mine{hit.left - c->rect.left - ci.left, hit.top - c->rect.top - ci.top,
-              hit.right - c->rect.left - ci.left, hit.bottom - c->rect.top - ci.top};
-    invalidateChildren(c, mine);
+  for (Window* c : w->children) invalidateUnder(c, r);
+}
+
+void invalidateUnder(Window* c, const RECT& r) {
+  RECT hit = Intersect(c->rect, r);
+  if (IsEmpty(hit)) return;
+  c->frameDirty = true;
+  RECT ci = ClientInWindow(c);
+  LONG dx = c->rect.left + ci.left, dy = c->rect.top + ci.top;
+  RECT mine{hit.left - dx, hit.top - dy, hit.right - dx, hit.bottom - dy};
+  RECT local = Intersect(mine, clientBox(c));
+  if (!IsEmpty(local)) {
+    c->update = Union(c->update, local);
+    c->erase = true;
   }
+  invalidateChildren(c, mine);
+}
+
+// A window is about to paint the client rectangle r (or, with frame, its
+// frame). No DC clips out children or siblings, so what it covers of its
+// children and of the siblings drawn over it (later in the list) is marked
+// for painting again: they paint after it and restore what it drew over,
+// even when they had painted themselves since it was invalidated.
+void coverAfterPainting(Window* w, const RECT& r, bool frame) {
+  invalidateChildren(w, r);
+  Window* p = w->parent;
+  if (!p) return;  // top-level windows have surfaces of their own
+  RECT ci = ClientInWindow(w);
+  LONG dx = w->rect.left + ci.left, dy = w->rect.top + ci.top;
+  RECT area = Intersect(RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}, w->rect);
+  // The frame lies around the client area: the window rectangle holds it.
+  bool hasFrame = ci.left > 0 || ci.top > 0 || ci.right < w->rect.right - w->rect.left ||
+                  ci.bottom < w->rect.bottom - w->rect.top;
+  if (frame && hasFrame) area = w->rect;
+  if (IsEmpty(area)) return;
+  auto self = std::find(p->children.begin(), p->children.end(), w);
+  if (self == p->children.end()) return;
+  for (auto it = self + 1; it != p->children.end(); ++it)
+    if ((*it)->style & WS_VISIBLE) invalidateUnder(*it, area);
 }
 
 bool needsPaint(const Window* w) {
@@ -220,6 +247,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
   if (IsEmpty(w->update)) return FALSE;
   if (erase && w->erase) {
     w->erase = false;
+    coverAfterPainting(w, w->update, false);
     HDC hdc = GetDC(hwnd);
     if (hdc) {
       SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
@@ -239,6 +267,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   *ps = PAINTSTRUCT{};
   if (w->frameDirty) {
     w->frameDirty = false;
+    coverAfterPainting(w, RECT{0, 0, 0, 0}, true);
     SendMessageW(hwnd, WM_NCPAINT, 1, 0);
     if (!Peek(hwnd)) return nullptr;
   }
@@ -246,6 +275,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   bool erase = w->erase;
   w->update = RECT{0, 0, 0, 0};
   w->erase = false;
+  coverAfterPainting(w, r, false);
   HRGN region = CreateRectRgn(r.left, r.top, r.right, r.bottom);
   HDC hdc = draw::GetPaintDc(hwnd, region);
   if (region) DeleteObject(region);

@@ -3,6 +3,10 @@
 // a non-empty update into WM_PAINT, parents before their children.
 // Invalidating a window without WS_CLIPCHILDREN invalidates the children it
 // covers too, since a parent's painting covers theirs on the shared surface.
+// No DC clips out children or siblings, so a window that begins painting
+// marks again what it covers of its children and of the siblings drawn over
+// it (later in the list): they paint after it, even when they had painted
+// themselves in the meantime, and restore what it drew over.
 #pragma once
 
 #include "platform/user/wm/user_types.h"
