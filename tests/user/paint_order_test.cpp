@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/tab.h"
 #include "platform/user/draw/png.h"
@@ -23,6 +24,10 @@ constexpr WORD kPaperPage = 600;
 constexpr WORD kCopiesPage = 610;
 constexpr int kPaperCombo = 603;
 constexpr int kPaperName = 605;
+constexpr int kFeedButton = 604;
+
+// The test's dialog resource file, for the page's Feed button.
+HMODULE dialogs = nullptr;
 
 // The pixels of a top-level window's surface as they stand.
 std::vector<uint32_t> shown(HWND top) {
@@ -44,6 +49,12 @@ size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
   return n;
 }
 
+INT_PTR plainDialog(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_COMMAND && (LOWORD(DWORD(wp)) == IDOK || LOWORD(DWORD(wp)) == IDCANCEL))
+    EndDialog(dlg, LOWORD(DWORD(wp)));
+  return msg == WM_INITDIALOG || msg == WM_COMMAND;
+}
+
 // A settings page that draws itself at once when it is shown, as a page
 // with pictures does, and names the chosen paper under its combo box.
 INT_PTR paperPage(HWND page, UINT msg, WPARAM wp, LPARAM) {
@@ -63,6 +74,8 @@ INT_PTR paperPage(HWND page, UINT msg, WPARAM wp, LPARAM) {
         GetDlgItemTextW(page, kPaperCombo, name, 32);
         SetDlgItemTextW(page, kPaperName, name);
       }
+      if (LOWORD(DWORD(wp)) == kFeedButton && HIWORD(DWORD(wp)) == BN_CLICKED)
+        DialogBoxParamW(dialogs, MAKEINTRESOURCEW(kPlainDialog), page, plainDialog, 0);
       return TRUE;
   }
   return FALSE;
@@ -102,6 +115,7 @@ class PaintOrderTest : public DialogTest {
     EXPECT_EQ(off, 0u) << state << ": pixels the loop left unlike a fresh painting; see " << left;
   }
   INT_PTR runSheet() {
+    dialogs = module_;
     PROPSHEETPAGEW pages[2]{};
     for (auto& p : pages) {
       p.dwSize = sizeof(p);
@@ -147,6 +161,34 @@ TEST_F(PaintOrderTest, APageStaysDrawnAfterItsSheetAndTabControlPaintAgain) {
   EXPECT_EQ(runSheet(), 0);
   EXPECT_EQ(user_->PendingSteps(), 0u);
   EXPECT_EQ(picked, u"A4");
+}
+
+// A dialog opened from the page and closed again hands the activation back
+// to the sheet: its caption is drawn active again, and the focus is back on
+// the button that opened the dialog, so the keyboard goes on working.
+TEST_F(PaintOrderTest, TheSheetIsActiveAgainWithItsFocusBackWhenItsDialogCloses) {
+  HWND sheetSeen = nullptr, inFront = nullptr;
+  user_->WhenIdle([&](user::ScriptedUser& u) {
+    sheetSeen = sheet();
+    u.Click(GetDlgItem(page(), kFeedButton));
+  });
+  user_->WhenIdle([&](user::ScriptedUser& u) {
+    inFront = u.Active();
+    u.PressKey(VK_ESCAPE);
+  });
+  HWND active = nullptr;
+  int focus = -1;
+  user_->WhenIdle([&](user::ScriptedUser& u) {
+    focus = GetFocus() ? GetDlgCtrlID(GetFocus()) : 0;
+    active = GetActiveWindow();
+    expectShownAsPainted("dialog-closed");
+    u.Click(u.Find(IDCANCEL, sheet()));
+  });
+  EXPECT_EQ(runSheet(), 0);
+  EXPECT_EQ(user_->PendingSteps(), 0u);
+  EXPECT_NE(inFront, sheetSeen);
+  EXPECT_EQ(active, sheetSeen);
+  EXPECT_EQ(focus, kFeedButton);
 }
 
 }  // namespace

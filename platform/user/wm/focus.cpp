@@ -32,8 +32,10 @@ void ForgetWindow(Window* w) {
   if (inside(s.capture)) s.capture = nullptr;
   if (s.active == w->handle) {
     s.active = nullptr;
-    // Activation goes back to the owner, as when a dialog closes.
-    if (w->owner && !w->owner->destroying) s.active = w->owner->handle;
+    // Activation goes back to the owner, as when a dialog closes: the owner
+    // hears it, so that its caption is drawn active again and a dialog
+    // gives the focus back to the control that had it.
+    if (w->owner && !w->owner->destroying) SetActiveWindow(w->owner->handle);
   }
 }
 
