@@ -1,7 +1,8 @@
 """The printing preferences in a real window: vl-props --show under a virtual
 X server, worked with xdotool as a person would (another page, a paper from
-the combo box, a copy count, OK), then the stored settings and a screenshot
-checked against the headless run of the same steps.
+the combo box, a copy count, OK), then the stored settings checked against
+the headless run of the same steps, and the screenshot of each page the
+window shows, whole, against the headless picture of the same state.
 
 usage: props_window_test.py BINDIR OUTDIR
 Exits 77 (skipped) when the virtual X server or its tools are missing."""
@@ -134,13 +135,6 @@ class Display:
             self.server.kill()
 
 
-def picture(display, work, outdir, name, left, top, size):
-    """The window as the screen shows it, after a moment for drawing, into outdir."""
-    time.sleep(0.5)
-    shot = display.screenshot(os.path.join(work, 'shot.xwd'))
-    xwd.write_png(os.path.join(outdir, name), xwd.crop(shot, left, top, size[0], size[1]))
-
-
 def same_pixels(a, b):
     """The share of pixels two pictures of one size have alike."""
     if a[0] != b[0] or a[1] != b[1]:
@@ -165,6 +159,16 @@ def settle(display, work, left, top, want, deadline=30):
         if share >= 0.999 or time.time() > end:
             return window, share
         time.sleep(0.5)
+
+
+def shows(display, work, outdir, name, left, top, want, what):
+    """The window, once settled, kept in outdir as name; fails unless it shows
+    what the headless picture want shows."""
+    window, share = settle(display, work, left, top, want)
+    xwd.write_png(os.path.join(outdir, name), window)
+    if share < 0.999:
+        fail('the window shows %s unlike the headless picture (%.2f%% alike); see %s'
+             % (what, 100 * share, outdir))
 
 
 def main():
@@ -195,6 +199,7 @@ def main():
     if r.returncode:
         fail('headless vl-props: %s %s' % (r.stdout, r.stderr))
     first = sorted(f for f in os.listdir(probe) if f.endswith('.txt'))[0]
+    opened = xwd.read_png_rgb(os.path.join(probe, first[:-4] + '.png'))
     full = PAPER in read_map(os.path.join(probe, first))[2].get(112, [])
     # Whether the Job options page takes the copies typed (its page logic built).
     r = subprocess.run([props, '--save', os.path.join(work, 'probe.settings'), '-e', 'page 2',
@@ -218,6 +223,15 @@ def main():
     maps = sorted(f for f in os.listdir(ref) if f.endswith('.txt'))
     setup = read_map(os.path.join(ref, maps[0]))
     jobs = read_map(os.path.join(ref, maps[1]))
+    if 3 in setup[0]:
+        # The third page reached straight from the first, as the window run reaches it.
+        third = os.path.join(work, 'third')
+        r = subprocess.run([props, '--png', third, '-e', 'page 3', '-e', 'cancel'], env=env,
+                           capture_output=True, text=True, timeout=300)
+        if r.returncode:
+            fail('headless vl-props on the third page: %s %s' % (r.stdout, r.stderr))
+        image = xwd.read_png_rgb(os.path.join(third, sorted(
+            f for f in os.listdir(third) if f.endswith('.png'))[1]))
     if full:
         # The Setup page as the steps leave it: the sheet opened headless on
         # the settings they chose shows it so.
@@ -243,16 +257,14 @@ def main():
             size = xwd.read_png_rgb(os.path.join(ref, maps[1][:-4] + '.png'))
             time.sleep(1.0)
             # Each page in the window, for people to look at.
-            picture(display, work, outdir, 'window-setup-first.png', left, top, size)
+            shows(display, work, outdir, 'window-setup-first.png', left, top, opened,
+                  'the Setup page as it opens')
             if 3 in setup[0]:
                 display.click(left + centre(setup[0][3])[0], top + centre(setup[0][3])[1])
-                picture(display, work, outdir, 'window-image.png', left, top, size)
+                shows(display, work, outdir, 'window-image.png', left, top, image, 'the Image page')
             display.click(left + centre(setup[0][2])[0], top + centre(setup[0][2])[1])
-            window, share = settle(display, work, left, top, size)
-            xwd.write_png(os.path.join(outdir, 'window-job-options.png'), window)
-            if share < 0.999:
-                fail('the window shows the Job options page unlike the headless picture '
-                     '(%.2f%% alike); see %s' % (100 * share, outdir))
+            shows(display, work, outdir, 'window-job-options.png', left, top, size,
+                  'the Job options page')
             if copies:
                 # Copies: the edit's old value replaced, as a person does it.
                 x, y = centre(jobs[1][227])
@@ -272,11 +284,8 @@ def main():
                 # The whole page as it is left after the pick, labels, group
                 # box and buttons included, against the headless picture of
                 # the sheet opened on the settings the pick gave.
-                window, share = settle(display, work, left, top, picked)
-                xwd.write_png(os.path.join(outdir, 'window-setup.png'), window)
-                if share < 0.999:
-                    fail('after the paper was picked the window shows the Setup page unlike the '
-                         'headless picture (%.2f%% alike); see %s' % (100 * share, outdir))
+                shows(display, work, outdir, 'window-setup.png', left, top, picked,
+                      'the Setup page after the paper was picked')
             ok = jobs[1][1]
             display.click(left + centre(ok)[0], top + centre(ok)[1])
             out, err = sheet.communicate(timeout=60)
@@ -293,6 +302,13 @@ def main():
         display.close()
 
     # The printer properties in a window too: looked at, then closed with Escape.
+    devref = os.path.join(work, 'device')
+    r = subprocess.run([props, '--device', '--png', devref, '-e', 'cancel'], env=env,
+                       capture_output=True, text=True, timeout=300)
+    if r.returncode:
+        fail('headless vl-props --device: %s %s' % (r.stdout, r.stderr))
+    device_page = xwd.read_png_rgb(os.path.join(devref, sorted(
+        f for f in os.listdir(devref) if f.endswith('.png'))[0]))
     display = Display()
     try:
         device = subprocess.Popen([props, '--show', '--device'], env=dict(shown, DISPLAY=display.name),
@@ -300,7 +316,8 @@ def main():
         try:
             _, left, top = display.window('Properties')
             time.sleep(1.0)
-            picture(display, work, outdir, 'window-device-options.png', left, top, size)
+            shows(display, work, outdir, 'window-device-options.png', left, top, device_page,
+                  'the printer properties')
             display.keys('Escape')
             out, err = device.communicate(timeout=60)
         finally:
