@@ -58,7 +58,8 @@ struct JobSetupInfo {
 // Sends the set-up for the job StartDocW started as jobId: at once when the
 // driver confirms that ID (its answer to ESC_GETJOBID), otherwise at the
 // DC's first StartPage. Sent after the document events' own set-up, these
-// texts replace theirs. FALSE for a DC without a started document.
+// texts replace theirs. A set-up still waiting from an earlier call is
+// replaced. FALSE for a DC without a started document.
 BOOL SendJobSetup(HDC__* hdc, DWORD jobId, const JobSetupInfo& info);
 
 }  // namespace vl::jobsetup
