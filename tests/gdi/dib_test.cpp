@@ -198,6 +198,41 @@ TEST(DibOnScreen, EveryKindDrawsItsOwnColours) {
   }
 }
 
+// A negative target width or height mirrors the picture: drawn at (3, 1)
+// with width -2 and at (5, 3) with height -2, by DrawMirrored on a DC.
+const Kind& MirroredKind() {
+  return Kinds()[4];  // 16-bit 5-5-5: red, green / blue, grey
+}
+
+void DrawMirrored(HDC dc, const DibFixture& dib) {
+  ASSERT_EQ(StretchDIBits(dc, 3, 1, -2, 2, 0, 0, 2, 2, dib.bits.data(), dib.bmi(), DIB_RGB_COLORS,
+                          SRCCOPY),
+            2);
+  ASSERT_EQ(StretchDIBits(dc, 5, 3, 2, -2, 0, 0, 2, 2, dib.bits.data(), dib.bmi(), DIB_RGB_COLORS,
+                          SRCCOPY),
+            2);
+}
+
+// Across, the columns change places; upwards, the rows do.
+void ExpectMirrored(const std::function<COLORREF(int, int)>& at) {
+  const COLORREF* w = MirroredKind().want;
+  EXPECT_EQ(at(1, 1), w[1]);
+  EXPECT_EQ(at(2, 1), w[0]);
+  EXPECT_EQ(at(1, 2), w[3]);
+  EXPECT_EQ(at(2, 2), w[2]);
+  EXPECT_EQ(at(5, 1), w[2]);
+  EXPECT_EQ(at(6, 1), w[3]);
+  EXPECT_EQ(at(5, 2), w[0]);
+  EXPECT_EQ(at(6, 2), w[1]);
+}
+
+TEST(DibOnScreen, NegativeTargetSizesMirrorThePicture) {
+  DibFixture dib = Make(MirroredKind());
+  Canvas c(8, 4);
+  DrawMirrored(c.dc(), dib);
+  ExpectMirrored([&](int x, int y) { return c.At(x, y); });
+}
+
 // A DIB section of each kind holds the pixels as given and shows their
 // colours when blitted; a 1-bit section follows the monochrome rule of
 // blits (the target's text and background colours) and is left out.
@@ -410,6 +445,14 @@ TEST_F(DibPrintTest, EveryKindPrintsItsOwnColours) {
     DeleteDC(hdc);
     hdc = nullptr;
   }
+}
+
+TEST_F(DibPrintTest, NegativeTargetSizesMirrorThePicture) {
+  DibFixture dib = Make(MirroredKind());
+  OpenPage();
+  DrawMirrored(hdc, dib);
+  ASSERT_GT(EndPage(hdc), 0);
+  ExpectMirrored([&](int x, int y) { return PagePixel(fake.page(), x, y); });
 }
 
 TEST_F(DibPrintTest, HeadersThatCannotBeDrawnAreRefusedAndReachNoDriver) {
