@@ -72,9 +72,11 @@ class PresetFontsTest : public SheetTest {
   }
   // The printer: its driver's data file a DLL with the resident fonts
   // Helvetica, Times, Courier (which may not replace a family) and DejaVu
-  // Sans Mono (which the model names no family for).
-  void Printer(bool residentFonts) {
-    if (!residentFonts) Edit("VLC35.INI", "ResidentFont=Yes", "ResidentFont=No");
+  // Sans Mono (which the model names no family for); or, without fontTable,
+  // the configuration file, which holds none. residentFlag: the model says
+  // it has resident fonts.
+  void Printer(bool residentFlag = true, bool fontTable = true) {
+    if (!residentFlag) Edit("VLC35.INI", "ResidentFont=Yes", "ResidentFont=No");
     res::Entry e;
     e.type = {true, VL_RT_RESIDENTFONT, {}};
     e.name = {true, 1, {}};
@@ -87,7 +89,7 @@ class PresetFontsTest : public SheetTest {
     d.cVersion = 2;
     d.pName = const_cast<LPWSTR>(kC35);
     d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
-    d.pDataFile = const_cast<LPWSTR>(u"VLFONTS.DLL");
+    d.pDataFile = const_cast<LPWSTR>(fontTable ? u"VLFONTS.DLL" : u"VARN.DAT");
     d.pConfigFile = const_cast<LPWSTR>(u"VARNPROP.DLL");
     d.pDependentFiles = deps.data();
     ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
@@ -191,7 +193,7 @@ const std::vector<std::string> kDefaults = {"Arial=0", "Times New Roman=1"};
 const std::vector<std::string> kChanged = {"Arial=0", "Times New Roman=1", "DejaVu Serif=1"};
 
 TEST_F(PresetFontsTest, ASetOrTheDefaultsBringTheModelsSubstitutionsBack) {
-  Printer(true);
+  Printer();
   std::vector<BYTE> in = DefaultSettings(u"P");
   Vl(in)->ex.presetIndex = 1;  // the caller's own settings: the combos show entry 1
   Vl(in)->dm.dmTTOption = DMTT_DOWNLOAD_OUTLINE;
@@ -245,17 +247,33 @@ TEST_F(PresetFontsTest, ASetOrTheDefaultsBringTheModelsSubstitutionsBack) {
   }
 }
 
-// Without resident fonts the sheet keeps no table: applying the defaults
-// neither empties the user's section nor touches the way fonts are sent.
-TEST_F(PresetFontsTest, AModelWithoutResidentFontsKeepsItsTable) {
+// A model without resident fonts: applying the defaults does not touch the
+// way fonts are sent, and the user's table (kept for the printers that have
+// resident fonts) survives the font dialog's OK.
+TEST_F(PresetFontsTest, AModelWithoutResidentFontsKeepsTheTable) {
   Printer(false);
   ASSERT_TRUE(WritePrivateProfileStringW(kSection, u"DejaVu Serif", u"1", SettingsIniFile().c_str()));
   std::vector<BYTE> in = DefaultSettings(u"P");
   Vl(in)->ex.presetIndex = 1;
   Vl(in)->dm.dmTTOption = DMTT_DOWNLOAD_OUTLINE;
-  std::vector<BYTE> out = Run(in, {Tab(kJobOptions), Click(21), Tab(kSetup), Pick(141, 0)});
+  std::vector<BYTE> out = Run(in, {Tab(kJobOptions), Click(21), Tab(kSetup), Pick(141, 0),
+                                   Tab(kJobOptions), Click(2689), Click(kFonts), ClickIn(IDOK)});
   EXPECT_EQ(Section(), std::vector<std::string>{"DejaVu Serif=1"});
   EXPECT_EQ(Vl(out)->dm.dmTTOption, DMTT_DOWNLOAD_OUTLINE);
+}
+
+// A model with resident fonts whose data file holds no table counts as one
+// without: the table read from the settings INI stays as the user left it.
+TEST_F(PresetFontsTest, NoFontTableInTheDataFileKeepsTheUsersTable) {
+  Printer(true, false);
+  ASSERT_TRUE(WritePrivateProfileStringW(kSection, u"DejaVu Serif", u"1", SettingsIniFile().c_str()));
+  std::vector<BYTE> in = DefaultSettings(u"P");
+  Vl(in)->ex.presetIndex = 1;
+  std::vector<BYTE> out =
+      Run(in, {Tab(kJobOptions), Click(21), Tab(kSetup), Pick(141, 0), Tab(kJobOptions),
+               Click(2689), Click(kFonts), ClickIn(21), ClickIn(IDOK)});
+  EXPECT_EQ(Section(), std::vector<std::string>{"DejaVu Serif=1"});
+  EXPECT_EQ(Vl(out)->dm.dmTTOption, DMTT_DOWNLOAD);  // the font group's DEVMODE part still applies
 }
 
 }  // namespace

@@ -358,7 +358,10 @@ INT_PTR FontDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (code == BN_CLICKED) DeletePreset(dialog, PresetContextOf(c));
       return TRUE;
     case IDOK:
-      SaveFontSubstitutions(c);
+      // Only a sheet of a resident-font model holds the table; on any other
+      // the list was never read, and writing it would empty the section the
+      // user's other printers read.
+      if (c->printerInfo.flags & PI_RESIDENTFONT) SaveFontSubstitutions(c);
       EndDialog(dialog, IDOK);
       return TRUE;
     case IDCANCEL: {

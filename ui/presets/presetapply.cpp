@@ -272,9 +272,11 @@ void ApplyFontGroup(const PresetSource& s, VLDEVMODE* dm, SheetContext* sheet) {
   dm->dm.dmTTOption = s.ui->UDOUTorBIT ? 2 : 4;
   dm->ex.useFontSubst = (s.info->flags & PI_FONTSUBSTITUTION) ? 1 : 0;
   // The user's substitutions give way to the model's: one per resident font
-  // that may replace a TrueType family and names one. The sheet's own model
-  // decides, so a sheet without resident fonts keeps its list.
-  if (sheet && (sheet->printerInfo.flags & PI_RESIDENTFONT)) DefaultFontSubstitutions(sheet);
+  // that may replace a TrueType family and names one. A sheet whose model
+  // has no resident fonts, or whose data file gave no font table, keeps its
+  // list: there is nothing to rebuild it from.
+  if (sheet && (sheet->printerInfo.flags & PI_RESIDENTFONT) && sheet->residentFonts)
+    DefaultFontSubstitutions(sheet);
 }
 
 void ApplyOverlayGroup(const PresetSource& s, VLDEVMODE* dm) {
