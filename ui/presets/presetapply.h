@@ -22,9 +22,9 @@ void ApplyJobGroup(const PresetSource& s, VLDEVMODE* dm);
 void ApplyImageGroup(const PresetSource& s, VLDEVMODE* dm);
 void ApplyAdvancedGroup(const PresetSource& s, VLDEVMODE* dm);
 void ApplyWatermarkGroup(const PresetSource& s, VLDEVMODE* dm);
-// On resident-font models: dmTTOption and useFontSubst, and, when a sheet is
-// given, the sheet's font-substitution list rebuilt from the resident fonts'
-// default families.
+// On resident-font models: dmTTOption and useFontSubst, and, when a sheet
+// with a resident-font table is given, the sheet's font-substitution list
+// rebuilt from the resident fonts' default families.
 void ApplyFontGroup(const PresetSource& s, VLDEVMODE* dm, SheetContext* sheet = nullptr);
 void ApplyOverlayGroup(const PresetSource& s, VLDEVMODE* dm);
 void ApplySpoolGroup(const PresetSource& s, VLDEVMODE* dm);
