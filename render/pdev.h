@@ -82,7 +82,8 @@ struct FormInfo {
 // rules of their own are named there.
 
 // Device data: derived from the model and the DEVMODE copy when the PDEV is
-// enabled (cellSize at surface enable); a new device works out its own.
+// enabled (cellSize at surface enable, the binding again at each N-up page);
+// a new device works out its own.
 struct DeviceData {
   const PRINFO* pPrinterInfo;  // printerInfo, the PDEV's own copy of the model's record
   SHORT dpi;                   // 300, 600 or 1200

@@ -201,11 +201,12 @@ TEST_F(BandTest, BindingMarginLeadsInWhiteAndThePhaseRunsOnAcrossBands) {
     ColorDither* set = colour == 1 ? &p.dither.ditherColor : &p.dither.ditherMono;
     SetColorDitherOffset(set, 0, 300);
     ASSERT_NE(pdev()->colour.hXformImage, nullptr);
-    const ULONG got = colour == 1
-                          ? p.colour.TranslateStretchRGBBitmapToBinary(p.colour.hXformImage, bits.data(), &bih,
-                                                                &src, &dst, &desc, &clip, set, 0)
-                          : p.colour.TranslateStretchRGBBitmapToGrayBinary(
-                                p.colour.hXformImage, bits.data(), &bih, &src, &dst, &desc, &clip, set, 0);
+    const ULONG got =
+        colour == 1
+            ? p.colour.TranslateStretchRGBBitmapToBinary(p.colour.hXformImage, bits.data(), &bih,
+                                                         &src, &dst, &desc, &clip, set, 0)
+            : p.colour.TranslateStretchRGBBitmapToGrayBinary(
+                  p.colour.hXformImage, bits.data(), &bih, &src, &dst, &desc, &clip, set, 0);
     ASSERT_NE(got & 0x10, 0u);
     ASSERT_TRUE(DrvEndDoc(&so_, 0));
     const jf::ParseResult r = Parse();

@@ -25,11 +25,13 @@ TEST_F(BitBltTest, ComplexClipEqualsUnclippedFillAndedWithTheClip) {
     SCOPED_TRACE(turned);
     pdev()->device.sheetTurned = turned;
     pdev()->device.pageSize = turned ? SIZEL{kHeight, kWidth} : SIZEL{kWidth, kHeight};
-    for (BYTE* pl : pdev()->sheet.plane) std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     ASSERT_TRUE(Fill(0x204060, target, nullptr, 0xF0F0));
     std::vector<BYTE> whole[4];
     for (int p = 0; p < 4; ++p) whole[p] = Snapshot(p);
-    for (BYTE* pl : pdev()->sheet.plane) std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     CLIPOBJ* pco = eng::CreateRegionClip(clipRects, 4);
     ASSERT_TRUE(Fill(0x204060, target, pco, 0xF0F0));
     EngDeleteClip(pco);
@@ -79,9 +81,11 @@ TEST_F(BitBltTest, LandscapeSpansWithoutMemoryDrawTheSamePixels) {
   std::vector<BYTE> first[4];
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    for (BYTE* pl : pdev()->sheet.plane) std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     ASSERT_TRUE(Fill(0x5080A0, {0, 0, 1, 1}, nullptr, 0xF0F0));  // brush cached
-    for (BYTE* pl : pdev()->sheet.plane) std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     CLIPOBJ* pco = eng::CreateRegionClip(clipRects, 4);
     if (round == 1) eng::MemFailAt(1);  // the span array: drawn rectangle by rectangle
     ASSERT_TRUE(Fill(0x5080A0, target, pco, 0xF0F0));

@@ -66,7 +66,8 @@ class DrawTest : public ::testing::Test {
   void Scramble(unsigned seed) {
     std::mt19937 rng(seed);
     for (BYTE* pl : pdev_->sheet.plane)
-      for (ULONG i = 0; i < pdev_->device.planeBytes * pdev_->device.planeHeight; ++i) pl[i] = BYTE(rng());
+      for (ULONG i = 0; i < pdev_->device.planeBytes * pdev_->device.planeHeight; ++i)
+        pl[i] = BYTE(rng());
   }
   bool Bit(int plane, LONG x, LONG y) const {
     const BYTE* row = pdev_->sheet.plane[plane] + y * LONG(pdev_->device.planeBytes);
@@ -74,9 +75,10 @@ class DrawTest : public ::testing::Test {
   }
   // The brush's halftone ink at a page pixel: its pattern anchored at the origin.
   bool BrushInk(const RealizedBrush* rb, int p, LONG x, LONG y) const {
-    const ColorDither& set = pdev_->dm.ex.colorOutput == 1 ? pdev_->dither.ditherColor : pdev_->dither.ditherMono;
-    const LONG* times =
-        pdev_->dm.ex.colorOutput == 1 ? pdev_->dither.pDitherTimesColor : pdev_->dither.pDitherTimesMono;
+    const ColorDither& set =
+        pdev_->dm.ex.colorOutput == 1 ? pdev_->dither.ditherColor : pdev_->dither.ditherMono;
+    const LONG* times = pdev_->dm.ex.colorOutput == 1 ? pdev_->dither.pDitherTimesColor
+                                                      : pdev_->dither.pDitherTimesMono;
     const DitherPlane& dp = set.plane[p];
     if (!rb->ajPlaneValue[p] || !dp.width) return false;
     const LONG bits = times[p] * LONG(dp.width);
@@ -86,8 +88,9 @@ class DrawTest : public ::testing::Test {
     return rb->ajPlaneValue[p] > dp.matrix[(y % LONG(dp.height)) * dp.stride + col];
   }
   std::vector<BYTE> Snapshot(int p) const {
-    return std::vector<BYTE>(pdev_->sheet.plane[p],
-                             pdev_->sheet.plane[p] + pdev_->device.planeBytes * pdev_->device.planeHeight);
+    return std::vector<BYTE>(
+        pdev_->sheet.plane[p],
+        pdev_->sheet.plane[p] + pdev_->device.planeBytes * pdev_->device.planeHeight);
   }
   static bool SnapBit(const std::vector<BYTE>& s, LONG bytes, LONG x, LONG y) {
     return (s[y * bytes + (x >> 3)] >> (7 - (x & 7))) & 1;

@@ -222,10 +222,12 @@ TEST_F(PatternTest, ComplexClipsOnBothPageKindsEqualTheUnclippedFillAndedWithThe
     SCOPED_TRACE(turned);
     pdev()->device.sheetTurned = turned;
     pdev()->device.pageSize = turned ? SIZEL{kHeight, kWidth} : SIZEL{kWidth, kHeight};
-    for (BYTE* pl : pdev()->sheet.plane) std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     ASSERT_TRUE(Fill(pbo, target, nullptr, 0xF0F0));
     const std::vector<BYTE> whole = Snapshot(0);
-    for (BYTE* pl : pdev()->sheet.plane) std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     CLIPOBJ* pco = eng::CreateRegionClip(rects.data(), rects.size());
     ASSERT_TRUE(Fill(pbo, target, pco, 0xF0F0));
     EngDeleteClip(pco);
@@ -260,7 +262,8 @@ TEST_F(PatternTest, BlitMasksSelectThePatternWhereAMaskedSolidFillInks) {
     pdev()->device.sheetTurned = turned;
     pdev()->device.pageSize = turned ? SIZEL{kHeight, kWidth} : SIZEL{kWidth, kHeight};
     auto clear = [&] {
-      for (BYTE* pl : pdev()->sheet.plane) std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
+      for (BYTE* pl : pdev()->sheet.plane)
+        std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     };
     clear();
     ASSERT_TRUE(Fill(pbo, target, nullptr, 0xF0F0));

@@ -71,7 +71,9 @@ void TurnPage(PDEV* p, SURFOBJ* surf, LONG kind, bool doubled) {
 }
 
 bool PlaneBit(const PDEV* p, int plane, LONG x, LONG y) {
-  return (p->sheet.plane[plane][size_t(y) * p->device.planeBytes + size_t(x >> 3)] >> (7 - (x & 7))) & 1;
+  return (p->sheet.plane[plane][size_t(y) * p->device.planeBytes + size_t(x >> 3)] >>
+          (7 - (x & 7))) &
+         1;
 }
 bool UprightBit(const std::vector<BYTE>& s, LONG x, LONG y) {
   return (s[size_t(y) * (kPageW / 8) + size_t(x >> 3)] >> (7 - (x & 7))) & 1;

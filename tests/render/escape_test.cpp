@@ -199,7 +199,8 @@ TEST_F(ColourEscapeTest, ValidTransformsAreConvertedAndTheFirstOfASlotWins) {
     if (c.slot >= 0) {
       ASSERT_NE(pdev()->colourSetup.xformImage[c.slot], nullptr);
       ASSERT_EQ(pdev()->colourSetup.cbXformImage[c.slot], c.kept->size());
-      EXPECT_EQ(std::memcmp(pdev()->colourSetup.xformImage[c.slot], c.kept->data(), c.kept->size()), 0);
+      EXPECT_EQ(std::memcmp(pdev()->colourSetup.xformImage[c.slot], c.kept->data(), c.kept->size()),
+                0);
     } else {
       EXPECT_EQ(pdev()->colourSetup.xformImage[0], nullptr);
     }

@@ -78,7 +78,8 @@ class ImageTest : public DrawTest {
     p.colour.TranslateStretchRGBBitmapToBinary = ::TranslateStretchRGBBitmapToBinary;
     p.colour.TranslateStretchRGBBitmapToGrayBinary = ::TranslateStretchRGBBitmapToGrayBinary;
     std::memset(flat_, kThreshold, sizeof flat_);
-    ColorDither* sets[] = {&p.dither.ditherColor, &p.dither.ditherColorPage, &p.dither.ditherMono, &p.dither.ditherMonoPage};
+    ColorDither* sets[] = {&p.dither.ditherColor, &p.dither.ditherColorPage, &p.dither.ditherMono,
+                           &p.dither.ditherMonoPage};
     for (int i = 0; i < 4; ++i) {
       saved_[i] = *sets[i];
       sets[i]->mode = 1;
@@ -88,8 +89,8 @@ class ImageTest : public DrawTest {
   void Unbind() {
     PDEV* p = pdev();
     if (!p) return;
-    ColorDither* sets[] = {&p->dither.ditherColor, &p->dither.ditherColorPage, &p->dither.ditherMono,
-                           &p->dither.ditherMonoPage};
+    ColorDither* sets[] = {&p->dither.ditherColor, &p->dither.ditherColorPage,
+                           &p->dither.ditherMono, &p->dither.ditherMonoPage};
     for (int i = 0; i < 4; ++i) *sets[i] = saved_[i];
     if (p->scratch.pTempBuf) EngFreeUserMem(p->scratch.pTempBuf);
     p->scratch.pTempBuf = nullptr;

@@ -105,7 +105,8 @@ TEST_F(ImageStretchTest, EveryDepthStretchedUpDownAndMirrored) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "format " << c.fmt << " bottom-up " << c.bottomUp << " extra " << c.extra);
-    for (BYTE* pl : pdev()->sheet.plane) std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     Source s = Make(c.fmt, 7, 5, c.bottomUp, c.extra);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(Stretch(s, dsts[i], srcs[i]));
     CheckPage([&](int p, LONG x, LONG y) {
@@ -125,7 +126,8 @@ TEST_F(ImageStretchTest, ClipsCutTheImage) {
   const RECTL rects[] = {{0, 0, 20, 10}, {25, 5, 61, 18}, {61, 5, 70, 30}, {10, 30, 96, 40}};
   for (size_t n : {size_t(1), size_t(4)}) {
     SCOPED_TRACE(n);
-    for (BYTE* pl : pdev()->sheet.plane) std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     CLIPOBJ* pco = eng::CreateRegionClip(rects + (n == 1 ? 1 : 0), n);
     ASSERT_TRUE(Stretch(s, dst, src, pco));
     EngDeleteClip(pco);
@@ -258,7 +260,8 @@ TEST_F(ImageStretchTest, EngineStretchWithAMaskKeepsThePageUnderIt) {
   for (bool mirrored : {false, true}) {
     SCOPED_TRACE(mirrored ? "right to left" : "left to right");
     for (int p = 0; p < 4; ++p)
-      std::memset(pdev()->sheet.plane[p], 0xFF, pdev()->device.planeBytes * pdev()->device.planeHeight);
+      std::memset(pdev()->sheet.plane[p], 0xFF,
+                  pdev()->device.planeBytes * pdev()->device.planeHeight);
     RECTL dst = mirrored ? RECTL{36, 10, 20, 26} : RECTL{20, 10, 36, 26}, src{0, 0, 8, 8};
     POINTL maskAt{0, 0};
     ASSERT_TRUE(DrvStretchBlt(&surf_, &img.so, &mask.so, nullptr, xlo, nullptr, nullptr, &dst, &src,
@@ -389,7 +392,8 @@ TEST_F(ImageStretchTest, BlackAndWhiteSrcAndInksAllPlanesAlike) {
 TEST_F(ImageStretchTest, MonochromePageNeverWritesColourPlanes) {
   Page(600, 0, 8);
   for (int p = 0; p < 3; ++p)
-    std::memset(pdev()->sheet.plane[p], 0x5A, pdev()->device.planeBytes * pdev()->device.planeHeight);
+    std::memset(pdev()->sheet.plane[p], 0x5A,
+                pdev()->device.planeBytes * pdev()->device.planeHeight);
   Source s = Make(BMF_24BPP, 7, 5);
   Source s4 = Make(BMF_4BPP, 9, 9);
   const RECTL src{0, 0, 7, 5}, dst{3, 2, 40, 20}, blt{50, 10, 59, 19};

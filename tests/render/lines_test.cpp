@@ -70,7 +70,8 @@ class LinesTest : public DrawTest {
     surf_.sizlBitmap = SIZEL{w, h};
   }
   void Clear() {
-    for (BYTE* pl : pdev()->sheet.plane) std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
   }
 
   BOOL Stroke(const std::vector<POINTFIX>& pts, CLIPOBJ* pco = nullptr, LINEATTRS* la = nullptr,

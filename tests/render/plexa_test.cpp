@@ -343,7 +343,8 @@ TEST_F(PlexaTest, FirstSheetFooterSwitchesToTheMainColourSet) {
   pdev()->colour.hXformImage = reinterpret_cast<HCOLORXFORM>(&gOld);
   pdev()->colour.hXformGraphics = reinterpret_cast<HCOLORXFORM>(&gOld);
   pdev()->colourSetup.firstPageColorSet = 1;
-  for (int k = 0; k < 256; ++k) pdev()->colourSetup.gammaKept[k] = pdev()->colourSetup.gammaKept[768 + k] = BYTE(k);
+  for (int k = 0; k < 256; ++k)
+    pdev()->colourSetup.gammaKept[k] = pdev()->colourSetup.gammaKept[768 + k] = BYTE(k);
   pdev()->colourSetup.gammaKeptSet = TRUE;
   gXformCalls.clear();
 
@@ -363,7 +364,8 @@ TEST_F(PlexaTest, FirstSheetFooterSwitchesToTheMainColourSet) {
   ASSERT_NE(c.matrix, nullptr);
   EXPECT_EQ(c.matrix[7], DITHER_BEST600.plane[0].matrix[7] - 1);
   EXPECT_EQ(pdev()->dither.ditherColor.plane[1].matrix[7], 255);
-  EXPECT_EQ(pdev()->dither.ditherMono.plane[3].matrix[5], DITHER_BEST600_MONO.plane[3].matrix[5] - 1);
+  EXPECT_EQ(pdev()->dither.ditherMono.plane[3].matrix[5],
+            DITHER_BEST600_MONO.plane[3].matrix[5] - 1);
   EXPECT_NE(pdev()->dither.ditherColorPage.plane[3].matrix, nullptr);
   EXPECT_EQ(pdev()->dither.pDitherTimesColor, DITHER_TIMES_BEST600);
   Flushed();

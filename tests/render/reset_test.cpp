@@ -97,7 +97,9 @@ HCOLORXFORM CopyKept(const void* image, ULONG cb) {
              ? reinterpret_cast<HCOLORXFORM>(&gKeptImage)
              : nullptr;
 }
-BOOL FreeXform(HCOLORXFORM) { return TRUE; }
+BOOL FreeXform(HCOLORXFORM) {
+  return TRUE;
+}
 
 // The colour module goes over with every export, the size-checked copier
 // too: an N-up sheet continued by the new device still switches to the job's
