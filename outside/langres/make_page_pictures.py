@@ -3,7 +3,8 @@
 DIBs into pictures/ and writes page_pictures.rc.txt, which puts them into
 the dialog DLL: the sample picture in colour (200), grey (210) and vivid
 (221), the slider end pictures, the black-finish pictures and the overlay
-dialog's add and remove arrows. Run it after changing a picture."""
+dialog's add and remove arrows, and the conflict dialog's warning sign (294).
+Run it after changing a picture."""
 
 import os
 
@@ -85,6 +86,21 @@ def arrow(right):
     return c
 
 
+def warning():
+    """A yellow warning triangle with a black edge and an exclamation mark."""
+    c = Canvas(32, 32)
+    for y in range(2, 30):
+        half = 1 + (y - 2) * 14 / 27  # half the row's width, about the middle at x = 16
+        for x in range(32):
+            d = abs(x + 0.5 - 16)
+            if d <= half:
+                c.dot(x, y, BLACK if d > half - 2.2 or y >= 28 else YELLOW)
+    c.rect(14, 12, 18, 20, BLACK)
+    c.rect(15, 20, 17, 22, BLACK)
+    c.rect(14, 24, 18, 27, BLACK)
+    return c
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = os.path.join(here, "pictures")
@@ -112,6 +128,7 @@ def main():
     put(293, finish(True))
     put(290, arrow(True))
     put(291, arrow(False))
+    put(294, warning())
     with open(os.path.join(here, "page_pictures.rc.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
 

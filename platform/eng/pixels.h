@@ -44,9 +44,9 @@ inline BYTE* RowPointer(const SURFOBJ* pso, LONG y) {
   return static_cast<BYTE*>(pso->pvScan0) + LONG_PTR(y) * pso->lDelta;
 }
 
-inline ULONG GetPixel(const SURFOBJ* pso, LONG x, LONG y) {
-  const BYTE* row = RowPointer(pso, y);
-  switch (pso->iBitmapFormat) {
+// Pixel x of a row of a bitmap of the format.
+inline ULONG RowPixel(ULONG iFormat, const BYTE* row, LONG x) {
+  switch (iFormat) {
     case BMF_1BPP:
       return (row[x >> 3] >> (7 - (x & 7))) & 1;
     case BMF_4BPP:
@@ -66,6 +66,10 @@ inline ULONG GetPixel(const SURFOBJ* pso, LONG x, LONG y) {
     default:
       return 0;
   }
+}
+
+inline ULONG GetPixel(const SURFOBJ* pso, LONG x, LONG y) {
+  return RowPixel(pso->iBitmapFormat, RowPointer(pso, y), x);
 }
 
 inline void PutPixel(SURFOBJ* pso, LONG x, LONG y, ULONG c) {

@@ -15,6 +15,7 @@
 #include "platform/eng/pixels.h"
 #include "platform/eng/xlate.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/dib_reader.h"
 #include "platform/gdi/journal.h"
 #include "platform/gdi/screen/entry.h"
 #include "platform/win/wstr.h"
@@ -23,8 +24,6 @@ namespace gdi {
 namespace {
 
 constexpr MIX kCopyPen = R2_COPYPEN | R2_COPYPEN << 8;
-// DIBs larger than this (bytes) are refused.
-constexpr ULONGLONG kMaxDibBytes = 0x7FFFFFFF;
 
 // ---------------------------------------------------------------------------
 // Engine objects with their clean-up
@@ -54,9 +53,6 @@ struct SurfaceDel {
     EngDeleteSurface(h);
   }
 };
-struct PaletteDel {
-  void operator()(HPALETTE__* p) const { EngDeletePalette(p); }
-};
 using Clip = std::unique_ptr<CLIPOBJ, ClipDel>;
 using Brush = std::unique_ptr<BRUSHOBJ, BrushDel>;
 using Xlate = std::unique_ptr<XLATEOBJ, XlateDel>;
@@ -64,7 +60,6 @@ using Path = std::unique_ptr<PATHOBJ, PathDel>;
 using Font = std::unique_ptr<FONTOBJ, FontDel>;
 using String = std::unique_ptr<STROBJ, StringDel>;
 using Surface = std::unique_ptr<SURFOBJ, SurfaceDel>;
-using Palette = std::unique_ptr<HPALETTE__, PaletteDel>;
 
 RECTL shifted(const RECTL& r, POINTL o) {
   return RECTL{r.left - o.x, r.top - o.y, r.right - o.x, r.bottom - o.y};
@@ -287,90 +282,8 @@ RECTL stringBounds(const STROBJ* str) {
 // ---------------------------------------------------------------------------
 // Device-independent bitmaps
 
-struct Dib {
-  ULONG format;
-  LONG width, height;  // height positive; topDown tells the row order
-  bool topDown;
-  LONG stride;
-  std::vector<ULONG> colors;  // 0x00BBGGRR entries for 1-, 4- and 8-bit DIBs
-  ULONG masks[3] = {};        // red, green, blue bits of a BI_BITFIELDS DIB's pixels
-};
-
-// Three colour masks a pixel of bpp bits can hold: each a single run of at
-// most 16 bits, none sharing a bit with another.
-bool validMasks(const ULONG (&m)[3], WORD bpp) {
-  ULONG seen = 0;
-  for (ULONG mask : m) {
-    if (!mask || (bpp == 16 && mask > 0xFFFF) || (mask & seen)) return false;
-    ULONG run = mask >> __builtin_ctz(mask);
-    if ((run & (run + 1)) != 0 || run > 0xFFFF) return false;
-    seen |= mask;
-  }
-  return true;
-}
-
-// A 16-bit BI_RGB DIB holds 5 bits of each colour (x-R-G-B from the top
-// bit down), the engine's default for 16-bit bitmaps; BI_BITFIELDS names the
-// masks of a 16- or 32-bit DIB: after a 40-byte header, or inside a larger
-// header at the same place.
-bool readDib(const BITMAPINFO* bmi, UINT usage, Dib* d) {
-  if (!bmi || usage != DIB_RGB_COLORS) return false;
-  const BITMAPINFOHEADER& h = bmi->bmiHeader;
-  const bool fields = h.biCompression == BI_BITFIELDS;
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 ||
-      (h.biCompression != BI_RGB && !(fields && (h.biBitCount == 16 || h.biBitCount == 32))) ||
-      h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == LONG(0x80000000))
-    return false;
-  switch (h.biBitCount) {
-    case 1:
-      d->format = BMF_1BPP;
-      break;
-    case 4:
-      d->format = BMF_4BPP;
-      break;
-    case 8:
-      d->format = BMF_8BPP;
-      break;
-    case 16:
-      d->format = BMF_16BPP;
-      break;
-    case 24:
-      d->format = BMF_24BPP;
-      break;
-    case 32:
-      d->format = BMF_32BPP;
-      break;
-    default:
-      return false;
-  }
-  d->width = h.biWidth;
-  d->topDown = h.biHeight < 0;
-  d->height = d->topDown ? -h.biHeight : h.biHeight;
-  ULONGLONG stride = eng::DibStride(ULONGLONG(h.biWidth), h.biBitCount);
-  if (stride * ULONGLONG(d->height) > kMaxDibBytes) return false;
-  d->stride = LONG(stride);
-  if (fields) {
-    // Headers of 41 to 51 bytes are of no known kind: where the masks lie is unclear.
-    constexpr DWORD kMaskedHeader = sizeof(BITMAPINFOHEADER) + 3 * sizeof(DWORD);
-    if (h.biSize != sizeof(BITMAPINFOHEADER) && h.biSize < kMaskedHeader) return false;
-    std::memcpy(d->masks, reinterpret_cast<const BYTE*>(bmi) + sizeof(BITMAPINFOHEADER),
-                sizeof d->masks);
-    if (!validMasks(d->masks, h.biBitCount)) return false;
-  } else if (h.biBitCount <= 8) {
-    ULONG max = 1u << h.biBitCount;
-    ULONG n = h.biClrUsed ? h.biClrUsed : max;
-    if (n > max) return false;
-    auto* q = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(bmi) + h.biSize);
-    for (ULONG i = 0; i < n; ++i)
-      d->colors.push_back(ULONG(q[i].rgbRed) | ULONG(q[i].rgbGreen) << 8 |
-                          ULONG(q[i].rgbBlue) << 16);
-    d->colors.resize(max, 0);
-  }
-  return true;
-}
-
 struct StretchCall {
-  Dib dib;
+  DibFormat dib;
   std::shared_ptr<const BYTE> bits;  // the whole bitmap in memory, or
   JournalRows journal;               // the source rows in the page's journal
   RECTL dst;                         // page coordinates, possibly mirrored
@@ -433,20 +346,7 @@ BOOL drawDib(const Target& t, const Snapshot& s, const StretchCall& c) {
     EngDeleteSurface(reinterpret_cast<HSURF>(hbm));
     return FALSE;
   }
-  const eng::Palette* dstPal = targetPalette(t.pso);
-  Palette srcPal;
-  Xlate xlo;
-  if (!c.dib.colors.empty()) {
-    srcPal.reset(EngCreatePalette(PAL_INDEXED, ULONG(c.dib.colors.size()),
-                                  const_cast<ULONG*>(c.dib.colors.data()), 0, 0, 0));
-    xlo.reset(eng::CreateXlate(eng::LookupPalette(srcPal.get()), dstPal));
-  } else if (c.dib.masks[0]) {
-    srcPal.reset(EngCreatePalette(PAL_BITFIELDS, 0, nullptr, c.dib.masks[0], c.dib.masks[1],
-                                  c.dib.masks[2]));
-    xlo.reset(eng::CreateXlate(eng::LookupPalette(srcPal.get()), dstPal));
-  } else {
-    xlo.reset(eng::CreateXlate(&eng::DefaultPalette(c.dib.format), dstPal));
-  }
+  Xlate xlo(eng::CreateXlate(&c.dib.palette, targetPalette(t.pso)));
   ROP4 rop4 = c.rop3 | c.rop3 << 8;
   bool usesPattern = eng::RopUsesPattern(c.rop3);
   Brush brush = usesPattern ? makeBrush(t.pso, s.brush, s.bkColor) : nullptr;
@@ -688,7 +588,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   if (!dc) return 0;
   gdi::StretchCall call{};
   ULONG rop3 = (rop >> 16) & 0xFF;
-  if (!lpBits || !gdi::readDib(lpbmi, iUsage, &call.dib) || SrcWidth <= 0 || SrcHeight <= 0 ||
+  if (!lpBits || !gdi::ReadDib(lpbmi, iUsage, &call.dib) || SrcWidth <= 0 || SrcHeight <= 0 ||
       xSrc < 0 || ySrc < 0 || LONGLONG(xSrc) + SrcWidth > call.dib.width ||
       LONGLONG(ySrc) + SrcHeight > call.dib.height || DestWidth == 0 || DestHeight == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -700,7 +600,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   call.src = RECTL{xSrc, top, xSrc + SrcWidth, top + SrcHeight};
   call.dst =
       RECTL{xDest, yDest, LONG(LONGLONG(xDest) + DestWidth), LONG(LONGLONG(yDest) + DestHeight)};
-  size_t bytes = size_t(call.dib.stride) * size_t(call.dib.height);
+  const size_t bytes = size_t(call.dib.Bytes());
   auto* p = static_cast<const BYTE*>(lpBits);
   if (gdi::Recording(dc) && dc->state == gdi::DocState::InPage) {
     // The page is drawn later (band by band, or when the print processor

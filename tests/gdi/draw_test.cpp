@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/journal.h"
+#include "tests/gdi/dib_fixture.h"
 #include "tests/gdi/gdi_fixture.h"
 
 namespace {
@@ -104,34 +105,6 @@ TEST_F(GdiTest, TextGoesOutInTheChosenFontAndColours) {
   EXPECT_TRUE(TextOutW(hdc, 0, 0, u"", 0));
   DeleteObject(font);
 }
-
-// A DIB with its colour table (or its three colour masks, which make it
-// BI_BITFIELDS) and bits in one block.
-struct DibFixture {
-  std::vector<BYTE> info;
-  std::vector<BYTE> bits;
-  DibFixture(int bpp, int w, int h, std::vector<RGBQUAD> colors = {},
-             std::vector<ULONG> masks = {}) {
-    const size_t table = colors.size() * sizeof(RGBQUAD) + masks.size() * sizeof(ULONG);
-    info.resize(sizeof(BITMAPINFOHEADER) + table);
-    BITMAPINFOHEADER bh{};
-    bh.biSize = sizeof bh;
-    bh.biWidth = w;
-    bh.biHeight = h;
-    bh.biPlanes = 1;
-    bh.biBitCount = WORD(bpp);
-    bh.biCompression = masks.empty() ? BI_RGB : BI_BITFIELDS;
-    bh.biClrUsed = DWORD(colors.size());
-    std::memcpy(info.data(), &bh, sizeof bh);
-    if (!colors.empty())
-      std::memcpy(info.data() + sizeof bh, colors.data(), colors.size() * sizeof(RGBQUAD));
-    if (!masks.empty())
-      std::memcpy(info.data() + sizeof bh, masks.data(), masks.size() * sizeof(ULONG));
-    bits.resize(size_t((w * bpp + 31) / 32 * 4) * size_t(h < 0 ? -h : h));
-  }
-  BITMAPINFOHEADER* header() { return reinterpret_cast<BITMAPINFOHEADER*>(info.data()); }
-  const BITMAPINFO* bmi() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
-};
 
 TEST_F(GdiTest, DibsOfEveryDepthArriveWithTheirColours) {
   OpenPage();

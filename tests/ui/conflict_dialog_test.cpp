@@ -1,24 +1,61 @@
-// The conflict dialog as a person meets it: the rows it lists, OK applying
-// them and Cancel leaving the DEVMODE alone.
+// The conflict dialog as a person meets it: its warning picture, the rows
+// it lists, OK applying them and Cancel leaving the DEVMODE alone.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "model/paperlookup.h"
 #include "platform/user/controls/listview.h"
+#include "platform/user/draw/draw.h"
+#include "platform/user/wm/draw_target.h"
+#include "platform/user/wm/paint.h"
+#include "platform/user/wm/rect.h"
+#include "platform/user/wm/window.h"
 #include "tests/ui/dialog_fixture.h"
 #include "ui/conflict/conflictdialog.h"
 #include "ui/conflict/conflictmask.h"
+#include "ui/controls/bitmap_control.h"
+#include "ui/controls/registration.h"
 
 namespace {
+
+// A pixel of a window's client area as painted.
+COLORREF Pixel(HWND hwnd, LONG x, LONG y) {
+  UpdateWindow(GetAncestor(hwnd, GA_ROOT));
+  WindowDrawTarget t{};
+  if (!GetWindowDrawTarget(hwnd, true, &t)) return CLR_INVALID;
+  auto* row = static_cast<const BYTE*>(t.surface->pvScan0) + (t.origin.y + y) * t.surface->lDelta;
+  DWORD p = reinterpret_cast<const DWORD*>(row)[t.origin.x + x];
+  return RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p));
+}
+
+// The dialog's controls in its client coordinates.
+std::vector<std::pair<int, RECT>> ControlRects(HWND dlg) {
+  std::vector<std::pair<int, RECT>> out;
+  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    RECT r{};
+    GetWindowRect(c, &r);
+    MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&r), 2);
+    out.emplace_back(GetDlgCtrlID(c), r);
+  }
+  return out;
+}
 
 class ConflictDialogTest : public UiDialogTest {
  protected:
   void SetUp() override {
     UiDialogTest::SetUp();
     if (HasFatalFailure()) return;
+    // As the sheet does before its pages open the dialog.
+    ASSERT_TRUE(RegisterControlClasses(instance(), strings_));
+    pictures_ = dialogs_;
     Reset();
   }
+  void TearDown() override {
+    UnregisterControlClasses(instance());
+    UiDialogTest::TearDown();
+  }
+  static HINSTANCE instance() { return reinterpret_cast<HINSTANCE>(uintptr_t(0x5150000)); }
   void Reset() {
     dm_ = {};
     dm_.dm.dmPaperSize = 8;  // A3, not the default paper
@@ -36,8 +73,20 @@ class ConflictDialogTest : public UiDialogTest {
     p.mask = mask;
     p.lastChange = change;
     p.strings = strings_;
+    p.dialogs = pictures_;
     user_->WhenIdle([&, button, png](user::ScriptedUser& u) {
       HWND dlg = u.Active();
+      HWND picture = u.Find(2210);
+      pictureId_ = picture ? UINT(SendMessageW(picture, MBM_GETBITMAP, 0, 0)) : 0;
+      RECT pr{};
+      if (picture) GetClientRect(picture, &pr);
+      // Pixel (10, 25) of the 32 x 32 sign, which the control centres: inside the triangle.
+      pictureMiddle_ =
+          picture ? Pixel(picture, (pr.right - 32) / 2 + 10, (pr.bottom - 32) / 2 + 25) : CLR_INVALID;
+      pictureCorner_ = picture ? Pixel(picture, (pr.right - 32) / 2 + 1, (pr.bottom - 32) / 2 + 1)
+                               : CLR_INVALID;
+      controls_ = ControlRects(dlg);
+      GetClientRect(dlg, &client_);
       title_ = std::u16string(128, u'\0');
       title_.resize(GetWindowTextW(dlg, title_.data(), 128));
       WCHAR msg[512] = {0};
@@ -66,9 +115,63 @@ class ConflictDialogTest : public UiDialogTest {
                            LPARAM(&p));
   }
   VLDEVMODE dm_{};
+  HMODULE pictures_ = nullptr;  // the module the dialog takes its picture from
   std::u16string title_, message_;
   std::vector<std::vector<std::u16string>> rows_;
+  UINT pictureId_ = 0;
+  COLORREF pictureMiddle_ = CLR_INVALID, pictureCorner_ = CLR_INVALID;
+  std::vector<std::pair<int, RECT>> controls_;
+  RECT client_{};
 };
+
+// The warning sign: bitmap 294 of the dialog DLL, a yellow triangle whose
+// corners let the dialog's face show through.
+// Without the dialog DLL, or with a module that lacks the bitmap, the
+// control stays empty (the dialog's face shows through) and the dialog
+// works as before.
+TEST_F(ConflictDialogTest, TheWarningPictureAndAMissingOne) {
+  const COLORREF kYellow = RGB(240, 210, 40);
+  const struct {
+    const char* name;
+    HMODULE module;
+    UINT id;
+    bool drawn;
+  } cases[] = {
+      {"the dialog DLL", dialogs_, 294, true},
+      {"a module without the bitmap", strings_, 294, false},
+      {"no module at all", nullptr, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    pictures_ = c.module;
+    EXPECT_EQ(Run(VLCF_DUPLEX_PAPER, MakeLastChange(VL_CHANGE_DUPLEX, 2), IDOK), IDOK);
+    EXPECT_EQ(pictureId_, c.id);
+    if (c.drawn)
+      EXPECT_EQ(pictureMiddle_, kYellow);
+    else
+      EXPECT_EQ(pictureMiddle_, GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(pictureCorner_, GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(dm_.dm.dmDuplex, 2);  // what OK does is the same
+    EXPECT_EQ(rows_.size(), 1u);
+  }
+}
+
+// No control covers another, and every one lies inside the dialog.
+TEST_F(ConflictDialogTest, NothingOverlaps) {
+  Run(VLCF_DUPLEX_PAPER, MakeLastChange(VL_CHANGE_DUPLEX, 2), IDCANCEL);
+  ASSERT_EQ(controls_.size(), 5u);  // picture, message, list, OK, Cancel
+  for (size_t i = 0; i < controls_.size(); ++i) {
+    const RECT& a = controls_[i].second;
+    EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= client_.right && a.bottom <= client_.bottom)
+        << controls_[i].first;
+    for (size_t j = i + 1; j < controls_.size(); ++j) {
+      RECT both{};
+      EXPECT_FALSE(IntersectRect(&both, &a, &controls_[j].second))
+          << controls_[i].first << " and " << controls_[j].first;
+    }
+  }
+}
 
 TEST_F(ConflictDialogTest, RowsAndWhatOkChanges) {
   struct Case {

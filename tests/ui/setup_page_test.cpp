@@ -19,6 +19,7 @@
 #include "platform/user/shell/shell.h"
 #include "platform/user/testing/snapshot.h"
 #include "tests/ui/sheet_fixture.h"
+#include "ui/controls/bitmap_control.h"
 #include "ui/printer/printerdata.h"
 
 namespace {
@@ -444,6 +445,45 @@ TEST_F(SetupPageTest, TheShippedMediaAreAllShownWhateverTheSettingsFileAsks) {
     for (int k = 0; k < int(media.size()); ++k) EXPECT_EQ(media[k], k);
     EXPECT_EQ(firstName, u"Printer default");
   }
+}
+
+// Duplex turned on for a one-sided paper: the conflict dialog comes up with
+// its warning sign from the dialog DLL beside the rows, in either language.
+TEST_F(SetupPageTest, TheConflictDialogShowsItsWarningSign) {
+  const SHORT oneSided = PaperWithCaps(0x100, false);
+  ASSERT_NE(oneSided, 0);
+  for (LCID lcid : {LCID(1033), LCID(1031)}) {
+    locale::SetUserDefault(lcid);
+    SetThreadLocale(lcid);
+    const std::string lang = lcid == 1033 ? "en" : "de";
+    std::vector<BYTE> in = DefaultSettings(u"C35");
+    Vl(in)->dm.dmPaperSize = oneSided;
+    Vl(in)->dm.dmDuplex = 1;
+    UINT picture = 0;
+    bool visible = false;
+    first([&](user::ScriptedUser& u) { Pick(u, item(131), 2); });
+    step([&](user::ScriptedUser& u) {
+      HWND dlg = conflictDialog(u);
+      ASSERT_NE(dlg, nullptr);
+      HWND sign = GetDlgItem(dlg, 2210);
+      picture = UINT(SendMessageW(sign, MBM_GETBITMAP, 0, 0));
+      visible = IsWindowVisible(sign);
+      std::string error;
+      EXPECT_TRUE(user::SnapshotWindow(dlg,
+                                       std::string(std::getenv("VL_BUILD_BIN")) +
+                                           "/snapshots/conflict2200_setup_" + lang + ".png",
+                                       &error))
+          << error;
+      u.Click(u.Find(IDCANCEL, dlg));
+    });
+    step([&](user::ScriptedUser& u) { u.Click(button(IDOK)); });
+    std::vector<BYTE> out = Open(in);
+    EXPECT_EQ(picture, 294u);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(Vl(out)->dm.dmDuplex, 1);  // cancelled: the duplex choice is put back
+  }
+  locale::SetUserDefault(1033);
+  SetThreadLocale(1033);
 }
 
 TEST_F(SetupPageTest, ARefusedMediaChangeShowsThePreviousMedia) {

@@ -8,11 +8,14 @@
 #include "platform/user/wm/message.h"
 #include "ui/conflict/conflictmask.h"
 #include "ui/conflict/conflictresolve.h"
+#include "ui/controls/bitmap_control.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
 
 namespace {
 
+constexpr int kPicture = 2210;
+constexpr UINT kWarningBitmap = 294;
 constexpr int kMessage = 2211;
 constexpr int kList = 2212;
 
@@ -126,6 +129,9 @@ void InitDialog(HWND dlg, const ConflictDialogParams& p) {
   SetDlgItemTextW(dlg, IDOK, LoadLangText(p.strings, 10307).c_str());
   SetDlgItemTextW(dlg, IDCANCEL, LoadLangText(p.strings, 10308).c_str());
   const WORD code = WORD(p.lastChange & 0xFFFF);
+  // Without the dialog DLL, or without the bitmap in it, the control stays empty.
+  if (HWND picture = GetDlgItem(dlg, kPicture); picture && p.dialogs)
+    SendMessageW(picture, MBM_SETBITMAP, WPARAM(p.dialogs), LPARAM(kWarningBitmap));
   SetDlgItemTextW(dlg, kMessage,
                   Fill(LoadLangText(p.strings, 9200), LoadLangText(p.strings, SettingName(code))).c_str());
   HWND list = GetDlgItem(dlg, kList);
@@ -244,6 +250,7 @@ int CheckSettingConflict(HWND page, HMODULE dialogs, HMODULE strings, const PRIN
   p.mask = found;
   p.lastChange = lastChange;
   p.strings = strings;
+  p.dialogs = dialogs;
   p.font = page ? HFONT(SendMessageW(page, WM_GETFONT, 0, 0)) : nullptr;
   INT_PTR r = LangDialogBox(dialogs, dialogs, VL_DLG_CONFLICT, page, ConflictDlgProc, LPARAM(&p));
   // Anything but OK (a dialog that could not be shown included) refuses the change.

@@ -19,6 +19,7 @@ struct ConflictDialogParams {
   DWORD mask = 0;
   DWORD lastChange = 0;
   HMODULE strings = nullptr;  // the string DLL
+  HMODULE dialogs = nullptr;  // the dialog DLL, whose bitmap 294 the dialog shows
   HFONT font = nullptr;       // the sheet's font, or NULL
 };
 

@@ -270,11 +270,12 @@ void addSameNamed(HWND dialog, SheetContext* c) {
 
 void onRestore(HWND dialog, SheetContext* c, bool all) {
   const UIDEFAULT* ui = GetUIDefauleTBL(settings(c).ex.modelName);
+  // Either restore rebuilds the sheet's list from the resident fonts; the
+  // refresh shows the rebuilt list.
   if (all)
-    RestoreModelDefaults(c->printerInfo, &settings(c));
+    RestoreModelDefaults(c->printerInfo, &settings(c), c);
   else if (ui)
-    ApplyFontGroup({&c->printerInfo, ui, false}, &settings(c));
-  if (c->printerInfo.flags & PI_RESIDENTFONT) DefaultFontSubstitutions(c);
+    ApplyFontGroup({&c->printerInfo, ui, false}, &settings(c), c);
   refresh(dialog, c, true);
   changed(dialog, c);
 }
@@ -357,7 +358,10 @@ INT_PTR FontDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (code == BN_CLICKED) DeletePreset(dialog, PresetContextOf(c));
       return TRUE;
     case IDOK:
-      SaveFontSubstitutions(c);
+      // Only a sheet of a resident-font model holds the table; on any other
+      // the list was never read, and writing it would empty the section the
+      // user's other printers read.
+      if (c->printerInfo.flags & PI_RESIDENTFONT) SaveFontSubstitutions(c);
       EndDialog(dialog, IDOK);
       return TRUE;
     case IDCANCEL: {

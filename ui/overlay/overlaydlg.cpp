@@ -131,7 +131,7 @@ void TestPrint(HWND dlg, SheetContext* c) {
 
 void Defaults(HWND dlg, SheetContext* c, bool all) {
   if (all) {
-    RestoreModelDefaults(c->printerInfo, &c->working);
+    RestoreModelDefaults(c->printerInfo, &c->working, c);
   } else if (const UIDEFAULT* ui = GetUIDefauleTBL(c->ex->modelName)) {
     ApplyOverlayGroup(PresetSource{&c->printerInfo, ui, false}, &c->working);
   }

@@ -193,7 +193,7 @@ void OnDither(HWND page, SheetContext* c, int radio) {
 
 void Defaults(HWND page, SheetContext* c, bool all) {
   if (all) {
-    RestoreModelDefaults(c->printerInfo, &c->working);
+    RestoreModelDefaults(c->printerInfo, &c->working, c);
   } else if (const UIDEFAULT* ui = GetUIDefauleTBL(c->ex->modelName)) {
     ApplyImageGroup(PresetSource{&c->printerInfo, ui, false}, &c->working);
   }

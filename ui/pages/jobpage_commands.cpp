@@ -265,7 +265,7 @@ void OnDefaults(HWND page, SheetContext* c) {
 }
 
 void OnRestoreAll(HWND page, SheetContext* c) {
-  if (!RestoreModelDefaults(c->printerInfo, &c->working)) return;
+  if (!RestoreModelDefaults(c->printerInfo, &c->working, c)) return;
   JobOptionsRefresh(page, c);
   MarkPageChanged(page);
 }

@@ -6,6 +6,8 @@
 #include "model/paperlookup.h"
 #include "model/printerlookup.h"
 #include "model/userpaper.h"
+#include "ui/fontsubst/fontsubst.h"
+#include "ui/sheet/context.h"
 
 namespace {
 
@@ -265,10 +267,16 @@ void ApplyWatermarkGroup(const PresetSource& s, VLDEVMODE* dm) {
   x.watermarkId[19] = 0;
 }
 
-void ApplyFontGroup(const PresetSource& s, VLDEVMODE* dm) {
+void ApplyFontGroup(const PresetSource& s, VLDEVMODE* dm, SheetContext* sheet) {
   if (!(s.info->flags & PI_RESIDENTFONT)) return;
   dm->dm.dmTTOption = s.ui->UDOUTorBIT ? 2 : 4;
   dm->ex.useFontSubst = (s.info->flags & PI_FONTSUBSTITUTION) ? 1 : 0;
+  // The user's substitutions give way to the model's: one per resident font
+  // that may replace a TrueType family and names one. A sheet whose model
+  // has no resident fonts, or whose data file gave no font table, keeps its
+  // list: there is nothing to rebuild it from.
+  if (sheet && (sheet->printerInfo.flags & PI_RESIDENTFONT) && sheet->residentFonts)
+    DefaultFontSubstitutions(sheet);
 }
 
 void ApplyOverlayGroup(const PresetSource& s, VLDEVMODE* dm) {
@@ -282,27 +290,27 @@ void ApplySpoolGroup(const PresetSource& s, VLDEVMODE* dm) {
 
 namespace {
 
-void ApplyAll(const PresetSource& s, VLDEVMODE* dm) {
+void ApplyAll(const PresetSource& s, VLDEVMODE* dm, SheetContext* sheet) {
   ApplyLayoutGroup(s, dm);
   ApplyPaperFeedGroup(s, dm);
   ApplyJobGroup(s, dm);
   ApplyImageGroup(s, dm);
   ApplyAdvancedGroup(s, dm);
   ApplyWatermarkGroup(s, dm);
-  ApplyFontGroup(s, dm);
+  ApplyFontGroup(s, dm, sheet);
   ApplyOverlayGroup(s, dm);
 }
 
 }  // namespace
 
-void ApplyPreset(const PresetSlot& slot, VLDEVMODE* dm) {
-  ApplyAll({&slot.info, &slot.ui, true}, dm);
+void ApplyPreset(const PresetSlot& slot, VLDEVMODE* dm, SheetContext* sheet) {
+  ApplyAll({&slot.info, &slot.ui, true}, dm, sheet);
 }
 
-BOOL RestoreModelDefaults(const PRINFO& info, VLDEVMODE* dm) {
+BOOL RestoreModelDefaults(const PRINFO& info, VLDEVMODE* dm, SheetContext* sheet) {
   const UIDEFAULT* shared = GetUIDefauleTBL(info.modelName);
   if (!shared) return FALSE;
   const UIDEFAULT ui = *shared;
-  ApplyAll({&info, &ui, false}, dm);
+  ApplyAll({&info, &ui, false}, dm, sheet);
   return TRUE;
 }

@@ -87,7 +87,7 @@ int OnPresetSelected(HWND page, const PresetContext& ctx) {
   SetName(ctx.dm, ItemText(page, sel));
   int result = 0;
   if (sel == 0) {
-    RestoreModelDefaults(*ctx.info, ctx.dm);
+    RestoreModelDefaults(*ctx.info, ctx.dm, ctx.sheet);
     result = 1;
   } else if (sel >= 2) {
     PresetSlot model{};
@@ -101,7 +101,7 @@ int OnPresetSelected(HWND page, const PresetContext& ctx) {
         // A name the list no longer holds has no set file: the model's records.
         *ctx.slot = model;
       }
-      ApplyPreset(*ctx.slot, ctx.dm);
+      ApplyPreset(*ctx.slot, ctx.dm, ctx.sheet);
     }
   }
   if (x.presetIndex != old) MarkPageChanged(page);

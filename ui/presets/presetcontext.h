@@ -1,6 +1,7 @@
 // What the preset operations of a page work on: the sheet's working
-// DEVMODE, its PRINFO copy, its own slot for the active set, and the
-// resource DLLs the texts and the save dialog come from.
+// DEVMODE, its PRINFO copy, its own slot for the active set, the resource
+// DLLs the texts and the save dialog come from, and the sheet itself for
+// what a set rebuilds outside the DEVMODE (the font-substitution list).
 #pragma once
 
 #include "model/devmode.h"
@@ -11,6 +12,8 @@ inline constexpr int VL_PRESET_COMBO = 141;
 inline constexpr int VL_PRESET_SAVE = 142;
 inline constexpr int VL_PRESET_DELETE = 143;
 
+struct SheetContext;
+
 struct PresetContext {
   VLDEVMODE* dm = nullptr;
   const PRINFO* info = nullptr;
@@ -18,4 +21,5 @@ struct PresetContext {
   HMODULE strings = nullptr;
   HMODULE dialogs = nullptr;
   HFONT font = nullptr;
+  SheetContext* sheet = nullptr;  // NULL: only the DEVMODE changes
 };

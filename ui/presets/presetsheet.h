@@ -13,5 +13,6 @@ inline PresetContext PresetContextOf(SheetContext* sheet) {
   p.strings = sheet->strings;
   p.dialogs = sheet->dialogs;
   p.font = sheet->dialogFont;
+  p.sheet = sheet;
   return p;
 }

@@ -123,7 +123,7 @@ INT_PTR OnCommand(HWND dlg, SheetContext* c, WORD id, WORD code) {
       if (id == kGroupDefaults)
         RestoreGroup(c);
       else
-        RestoreModelDefaults(c->printerInfo, &c->working);
+        RestoreModelDefaults(c->printerInfo, &c->working, c);
       Refresh(dlg, c, true);
       Changed(dlg);
       return TRUE;

@@ -203,7 +203,7 @@ void onDelete(HWND dialog, SheetContext* c) {
 void onRestore(HWND dialog, SheetContext* c, bool all) {
   const UIDEFAULT* ui = GetUIDefauleTBL(c->working.ex.modelName);
   if (all)
-    RestoreModelDefaults(c->printerInfo, &c->working);
+    RestoreModelDefaults(c->printerInfo, &c->working, c);
   else if (ui)
     ApplyWatermarkGroup({&c->printerInfo, ui, false}, &c->working);
   FreeWatermarkList(c);

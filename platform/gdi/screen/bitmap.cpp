@@ -10,6 +10,7 @@
 
 #include "platform/eng/pixels.h"
 #include "platform/eng/xlate.h"
+#include "platform/gdi/dib_reader.h"
 #include "platform/gdi/screen/entry.h"
 #include "platform/gdi/screen/pattern.h"
 #include "platform/gdi/screen/surface_dc.h"
@@ -33,32 +34,13 @@ std::map<const SURFOBJ*, HBITMAP>& bySurface() {
   return *m;
 }
 
-ULONG formatOf(UINT bpp) {
-  switch (bpp) {
-    case 1:
-      return BMF_1BPP;
-    case 4:
-      return BMF_4BPP;
-    case 8:
-      return BMF_8BPP;
-    case 16:
-      return BMF_16BPP;
-    case 24:
-      return BMF_24BPP;
-    case 32:
-      return BMF_32BPP;
-    default:
-      return 0;
-  }
-}
-
 bool sizeOk(LONG cx, LONG cy, ULONG format) {
   if (cx <= 0 || cy <= 0 || !format) return false;
   return eng::AlignedRowBytes(format, cx) * ULONGLONG(cy) <= kMaxBitmapBytes;
 }
 
 HBITMAP make(LONG cx, LONG cy, ULONG format, FLONG fl, const BITMAPINFOHEADER* dib,
-             std::vector<ULONG> colors) {
+             eng::Palette pal) {
   if (!sizeOk(cx, cy, format)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -70,10 +52,7 @@ HBITMAP make(LONG cx, LONG cy, ULONG format, FLONG fl, const BITMAPINFOHEADER* d
   r.pso = pso;
   r.dib = dib != nullptr;
   if (dib) r.bmih = *dib;
-  if (!colors.empty()) {
-    r.pal.iMode = PAL_INDEXED;
-    r.pal.colors = std::move(colors);
-  }
+  r.pal = std::move(pal);
   std::lock_guard g(bmLock());
   bitmaps()[hbm] = std::move(r);
   bySurface()[pso] = hbm;
@@ -95,7 +74,7 @@ HBITMAP BitmapOfSurface(const SURFOBJ* pso) {
 }
 
 HBITMAP StockBitmap() {
-  static HBITMAP stock = make(1, 1, BMF_1BPP, BMF_TOPDOWN, nullptr, {});
+  static HBITMAP stock = make(1, 1, BMF_1BPP, BMF_TOPDOWN, nullptr, eng::Palette{});
   return stock;
 }
 
@@ -121,7 +100,7 @@ BOOL DeleteBitmap(HBITMAP hbm) {
 const eng::Palette& SurfacePal(const SURFOBJ* pso) {
   if (HBITMAP h = BitmapOfSurface(pso)) {
     BitmapRecord* r = FindBitmap(h);
-    if (r && !r->pal.colors.empty()) return r->pal;
+    if (r && r->pal.iMode) return r->pal;
   }
   return eng::DefaultPalette(pso->iBitmapFormat);
 }
@@ -144,6 +123,11 @@ int BitmapObject(HBITMAP hbm, int c, LPVOID pv) {
     DIBSECTION ds{};
     ds.dsBm = bm;
     ds.dsBmih = r->bmih;
+    if (r->pal.iMode == PAL_BITFIELDS) {
+      ds.dsBitfields[0] = r->pal.flRed;
+      ds.dsBitfields[1] = r->pal.flGreen;
+      ds.dsBitfields[2] = r->pal.flBlue;
+    }
     std::memcpy(pv, &ds, sizeof ds);
     return int(sizeof ds);
   }
@@ -166,20 +150,20 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
   if (!dc) return nullptr;
   // A memory DC's bitmap sets the format; window DCs draw on 32-bit surfaces.
   ULONG format = dc->pso ? dc->pso->iBitmapFormat : BMF_32BPP;
-  std::vector<ULONG> colors;
+  eng::Palette pal{};
   if (dc->kind == gdi::screen::DcKind::Memory) {
-    if (BitmapRecord* r = gdi::screen::FindBitmap(dc->st.bitmap)) colors = r->pal.colors;
+    if (BitmapRecord* r = gdi::screen::FindBitmap(dc->st.bitmap)) pal = r->pal;
   }
-  return gdi::screen::make(cx, cy, format, BMF_TOPDOWN, nullptr, std::move(colors));
+  return gdi::screen::make(cx, cy, format, BMF_TOPDOWN, nullptr, std::move(pal));
 }
 
 HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits) {
-  ULONG format = gdi::screen::formatOf(nBitCount);
+  ULONG format = gdi::BitmapFormatFor(nBitCount);
   if (nPlanes != 1 || !format || nBitCount == 16) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  HBITMAP hbm = gdi::screen::make(nWidth, nHeight, format, BMF_TOPDOWN, nullptr, {});
+  HBITMAP hbm = gdi::screen::make(nWidth, nHeight, format, BMF_TOPDOWN, nullptr, eng::Palette{});
   if (!hbm || !lpBits) return hbm;
   // The caller's rows are aligned to 16 bits.
   SURFOBJ* so = gdi::screen::FindBitmap(hbm)->pso;
@@ -198,31 +182,13 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppv
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  const BITMAPINFOHEADER& h = pbmi->bmiHeader;
-  ULONG format = gdi::screen::formatOf(h.biBitCount);
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biCompression != BI_RGB ||
-      !format || h.biBitCount == 16 || h.biWidth <= 0 || h.biHeight == 0 ||
-      h.biHeight == LONG(0x80000000)) {
+  gdi::DibFormat dib;
+  if (!gdi::ReadDib(pbmi, usage, &dib)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  std::vector<ULONG> colors;
-  if (h.biBitCount <= 8) {
-    ULONG max = 1u << h.biBitCount;
-    ULONG n = h.biClrUsed ? h.biClrUsed : max;
-    if (n > max) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return nullptr;
-    }
-    auto* q = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(pbmi) + h.biSize);
-    for (ULONG i = 0; i < n; ++i)
-      colors.push_back(ULONG(q[i].rgbRed) | ULONG(q[i].rgbGreen) << 8 | ULONG(q[i].rgbBlue) << 16);
-    colors.resize(max, 0);
-  }
-  bool topDown = h.biHeight < 0;
-  LONG cy = topDown ? -h.biHeight : h.biHeight;
-  HBITMAP hbm =
-      gdi::screen::make(h.biWidth, cy, format, topDown ? BMF_TOPDOWN : 0, &h, std::move(colors));
+  HBITMAP hbm = gdi::screen::make(dib.width, dib.height, dib.format, dib.topDown ? BMF_TOPDOWN : 0,
+                                  &pbmi->bmiHeader, std::move(dib.palette));
   if (hbm && ppvBits) *ppvBits = gdi::screen::FindBitmap(hbm)->pso->pvBits;
   return hbm;
 }
@@ -244,6 +210,11 @@ HBRUSH CreatePatternBrush(HBITMAP hbm) {
                 size_t(eng::RowBytes(so->iBitmapFormat, so->sizlBitmap.cx)));
   if (so->iBitmapFormat != BMF_1BPP || !r->pal.colors.empty()) pat->colors = r->pal.colors;
   if (so->iBitmapFormat == BMF_1BPP && r->dib) pat->colors.clear();
+  if (r->pal.iMode == PAL_BITFIELDS) {
+    pat->masks[0] = r->pal.flRed;
+    pat->masks[1] = r->pal.flGreen;
+    pat->masks[2] = r->pal.flBlue;
+  }
   HBRUSH b = CreateSolidBrush(0);
   gdi::Object* o = gdi::LookupObject(b);
   o->style = 3;

@@ -14,7 +14,9 @@ struct BitmapRecord {
   HDC selectedIn;         // the memory DC it is selected into, or NULL
   bool dib;               // made by CreateDIBSection
   BITMAPINFOHEADER bmih;  // DIB sections: the header as given (height as given)
-  eng::Palette pal;       // the colour table of a 1-, 4- or 8-bit DIB section, else empty
+  // What a DIB section's pixels stand for (colour table, colour masks or
+  // blue, green, red bytes); iMode 0 for the format's default colours.
+  eng::Palette pal;
 };
 
 // The record of a bitmap GDI made, or NULL.

@@ -4,7 +4,8 @@
 // colour rules of monochrome bitmaps: a monochrome source takes the target
 // DC's text colour for 0 and background colour for 1; a colour source
 // becomes 1 in a monochrome target where it has the source DC's background
-// colour, else 0.
+// colour, else 0. A device-independent bitmap has colours of its own (its
+// colour table or masks): each pixel becomes the target's nearest colour.
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/eng/dispatch.h"
 #include "platform/eng/pixels.h"
 #include "platform/eng/xlate.h"
+#include "platform/gdi/dib_reader.h"
 #include "platform/gdi/screen/bitmap.h"
 #include "platform/gdi/screen/entry.h"
 #include "platform/gdi/screen/paint.h"
@@ -20,7 +22,8 @@
 namespace gdi::screen {
 namespace {
 
-constexpr ULONGLONG kMaxDibBytes = 256ull << 20;
+// Converted pictures larger than this (bytes) are refused.
+constexpr ULONGLONG kMaxConvertedBytes = 256ull << 20;
 
 struct TempSurface {
   HBITMAP hbm = nullptr;
@@ -76,13 +79,102 @@ bool convert(const SurfaceDc& dst, const SurfaceDc& src, const RECTL& rect, Temp
   return true;
 }
 
+bool samePalette(const eng::Palette& a, const eng::Palette& b) {
+  if (&a == &b) return true;
+  if (a.iMode != b.iMode) return false;
+  if (a.iMode == PAL_INDEXED) return a.colors == b.colors;
+  if (a.iMode == PAL_BITFIELDS)
+    return a.flRed == b.flRed && a.flGreen == b.flGreen && a.flBlue == b.flBlue;
+  return true;
+}
+
+// A window in palette mode draws through the system palette, so its
+// indexes are never another bitmap's.
+bool paletteMode(const SurfaceDc& dc) {
+  return dc.kind == DcKind::Window && ScreenBitsPerPixel() == 8;
+}
+
 // Source and target share format and colours, so pixels copy as they are.
 bool sameColours(const SurfaceDc& dst, const SurfaceDc& src) {
   if (dst.pso->iBitmapFormat != src.pso->iBitmapFormat || dst.pso == src.pso) return false;
-  if (dst.kind == DcKind::Window && ScreenBitsPerPixel() == 8) return false;
-  const eng::Palette& a = SurfacePal(dst.pso);
-  const eng::Palette& b = SurfacePal(src.pso);
-  return &a == &b || (a.iMode == b.iMode && a.colors == b.colors);
+  if (paletteMode(dst)) return false;
+  return samePalette(SurfacePal(dst.pso), SurfacePal(src.pso));
+}
+
+// The pixels of rect (top-down coordinates of the DIB) in the target's
+// format: as they are where the DIB has the target's format and colours,
+// else each pixel's colour as the target draws it.
+bool convertDib(const SurfaceDc& dst, const DibFormat& dib, const BYTE* bits, const RECTL& rect,
+                TempSurface* out) {
+  if (!out->so) return false;
+  const eng::Palette& dp = SurfacePal(dst.pso);
+  const bool asIs =
+      dib.format == dst.pso->iBitmapFormat && samePalette(dib.palette, dp) && !paletteMode(dst);
+  auto map = [&](ULONG color) { return eng::PaletteIndex(dp, Resolve(dst, color)); };
+  std::vector<ULONG> table;
+  if (!asIs && dib.palette.iMode == PAL_INDEXED)
+    for (ULONG c : dib.palette.colors) table.push_back(map(c));
+  ULONG lastIn = 0, lastOut = map(0);
+  for (LONG y = rect.top; y < rect.bottom; ++y) {
+    const BYTE* row = DibRow(dib, bits, y);
+    for (LONG x = rect.left; x < rect.right; ++x) {
+      ULONG outIdx;
+      if (asIs) {
+        outIdx = DibIndex(dib, row, x);
+      } else if (!table.empty()) {
+        outIdx = table[DibIndex(dib, row, x)];
+      } else {
+        const ULONG c = DibColor(dib, row, x);
+        if (c != lastIn) lastIn = c, lastOut = map(c);
+        outIdx = lastOut;
+      }
+      eng::PutPixel(out->so, x - rect.left, y - rect.top, outIdx);
+    }
+  }
+  return true;
+}
+
+// Draws a picture already in the target's format onto trg (surface
+// coordinates, mirrored where they run backwards), stretched to it, with
+// the ROP3.
+BOOL drawConverted(SurfaceDc& dst, const RECTL& trg, const TempSurface& pic, ULONG rop3) {
+  const RECTL ordered = eng::Ordered(trg);
+  Clip clip = MakeClip(dst, ordered);
+  if (!clip) return TRUE;
+  Brush brush;
+  if (eng::RopUsesPattern(rop3)) {
+    brush = MakeBrush(dst, dst.st.brush.obj);
+    if (!brush) return TRUE;
+  }
+  const SIZEL size = pic.so->sizlBitmap;
+  RECTL srcRect{0, 0, size.cx, size.cy};
+  POINTL org = BrushOrigin(dst), zero{0, 0};
+  const ROP4 rop4 = rop3 | rop3 << 8;
+  if (trg.right - trg.left == size.cx && trg.bottom - trg.top == size.cy) {
+    RECTL to = trg;
+    return eng::BitBlt(dst.pso, pic.so, nullptr, clip.get(), nullptr, &to, &zero, nullptr,
+                       brush.get(), &org, rop4);
+  }
+  if (rop3 == 0xCC) {
+    POINTL ht{0, 0};
+    RECTL to = trg;
+    return eng::StretchBlt(dst.pso, pic.so, nullptr, clip.get(), nullptr, nullptr, &ht, &to,
+                           &srcRect, nullptr, COLORONCOLOR);
+  }
+  // Another operation: stretch the part the target shows first, then
+  // combine it with the target.
+  const RECTL part = eng::Intersect(ordered, clip->rclBounds);
+  if (eng::RectEmpty(part)) return TRUE;
+  TempSurface str(SIZEL{part.right - part.left, part.bottom - part.top}, dst.pso->iBitmapFormat);
+  if (!str.so) return FALSE;
+  RECTL tmpRect{trg.left - part.left, trg.top - part.top, trg.right - part.left,
+                trg.bottom - part.top};
+  if (!EngStretchBlt(str.so, pic.so, nullptr, nullptr, nullptr, nullptr, nullptr, &tmpRect,
+                     &srcRect, nullptr, COLORONCOLOR))
+    return FALSE;
+  RECTL to = part;
+  return eng::BitBlt(dst.pso, str.so, nullptr, clip.get(), nullptr, &to, &zero, nullptr,
+                     brush.get(), &org, rop4);
 }
 
 BOOL blit(SurfaceDc& dst, RECTL trg, SurfaceDc& src, POINTL sp, ULONG rop3) {
@@ -129,34 +221,31 @@ BOOL PatBlt(SurfaceDc& dc, int x, int y, int w, int h, DWORD rop) {
 int StretchDIBits(SurfaceDc& dc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc,
                   int ySrc, int SrcWidth, int SrcHeight, const void* lpBits,
                   const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop) {
-  if (!lpBits || !lpbmi || iUsage != DIB_RGB_COLORS) {
+  DibFormat dib;
+  if (!lpBits || !ReadDib(lpbmi, iUsage, &dib) || SrcWidth <= 0 || SrcHeight <= 0 || xSrc < 0 ||
+      ySrc < 0 || LONGLONG(xSrc) + SrcWidth > dib.width ||
+      LONGLONG(ySrc) + SrcHeight > dib.height) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const BITMAPINFOHEADER& h = lpbmi->bmiHeader;
-  void* bits = nullptr;
-  HBITMAP hbm = CreateDIBSection(nullptr, lpbmi, iUsage, &bits, nullptr, 0);
-  if (!hbm) return 0;
-  LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  ULONGLONG stride = eng::DibStride(ULONGLONG(h.biWidth), h.biBitCount);
-  if (stride * ULONGLONG(height) > kMaxDibBytes || SrcWidth <= 0 || SrcHeight <= 0 || xSrc < 0 ||
-      ySrc < 0 || LONGLONG(xSrc) + SrcWidth > h.biWidth || LONGLONG(ySrc) + SrcHeight > height) {
-    DeleteObject(hbm);
+  const ULONG rop3 = (rop >> 16) & 0xFF;
+  if (!eng::RopUsesSource(rop3))
+    return PatBlt(dc, xDest, yDest, DestWidth, DestHeight, rop) ? SrcHeight : 0;
+  if (DestWidth == 0 || DestHeight == 0) return SrcHeight;
+  const ULONG format = dc.pso->iBitmapFormat;
+  if (eng::AlignedRowBytes(format, SrcWidth) * ULONGLONG(SrcHeight) > kMaxConvertedBytes) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  std::memcpy(bits, lpBits, size_t(stride * ULONGLONG(height)));
-  HDC mem = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = ::SelectObject(mem, hbm);
   // A bottom-up DIB counts its source rows from the bottom.
-  int top = h.biHeight < 0 ? ySrc : int(height - ySrc - SrcHeight);
-  HDC self = reinterpret_cast<HDC>(&dc);
-  BOOL ok = StretchBlt(self, xDest, yDest, DestWidth, DestHeight, mem, xSrc, top, SrcWidth,
-                       SrcHeight, rop);
-  ::SelectObject(mem, old);
-  ::DeleteDC(mem);
-  DeleteObject(hbm);
-  return ok ? SrcHeight : 0;
+  const LONG top = dib.topDown ? ySrc : dib.height - ySrc - SrcHeight;
+  TempSurface pic(SIZEL{SrcWidth, SrcHeight}, format);
+  if (!convertDib(dc, dib, static_cast<const BYTE*>(lpBits),
+                  RECTL{xSrc, top, xSrc + SrcWidth, top + SrcHeight}, &pic))
+    return 0;
+  const RECTL trg = ToSurface(dc, RECTL{xDest, yDest, LONG(LONGLONG(xDest) + DestWidth),
+                                        LONG(LONGLONG(yDest) + DestHeight)});
+  return drawConverted(dc, trg, pic, rop3) ? SrcHeight : 0;
 }
 
 }  // namespace gdi::screen
@@ -203,36 +292,7 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
   if (!gdi::screen::convert(*dst, *src, sr, &conv)) return FALSE;
   RECTL trg = gdi::screen::ToSurface(
       *dst, RECTL{xDest, yDest, LONG(LONGLONG(xDest) + wDest), LONG(LONGLONG(yDest) + hDest)});
-  RECTL ordered = eng::Ordered(trg);
-  gdi::screen::Clip clip = gdi::screen::MakeClip(*dst, ordered);
-  if (!clip) return TRUE;
-  RECTL srcRect{0, 0, wSrc, hSrc};
-  if (rop3 == 0xCC) {
-    POINTL ht{0, 0};
-    return eng::StretchBlt(dst->pso, conv.so, nullptr, clip.get(), nullptr, nullptr, &ht, &trg,
-                           &srcRect, nullptr, COLORONCOLOR);
-  }
-  // Another operation: stretch the part the target shows first, then
-  // combine it with the target.
-  const RECTL part = eng::Intersect(ordered, clip->rclBounds);
-  if (eng::RectEmpty(part)) return TRUE;
-  SIZEL size{part.right - part.left, part.bottom - part.top};
-  gdi::screen::TempSurface str(size, dst->pso->iBitmapFormat);
-  if (!str.so) return FALSE;
-  RECTL tmpRect{trg.left - part.left, trg.top - part.top, trg.right - part.left,
-                trg.bottom - part.top};
-  if (!EngStretchBlt(str.so, conv.so, nullptr, nullptr, nullptr, nullptr, nullptr, &tmpRect,
-                     &srcRect, nullptr, COLORONCOLOR))
-    return FALSE;
-  gdi::screen::Brush brush;
-  if (eng::RopUsesPattern(rop3)) {
-    brush = gdi::screen::MakeBrush(*dst, dst->st.brush.obj);
-    if (!brush) return TRUE;
-  }
-  POINTL org = gdi::screen::BrushOrigin(*dst), zero{0, 0};
-  RECTL to = part;
-  return eng::BitBlt(dst->pso, str.so, nullptr, clip.get(), nullptr, &to, &zero, nullptr,
-                     brush.get(), &org, rop3 | rop3 << 8);
+  return gdi::screen::drawConverted(*dst, trg, conv, rop3);
 }
 
 int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
@@ -240,13 +300,10 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc,
                       UINT ColorUse) {
   SurfaceDc* dc = gdi::screen::Lookup(hdc);
   if (!dc) return 0;
-  if (!lpbmi || StartScan != 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  LONG height =
-      lpbmi->bmiHeader.biHeight < 0 ? -lpbmi->bmiHeader.biHeight : lpbmi->bmiHeader.biHeight;
-  if (LONG(cLines) != height) {
+  // The rows come all at once, from the first.
+  gdi::DibFormat dib;
+  if (!gdi::ReadDib(lpbmi, ColorUse, &dib) || StartScan != 0 || LONGLONG(cLines) != dib.height ||
+      w > 0x7FFFFFFF || h > 0x7FFFFFFF) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }

@@ -101,6 +101,13 @@ Brush MakeBrush(const SurfaceDc& dc, const Object& b) {
       else
         pal.colors = p->colors;
       const eng::Palette* use = p->format <= BMF_8BPP ? &pal : nullptr;
+      if (!use && p->masks[0]) {
+        pal.iMode = PAL_BITFIELDS;
+        pal.flRed = p->masks[0];
+        pal.flGreen = p->masks[1];
+        pal.flBlue = p->masks[2];
+        use = &pal;
+      }
       if (!use) use = &eng::DefaultPalette(p->format);
       Brush out(eng::CreatePatternBrush(dc.pso, so, use));
       EngUnlockSurface(so);

@@ -1,0 +1,49 @@
+// What the spooler's calls share within a process: the open printer
+// handles and the jobs spooled through them, under one lock.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/spool/spool.h"
+#include "platform/spool/store.h"
+
+namespace spool {
+
+struct Handle {
+  bool server = false;
+  std::u16string name;  // the printer's name as stored
+  DWORD jobId = 0;      // open job, 0 when none
+  int fd = -1;
+  bool pageOpen = false;
+};
+
+struct Job {
+  std::u16string printer, document, datatype;
+  std::string outPath;
+  DWORD status = JOB_STATUS_SPOOLING;
+  DWORD pages = 0;
+  SYSTEMTIME submitted{};
+};
+
+struct State {
+  std::mutex lock;
+  std::set<Handle*> handles;
+  std::map<DWORD, Job> jobs;
+  std::map<std::u16string, std::string> outputs;  // upper-cased printer name -> host file
+};
+
+State& ProcessState();
+
+// The handle behind h, or NULL with ERROR_INVALID_HANDLE.
+Handle* HandleOf(HANDLE h);
+// The printer of a handle, read fresh from the store; *out gets the handle.
+std::optional<Printer> PrinterOf(HANDLE h, Handle** out = nullptr);
+
+// A caller's string; empty for NULL.
+std::u16string Text(LPCWSTR s);
+
+}  // namespace spool
