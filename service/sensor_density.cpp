@@ -10,13 +10,12 @@
 #include "service/loader_names.h"
 #include "service/program_file.h"
 #include "service/sensor_density_rpc.h"
+#include "ui/extern/sensor.h"
 
 namespace {
 
 constexpr size_t kRequestBytes = 1000;
-constexpr size_t kOutputBytes = 512;
-
-using GetSensorDensityA = DWORD (*)(const char* printer, BYTE* output, DWORD jobId);
+constexpr size_t kOutputBytes = SENSOR_OUTPUT_BYTES;
 
 // Appends each chunk to the request; what does not fit is read and dropped,
 // so the pipe is always taken to its end. The share name ends at the first
@@ -65,7 +64,7 @@ DWORD askSensorDll(const std::string& printer, BYTE* output) {
   HMODULE dll = LoadLibraryW(path.c_str());
   if (!dll) return 0;
   DWORD result = 0;
-  if (auto fn = reinterpret_cast<GetSensorDensityA>(GetProcAddress(dll, "TDX_GetSensorDensityA")))
+  if (auto fn = reinterpret_cast<PFN_TDX_GetSensorDensityA>(GetProcAddress(dll, "TDX_GetSensorDensityA")))
     result = fn(printer.c_str(), output, 0);
   FreeLibrary(dll);
   return result;

@@ -29,10 +29,10 @@ extern "C" {
 
 #include "platform/eng/memory.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/jobsetup.h"
 #include "platform/spool/spool.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
+#include "tools/jobsetup/jobsetup.h"
 #include "tools/print/options.h"
 #include "tools/print/pages.h"
 #include "tools/print/printer_setup.h"
@@ -196,8 +196,9 @@ std::string TextFile() {
   DOCINFOW di{};
   di.cbSize = sizeof di;
   di.lpszDocName = u"bench";
-  if (StartDocW(dc, &di) <= 0) Report(fd, r, "the job cannot be started");
-  gdi::JobSetupInfo info;
+  const int job = StartDocW(dc, &di);
+  if (job <= 0) Report(fd, r, "the job cannot be started");
+  vl::jobsetup::JobSetupInfo info;
   info.document = u"bench";
   info.user = u"bench";
   info.computer = u"host";
@@ -205,7 +206,7 @@ std::string TextFile() {
   info.time = {2026, 1, 1, 12, 0, 0};
   info.devmode.assign(reinterpret_cast<const BYTE*>(&dm),
                       reinterpret_cast<const BYTE*>(&dm) + sizeof dm);
-  gdi::SendJobSetup(dc, info);
+  vl::jobsetup::SendJobSetup(dc, DWORD(job), info);
   const auto t1 = Clock::now();
   std::vector<double> times;
   for (int page = 0; page < c.pages; ++page) {

@@ -1,6 +1,6 @@
 // The colour-cache DLL: builds colour transforms for the interface DLL,
 // hands them out serialised, and computes the gamma curves.
-#include "outside/colourcache/colourcache.h"
+#include "ui/extern/colourcache.h"
 
 #include <cstring>
 #include <new>

@@ -2,8 +2,8 @@
 // and how the halftone thresholds are corrected for dot gain.
 #pragma once
 
-#include "outside/colourcache/colourcache.h"
 #include "outside/colourcache/image_builder.h"
+#include "ui/extern/colourcache.h"
 
 namespace colourcache {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "outside/jobaccount/jobaccount.h"
+#include "ui/extern/jobaccount.h"
 
 #define JOBACCOUNT_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <string>
 
-#include "outside/netext/netext.h"
 #include "platform/files/files.h"
 #include "platform/profile/profile.h"
 #include "platform/win/wstr.h"
+#include "ui/extern/netext.h"
 
 #define NETEXT_EXPORT extern "C" __attribute__((visibility("default")))
 

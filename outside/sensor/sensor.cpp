@@ -8,8 +8,8 @@
 #include <cstring>
 #include <thread>
 
-#include "outside/sensor/sensor.h"
 #include "outside/sensor/sensor_mode.h"
+#include "ui/extern/sensor.h"
 
 #define SENSOR_EXPORT extern "C" __attribute__((visibility("default")))
 

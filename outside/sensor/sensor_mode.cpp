@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "outside/sensor/sensor.h"
+#include "ui/extern/sensor.h"
 
 namespace sensor {
 namespace {

@@ -124,7 +124,7 @@ void endJob(Dc* dc, bool abort) {
     if (fn) fn(dc->hPrinter);
   }
   dc->state = DocState::None;
-  dc->setupPending = false;
+  dc->firstPage = nullptr;
   dc->page.clear();
   dc->spooledPages.clear();
   dc->processor.reset();
@@ -202,6 +202,17 @@ BOOL Draw(Dc* dc, DrawOp op) {
 void PageFonts::Clear() {
   for (auto& [key, pfo] : made) eng::DeleteFont(pfo);
   made.clear();
+}
+
+BOOL SetFirstPageHook(HDC hdc, FirstPageHook hook) {
+  Dc* dc = LookupDc(hdc);
+  if (!dc) return FALSE;
+  if (dc->state != DocState::InDoc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  dc->firstPage = std::move(hook);
+  return TRUE;
 }
 
 }  // namespace gdi
@@ -387,7 +398,7 @@ int StartDocW(HDC hdc, const DOCINFOW* pdi) {
   }
   dc->jobId = jobId;
   dc->docName = doc;
-  dc->setup = {};
+  dc->firstPage = nullptr;
   if (!dc->device->StartDoc(doc, jobId)) {
     dc->processor.reset();
     if (dc->hPrinter && sp.abortDoc) sp.abortDoc(dc->hPrinter);
@@ -416,16 +427,16 @@ int StartPage(HDC hdc) {
       SetLastError(ERROR_CANCELLED);
       return SP_ERROR;
     }
-  } else if (dc->setupPending) {
-    // The driver did not confirm the job at document start: the set-up
-    // goes now, before the driver's page starts.
-    dc->setupPending = false;
-    gdi::SendOsVersion(hdc);
-    DWORD id = 0;
-    ExtEscape(hdc, gdi::ESC_GETJOBID, 0, nullptr, sizeof id, reinterpret_cast<LPSTR>(&id));
-    gdi::SendJobInfo(hdc, dc->setup);
-    gdi::SendColorTables(hdc, dc->setup);
-    gdi::SendOverlay(hdc, dc->setup);
+  } else if (dc->firstPage) {
+    // The application's job set-up goes now, before the driver's page starts.
+    const gdi::FirstPageHook hook = std::move(dc->firstPage);
+    dc->firstPage = nullptr;
+    hook(hdc);
+    // The set-up may have ended the document or deleted the DC.
+    if (gdi::LookupDc(hdc) != dc || dc->state != DocState::InDoc) {
+      SetLastError(ERROR_CANCELLED);
+      return SP_ERROR;
+    }
   }
   // A spooled page reaches the driver when the print processor plays it.
   if (!dc->processor && !dc->device->StartPage()) {

@@ -12,7 +12,7 @@
 #include "platform/eng/driver_host.h"
 #include "platform/gdi/document_event.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/jobsetup.h"
+#include "platform/gdi/first_page_hook.h"
 #include "platform/gdi/journal.h"
 
 namespace gdi {
@@ -82,8 +82,7 @@ struct Dc {
   DocState state = DocState::None;
   DWORD jobId = 0;
   std::u16string docName;
-  bool setupPending = false;  // job set-up waits for the first page
-  JobSetupInfo setup;
+  FirstPageHook firstPage;  // the application's job set-up, waiting for the first page
   std::vector<DrawOp> page;  // recorded drawing of a banding surface's page
   // A spooled document: its pages are recorded and wait for the print
   // processor, which plays them into the driver at the document's end.

@@ -1,4 +1,4 @@
-#include "outside/colourcache/colourcache.h"
+#include "ui/extern/colourcache.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

@@ -220,3 +220,79 @@ TEST_F(GdiTest, JobsRunThroughTheSpooler) {
 }
 
 }  // namespace
+
+namespace {
+
+// An application's first-page hook: once per document, at the first
+// StartPage before the driver's page, and only while a document is open.
+TEST_F(GdiTest, FirstPageHookRunsOnceBeforeTheDriversFirstPage) {
+  hdc = Create();
+  ASSERT_NE(hdc, nullptr);
+  int runs = 0;
+  auto hook = [&](HDC dc) {
+    ++runs;
+    EXPECT_EQ(dc, hdc);
+    ExtEscape(dc, 11034, 0, nullptr, 0, nullptr);
+  };
+  SetLastError(0);
+  EXPECT_FALSE(gdi::SetFirstPageHook(hdc, hook));  // no document yet
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(gdi::SetFirstPageHook(nullptr, hook));
+  DOCINFOW di = Doc(u"Doc");
+  ASSERT_GT(StartDocW(hdc, &di), 0);
+  ASSERT_TRUE(gdi::SetFirstPageHook(hdc, hook));
+  fake.reset(0, 1);
+  ASSERT_GT(StartPage(hdc), 0);
+  EXPECT_EQ(Log(), "Escape 11034 0\nStartPage 1\n");
+  SetLastError(0);
+  EXPECT_FALSE(gdi::SetFirstPageHook(hdc, hook));  // not inside a page
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  ASSERT_GT(EndPage(hdc), 0);
+  fake.reset(0, 1);
+  ASSERT_GT(StartPage(hdc), 0);
+  EXPECT_EQ(Log(), "StartPage 1\n");
+  EXPECT_EQ(runs, 1);
+}
+
+// A hook that has not run goes with its document; an empty one removes it.
+TEST_F(GdiTest, FirstPageHookGoesWithItsDocument) {
+  hdc = Create();
+  ASSERT_NE(hdc, nullptr);
+  int runs = 0;
+  auto hook = [&](HDC) { ++runs; };
+  DOCINFOW di = Doc(u"Doc");
+  for (int end = 0; end < 3; ++end) {
+    ASSERT_GT(StartDocW(hdc, &di), 0);
+    ASSERT_TRUE(gdi::SetFirstPageHook(hdc, hook));
+    bool ended = false;
+    if (end == 0) ended = AbortDoc(hdc) > 0;
+    if (end == 1) ended = EndDoc(hdc) > 0;
+    if (end == 2) {
+      ASSERT_TRUE(gdi::SetFirstPageHook(hdc, nullptr));
+    } else {
+      ASSERT_TRUE(ended);
+      ASSERT_GT(StartDocW(hdc, &di), 0);
+    }
+    ASSERT_GT(StartPage(hdc), 0);
+    ASSERT_GT(EndPage(hdc), 0);
+    ASSERT_GT(EndDoc(hdc), 0);
+  }
+  EXPECT_EQ(runs, 0);
+}
+
+// A hook that ends the document fails the page it ran for, and the driver
+// starts no page.
+TEST_F(GdiTest, FirstPageHookThatEndsTheDocumentFailsThePage) {
+  hdc = Create();
+  ASSERT_NE(hdc, nullptr);
+  DOCINFOW di = Doc(u"Doc");
+  ASSERT_GT(StartDocW(hdc, &di), 0);
+  ASSERT_TRUE(gdi::SetFirstPageHook(hdc, [](HDC dc) { AbortDoc(dc); }));
+  fake.reset(0, 1);
+  SetLastError(0);
+  EXPECT_EQ(StartPage(hdc), SP_ERROR);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_CANCELLED));
+  EXPECT_EQ(Lines("StartPage"), "");
+}
+
+}  // namespace

@@ -1,4 +1,6 @@
-#include "platform/gdi/jobsetup.h"
+// The set-up an application sends for a driver without document events,
+// through the DC front end to the logging driver.
+#include "tools/jobsetup/jobsetup.h"
 
 #include <cstring>
 #include <sstream>
@@ -8,6 +10,9 @@
 #include "tests/gdi/gdi_fixture.h"
 
 namespace {
+
+using vl::jobsetup::JobSetupInfo;
+using vl::jobsetup::SendJobSetup;
 
 std::string hex(const std::string& s) {
   std::string out;
@@ -35,6 +40,7 @@ class JobSetupTest : public GdiTest {
     job = StartDocW(hdc, &di);
     ASSERT_GT(job, 0);
     fake.reset(0, confirm);
+    settings = dm;
   }
   static VLDEVMODE Settings() {
     VLDEVMODE dm{};
@@ -43,13 +49,16 @@ class JobSetupTest : public GdiTest {
     dm.ex.colorOutput = 1;
     return dm;
   }
-  static gdi::JobSetupInfo Info() {
-    gdi::JobSetupInfo info;
+  // The set-up's texts, with the settings the DC was opened with.
+  JobSetupInfo Info() const {
+    JobSetupInfo info;
     info.document = u"C:\\My \"Report\"";
     info.user = u"ann";
     info.computer = u"\\\\DESK";
     info.port = u"LPT1:";
-    info.time = gdi::JobTime{2026, 12, 15, 9, 5, 3};
+    info.time = vl::jobsetup::JobTime{2026, 12, 15, 9, 5, 3};
+    info.devmode.assign(reinterpret_cast<const BYTE*>(&settings),
+                        reinterpret_cast<const BYTE*>(&settings) + sizeof settings);
     return info;
   }
   // The job texts of Info(), in their escapes' order.
@@ -58,7 +67,9 @@ class JobSetupTest : public GdiTest {
            esc(11031, "ann") + esc(11032, "DESK") + esc(11033, "09:05:03 2026/12/15") +
            esc(11034, "LPT1:") + esc(11020, "") + esc(11021, "");
   }
+  BOOL Send(const JobSetupInfo& info) { return SendJobSetup(hdc, DWORD(job), info); }
   int job = 0;
+  VLDEVMODE settings{};
 };
 
 std::string osVersion() {
@@ -83,7 +94,7 @@ std::string colourCodes(const std::string& log) {
 TEST_F(JobSetupTest, ConfirmedJobGetsTheSetUpAtOnceInOrder) {
   VLDEVMODE dm = Settings();
   Open(1, dm);
-  ASSERT_TRUE(gdi::SendJobSetup(hdc, Info()));
+  ASSERT_TRUE(Send(Info()));
   std::string log = Log();
   std::string expect = esc(11023, "") + esc(10200, osVersion()) + JobTexts();
   ASSERT_EQ(log.substr(0, expect.size()), expect);
@@ -112,9 +123,9 @@ TEST_F(JobSetupTest, ConfirmedJobGetsTheSetUpAtOnceInOrder) {
 TEST_F(JobSetupTest, UnconfirmedJobGetsTheSetUpAtTheFirstPage) {
   VLDEVMODE dm = Settings();
   Open(0, dm);
-  gdi::JobSetupInfo info = Info();
+  JobSetupInfo info = Info();
   info.colourCacheModule = "NOSUCH.DLL";  // no colour module: no colour escape at all
-  ASSERT_TRUE(gdi::SendJobSetup(hdc, info));
+  ASSERT_TRUE(Send(info));
   EXPECT_EQ(Log(), esc(11023, ""));
   fake.reset(0, 0);
   ASSERT_GT(StartPage(hdc), 0);
@@ -130,14 +141,14 @@ TEST_F(JobSetupTest, CoverMediaOfItsOwnSendsAFirstPageSet) {
   dm.ex.CoverPrint = 1;
   dm.ex.CoverPrintThick = 7;
   Open(1, dm);
-  ASSERT_TRUE(gdi::SendJobSetup(hdc, Info()));
+  ASSERT_TRUE(Send(Info()));
   EXPECT_EQ(colourCodes(Log()), "11046 11040 11041 11042 11043 11044 11045");
   EXPECT_NE(Log().find(esc(11046, std::string("\1\0\0\0", 4))), std::string::npos);
   // The same media on the cover: one set.
   DeleteDC(hdc);
   dm.ex.mediaTypeCode = 7;
   Open(1, dm);
-  ASSERT_TRUE(gdi::SendJobSetup(hdc, Info()));
+  ASSERT_TRUE(Send(Info()));
   EXPECT_EQ(colourCodes(Log()), "11046 11040 11041 11044");
 }
 
@@ -152,11 +163,11 @@ TEST_F(JobSetupTest, AccountingTextsGoOnlyWithAUserId) {
   for (const Case& c : cases) {
     VLDEVMODE dm = Settings();
     Open(1, dm);
-    gdi::JobSetupInfo info = Info();
+    JobSetupInfo info = Info();
     info.colourCacheModule = "NOSUCH.DLL";
     info.accounting = true;
     info.accountUserId = c.user;
-    ASSERT_TRUE(gdi::SendJobSetup(hdc, info));
+    ASSERT_TRUE(Send(info));
     const std::string log = Log();
     const std::string texts = JobTexts();
     const std::string head = texts.substr(0, texts.find("Escape 11020"));
@@ -172,13 +183,11 @@ TEST_F(JobSetupTest, AccountingTextsGoOnlyWithAUserId) {
 TEST_F(JobSetupTest, OverlayStepsFollowTheColourData) {
   VLDEVMODE dm = Settings();
   Open(0, dm);
-  gdi::JobSetupInfo info = Info();
-  info.devmode.assign(reinterpret_cast<const BYTE*>(&dm),
-                      reinterpret_cast<const BYTE*>(&dm) + sizeof dm);
+  JobSetupInfo info = Info();
   info.overlayImage = std::vector<BYTE>{'B', 'M', 1, 2, 3};
   info.overlayParams = std::array<int32_t, 2>{7, -1};
   info.keyCommand = 1;
-  ASSERT_TRUE(gdi::SendJobSetup(hdc, info));
+  ASSERT_TRUE(Send(info));
   fake.reset(0, 0);
   ASSERT_GT(StartPage(hdc), 0);
   std::string log = Log();
@@ -197,7 +206,7 @@ TEST_F(JobSetupTest, OverlayStepsFollowTheColourData) {
   info.overlayImage.reset();
   info.overlayParams.reset();
   info.keyCommand = 0;
-  ASSERT_TRUE(gdi::SendJobSetup(hdc, info));
+  ASSERT_TRUE(Send(info));
   log = Log();
   EXPECT_EQ(log.find("Escape 11050"), std::string::npos);
   EXPECT_EQ(log.find("Escape 11051"), std::string::npos);
@@ -208,38 +217,57 @@ TEST_F(JobSetupTest, OverlayStepsFollowTheColourData) {
 
 TEST_F(JobSetupTest, SetUpNeedsAStartedDocument) {
   hdc = Create();
-  EXPECT_FALSE(gdi::SendJobSetup(hdc, Info()));
-  EXPECT_FALSE(gdi::SendJobSetup(nullptr, Info()));
+  EXPECT_FALSE(SendJobSetup(hdc, 1, Info()));
+  EXPECT_FALSE(SendJobSetup(nullptr, 1, Info()));
   EXPECT_EQ(Lines("Escape"), "");
 }
 
-TEST(JobTexts, ConvertedAsTheDriverExpects) {
-  struct Case {
-    std::u16string in;
-    size_t size;
-    bool japan, drop;
-    std::string out;
-  } cases[] = {
-      {u"\\\\SERVER\\share", 192, false, true, "SERVER\\\\share"},
-      {u"\\\\\\x", 192, false, true, "\\\\x"},  // at most two leading backslashes go
-      {u"a\tb\"c\x1f", 192, false, false, "a b c "},
-      {u"caf\u00e9", 192, false, false, "caf\xc3\xa9"},
-      {u"caf\u00e9", 192, true, false, "caf\xe9"},  // the ANSI code page on Japan models
-      {u"\u00e9\u00e9\u00e9\u00e9\u00e9", 10, false, false, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"},
-      {u"abcd\\", 6, false, false, "abcd"},  // a doubled backslash never splits
-      {std::u16string(100, u'x'), 192, false, false, std::string(64, 'x')},
-      {u"", 192, false, true, ""},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(gdi::ConvertJobText(c.in, c.size, c.japan, c.drop), c.out)
-        << std::string(c.in.begin(), c.in.end());
+// A driver that reports another job than the one started has not confirmed
+// it: the set-up waits for the first page.
+TEST_F(JobSetupTest, AnotherJobsIdIsNoConfirmation) {
+  Open(1, Settings());
+  JobSetupInfo info = Info();
+  info.colourCacheModule = "NOSUCH.DLL";
+  ASSERT_TRUE(SendJobSetup(hdc, DWORD(job) + 1, info));
+  EXPECT_EQ(Log(), esc(11023, ""));
+  fake.reset(0, 1);
+  ASSERT_GT(StartPage(hdc), 0);
+  EXPECT_EQ(Log(), esc(10200, osVersion()) + esc(11023, "") + JobTexts() + "StartPage 1\n");
+}
 
-  EXPECT_EQ(gdi::AccountText(u"a\tb\"c"), "a\tb c");
-  EXPECT_EQ(gdi::AccountText(u"ab\x01"
-                             u"cd"),
-            "ab");
-  EXPECT_EQ(gdi::AccountText(std::u16string(100, u'y')), std::string(80, 'y'));
-  EXPECT_EQ(gdi::AccountText(u"caf\u00e9"), "caf\xe9");
+// Without the DC's full settings no colour or overlay escape goes; a
+// settings record of another driver counts as none.
+TEST_F(JobSetupTest, NoFullSettingsNoColourData) {
+  Open(1, Settings());
+  JobSetupInfo info = Info();
+  info.keyCommand = 1;
+  VLDEVMODE other = settings;
+  other.dm.dmDriverExtra = 8;
+  for (const std::vector<BYTE>& dm :
+       {std::vector<BYTE>{}, std::vector<BYTE>(info.devmode.begin(), info.devmode.end() - 1),
+        std::vector<BYTE>(reinterpret_cast<const BYTE*>(&other),
+                          reinterpret_cast<const BYTE*>(&other) + sizeof other)}) {
+    info.devmode = dm;
+    fake.reset(0, 1);
+    ASSERT_TRUE(Send(info));
+    EXPECT_EQ(Log(), esc(11023, "") + esc(10200, osVersion()) + JobTexts()) << dm.size();
+  }
+}
+
+// The account user ID goes as the events send it: control characters and
+// quotes become blanks, so none can end the PJL value.
+TEST_F(JobSetupTest, AccountUserIdIsCleaned) {
+  Open(1, Settings());
+  JobSetupInfo info = Info();
+  info.colourCacheModule = "NOSUCH.DLL";
+  info.accounting = true;
+  info.accountId = -5;
+  info.accountUserId = "b\"o\r\n@PJL";
+  ASSERT_TRUE(Send(info));
+  const std::string log = Log();
+  const std::string tail = esc(11020, "-5") + esc(11021, "b o  @PJL");
+  ASSERT_GE(log.size(), tail.size());
+  EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
 }
 
 }  // namespace

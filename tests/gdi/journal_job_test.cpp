@@ -10,7 +10,6 @@
 
 #include "model/devmode.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/jobsetup.h"
 #include "platform/gdi/journal.h"
 #include "platform/spool/spool.h"
 #include "tests/platform/machine_root.h"
@@ -77,8 +76,9 @@ class JournalJobTest : public MachineRootTest {
     HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
     EXPECT_NE(dc, nullptr);
     DOCINFOW di{sizeof di, u"pictures", nullptr, nullptr, 0};
-    EXPECT_GT(StartDocW(dc, &di), 0);
-    EXPECT_TRUE(gdi::SendJobSetup(dc, FixedJobSetup(dm, u"pictures", u"host")));
+    const int jobId = StartDocW(dc, &di);
+    EXPECT_GT(jobId, 0);
+    EXPECT_TRUE(vl::jobsetup::SendJobSetup(dc, DWORD(jobId), FixedJobSetup(dm, u"pictures", u"host")));
     EXPECT_GT(StartPage(dc), 0);
     // Tall pictures across the page's bands: two large enough for the driver
     // to cut them into tiles, then over them pictures enlarged, reduced, same

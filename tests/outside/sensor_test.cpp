@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "outside/sensor/sensor.h"
 #include "outside/sensor/sensor_mode.h"
+#include "ui/extern/sensor.h"
 
 namespace {
 

@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "model/devmode.h"
-#include "platform/gdi/jobsetup.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
+#include "tools/jobsetup/jobsetup.h"
 
 // The job set-up a printing application's interface sends, with fixed texts
 // and time, so that a job's PJL is the same on every run.
-inline gdi::JobSetupInfo FixedJobSetup(const VLDEVMODE& dm, const std::u16string& document,
-                                       const std::u16string& computer = u"\\\\DESK7") {
-  gdi::JobSetupInfo info;
+inline vl::jobsetup::JobSetupInfo FixedJobSetup(const VLDEVMODE& dm,
+                                                const std::u16string& document,
+                                                const std::u16string& computer = u"\\\\DESK7") {
+  vl::jobsetup::JobSetupInfo info;
   info.document = document;
   info.user = u"ann";
   info.computer = computer;

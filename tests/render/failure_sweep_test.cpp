@@ -17,7 +17,6 @@
 #include "platform/eng/eng.h"
 #include "platform/eng/memory.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/jobsetup.h"
 #include "platform/spool/spool.h"
 #include "tests/platform/machine_root.h"
 #include "tests/platform/printed_job.h"
@@ -97,7 +96,7 @@ class FailureSweepTest : public MachineRootTest {
       return r.step = "StartDoc", r;
     }
     r.jobId = DWORD(job);
-    gdi::SendJobSetup(dc, FixedJobSetup(dm, u"sweep.txt"));
+    vl::jobsetup::SendJobSetup(dc, DWORD(job), FixedJobSetup(dm, u"sweep.txt"));
     setupTo_ = eng::MemAllocCount();
     for (int page = 0; page < 2 && r.step.empty(); ++page) {
       const std::string n = std::to_string(page + 1);

@@ -14,7 +14,6 @@
 
 #include "model/devmode.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/jobsetup.h"
 #include "platform/spool/spool.h"
 #include "tests/platform/machine_root.h"
 #include "tests/platform/printed_job.h"
@@ -57,9 +56,10 @@ class GammaJobTest : public MachineRootTest {
     HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
     EXPECT_NE(dc, nullptr);
     DOCINFOW di{sizeof di, u"tint", nullptr, nullptr, 0};
-    EXPECT_GT(StartDocW(dc, &di), 0);
+    const int jobId = StartDocW(dc, &di);
+    EXPECT_GT(jobId, 0);
     if (setup == Setup::Sent) {
-      EXPECT_TRUE(gdi::SendJobSetup(dc, FixedJobSetup(dm, u"tint")));
+      EXPECT_TRUE(vl::jobsetup::SendJobSetup(dc, DWORD(jobId), FixedJobSetup(dm, u"tint")));
     }
     HBRUSH tint = CreateSolidBrush(kTint);
     for (int page = 0; page < pages; ++page) {

@@ -14,7 +14,6 @@
 #include "model/devmode.h"
 #include "platform/files/files.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/jobsetup.h"
 #include "platform/spool/spool.h"
 #include "tests/platform/machine_root.h"
 #include "tests/platform/printed_job.h"
@@ -59,8 +58,9 @@ class ImageJobTest : public MachineRootTest {
     HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
     EXPECT_NE(dc, nullptr);
     DOCINFOW di{sizeof di, u"picture", nullptr, nullptr, 0};
-    EXPECT_GT(StartDocW(dc, &di), 0);
-    EXPECT_TRUE(gdi::SendJobSetup(dc, FixedJobSetup(dm, u"picture")));
+    const int jobId = StartDocW(dc, &di);
+    EXPECT_GT(jobId, 0);
+    EXPECT_TRUE(vl::jobsetup::SendJobSetup(dc, DWORD(jobId), FixedJobSetup(dm, u"picture")));
     EXPECT_GT(StartPage(dc), 0);
     // Bottom-up 24-bit rows, B, G, R.
     const size_t stride = (kSide * 3 + 3) & ~size_t(3);

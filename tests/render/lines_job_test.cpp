@@ -14,7 +14,6 @@
 #include "model/devmode.h"
 #include "platform/files/files.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/jobsetup.h"
 #include "platform/spool/spool.h"
 #include "tests/platform/machine_root.h"
 #include "tools/jobfile/job.h"

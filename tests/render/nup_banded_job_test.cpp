@@ -12,7 +12,6 @@
 
 #include "model/devmode.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/jobsetup.h"
 #include "platform/spool/spool.h"
 #include "tests/platform/machine_root.h"
 #include "tests/platform/printed_job.h"
@@ -47,8 +46,9 @@ class NupBandedJobTest : public MachineRootTest {
     HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
     EXPECT_NE(dc, nullptr);
     DOCINFOW di{sizeof di, u"cells", nullptr, nullptr, 0};
-    EXPECT_GT(StartDocW(dc, &di), 0);
-    EXPECT_TRUE(gdi::SendJobSetup(dc, FixedJobSetup(dm, u"cells")));
+    const int jobId = StartDocW(dc, &di);
+    EXPECT_GT(jobId, 0);
+    EXPECT_TRUE(vl::jobsetup::SendJobSetup(dc, DWORD(jobId), FixedJobSetup(dm, u"cells")));
     for (int page = 0; page < pages; ++page) {
       if (page == resetAt) {
         EXPECT_EQ(ResetDCW(dc, &dm.dm), dc);

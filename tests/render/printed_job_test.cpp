@@ -21,7 +21,6 @@
 #include "platform/eng/memory.h"
 #include "platform/files/files.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/jobsetup.h"
 #include "platform/spool/spool.h"
 #include "platform/win/devmode.h"
 #include "platform/win/wstr.h"
@@ -57,7 +56,7 @@ class PrintedJobTest : public MachineRootTest {
   }
 
   // The set-up a printing application's interface sends, with fixed texts.
-  static gdi::JobSetupInfo Setup(const VLDEVMODE& dm) { return FixedJobSetup(dm, u"plan.txt"); }
+  static vl::jobsetup::JobSetupInfo Setup(const VLDEVMODE& dm) { return FixedJobSetup(dm, u"plan.txt"); }
   std::string JobBytes() const {
     std::ifstream in(root_ + "/job.prn", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -659,9 +658,10 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
     HDC dc = CreateDCW(c.setup ? nullptr : driver.c_str(), printer.name.c_str(), nullptr, &dm.dm);
     ASSERT_NE(dc, nullptr) << GetLastError();
     DOCINFOW di{sizeof di, c.document, nullptr, nullptr, 0};
-    ASSERT_GT(StartDocW(dc, &di), 0);
+    const int jobId = StartDocW(dc, &di);
+    ASSERT_GT(jobId, 0);
     if (c.setup) {
-      ASSERT_TRUE(gdi::SendJobSetup(dc, Setup(dm)));
+      ASSERT_TRUE(vl::jobsetup::SendJobSetup(dc, DWORD(jobId), Setup(dm)));
     }
     for (const Escape& e : c.escapes) {
       DWORD out = 0;

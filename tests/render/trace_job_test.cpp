@@ -12,7 +12,6 @@
 #include "model/devmode.h"
 #include "platform/eng/eng.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/jobsetup.h"
 #include "platform/spool/spool.h"
 #include "tests/platform/machine_root.h"
 #include "tests/platform/printed_job.h"
@@ -127,8 +126,9 @@ class TraceJobTest : public MachineRootTest {
     HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
     EXPECT_NE(dc, nullptr);
     DOCINFOW di{sizeof di, u"trace", nullptr, nullptr, 0};
-    EXPECT_GT(StartDocW(dc, &di), 0);
-    EXPECT_TRUE(gdi::SendJobSetup(dc, FixedJobSetup(dm, u"trace")));
+    const int jobId = StartDocW(dc, &di);
+    EXPECT_GT(jobId, 0);
+    EXPECT_TRUE(vl::jobsetup::SendJobSetup(dc, DWORD(jobId), FixedJobSetup(dm, u"trace")));
     EXPECT_GT(StartPage(dc), 0);
     // A blit with a brush.
     HBRUSH brush = CreateSolidBrush(RGB(40, 120, 200));

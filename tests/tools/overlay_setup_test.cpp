@@ -34,7 +34,7 @@ std::string OverlaySetup::root_;
 TEST_F(OverlaySetup, FlaggedModelSendsTheBitmapParametersAndKeyCommand) {
   vl::print::Printer p = vl::print::InstallPrinter("VYR VELLORA Color 3500");
   ASSERT_NE(p.printer, nullptr) << p.error;
-  gdi::JobSetupInfo info;
+  vl::jobsetup::JobSetupInfo info;
   vl::print::OverlaySetup(p, &info);
   // The shipped 32 x 16 one-bit picture: header, two colours, 16 rows of 4 bytes.
   ASSERT_TRUE(info.overlayImage);
@@ -48,7 +48,7 @@ TEST_F(OverlaySetup, FlaggedModelSendsTheBitmapParametersAndKeyCommand) {
   EXPECT_EQ(*info.keyCommand, 0u);
 
   SetSwitch(p, u"PlexaCPermanentOverlay", 0);
-  gdi::JobSetupInfo noOverlay;
+  vl::jobsetup::JobSetupInfo noOverlay;
   vl::print::OverlaySetup(p, &noOverlay);
   EXPECT_FALSE(noOverlay.overlayImage);
   EXPECT_FALSE(noOverlay.overlayParams);
@@ -56,7 +56,7 @@ TEST_F(OverlaySetup, FlaggedModelSendsTheBitmapParametersAndKeyCommand) {
 
   SetSwitch(p, u"PlexaCPermanentOverlay", 1);
   SetSwitch(p, u"PlexaCKeyCommand", 0);
-  gdi::JobSetupInfo noKey;
+  vl::jobsetup::JobSetupInfo noKey;
   vl::print::OverlaySetup(p, &noKey);
   EXPECT_TRUE(noKey.overlayImage);
   EXPECT_FALSE(noKey.keyCommand);
@@ -66,7 +66,7 @@ TEST_F(OverlaySetup, FlaggedModelSendsTheBitmapParametersAndKeyCommand) {
 TEST_F(OverlaySetup, UnflaggedModelSendsNothing) {
   vl::print::Printer p = vl::print::InstallPrinter("VYR VELLORA Color 2200");
   ASSERT_NE(p.printer, nullptr) << p.error;
-  gdi::JobSetupInfo info;
+  vl::jobsetup::JobSetupInfo info;
   vl::print::OverlaySetup(p, &info);
   EXPECT_FALSE(info.overlayImage);
   EXPECT_FALSE(info.overlayParams);

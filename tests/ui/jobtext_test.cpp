@@ -28,6 +28,7 @@ TEST(JobText, ConvertsCutsAndCleans) {
       {"tab becomes a blank", u"a\tb", 192, false, false, "a b"},
       {"tab becomes a blank on Japan models", u"a\tb", 192, true, false, "a b"},
       {"quote becomes a blank", u"say \"hi\"", 192, false, false, "say  hi "},
+      {"DEL becomes a blank", u"a\x7f" u"b", 192, false, false, "a b"},
       {"UEL and line ends become blanks", u"x\x1b%-12345X\r\n@PJL", 192, false, false,
        "x %-12345X  @PJL"},
       {"NUL ends the text", std::u16string(u"ab\0cd", 5), 192, false, false, "ab"},
@@ -41,6 +42,7 @@ TEST(JobText, ConvertsCutsAndCleans) {
        std::string(64, 'x')},
       {"a high surrogate cut from its pair is dropped",
        std::u16string(63, u'x') + u"\U0001F600", 192, false, false, std::string(63, 'x')},
+      {"empty", u"", 192, false, true, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/jobsetup.h"
 #include "platform/gdi/print_processor.h"
 #include "platform/spool/spool.h"
 #include "platform/win/wstr.h"

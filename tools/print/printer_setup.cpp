@@ -10,11 +10,11 @@
 #include "model/papernames.h"
 #include "model/printerlookup.h"
 #include "model/records.h"
-#include "model/textnum.h"
 #include "platform/eng/driver_host.h"
 #include "platform/files/files.h"
 #include "platform/spool/spool.h"
 #include "platform/win/wstr.h"
+#include "ui/docevent/overlaydata.h"
 #include "ui/lang/lang.h"
 
 #ifndef VL_SHIPPED_DATA_DIR
@@ -327,29 +327,6 @@ HMODULE ResourceModule(const std::u16string& model, UINT item, const char16_t* d
   return LoadResourceDllOrDefault(dir.c_str(), DatItem(item, model, u"").c_str(), defaultName);
 }
 
-// Bitmap 420 as a DIB: header, colour table and rows, as many bytes as its
-// header describes; nothing when the resource is shorter than that.
-std::optional<std::vector<BYTE>> OverlayBitmap(HMODULE module) {
-  HRSRC r = FindResourceW(module, MAKEINTRESOURCEW(420), RT_BITMAP);
-  HGLOBAL g = r ? LoadResource(module, r) : nullptr;
-  const BYTE* data = g ? static_cast<const BYTE*>(LockResource(g)) : nullptr;
-  size_t size = r ? SizeofResource(module, r) : 0;
-  if (!data) return std::nullopt;
-  // A resource kept with its file header starts at the DIB after it.
-  if (size >= 14 && data[0] == 'B' && data[1] == 'M') data += 14, size -= 14;
-  if (size < 40) return std::nullopt;
-  int32_t width = 0, height = 0;
-  uint16_t bits = 0;
-  std::memcpy(&width, data + 4, 4);
-  std::memcpy(&height, data + 8, 4);
-  std::memcpy(&bits, data + 14, 2);
-  const int64_t colours = bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
-  const int64_t rowBytes = ((int64_t(bits) * width + 7) / 8 + 3) / 4 * 4;
-  const int64_t need = 40 + 4 * colours + rowBytes * std::abs(int64_t(height));
-  if (width < 0 || need > int64_t(size)) return std::nullopt;
-  return std::vector<BYTE>(data, data + need);
-}
-
 }  // namespace
 
 std::string LangText(const Printer& p, UINT id) {
@@ -370,27 +347,22 @@ void LoadSourceNames(const Printer& p) {
   }
 }
 
-void OverlaySetup(const Printer& p, gdi::JobSetupInfo* info) {
+void OverlaySetup(const Printer& p, jobsetup::JobSetupInfo* info) {
   const PRINFO* pi = GetPrinterInfo(p.model.c_str());
   if (!pi || !(pi->flags & PI_PERMANENTOVERLAY)) return;
   if (SwitchOn(p.printer, u"PlexaCPermanentOverlay")) {
     if (HMODULE dialogs = ResourceModule(p.model, 12, u"VARNR%s.DLL")) {
-      info->overlayImage = OverlayBitmap(dialogs);
+      info->overlayImage = ui::OverlayBitmap(dialogs);
       FreeResourceDll(dialogs);
     }
     if (HMODULE strings = ResourceModule(p.model, 11, u"VARNS%s.DLL")) {
-      WCHAR a[16]{}, b[16]{};
-      LoadLangString(strings, 11500, a, 16);
-      LoadLangString(strings, 11501, b, 16);
-      info->overlayParams = std::array<int32_t, 2>{StringToIntW(a), StringToIntW(b)};
+      info->overlayParams = ui::OverlayParams(strings);
       FreeResourceDll(strings);
     }
   }
   if (SwitchOn(p.printer, u"PlexaCKeyCommand")) {
     if (HMODULE strings = ResourceModule(p.model, 11, u"VARNS%s.DLL")) {
-      WCHAR key[64]{};
-      LoadLangString(strings, 11502, key, 64);
-      info->keyCommand = std::u16string_view(key) == u"KeyCommandEnable" ? 1 : 0;
+      info->keyCommand = ui::KeyCommand(strings);
       FreeResourceDll(strings);
     }
   }

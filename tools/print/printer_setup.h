@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/files/host_lock.h"
-#include "platform/gdi/jobsetup.h"
 #include "platform/win/types.h"
+#include "tools/jobsetup/jobsetup.h"
 
 namespace vl::print {
 
@@ -48,7 +48,7 @@ bool DriverInstalled();
 // On models with the permanent-overlay flag: the overlay bitmap and
 // parameters and the key-command switch from the language resource files,
 // each unless the printer data switches it off.
-void OverlaySetup(const Printer& p, gdi::JobSetupInfo* info);
+void OverlaySetup(const Printer& p, jobsetup::JobSetupInfo* info);
 
 // Printer-data values the driver reads at every enable: JBIG coding of the
 // stripes on or off.

@@ -3,10 +3,10 @@
 #include <atomic>
 #include <cstring>
 
-#include "outside/netext/netext.h"
 #include "platform/res/res.h"
 #include "platform/win/wstr.h"
 #include "ui/dll/globals.h"
+#include "ui/extern/netext.h"
 #include "ui/printer/datitems.h"
 
 namespace vl::ui {

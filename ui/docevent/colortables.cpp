@@ -1,14 +1,10 @@
 // Colour transforms and gamma curves for the rendering driver.
 #include "ui/docevent/colortables.h"
 
-#include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "model/printerlookup.h"
 #include "model/records.h"
-#include "outside/colourcache/colourcache.h"
-#include "outside/sensor/sensor.h"
 #include "platform/files/files.h"
 #include "platform/res/res.h"
 #include "platform/user/dialog/dialog.h"
@@ -16,7 +12,8 @@
 #include "platform/win/wstr.h"
 #include "platform/wts/wts.h"
 #include "ui/dll/globals.h"
-#include "ui/docevent/escape.h"
+#include "ui/docevent/colourdata.h"
+#include "ui/extern/sensor.h"
 #include "ui/lang/lang.h"
 #include "ui/printer/datitems.h"
 
@@ -28,60 +25,32 @@ constexpr int IDTRYAGAIN = 10;
 constexpr UINT DAT_COLOR_MODULE_COMMON = 31;
 constexpr UINT DAT_COLOR_CACHE_FILE = 39;
 constexpr UINT DAT_DATA_FOLDER = 50;
-constexpr size_t kCorrectionBytes = sizeof(ColorCacheParams::correction);
-// Serialised transforms larger than this are not sent.
-constexpr DWORD kMaxTransform = 64u << 20;
 // How long the job's owner has to answer the sensor-density prompt, in
 // seconds; unanswered, the job goes on with what it has.
 constexpr DWORD kPromptSeconds = 120;
 // Answers to a sensor-density prompt asked again at most this often.
 constexpr int kMaxRetries = 100;
 
-struct ColourCache {
-  HMODULE module = nullptr;
-  PFN_CreateColorTransformCCMCache create = nullptr;
-  PFN_CopyColorTransformHToM copy = nullptr;
-  PFN_DeleteColorTransform destroy = nullptr;
-  PFN_TDX_GetGammaResource2 gamma = nullptr;
-  ~ColourCache() {
-    if (module) FreeLibrary(module);
-  }
-};
-
 template <class F>
 F Bind(HMODULE m, const char* name) {
   return reinterpret_cast<F>(GetProcAddress(m, name));
 }
 
+// The colour-cache DLL of the model from the interface DLL's directory,
+// held while the job's colour data are built.
+struct ColourCache {
+  HMODULE module = nullptr;
+  ColourCacheCalls calls;
+  ~ColourCache() {
+    if (module) FreeLibrary(module);
+  }
+};
+
 bool LoadColourCache(const std::u16string& model, ColourCache* cc) {
   const std::u16string name = DatFileItem(DAT_COLOR_MODULE_COMMON, model, u"VARNCOLC.DLL");
   cc->module = LoadLibraryW((ModuleDirectory() + name).c_str());
   if (!cc->module) return false;
-  cc->create = Bind<PFN_CreateColorTransformCCMCache>(cc->module, "CreateColorTransformCCMCache");
-  cc->destroy = Bind<PFN_DeleteColorTransform>(cc->module, "DeleteColorTransform");
-  cc->copy = Bind<PFN_CopyColorTransformHToM>(cc->module, "CopyColorTransformHToM");
-  cc->gamma = Bind<PFN_TDX_GetGammaResource2>(cc->module, "TDX_GetGammaResource2");
-  return cc->create && cc->destroy && cc->copy && cc->gamma;
-}
-
-// Brightness and contrast of the transforms, with the toner-save lift.
-ColorCacheAdjust AdjustOf(const VLDEVMODEEX& ex, bool officeDocument) {
-  ColorCacheAdjust a{};
-  if (ex.colorOutput == 1) {
-    a.brightness = ex.colorBrightness;
-    a.contrast = ex.colorContrast;
-  } else {
-    a.brightness = ex.monoBrightness - 128;
-    a.contrast = ex.monoContrast - 128;
-  }
-  LONG lift = 0;
-  const bool dense = ex.ColorDensity != 0 && ex.colorModeChoice == 3;
-  if (officeDocument)
-    lift = ex.TonerSave ? (dense ? 45 : 30) : (dense ? 20 : 0);
-  else if (ex.TonerSave)
-    lift = 25;
-  if (lift) a.brightness = std::min<LONG>(a.brightness + lift, 50);
-  return a;
+  return cc->calls.Bind([&](const char* fn) { return GetProcAddress(cc->module, fn); });
 }
 
 std::u16string Model(const VLDEVMODE& dm) {
@@ -217,75 +186,19 @@ int SendColorTables(HANDLE printer, HDC hdc, const PRINTER_INFO_2W& info, const 
   const std::u16string model = Model(dm);
   ColourCache cc;
   if (!LoadColourCache(model, &cc)) return 1;  // nothing at all is sent
-  const VLDEVMODEEX& ex = dm.ex;
   const PRINFO* pi = GetPrinterInfo(model.c_str());
-  const bool office = pi && (pi->flags & PI_OFFICEDOCUMENT);
-  const int dpi = pi ? GetInternalDPI(pi, dm.dm.dmPrintQuality) : 600;
-  const int resOption = pi ? GetInternalResOption(pi, dm.dm.dmPrintQuality, ex.true1200Request) : 0;
-  const int sets =
-      ex.CoverPrint != 0 && (ex.CoverPrintThick & 0xF) != (ex.mediaTypeCode & 0xF) ? 2 : 1;
-  const DWORD firstPageSet = sets == 2 ? 1 : 0;
-  SendEscape(hdc, ESC_FIRSTPAGECOLORSET, &firstPageSet, sizeof firstPageSet);
-
-  const bool y1200 = dpi != 300 && (resOption & 1);
-  ColorCacheParams params{};
-  params.colourAdjust = ex.coloradjust != 2 ? 1 : 0;
-  params.xResolution = dpi == 300 ? 300 : 600;
-  params.yResolution = dpi == 300 ? 300 : y1200 ? 1200 : 600;
-  params.one = 1;
-  params.three = 3;
-  params.zero = 0;
-  params.option264 = (ex.fDriverOption2 & 0x20) ? 1 : 0;
-  const ColorCacheAdjust adjust = AdjustOf(ex, office);
-  const DWORD mode = (ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) ? 5 : 0;
-  const bool tables = ex.useCcmTables == 1 && (ex.coloradjust == 1 || ex.coloradjust == 3);
-  const std::string prefix = GetColorCachePath(model);
-
-  for (int k = 0; k < 2 * sets; ++k) {
-    const bool graphics = k & 1;
-    const int media = k < 2 ? ex.mediaTypeCode & 0xF : ex.CoverPrintThick & 0xF;
-    params.thickMedia = media == 7 ? 1 : 0;
-    params.graphics = graphics ? 1 : 0;
-    if (tables) {
-      // The record holds 228 table bytes: a longer table is cut there, and
-      // the rest of the area is zeroed, never left from an earlier set.
-      const BYTE* table = graphics ? ex.ccmTable2 : ex.ccmTable1;
-      const size_t room = graphics ? sizeof ex.ccmTable2 : sizeof ex.ccmTable1;
-      const int len = graphics ? ex.ccmTable2Length : ex.ccmTable1Length;
-      const size_t n = std::min({size_t(std::max(len, 0)), kCorrectionBytes, room});
-      std::memset(params.correction, 0, kCorrectionBytes);
-      std::memcpy(params.correction, table, n);
-    }
-    params.option256 =
-        graphics ? ((ex.fDriverOption2 & 0x2) ? 0 : 1) : ((ex.fDriverOption2 & 0x4) ? 1 : 0);
-    const std::string file = prefix + char('0' + k) + ".BIN";
-    HANDLE h = cc.create(&params, &adjust, 3, mode, file.c_str());
-    if (!h) continue;
-    DWORD size = 0;
-    size = cc.copy(h, nullptr, &size);
-    if (size > 0 && size <= kMaxTransform) {
-      std::vector<BYTE> image(size);
-      if (cc.copy(h, image.data(), &size) && size == image.size())
-        SendEscape(hdc, ESC_COLORXFORM_IMAGE + k, image.data(), image.size());
-    }
-    cc.destroy(h);
-  }
+  ColourJob job;
+  job.ex = &dm.ex;
+  job.officeDocument = pi && (pi->flags & PI_OFFICEDOCUMENT);
+  job.dpi = pi ? GetInternalDPI(pi, dm.dm.dmPrintQuality) : 600;
+  job.resOption = pi ? GetInternalResOption(pi, dm.dm.dmPrintQuality, dm.ex.true1200Request) : 0;
+  job.cachePrefix = GetColorCachePath(model);
+  SendColourTransforms(hdc, cc.calls, job);
 
   Sensor sensor;
   ReadSensorDensity(printer, info, model, jobId, &sensor);
   const bool useData = sensor.result & (SENSOR_READ | SENSOR_DATA_KEPT);
-  for (int i = 0; i < sets; ++i) {
-    GammaParams gp{};
-    gp.xResolution = 600;
-    gp.yResolution = y1200 ? 1200 : 600;
-    const int media = i == 0 ? ex.mediaTypeCode & 0xF : ex.CoverPrintThick & 0xF;
-    gp.thickMedia = media == 7 ? 1 : 0;
-    gp.one = 1;
-    gp.one2 = 1;
-    BYTE curves[GAMMA_BYTES] = {};
-    cc.gamma(&gp, useData ? sensor.data : nullptr, curves);
-    SendEscape(hdc, i == 0 ? ESC_GAMMA : ESC_GAMMA_FIRST, curves, sizeof curves);
-  }
+  SendGammaCurves(hdc, cc.calls, job, useData ? sensor.data : nullptr);
   return sensor.cancelled ? 0 : 1;
 }
 

@@ -20,14 +20,19 @@ static_assert(sizeof(OsVersionInfoA) == 148);
 
 }  // namespace
 
-void SendEscape(HDC hdc, int esc, const void* in, size_t cb) {
+void SendEscape(HDC hdc, ULONG esc, const void* in, size_t cb) {
   DWORD out = 0;
-  ExtEscape(hdc, esc, int(cb), static_cast<LPCSTR>(in), sizeof out, reinterpret_cast<LPSTR>(&out));
+  ExtEscape(hdc, int(esc), int(cb), static_cast<LPCSTR>(in), sizeof out,
+            reinterpret_cast<LPSTR>(&out));
+}
+
+int SendEscapeNoOutput(HDC hdc, ULONG esc, const void* in, size_t cb) {
+  return ExtEscape(hdc, int(esc), int(cb), static_cast<LPCSTR>(in), 0, nullptr);
 }
 
 int QueryJobId(HDC hdc, DWORD* id) {
   *id = 0;
-  return ExtEscape(hdc, ESC_GETJOBID, 0, nullptr, sizeof *id, reinterpret_cast<LPSTR>(id));
+  return ExtEscape(hdc, int(ESC_GETJOBID), 0, nullptr, sizeof *id, reinterpret_cast<LPSTR>(id));
 }
 
 void SendOSVersionEscape(HDC hdc) {

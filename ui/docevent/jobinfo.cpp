@@ -3,20 +3,19 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <ctime>
 #include <vector>
 
 #include "model/printerlookup.h"
 #include "model/records.h"
-#include "outside/jobaccount/jobaccount.h"
 #include "platform/files/files.h"
 #include "platform/gdi/gdi.h"
 #include "platform/res/res.h"
 #include "platform/win/wstr.h"
 #include "ui/dll/globals.h"
-#include "ui/docevent/escape.h"
+#include "ui/docevent/jobinfo_escapes.h"
 #include "ui/docevent/jobtext.h"
+#include "ui/extern/jobaccount.h"
 #include "ui/printer/datitems.h"
 
 namespace vl::ui {
@@ -43,10 +42,7 @@ std::u16string LocalTimeText() {
   const std::time_t now = std::time(nullptr);
   std::tm t{};
   localtime_r(&now, &t);
-  char text[64];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d %04d/%02d/%02d", t.tm_hour, t.tm_min,
-                t.tm_sec, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-  return wstr::FromUtf8(text);
+  return JobTimeText(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
 }
 
 std::u16string ComputerName() {
@@ -65,27 +61,16 @@ HMODULE LoadJobAccounting(const std::u16string& model) {
   return m;
 }
 
-void SendAccount(HDC hdc, const PRINTER_INFO_2W& info, const std::u16string& model) {
+void SendAccountOf(HDC hdc, const PRINTER_INFO_2W& info, const std::u16string& model) {
   HMODULE dll = LoadJobAccounting(model);
   if (!dll) {
-    // No accounting DLL: both texts go, empty.
-    SendEscape(hdc, ESC_ACCOUNTID, nullptr, 0);
-    SendEscape(hdc, ESC_ACCOUNTUSERID, nullptr, 0);
+    SendNoAccount(hdc);
     return;
   }
   auto read = reinterpret_cast<PFN_ReadJobAccountID>(GetProcAddress(dll, "ReadJobAccountID"));
   JobAccountRecord record{};
   const std::string printer = wstr::ToAnsi(Str(info.pPrinterName)).substr(0, 511);
-  if (read && read(printer.c_str(), 0, &record)) {
-    char id[24];
-    std::snprintf(id, sizeof id, "%d", int(record.accountId));
-    record.userId[sizeof record.userId - 1] = 0;
-    const std::string user = AccountUserIdText(record.userId);
-    if (id[0] && !user.empty()) {
-      SendText(hdc, ESC_ACCOUNTID, id);
-      SendText(hdc, ESC_ACCOUNTUSERID, user);
-    }
-  }
+  if (read && read(printer.c_str(), 0, &record)) SendAccount(hdc, record);
   FreeLibrary(dll);
 }
 
@@ -97,32 +82,22 @@ void SendJobInfo(HANDLE printer, HDC hdc, const PRINTER_INFO_2W& info, const VLD
   const PRINFO* pi = GetPrinterInfo(model.c_str());
   const bool japan = pi && (pi->flags & PI_JAPAN);
 
-  const std::string port = ConvertJobText(Str(info.pPortName), kJobTextBytes, japan, false);
-  const std::string time = ConvertJobText(LocalTimeText(), kJobTextBytes, japan, false);
-  std::string jobName, userName, document, user, machine;
+  JobInfoTexts texts;
+  texts.port = Str(info.pPortName);
+  texts.time = LocalTimeText();
   const std::vector<BYTE> job = ReadJob(printer, jobId);
   if (!job.empty()) {
     auto* j = reinterpret_cast<const JOB_INFO_1W*>(job.data());
-    jobName = AccountText(Str(j->pDocument));
-    userName = AccountText(Str(j->pUserName));
-    document = ConvertJobText(Str(j->pDocument), kJobTextBytes, japan, false);
-    user = ConvertJobText(Str(j->pUserName), kJobTextBytes, japan, false);
-    machine = ConvertJobText(Str(j->pMachineName), kJobTextBytes, japan, true);
+    texts.document = Str(j->pDocument);
+    texts.user = Str(j->pUserName);
+    texts.machine = Str(j->pMachineName);
   }
-  if (userName.empty()) {
-    userName = AccountText(files::UserName());
-    user = ConvertJobText(files::UserName(), kJobTextBytes, japan, false);
-  }
-  if (machine.empty()) machine = ConvertJobText(ComputerName(), kJobTextBytes, japan, true);
-
-  SendText(hdc, ESC_ACCOUNTJOBNAME, jobName);
-  SendText(hdc, ESC_ACCOUNTUSERNAME, userName);
-  SendText(hdc, ESC_AUXDOCUMENTNAME, document);
-  SendText(hdc, ESC_AUXUSERNAME, user);
-  SendText(hdc, ESC_AUXCOMPUTERNAME, machine);
-  SendText(hdc, ESC_AUXRECEPTIONTIME, time);
-  SendText(hdc, ESC_AUXPORTNAME, port);
-  SendAccount(hdc, info, model);
+  // A user or machine that comes out empty is the one of this process.
+  if (AccountText(texts.user).empty()) texts.user = files::UserName();
+  if (ConvertJobText(texts.machine, kJobTextBytes, japan, true).empty())
+    texts.machine = ComputerName();
+  SendJobTexts(hdc, texts, japan);
+  SendAccountOf(hdc, info, model);
 }
 
 }  // namespace vl::ui

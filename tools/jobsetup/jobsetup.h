@@ -1,6 +1,8 @@
-// The job set-up a printing application's printer interface would make at
-// the start of each job: the OS version, the job-ID handshake, the job's
-// texts and the colour data, all as private escapes to the driver.
+// The job set-up a printing application's own printer interface makes at
+// the start of each job, for a driver whose interface DLL lacks the
+// document events: the OS version, the job-ID handshake, the job's texts,
+// the colour data and the overlay, all as private escapes to the driver,
+// sent the way the document events send theirs.
 #pragma once
 
 #include <array>
@@ -9,12 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "model/devmode.h"
 #include "platform/win/types.h"
 
 struct HDC__;
 
-namespace gdi {
+namespace vl::jobsetup {
 
 struct JobTime {
   WORD year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -54,31 +55,11 @@ struct JobSetupInfo {
   std::optional<DWORD> keyCommand;
 };
 
-// For a driver whose interface DLL lacks the document events, which send
-// the set-up themselves at the document's start; sent after them, these
-// texts replace theirs.
-// The driver's answer to this escape confirms the started job and its ID.
-inline constexpr int ESC_GETJOBID = 11023;
+// Sends the set-up for the job StartDocW started as jobId: at once when the
+// driver confirms that ID (its answer to ESC_GETJOBID), otherwise at the
+// DC's first StartPage. Sent after the document events' own set-up, these
+// texts replace theirs. A set-up still waiting from an earlier call is
+// replaced. FALSE for a DC without a started document.
+BOOL SendJobSetup(HDC__* hdc, DWORD jobId, const JobSetupInfo& info);
 
-// Sends the set-up once the driver confirms the started job's ID
-// (ESC_GETJOBID); otherwise it is sent at the DC's first StartPage. FALSE for a DC
-// without a started document.
-BOOL SendJobSetup(HDC__* hdc, const JobSetupInfo& info);
-
-// The set-up's steps, for the DC's first page.
-void SendOsVersion(HDC__* hdc);
-void SendJobInfo(HDC__* hdc, const JobSetupInfo& info);
-void SendColorTables(HDC__* hdc, const JobSetupInfo& info);
-void SendOverlay(HDC__* hdc, const JobSetupInfo& info);
-
-// Job texts as the driver wants them (at most 64 characters in; out holds
-// at most size - 1 bytes): UTF-8, or the ANSI code page on Japan models;
-// control characters and double quotes become blanks, backslashes are
-// doubled, and with dropLeadingBackslashes up to two leading ones go.
-std::string ConvertJobText(std::u16string_view text, size_t size, bool japan,
-                           bool dropLeadingBackslashes);
-// The accounting texts: ANSI, at most 80 bytes, quotes become blanks, a
-// control character other than TAB ends the text.
-std::string AccountText(std::u16string_view text);
-
-}  // namespace gdi
+}  // namespace vl::jobsetup
