@@ -67,16 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PDEV& p = *pdev;
   p.signature = p.signature2 = PDEV_SIGNATURE;
   p.hPrinter = reinterpret_cast<HANDLE>(std::uintptr_t{0x10});
-  p.pOutBuf = static_cast<BYTE*>(EngAllocMem(0, OUTPUT_BUFFER_SIZE, RENDER_POOL_TAG));
-  p.pOutPos = p.pOutBuf;
+  p.out.pOutBuf = static_cast<BYTE*>(EngAllocMem(0, OUTPUT_BUFFER_SIZE, RENDER_POOL_TAG));
+  p.out.pOutPos = p.out.pOutBuf;
   const uint8_t flags = in.u8();
   p.dm.ex.wJobType = SHORT(flags % 3);
   p.dm.ex.jobPin = LONG(in.u16());
   p.dm.ex.dwJobTypeOption = flags & 0x4;
   const std::string job = in.bytes(in.u8());
-  p.pJobName = Keep(job);
-  p.cbJobName = ULONG(job.size());
-  for (JobInfoString& s : p.jobInfo) {
+  p.doc.pJobName = Keep(job);
+  p.doc.cbJobName = ULONG(job.size());
+  for (JobInfoString& s : p.doc.jobInfo) {
     if (!in.left()) break;
     const std::string t = in.bytes(in.u16() % 600);
     s.text = Keep(t);
@@ -85,13 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string doc = in.rest();
   auto* name = static_cast<WCHAR*>(EngAllocMem(FL_ZERO_MEMORY, ULONG(doc.size() + 2), RENDER_POOL_TAG));
   std::memcpy(name, doc.data(), doc.size() & ~size_t(1));
-  p.pDocName = name;
+  p.doc.pDocName = name;
   if (!bRasDocHeader(&p) || !PJL_Endjob(&p)) std::abort();
   CheckShape(spool_capture::Bytes());
-  for (JobInfoString& s : p.jobInfo) EngFreeMem(s.text);
-  EngFreeMem(p.pJobName);
-  EngFreeMem(p.pDocName);
-  EngFreeMem(p.pOutBuf);
+  for (JobInfoString& s : p.doc.jobInfo) EngFreeMem(s.text);
+  EngFreeMem(p.doc.pJobName);
+  EngFreeMem(p.doc.pDocName);
+  EngFreeMem(p.out.pOutBuf);
   spool_capture::Clear();
   return 0;
 }

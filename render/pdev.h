@@ -77,66 +77,159 @@ struct FormInfo {
   LONG imageArea[4];  // [1], [2]: printable width and length in 0.01 mm
 };
 
-struct PDEV {
-  HDEV hdev;
-  HSURF hsurf;
-  ULONG signature;
-  HANDLE hPrinter;
-  VLDEVMODE dm;
+// The groups of the PDEV, by what they serve. A reset within a job
+// (RasResetPDEV) hands whole groups to the new device; the fields that follow
+// rules of their own are named there.
+
+// Device data: derived from the model and the DEVMODE copy when the PDEV is
+// enabled (cellSize at surface enable, the binding again at each N-up page);
+// a new device works out its own.
+struct DeviceData {
   const PRINFO* pPrinterInfo;  // printerInfo, the PDEV's own copy of the model's record
   SHORT dpi;                   // 300, 600 or 1200
   SHORT resOption;             // bit 0 with dpi 600: 600 x 1200 mode
-  HPALETTE hpalDefault;
   FormInfo formInfo;
-  ULONG signature2;
-  SURFOBJ* pso;  // locked banding bitmap (banded pipeline)
+  LONG sheetTurned;
+  SIZEL sheetArea;
+  SIZEL pageSize;
+  SIZEL cellSize;
+  // 0 none, 1 N-up, 3 N-up on a non-square grid; bit 2 (0x4) is the job's:
+  // set while its first page is landscape, and kept by a reset.
+  ULONG nupMode;
+  LONG sheetHeight;
+  LONG sheetWidth;
+  SHORT scale;       // tenths of a percent
+  LONG bindingSide;  // of the current page
+  SHORT bindingPixels;
+  LONG centerShift;
+  LONG bookletOffset[2];
+  LONG bookletShift;
+  ULONG planeWidth;   // page width rounded up to a multiple of 8
+  ULONG planeBytes;   // planeWidth / 8
+  ULONG stripeLines;  // 256
+  ULONG planeHeight;  // rounded up to 256 lines, doubled in 600 x 1200 mode
+  // The model's printer information, copied at enable so that it stays put
+  // while other devices remap the model caches.
+  PRINFO printerInfo;
+};
+
+// Printer-data values read at enable (GetRegData).
+struct PrinterData {
+  WCHAR defaultFont[33];
+  ULONG cbDefaultFont;
+  ULONG DrvComp;  // 1: JBIG-coded stripes, 0: raw stripes
+  WCHAR ColorModule2[32];
+  WCHAR CompressModule2[32];
+  WCHAR SuperColor2[32];
+  // Kept without further use.
+  ULONG fallDownType;
+  ULONG speed;
+};
+
+// The job's place in the spooler; passes whole to a device that continues it.
+struct JobCount {
   LONG pageCount;
+  ULONG jobId;
+};
+
+// What the document start and the job's escapes leave: owned strings and
+// blobs, the copy count.
+struct DocumentData {
   WCHAR* pDocName;
   char* pJobName;
   ULONG cbJobName;
-  LONG sheetTurned;
+  BYTE* pWideBuffer;
+  ULONG cbWideBuffer;
+  ULONG copies;
+  JobInfoString jobInfo[JOBINFO_COUNT];
+};
+
+// The sheet being drawn: its planes, their size, what was drawn on them and
+// where the current page's N-up cell lies. A partly filled N-up sheet passes
+// whole to a device that continues it.
+struct SheetState {
+  BYTE* plane[4];  // C, M, Y, K
+  LONG pageWidth;
+  LONG pageHeight;
+  SIZEL gridSize;
+  LONG nupIndex;
+  POINTL multiOffset;
+  POINTL bandArea;
+  ULONG planesTouched;
+  LONG blackTextSeen;
+};
+
+// The N-up layout latched at the job's first sheet; a continued N-up job
+// keeps it.
+struct NupLatch {
+  LONG sheetBindingSide;
+  LONG nupOrientation;
+  LONG nupDirection;
+  LONG nupLayout[2];
+};
+
+// The banded pipeline: the band bitmap and the band walk. Where the band
+// bitmap lies on the page (ConvertClipObj maps band pixels by it and keeps
+// them inside the limits), and the sheet lines of the page already sent or
+// held in the stripe buffers.
+struct BandState {
+  SURFOBJ* pso;  // locked banding bitmap
   BYTE* pBandBits;
   SIZEL sizlBmp;
-  SIZEL sheetArea;
-  SIZEL gridSize;
   SIZEL bandSize;
   LONG bandCount;
   LONG bandByte;
   POINTL bandPos;
   LONG lineByte;
-  POINTL multiOffset;
-  SIZEL pageSize;
-  SIZEL cellSize;
-  LONG nupIndex;
-  ULONG nupMode;
-  LONG sheetBindingSide;
-  LONG nupOrientation;
+  POINTL clipOrigin;
+  POINTL clipLimit;
+  ULONG bandLinesOut;
+};
+
+// The document's output memory, document start to document end: the output
+// buffer, the stripe buffers and the banded pipeline's scanline buffers.
+struct OutputBuffers {
   BYTE* pOutBuf;
   BYTE* pOutPos;
   ULONG cbOut;
+  StripeRecord OutPrint_C;
+  StripeRecord OutPrint_M;
+  StripeRecord OutPrint_Y;
+  StripeRecord OutPrint_K;
   BYTE* pScanline;
   BYTE* pScanline2;
-  LONG sheetHeight;
-  LONG sheetWidth;
-  ULONG fState;
+};
+
+// The sheet being sent: the stripe lines held, the JBIG encoder objects of
+// the page, the duplex side and the page's blank mark.
+struct StripeCoding {
+  ULONG stripeFill;
+  ULONG jbigPlane;
+  JBG_ENCODE_INFO* jbigInfo[4];
+  ULONG sideCode;  // 0, SIDE_FRONT or SIDE_BACK
+  LONG pageBlank;  // 1 while every stripe of the page coded as blank
+};
+
+// The threshold matrix, made at enable.
+struct ThresholdMatrix {
   const DitherPlane* pDitherTable;  // the device's dither table, not owned
   LONG ditherCx;
   LONG ditherCy;
   BYTE* DitherPar;
-  WCHAR defaultFont[33];
-  ULONG cbDefaultFont;
+};
+
+// Drawing's cache and work memory, kept from call to call.
+struct DrawScratch {
   PVOID pBrushCache;
   LONG brushCacheKey;  // -1 = none
-  ULONG jobId;
-  ULONG copies;
-  SHORT scale;  // tenths of a percent
-  POINTL bandArea;
-  LONG bindingSide;
-  SHORT bindingPixels;
-  LONG centerShift;
+  PVOID pTempBuf;
+  ULONG cbTempBuf;
+};
 
+// The colour and enhancement modules with their exports, bound by name at
+// document start, and the colour transforms made through them.
+struct ColourBinding {
   HANDLE hColorModule;
-  // Colour-module exports, bound by name at document start.
   PFN_CopyColorTransformMToH CopyColorTransformMToH;
   // The same with the image's size checked; the escapes convert through it.
   PFN_CopyColorTransformMToHSized CopyColorTransformMToHSized;
@@ -148,89 +241,81 @@ struct PDEV {
   PFN_TranslateStretchRGBBitmapToGrayBinary TranslateStretchRGBBitmapToGrayBinary;
   HCOLORXFORM hXformImage;
   HCOLORXFORM hXformGraphics;
-  BYTE gammaKept[1024];
-  BOOL gammaKeptSet;  // gammaKept holds curves of the gamma escape
-  ULONG firstPageColorSet;
-  PVOID xformImage[4];
-  ULONG cbXformImage[4];
   HANDLE hEnhanceModule;
   PFN_TranslateRGBBitmapBitsSC TranslateRGBBitmapBitsSC;
   PFN_TranslateRGBBitmapToBinarySC TranslateRGBBitmapToBinarySC;
   PFN_TranslateStretchRGBBitmapToBinarySC TranslateStretchRGBBitmapToBinarySC;
+};
 
-  BYTE* pWideBuffer;
-  ULONG cbWideBuffer;
-  LONG bookletOffset[2];
-  ULONG planeWidth;   // page width rounded up to a multiple of 8
-  ULONG planeBytes;   // planeWidth / 8
-  ULONG stripeLines;  // 256
-  ULONG stripeFill;
-  ULONG planeHeight;  // rounded up to 256 lines, doubled in 600 x 1200 mode
-  ULONG sideCode;     // 0, SIDE_FRONT or SIDE_BACK
-  ULONG DrvComp;      // 1: JBIG-coded stripes, 0: raw stripes
-  StripeRecord OutPrint_C;
-  StripeRecord OutPrint_M;
-  StripeRecord OutPrint_Y;
-  StripeRecord OutPrint_K;
-  WCHAR ColorModule2[32];
-  WCHAR CompressModule2[32];
-  BYTE* plane[4];  // C, M, Y, K
-  ColorDither ditherColor;
-  ColorDither ditherColorPage;
-  ColorDither ditherMono;
-  ColorDither ditherMonoPage;
-  // The dither sets hold the job's own curves (a gamma escape or the first
-  // sheet's switch); the plain sets made at enable wait for them.
-  BOOL ditherFromGamma;
+// The job's colour set-up from its escapes: gamma curves and colour-transform
+// images kept for later sheets.
+struct ColourSetup {
+  BYTE gammaKept[1024];
+  BOOL gammaKeptSet;  // gammaKept holds curves of the gamma escape
+  ULONG firstPageColorSet;
+  PVOID xformImage[4];  // owned
+  ULONG cbXformImage[4];
+};
 
+// The JBIG module and its exports, bound by name at document start.
+struct JbigBinding {
   HANDLE hJbigModule;
   PFN_JBIGlibInitEncode JBIGlibInitEncode;
   PFN_JBIGlibDoEncode JBIGlibDoEncode;
   PFN_JBIGlibEndEncode JBIGlibEndEncode;
-  ULONG jbigPlane;
-  JBG_ENCODE_INFO* jbigInfo[4];
+};
 
-  LONG pageWidth;
-  LONG pageHeight;
-  LONG nupDirection;
-  LONG nupLayout[2];
-  LONG bookletShift;
-  LONG blackTextSeen;
-  PVOID pTempBuf;
-  ULONG cbTempBuf;
-  ULONG planesTouched;
+// The dither sets, colour and monochrome, upright and in page orientation.
+struct DitherSets {
+  ColorDither ditherColor;
+  ColorDither ditherColorPage;
+  ColorDither ditherMono;
+  ColorDither ditherMonoPage;
+  // The sets hold the job's own curves (a gamma escape or the first sheet's
+  // switch); the plain sets made at enable wait for them.
+  BOOL ditherFromGamma;
   const LONG* pDitherTimesColor;
   const LONG* pDitherTimesMono;
-  JobInfoString jobInfo[JOBINFO_COUNT];
-  WCHAR SuperColor2[32];
-  LONG pageBlank;  // 1 while every stripe of the page coded as blank
+};
 
-  // Printer-data values kept without further use.
-  ULONG fallDownType;
-  ULONG speed;
+struct PDEV {
+  HDEV hdev;
+  HSURF hsurf;
+  ULONG signature;
+  HANDLE hPrinter;
+  VLDEVMODE dm;
+  HPALETTE hpalDefault;
+  ULONG signature2;
+  ULONG fState;
 
-  // The model's printer information, copied at enable so that it stays put
-  // while other devices remap the model caches.
-  PRINFO printerInfo;
-
-  // Banded pipeline: where the band bitmap lies on the page (ConvertClipObj
-  // maps band pixels by it and keeps them inside the limits), and the sheet
-  // lines of the page already sent or held in the stripe buffers.
-  POINTL clipOrigin;
-  POINTL clipLimit;
-  ULONG bandLinesOut;
+  DeviceData device;
+  PrinterData printerData;
+  JobCount job;
+  DocumentData doc;
+  SheetState sheet;
+  NupLatch nup;
+  BandState band;
+  OutputBuffers out;
+  StripeCoding coding;
+  ThresholdMatrix threshold;
+  DrawScratch scratch;
+  ColourBinding colour;
+  ColourSetup colourSetup;
+  JbigBinding jbig;
+  DitherSets dither;
 };
 using PPDEV = PDEV*;
 
 // The PDEV's stripe record of plane index 0-3 (C, M, Y, K).
 inline StripeRecord* StripeOf(PDEV* pdev, ULONG index) {
-  StripeRecord* r[4] = {&pdev->OutPrint_C, &pdev->OutPrint_M, &pdev->OutPrint_Y, &pdev->OutPrint_K};
+  StripeRecord* r[4] = {&pdev->out.OutPrint_C, &pdev->out.OutPrint_M, &pdev->out.OutPrint_Y,
+                        &pdev->out.OutPrint_K};
   return index < 4 ? r[index] : nullptr;
 }
 
 // 600 x 1200 mode: 600 dpi with bit 0 of the resolution option.
 inline bool Is600x1200(const PDEV* pdev) {
-  return pdev->dpi == 600 && (pdev->resOption & 1);
+  return pdev->device.dpi == 600 && (pdev->device.resOption & 1);
 }
 inline bool IsColorPage(const PDEV* pdev) {
   return pdev->dm.ex.colorOutput == 1;
@@ -241,7 +326,7 @@ inline bool BandedPipeline(const PDEV* pdev) {
 }
 // N-up: several pages share a sheet.
 inline bool IsNup(const PDEV* pdev) {
-  return pdev->nupMode != 0;
+  return pdev->device.nupMode != 0;
 }
 // Cells of the N-up grid, at least one.
 inline LONG SheetCells(const PDEV* pdev) {
@@ -251,14 +336,14 @@ inline LONG SheetCells(const PDEV* pdev) {
 }
 // Lines of the sheet's planes: the page height, doubled in 600 x 1200 mode.
 inline ULONG SheetLines(const PDEV* pdev) {
-  const ULONG lines = pdev->pageHeight > 0 ? ULONG(pdev->pageHeight) : 0;
+  const ULONG lines = pdev->sheet.pageHeight > 0 ? ULONG(pdev->sheet.pageHeight) : 0;
   return Is600x1200(pdev) ? 2 * lines : lines;
 }
 // The pixels the page planes hold: planeWidth columns and the sheet's lines.
 // planeHeight (the lines the printer is told of, rounded up to whole
 // stripes) can lie past the planes' memory, so drawing is kept to these.
 inline RECTL PlaneBounds(const PDEV* pdev) {
-  return RECTL{0, 0, LONG(pdev->planeBytes * 8), LONG(SheetLines(pdev))};
+  return RECTL{0, 0, LONG(pdev->device.planeBytes * 8), LONG(SheetLines(pdev))};
 }
 
 // True when the pointer is a PDEV with both signatures intact.

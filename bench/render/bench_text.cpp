@@ -59,17 +59,17 @@ struct Page {
   SURFOBJ so{};
   Page() {
     p.signature = p.signature2 = PDEV_SIGNATURE;
-    p.dpi = 600;
+    p.device.dpi = 600;
     p.dm.ex.colorOutput = 1;
-    p.brushCacheKey = -1;
-    p.planeWidth = 4960;
-    p.planeBytes = 620;
-    p.planeHeight = 7016;
-    p.pageSize = SIZEL{4960, 7016};
+    p.scratch.brushCacheKey = -1;
+    p.device.planeWidth = 4960;
+    p.device.planeBytes = 620;
+    p.device.planeHeight = 7016;
+    p.device.pageSize = SIZEL{4960, 7016};
     BuildDitherSets(&p, DITHER_NO_GAMMA);
-    for (BYTE*& pl : p.plane)
+    for (BYTE*& pl : p.sheet.plane)
       pl = static_cast<BYTE*>(
-          EngAllocMem(FL_ZERO_MEMORY, p.planeBytes * p.planeHeight, RENDER_POOL_TAG));
+          EngAllocMem(FL_ZERO_MEMORY, p.device.planeBytes * p.device.planeHeight, RENDER_POOL_TAG));
     so.iType = STYPE_DEVICE;
     so.dhsurf = reinterpret_cast<DHSURF>(&p);
     so.dhpdev = reinterpret_cast<DHPDEV>(&p);
@@ -77,8 +77,8 @@ struct Page {
   }
   ~Page() {
     FreeBrushCache(&p);
-    for (BYTE* pl : p.plane) EngFreeMem(pl);
-    EngFreeMem(p.DitherPar);
+    for (BYTE* pl : p.sheet.plane) EngFreeMem(pl);
+    EngFreeMem(p.threshold.DitherPar);
     DeleteDitherSets(&p);
   }
 };

@@ -33,20 +33,20 @@ void BM_RotateSrcBitmap(benchmark::State& state) {
   so.pvBits = so.pvScan0 = bits.data();
   so.iType = STYPE_BITMAP;
   static PDEV pdev{};
-  pdev.sheetTurned = (kind == 1 || kind == 3) ? 1 : 0;
+  pdev.device.sheetTurned = (kind == 1 || kind == 3) ? 1 : 0;
   pdev.dm.ex.flipFlags = (kind == 1 || kind == 2) ? 3 : 0;
   // The work buffer holds the turned band, as a reused buffer would.
-  pdev.cbTempBuf = ULONG(bits.size() + 4 * size_t(cx));
-  pdev.pTempBuf = EngAllocUserMem(pdev.cbTempBuf, RENDER_POOL_TAG);
+  pdev.scratch.cbTempBuf = ULONG(bits.size() + 4 * size_t(cx));
+  pdev.scratch.pTempBuf = EngAllocUserMem(pdev.scratch.cbTempBuf, RENDER_POOL_TAG);
   const RECTL r{0, 0, cx, cy};
   for (auto _ : state) {
     LONG out = 0;
     benchmark::DoNotOptimize(RotateSrcBitmap(&pdev, &so, &r, &out));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bits.size()));
-  EngFreeUserMem(pdev.pTempBuf);
-  pdev.pTempBuf = nullptr;
-  pdev.cbTempBuf = 0;
+  EngFreeUserMem(pdev.scratch.pTempBuf);
+  pdev.scratch.pTempBuf = nullptr;
+  pdev.scratch.cbTempBuf = 0;
 }
 BENCHMARK(BM_RotateSrcBitmap)
     ->ArgsProduct({{BMF_1BPP, BMF_8BPP, BMF_24BPP, BMF_32BPP}, {1, 2, 3}, {0, 1}})
@@ -62,7 +62,7 @@ void BM_Rotate1BPPNPlaneBitmap(benchmark::State& state) {
   std::mt19937 rng(2);
   for (BYTE& b : plane) b = BYTE(rng());
   static PDEV pdev{};
-  pdev.sheetTurned = (kind == 1 || kind == 3) ? 1 : 0;
+  pdev.device.sheetTurned = (kind == 1 || kind == 3) ? 1 : 0;
   pdev.dm.ex.flipFlags = (kind == 1 || kind == 2) ? 3 : 0;
   const RECTL dev = kind == 2 ? RECTL{0, 0, w, h} : RECTL{0, 0, h, w};
   for (auto _ : state) {

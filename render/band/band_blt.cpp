@@ -178,8 +178,8 @@ CLIPOBJ* ConvertClipObj(PDEV* pdev, const RECTL* prclDst, CLIPOBJ* pco, CLIPOBJ*
     c->rclBounds = RECTL{std::min(prclDst->left, prclDst->right), prclDst->top,
                          std::max(prclDst->left, prclDst->right), prclDst->bottom};
   }
-  const LONG scale = pdev->scale > 0 ? pdev->scale : 1000;
-  const POINTL o = pdev->clipOrigin, lim = pdev->clipLimit;
+  const LONG scale = pdev->device.scale > 0 ? pdev->device.scale : 1000;
+  const POINTL o = pdev->band.clipOrigin, lim = pdev->band.clipLimit;
   RECTL& b = c->rclBounds;
   const LONG l = Map(b.left, o.x, scale), t = Map(b.top, o.y, scale);
   const LONG r = Map(b.right, o.x, scale), btm = Map(b.bottom, o.y, scale);
@@ -197,12 +197,12 @@ CLIPOBJ* ConvertClipObj(PDEV* pdev, const RECTL* prclDst, CLIPOBJ* pco, CLIPOBJ*
 BOOL RasCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pcoConverted, CLIPOBJ* pco,
                  XLATEOBJ* pxlo, RECTL* prclDst, POINTL* pptlSrc) {
   PDEV* pdev = IsDevice(psoDst) ? PdevOf(psoDst) : PdevOf(psoSrc);
-  if (!pdev || !pdev->pso) return FALSE;
+  if (!pdev || !pdev->band.pso) return FALSE;
   if (!IsDevice(psoDst) && IsColorPage(pdev))
     return EngCopyBits(psoDst, psoSrc, pco, pxlo, prclDst, pptlSrc);
   const bool destinationWasDevice = IsDevice(psoDst);
-  if (IsDevice(psoDst)) psoDst = pdev->pso;
-  if (IsDevice(psoSrc)) psoSrc = pdev->pso;
+  if (IsDevice(psoDst)) psoDst = pdev->band.pso;
+  if (IsDevice(psoSrc)) psoSrc = pdev->band.pso;
   for (auto [so, name] : {std::pair{psoDst, "psoDst"}, std::pair{psoSrc, "psoSrc"}}) {
     if (!so) continue;
     DbgPrintMask(DEBUG_BLT, "    DrvCopyBits: %s->dhsurf = 0x%.8x\n", name,
@@ -243,7 +243,7 @@ BOOL RasBitBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pcoC
     return EngBitBlt(psoDst, psoSrc, psoMask, pco, pxlo, prclDst, pptlSrc, pptlMask, pbo, pptlBrush,
                      rop4);
   }
-  SURFOBJ* band = pdev->pso;
+  SURFOBJ* band = pdev->band.pso;
   if (!band) return FALSE;
   if (IsDevice(psoSrc)) psoSrc = band;
   const RealizedBrush* rb = nullptr;
@@ -291,10 +291,11 @@ BOOL RasBitBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pcoC
         DbgPrintMask(DEBUG_FLOW, "&&BitBlt 1Org->y = %x\n", unsigned(org.y));
         const bool pattern = rb->pbo && rb->iHatch >= HS_DDI_MAX;
         if (pattern) {
-          if (pdev->lineByte) org = POINTL{org.x - pdev->bandPos.x, org.y - pdev->bandPos.y};
-        } else if (pdev->ditherCx > 0 && pdev->ditherCy > 0) {
-          org = POINTL{(tile.left + pdev->bandPos.x) % pdev->ditherCx,
-                       (pdev->bandPos.y + tile.top) % pdev->ditherCy};
+          if (pdev->band.lineByte)
+            org = POINTL{org.x - pdev->band.bandPos.x, org.y - pdev->band.bandPos.y};
+        } else if (pdev->threshold.ditherCx > 0 && pdev->threshold.ditherCy > 0) {
+          org = POINTL{(tile.left + pdev->band.bandPos.x) % pdev->threshold.ditherCx,
+                       (pdev->band.bandPos.y + tile.top) % pdev->threshold.ditherCy};
         }
         DbgPrintMask(DEBUG_FLOW, "&&BitBlt 2Org->x = %x\n", unsigned(org.x));
         DbgPrintMask(DEBUG_FLOW, "&&BitBlt 2Org->y = %x\n", unsigned(org.y));
@@ -318,9 +319,9 @@ BOOL RasStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
                    CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg,
                    RECTL* prclDst, RECTL* prclSrc, POINTL* pptlMask, ULONG /*iMode*/) {
   PDEV* pdev = PdevOf(psoDst);
-  if (!pdev || !pdev->pso || !prclDst || !prclSrc) return FALSE;
-  if (IsDevice(psoDst)) psoDst = pdev->pso;
-  if (IsDevice(psoSrc)) psoSrc = pdev->pso;
+  if (!pdev || !pdev->band.pso || !prclDst || !prclSrc) return FALSE;
+  if (IsDevice(psoDst)) psoDst = pdev->band.pso;
+  if (IsDevice(psoSrc)) psoSrc = pdev->band.pso;
   const RECTL d = *prclDst, s = *prclSrc;
   const LONG dw = d.right - d.left, dh = d.bottom - d.top;
   const LONG sw = s.right - s.left, sh = s.bottom - s.top;

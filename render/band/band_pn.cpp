@@ -65,13 +65,13 @@ void PutBit(BYTE* row, LONG x, bool v) {
 // Ink of a luminance at page pixel (x, y): below the monochrome threshold.
 bool Ink(const PDEV* pdev, BYTE luminance, ULONG code, LONG x, LONG y) {
   if (code & OURROP_INVERT_OPERAND) luminance = BYTE(255 - luminance);
-  const LONG tx = Mod(x + pdev->bandPos.x, pdev->ditherCx);
-  const LONG ty = Mod(y + pdev->bandPos.y, pdev->ditherCy);
-  return luminance < pdev->DitherPar[ty * pdev->ditherCx + tx];
+  const LONG tx = Mod(x + pdev->band.bandPos.x, pdev->threshold.ditherCx);
+  const LONG ty = Mod(y + pdev->band.bandPos.y, pdev->threshold.ditherCy);
+  return luminance < pdev->threshold.DitherPar[ty * pdev->threshold.ditherCx + tx];
 }
 
 bool HasThresholds(const PDEV* pdev) {
-  return pdev->DitherPar && pdev->ditherCx > 0 && pdev->ditherCy > 0;
+  return pdev->threshold.DitherPar && pdev->threshold.ditherCx > 0 && pdev->threshold.ditherCy > 0;
 }
 
 // The realised brush of the call: the engine's, or for a solid colour the
@@ -80,12 +80,12 @@ RealizedBrush* BrushOf(PDEV* pdev, SURFOBJ* psoDst, BRUSHOBJ* pbo) {
   if (pbo->pvRbrush) return static_cast<RealizedBrush*>(pbo->pvRbrush);
   if (pbo->iSolidColor == 0xFFFFFFFF) return static_cast<RealizedBrush*>(BRUSHOBJ_pvGetRbrush(pbo));
   const LONG colour = LONG(pbo->iSolidColor & 0xFFFFFF);
-  if (colour != pdev->brushCacheKey || !pdev->pBrushCache) {
-    pdev->brushCacheKey = colour;
+  if (colour != pdev->scratch.brushCacheKey || !pdev->scratch.pBrushCache) {
+    pdev->scratch.brushCacheKey = colour;
     DrvRealizeBrush(nullptr, psoDst, nullptr, nullptr, nullptr, ULONG(colour) | RBRUSH_SOLID);
-    if (!pdev->pBrushCache) pdev->brushCacheKey = -1;
+    if (!pdev->scratch.pBrushCache) pdev->scratch.brushCacheKey = -1;
   }
-  return static_cast<RealizedBrush*>(pdev->pBrushCache);
+  return static_cast<RealizedBrush*>(pdev->scratch.pBrushCache);
 }
 
 bool EnginePattern(const RealizedBrush* rb) {
@@ -96,8 +96,9 @@ bool EnginePattern(const RealizedBrush* rb) {
 // monochrome ones): its bytes, bytes per row and rows.
 bool FirstPlanePattern(const PDEV* pdev, const RealizedBrush* rb, const BYTE** bits,
                        ULONG* rowBytes, ULONG* rows) {
-  const ColorDither& set = IsColorPage(pdev) ? pdev->ditherColor : pdev->ditherMono;
-  const LONG* times = IsColorPage(pdev) ? pdev->pDitherTimesColor : pdev->pDitherTimesMono;
+  const ColorDither& set = IsColorPage(pdev) ? pdev->dither.ditherColor : pdev->dither.ditherMono;
+  const LONG* times =
+      IsColorPage(pdev) ? pdev->dither.pDitherTimesColor : pdev->dither.pDitherTimesMono;
   if (!times) return false;
   for (int p = 0; p < 4; ++p) {
     const DitherPlane& dp = set.plane[p];
@@ -138,10 +139,10 @@ BOOL RasPnPatBlt(SURFOBJ* psoDst, XLATEOBJ* /*pxlo*/, RECTL* prclDst, BRUSHOBJ* 
   const SURFOBJ* mask = rb->psoMask;
   for (LONG y = r.top; y < r.bottom; ++y) {
     BYTE* d = Row(psoDst, y);
-    const LONG py = Mod(y + pdev->bandPos.y, scale * cy) / scale;
+    const LONG py = Mod(y + pdev->band.bandPos.y, scale * cy) / scale;
     const BYTE* prow = pattern + size_t(py) * rb->cjPatternDelta;
     for (LONG x = r.left; x < r.right; ++x) {
-      const LONG px = Mod(x + pdev->bandPos.x, scale * cx) / scale;
+      const LONG px = Mod(x + pdev->band.bandPos.x, scale * cx) / scale;
       ULONG colour;
       if (bpp == 24) {
         const BYTE* p = prow + 3 * size_t(px);
@@ -178,12 +179,12 @@ BOOL RasPnBrushBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, XLATEOBJ* pxlo, RECTL* prc
   const ULONG lo = ropPair & 0xFF, hi = (ropPair >> 8) & 0xFF;
   const POINTL maskAt = pptlMask ? *pptlMask : POINTL{0, 0};
   const LONG first = r.left >> 3, last = (r.right - 1) >> 3;
-  const LONG phase = (r.left + pdev->bandPos.x) >> 3;
+  const LONG phase = (r.left + pdev->band.bandPos.x) >> 3;
   for (LONG y = r.top; y < r.bottom; ++y) {
     BYTE* d = Row(psoDst, y);
     // Rows walk the pattern's own height, which may differ from the
     // monochrome matrix's.
-    const BYTE* prow = bits + size_t(Mod(y + pdev->bandPos.y, LONG(rows))) * rowBytes;
+    const BYTE* prow = bits + size_t(Mod(y + pdev->band.bandPos.y, LONG(rows))) * rowBytes;
     const BYTE* mrow = masked && psoMask->pvScan0 ? Row(psoMask, maskAt.y + y - r.top) : nullptr;
     for (LONG b = first; b <= last; ++b) {
       BYTE edge = 0xFF;

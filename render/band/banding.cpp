@@ -33,21 +33,21 @@ LONG LineFactor(const PDEV* pdev) {
 
 // Bands run down an upright page and across a turned one.
 bool Turned(const PDEV* pdev) {
-  return pdev->sheetTurned != 0;
+  return pdev->device.sheetTurned != 0;
 }
 LONG WalkLength(const PDEV* pdev) {
-  return Turned(pdev) ? pdev->pageSize.cx : pdev->pageSize.cy;
+  return Turned(pdev) ? pdev->device.pageSize.cx : pdev->device.pageSize.cy;
 }
 LONG BandLength(const PDEV* pdev) {
-  return Turned(pdev) ? pdev->bandSize.cx : pdev->bandSize.cy;
+  return Turned(pdev) ? pdev->band.bandSize.cx : pdev->band.bandSize.cy;
 }
 LONG& WalkPos(PDEV* pdev) {
-  return Turned(pdev) ? pdev->bandPos.x : pdev->bandPos.y;
+  return Turned(pdev) ? pdev->band.bandPos.x : pdev->band.bandPos.y;
 }
 // Pixels of the band across the walk that belong to the page.
 LONG BandAcross(const PDEV* pdev) {
-  return Turned(pdev) ? std::min(pdev->pageSize.cy, pdev->bandSize.cy)
-                      : std::min(pdev->pageSize.cx, pdev->bandSize.cx);
+  return Turned(pdev) ? std::min(pdev->device.pageSize.cy, pdev->band.bandSize.cy)
+                      : std::min(pdev->device.pageSize.cx, pdev->band.bandSize.cx);
 }
 // The walk starts at the far edge of the page (the bottom band of an upright
 // page, the right-most band of a turned one) and runs back.
@@ -60,21 +60,21 @@ bool FarWalk(const PDEV* pdev) {
 // Band pixels map onto the page at the band's position; drawing is kept
 // inside the page.
 void SetPlacement(PDEV* pdev) {
-  pdev->clipOrigin = pdev->bandPos;
-  pdev->clipLimit = POINTL{pdev->pageSize.cx, pdev->pageSize.cy};
+  pdev->band.clipOrigin = pdev->band.bandPos;
+  pdev->band.clipLimit = POINTL{pdev->device.pageSize.cx, pdev->device.pageSize.cy};
 }
 
 // Lines of the band to convert: bandByte x 8, or the rest of the page for
 // the last band. *last tells which.
 LONG BandLines(const PDEV* pdev, bool* last) {
   const LONG len = WalkLength(pdev);
-  *last = pdev->lineByte + pdev->bandByte >= len / 8;
-  const LONG lines = *last ? len - pdev->lineByte * 8 : pdev->bandByte * 8;
+  *last = pdev->band.lineByte + pdev->band.bandByte >= len / 8;
+  const LONG lines = *last ? len - pdev->band.lineByte * 8 : pdev->band.bandByte * 8;
   return std::clamp<LONG>(lines, 0, BandLength(pdev));
 }
 
 const ColorDither* DitherSet(PDEV* pdev) {
-  return IsColorPage(pdev) ? &pdev->ditherColor : &pdev->ditherMono;
+  return IsColorPage(pdev) ? &pdev->dither.ditherColor : &pdev->dither.ditherMono;
 }
 
 // One conversion of band pixels into 1-bit planes; the planes it inked.
@@ -89,9 +89,9 @@ ULONG Convert(PDEV* pdev, const BYTE* bits, LONG width, LONG rows, const RECTL& 
   bih.biCompression = BI_BGR;
   const bool colour = IsColorPage(pdev);
   CMYKPlaneDesc desc{};
-  desc.width = LONG(pdev->planeWidth);
+  desc.width = LONG(pdev->device.planeWidth);
   desc.lines = planeLines;
-  desc.bytesPerLine = LONG(pdev->planeBytes);
+  desc.bytesPerLine = LONG(pdev->device.planeBytes);
   desc.planes = colour ? 4 : 1;
   desc.bitsPerPixel = 1;
   desc.planeC = planes[0];
@@ -100,16 +100,17 @@ ULONG Convert(PDEV* pdev, const BYTE* bits, LONG width, LONG rows, const RECTL& 
   desc.planeK = planes[3];
   const ColorDither* set = DitherSet(pdev);
   if (!colour)
-    return pdev->TranslateStretchRGBBitmapToGrayBinary
-               ? pdev->TranslateStretchRGBBitmapToGrayBinary(pdev->hXformImage, bits, &bih, &src,
-                                                             &dst, &desc, &clip, set, 0)
+    return pdev->colour.TranslateStretchRGBBitmapToGrayBinary
+               ? pdev->colour.TranslateStretchRGBBitmapToGrayBinary(
+                     pdev->colour.hXformImage, bits, &bih, &src, &dst, &desc, &clip, set, 0)
                : 0;
-  if (pdev->hEnhanceModule && pdev->TranslateStretchRGBBitmapToBinarySC)
-    return pdev->TranslateStretchRGBBitmapToBinarySC(pdev->hXformImage, bits, &bih, &src, &dst,
-                                                     &desc, &clip, set, 0, pdev->hEnhanceModule);
-  return pdev->TranslateStretchRGBBitmapToBinary
-             ? pdev->TranslateStretchRGBBitmapToBinary(pdev->hXformImage, bits, &bih, &src, &dst,
-                                                       &desc, &clip, set, 0)
+  if (pdev->colour.hEnhanceModule && pdev->colour.TranslateStretchRGBBitmapToBinarySC)
+    return pdev->colour.TranslateStretchRGBBitmapToBinarySC(pdev->colour.hXformImage, bits, &bih,
+                                                            &src, &dst, &desc, &clip, set, 0,
+                                                            pdev->colour.hEnhanceModule);
+  return pdev->colour.TranslateStretchRGBBitmapToBinary
+             ? pdev->colour.TranslateStretchRGBBitmapToBinary(pdev->colour.hXformImage, bits, &bih,
+                                                              &src, &dst, &desc, &clip, set, 0)
              : 0;
 }
 
@@ -128,11 +129,11 @@ const BYTE* BandRows(PDEV* pdev, SURFOBJ* pso, LONG lines, LONG* width, LONG* ro
   LONG stride = 0;
   void* turned = RotateSrcBitmap(pdev, pso, &part, &stride);
   if (!turned) return nullptr;
-  if (turned != pdev->pTempBuf) {
+  if (turned != pdev->scratch.pTempBuf) {
     // Every turn gives `lines` rows of `stride` bytes (at most 2 GB).
-    if (pdev->pTempBuf) EngFreeUserMem(pdev->pTempBuf);
-    pdev->pTempBuf = turned;
-    pdev->cbTempBuf = ULONG(stride) * ULONG(lines);
+    if (pdev->scratch.pTempBuf) EngFreeUserMem(pdev->scratch.pTempBuf);
+    pdev->scratch.pTempBuf = turned;
+    pdev->scratch.cbTempBuf = ULONG(stride) * ULONG(lines);
   }
   *width = across;
   *rows = lines;
@@ -142,13 +143,13 @@ const BYTE* BandRows(PDEV* pdev, SURFOBJ* pso, LONG lines, LONG* width, LONG* ro
 // Sheet x of the band's first pixel across the walk on the turned copy.
 LONG AcrossOffset(const PDEV* pdev) {
   const LONG kind = BitmapTurnKind(pdev);
-  const LONG cell = Turned(pdev) ? pdev->pageSize.cy : pdev->pageSize.cx;
+  const LONG cell = Turned(pdev) ? pdev->device.pageSize.cy : pdev->device.pageSize.cx;
   return (kind == 1 || kind == 2) ? cell - BandAcross(pdev) : 0;
 }
 
 // Sends the stripe buffers' lines as one stripe per plane (C, M, Y, then K).
 BOOL SendStripes(PDEV* pdev) {
-  const ULONG fill = pdev->stripeFill;
+  const ULONG fill = pdev->coding.stripeFill;
   BOOL ok = TRUE;
   for (ULONG i = IsColorPage(pdev) ? 0 : 3; i < 4 && ok; ++i) {
     StripeRecord* r = StripeOf(pdev, i);
@@ -157,32 +158,35 @@ BOOL SendStripes(PDEV* pdev) {
       break;
     }
     // Raw stripes are always 256 lines long; the lines past the fill are white.
-    r->count = (pdev->DrvComp ? fill : pdev->stripeLines) * pdev->planeBytes;
-    pdev->stripeFill = fill;
+    r->count =
+        (pdev->printerData.DrvComp ? fill : pdev->device.stripeLines) * pdev->device.planeBytes;
+    pdev->coding.stripeFill = fill;
     ok = PLEXA_StripeBlock(pdev, i << 24, r, nullptr, 0);
   }
-  pdev->stripeFill = 0;
+  pdev->coding.stripeFill = 0;
   return ok;
 }
 
 // Appends n white lines to the stripe buffers, never past the sheet's end.
 BOOL AddWhiteLines(PDEV* pdev, ULONG n) {
   const ULONG sheet = SheetLines(pdev);
-  while (n && pdev->bandLinesOut < sheet) {
-    const ULONG k = std::min({n, pdev->stripeLines - pdev->stripeFill, sheet - pdev->bandLinesOut});
-    pdev->stripeFill += k;
-    pdev->bandLinesOut += k;
+  while (n && pdev->band.bandLinesOut < sheet) {
+    const ULONG k = std::min(
+        {n, pdev->device.stripeLines - pdev->coding.stripeFill, sheet - pdev->band.bandLinesOut});
+    pdev->coding.stripeFill += k;
+    pdev->band.bandLinesOut += k;
     n -= k;
-    if (pdev->stripeFill == pdev->stripeLines && !SendStripes(pdev)) return FALSE;
+    if (pdev->coding.stripeFill == pdev->device.stripeLines && !SendStripes(pdev)) return FALSE;
   }
   return TRUE;
 }
 
 // The rest of the sheet white, the last stripes, the page footer.
 BOOL EndBandedPage(PDEV* pdev) {
-  BOOL ok = AddWhiteLines(pdev, SheetLines(pdev) - std::min(pdev->bandLinesOut, SheetLines(pdev)));
-  if (ok && pdev->stripeFill) ok = SendStripes(pdev);
-  pdev->bandLinesOut = 0;
+  BOOL ok =
+      AddWhiteLines(pdev, SheetLines(pdev) - std::min(pdev->band.bandLinesOut, SheetLines(pdev)));
+  if (ok && pdev->coding.stripeFill) ok = SendStripes(pdev);
+  pdev->band.bandLinesOut = 0;
   if (!ok) {
     EndEncoders(pdev);
     pdev->fState |= PDEV_WRITE_FAILED;
@@ -192,31 +196,31 @@ BOOL EndBandedPage(PDEV* pdev) {
 }
 
 void ClearStripeBuffers(PDEV* pdev) {
-  const size_t bytes = size_t(pdev->stripeLines + 1) * pdev->planeBytes;
+  const size_t bytes = size_t(pdev->device.stripeLines + 1) * pdev->device.planeBytes;
   for (ULONG i = 0; i < 4; ++i) {
     StripeRecord* r = StripeOf(pdev, i);
     if (r->base) std::memset(r->base, 0, bytes);
     r->pos = r->base;
     r->count = 0;
   }
-  pdev->stripeFill = 0;
-  pdev->bandLinesOut = 0;
+  pdev->coding.stripeFill = 0;
+  pdev->band.bandLinesOut = 0;
 }
 
 }  // namespace
 
 SIZE_T ScanlineBytes(const PDEV* pdev) {
-  const LONG w = std::max<LONG>(pdev->sheetWidth, 0);
+  const LONG w = std::max<LONG>(pdev->device.sheetWidth, 0);
   return SIZE_T(w + 7) / 8 * 8;
 }
 
 void InitBandPos(PDEV* pdev, POINTL* pptl) {
-  pdev->bandPos = POINTL{0, 0};
+  pdev->band.bandPos = POINTL{0, 0};
   const bool far = FarWalk(pdev);
   if (far) WalkPos(pdev) = std::max<LONG>(0, WalkLength(pdev) - BandLength(pdev));
-  pdev->bandByte = far ? 0 : BandLength(pdev) / 8;
-  pdev->bandByte = std::min(pdev->bandByte, WalkLength(pdev) / 8);
-  *pptl = pdev->bandPos;
+  pdev->band.bandByte = far ? 0 : BandLength(pdev) / 8;
+  pdev->band.bandByte = std::min(pdev->band.bandByte, WalkLength(pdev) / 8);
+  *pptl = pdev->band.bandPos;
   SetPlacement(pdev);
   DbgPrintMask(DEBUG_FLOW, "    DrvStartBanding: pptl->x %d, pptl->y %d\n", int(pptl->x),
                int(pptl->y));
@@ -225,7 +229,7 @@ void InitBandPos(PDEV* pdev, POINTL* pptl) {
 BOOL RasStartBanding(PDEV* pdev, POINTL* pptl) {
   if (pdev->fState & PDEV_WRITE_FAILED) return FALSE;
   PageStartWork(pdev);
-  if (pdev->dm.dm.dmDuplex != DMDUP_SIMPLEX && pdev->sideCode == 0)
+  if (pdev->dm.dm.dmDuplex != DMDUP_SIMPLEX && pdev->coding.sideCode == 0)
     SetDuplexSurfaceAndRotation(pdev);
   if (!IsNup(pdev)) ClearStripeBuffers(pdev);
   InitBandPos(pdev, pptl);
@@ -233,42 +237,42 @@ BOOL RasStartBanding(PDEV* pdev, POINTL* pptl) {
 }
 
 BOOL RasNextBand(PDEV* pdev, POINTL* pptl) {
-  DbgPrintMask(DEBUG_FLOW, "    DrvNextBand: pdev->lineByte %d\n", int(pdev->lineByte));
-  DbgPrintMask(DEBUG_FLOW, "    DrvNextBand: pdev->bandByte %d\n", int(pdev->bandByte));
+  DbgPrintMask(DEBUG_FLOW, "    DrvNextBand: pdev->lineByte %d\n", int(pdev->band.lineByte));
+  DbgPrintMask(DEBUG_FLOW, "    DrvNextBand: pdev->bandByte %d\n", int(pdev->band.bandByte));
   // The page end turns the page for the next one: the walk is read first.
   const bool far = FarWalk(pdev);
   const LONG len = WalkLength(pdev), band = BandLength(pdev);
   if (!RasMySendPage(pdev)) return FALSE;
-  const LONG sent = pdev->bandByte;
-  pdev->lineByte += sent;
+  const LONG sent = pdev->band.bandByte;
+  pdev->band.lineByte += sent;
   LONG& pos = WalkPos(pdev);
   if (sent == 0) {
     // The far band was drawn to start the walk; it is drawn again and sent.
-    pdev->bandByte = (len - pos) / 8;
+    pdev->band.bandByte = (len - pos) / 8;
   } else {
     pos += far ? -band : band;
-    pdev->bandByte = band / 8;
+    pdev->band.bandByte = band / 8;
   }
-  pdev->bandPos.x = std::max<LONG>(0, pdev->bandPos.x);
-  pdev->bandPos.y = std::max<LONG>(0, pdev->bandPos.y);
-  if (pdev->lineByte >= len / 8) {
+  pdev->band.bandPos.x = std::max<LONG>(0, pdev->band.bandPos.x);
+  pdev->band.bandPos.y = std::max<LONG>(0, pdev->band.bandPos.y);
+  if (pdev->band.lineByte >= len / 8) {
     *pptl = POINTL{-1, -1};
     // Nothing of the page is left to send at send-page time.
-    pdev->bandByte = 0;
-    pdev->dm.dm.dmYResolution = pdev->dpi;
+    pdev->band.bandByte = 0;
+    pdev->dm.dm.dmYResolution = pdev->device.dpi;
     if (!FlushBuffer(pdev)) {
       pdev->fState |= PDEV_WRITE_FAILED;
       return FALSE;
     }
   } else {
-    pdev->bandByte = std::min(pdev->bandByte, len / 8 - pdev->lineByte);
-    *pptl = pdev->bandPos;
+    pdev->band.bandByte = std::min(pdev->band.bandByte, len / 8 - pdev->band.lineByte);
+    *pptl = pdev->band.bandPos;
     SetPlacement(pdev);
     DbgPrintMask(DEBUG_FLOW, "    DrvNextBand: pptl->x %d, pptl->y %d\n", int(pptl->x),
                  int(pptl->y));
   }
-  RECTL all{0, 0, pdev->bandSize.cx, pdev->bandSize.cy};
-  if (!pdev->pso || !EngEraseSurface(pdev->pso, &all, kWhite)) {
+  RECTL all{0, 0, pdev->band.bandSize.cx, pdev->band.bandSize.cy};
+  if (!pdev->band.pso || !EngEraseSurface(pdev->band.pso, &all, kWhite)) {
     TraceFailed("EngEraseSurface");
     return FALSE;
   }
@@ -277,12 +281,12 @@ BOOL RasNextBand(PDEV* pdev, POINTL* pptl) {
 
 BOOL RasMySendPage(PDEV* pdev) {
   DbgPrintMask(DEBUG_ROUTINE, "RasMySendPage\n");
-  if (EngCheckAbort(pdev->pso)) {
+  if (EngCheckAbort(pdev->band.pso)) {
     TraceFailed("EngCheckAbort");
     PLEXA_PageCancelBlock(pdev);
     return FALSE;
   }
-  if (pdev->bandByte == 0) return TRUE;
+  if (pdev->band.bandByte == 0) return TRUE;
   if (!RasWritePage(pdev, FALSE)) {
     TraceFailed("RasMySendPage: Fail RasWritePage");
     return FALSE;
@@ -297,9 +301,9 @@ BOOL RasWritePage(PDEV* pdev, BOOL final) {
     return FALSE;
   }
   if (pdev->fState & PDEV_WRITE_FAILED) return FALSE;
-  SURFOBJ* pso = pdev->pso;
-  if (!pso || !pdev->pOutBuf) return FALSE;
-  for (BYTE* p : {pdev->pScanline, pdev->pScanline2})
+  SURFOBJ* pso = pdev->band.pso;
+  if (!pso || !pdev->out.pOutBuf) return FALSE;
+  for (BYTE* p : {pdev->out.pScanline, pdev->out.pScanline2})
     if (p) std::memset(p, 0, ScanlineBytes(pdev));
 
   const bool nup = IsNup(pdev);
@@ -313,7 +317,7 @@ BOOL RasWritePage(PDEV* pdev, BOOL final) {
 
   BOOL firstPage = FALSE;
   if (!TakeFirstPage(pdev, &firstPage)) return FALSE;
-  if (!nup && pdev->lineByte) return ColMakeBmpToOutputBuffer(pdev, pso);
+  if (!nup && pdev->band.lineByte) return ColMakeBmpToOutputBuffer(pdev, pso);
   if (!bRasOutputHeader(pdev, firstPage)) {
     EndEncoders(pdev);
     return FALSE;
@@ -325,16 +329,16 @@ BOOL ColMakeBmpToOutputBuffer(PDEV* pdev, SURFOBJ* pso) {
   bool last = false;
   const LONG lines = BandLines(pdev, &last);
   DbgPrintMask(DEBUG_FLOW, "    RasWritePage: roop_y=%d, maxLine=%d, lineByte=%d\n", int(lines),
-               int(WalkLength(pdev)), int(pdev->lineByte));
-  DbgPrintMask(DEBUG_FLOW, "                : pdev->bandArea.x=%d, y=%d\n", int(pdev->bandArea.x),
-               int(pdev->bandArea.y));
+               int(WalkLength(pdev)), int(pdev->band.lineByte));
+  DbgPrintMask(DEBUG_FLOW, "                : pdev->bandArea.x=%d, y=%d\n",
+               int(pdev->sheet.bandArea.x), int(pdev->sheet.bandArea.y));
   DbgPrintMask(DEBUG_FLOW, "                : pdev->multiOffset.x=%d, y=%d\n",
-               int(pdev->multiOffset.x), int(pdev->multiOffset.y));
+               int(pdev->sheet.multiOffset.x), int(pdev->sheet.multiOffset.y));
   const LONG factor = LineFactor(pdev);
   BOOL ok = TRUE;
   // White lines of the binding margin above the page.
-  if (pdev->lineByte == 0 && pdev->bandArea.y > 0)
-    ok = AddWhiteLines(pdev, ULONG(pdev->bandArea.y) * ULONG(factor));
+  if (pdev->band.lineByte == 0 && pdev->sheet.bandArea.y > 0)
+    ok = AddWhiteLines(pdev, ULONG(pdev->sheet.bandArea.y) * ULONG(factor));
 
   LONG width = 0, rows = 0;
   const BYTE* bits = lines > 0 && ok ? BandRows(pdev, pso, lines, &width, &rows) : nullptr;
@@ -343,13 +347,14 @@ BOOL ColMakeBmpToOutputBuffer(PDEV* pdev, SURFOBJ* pso) {
     ok = FALSE;
   }
   const LONG across = BandAcross(pdev);
-  const LONG dx = pdev->bandArea.x + AcrossOffset(pdev);
-  const LONG right = std::min<LONG>(dx + across, LONG(pdev->planeWidth));
+  const LONG dx = pdev->sheet.bandArea.x + AcrossOffset(pdev);
+  const LONG right = std::min<LONG>(dx + across, LONG(pdev->device.planeWidth));
   const ULONG sheet = SheetLines(pdev);
   LONG done = 0;
-  while (ok && bits && done < lines && pdev->bandLinesOut < sheet && dx < right) {
-    const LONG room = LONG(pdev->stripeLines - pdev->stripeFill);
-    const LONG out = std::min({room, (lines - done) * factor, LONG(sheet - pdev->bandLinesOut)});
+  while (ok && bits && done < lines && pdev->band.bandLinesOut < sheet && dx < right) {
+    const LONG room = LONG(pdev->device.stripeLines - pdev->coding.stripeFill);
+    const LONG out =
+        std::min({room, (lines - done) * factor, LONG(sheet - pdev->band.bandLinesOut)});
     const LONG in = (out + factor - 1) / factor;
     const RECTL src{0, done, across, done + in};
     const RECTL dst{dx, 0, dx + across, in * factor};
@@ -357,22 +362,23 @@ BOOL ColMakeBmpToOutputBuffer(PDEV* pdev, SURFOBJ* pso) {
     BYTE* planes[4];
     for (ULONG i = 0; i < 4; ++i) {
       StripeRecord* r = StripeOf(pdev, IsColorPage(pdev) ? i : 3);
-      planes[i] = r->base ? r->base + size_t(pdev->stripeFill) * pdev->planeBytes : nullptr;
+      planes[i] =
+          r->base ? r->base + size_t(pdev->coding.stripeFill) * pdev->device.planeBytes : nullptr;
     }
     // Phases anchored at the sheet: the clip's left pixel, the sheet line.
-    SetColorDitherOffset(IsColorPage(pdev) ? &pdev->ditherColor : &pdev->ditherMono, clip.left,
-                         LONG(pdev->bandLinesOut));
+    SetColorDitherOffset(IsColorPage(pdev) ? &pdev->dither.ditherColor : &pdev->dither.ditherMono,
+                         clip.left, LONG(pdev->band.bandLinesOut));
     const ULONG result = Convert(pdev, bits, width, rows, src, dst, clip, planes, out);
     if (!result) {
       TraceFailed("TranslateStretchRGBBitmapToBinary");
       ok = FALSE;
       break;
     }
-    pdev->planesTouched |= result & (PLANE_C | PLANE_M | PLANE_Y | PLANE_K);
-    pdev->stripeFill += ULONG(out);
-    pdev->bandLinesOut += ULONG(out);
+    pdev->sheet.planesTouched |= result & (PLANE_C | PLANE_M | PLANE_Y | PLANE_K);
+    pdev->coding.stripeFill += ULONG(out);
+    pdev->band.bandLinesOut += ULONG(out);
     done += in;
-    if (pdev->stripeFill == pdev->stripeLines) ok = SendStripes(pdev);
+    if (pdev->coding.stripeFill == pdev->device.stripeLines) ok = SendStripes(pdev);
   }
   if (!ok) {
     EndEncoders(pdev);
@@ -387,20 +393,20 @@ BOOL ColMakeBmpToPlaneBuffer(PDEV* pdev, SURFOBJ* pso, BOOL* pFinal) {
   const LONG lines = BandLines(pdev, &last);
   const LONG across = BandAcross(pdev);
   const LONG factor = LineFactor(pdev);
-  RECTL rect = Turned(pdev) ? RECTL{pdev->bandPos.x, 0, pdev->bandPos.x + lines, across}
-                            : RECTL{0, pdev->bandPos.y, across, pdev->bandPos.y + lines};
+  RECTL rect = Turned(pdev) ? RECTL{pdev->band.bandPos.x, 0, pdev->band.bandPos.x + lines, across}
+                            : RECTL{0, pdev->band.bandPos.y, across, pdev->band.bandPos.y + lines};
   TranslateCoordinatesForRECTL(pdev, &rect);
   DbgPrintMask(DEBUG_FLOW, "                : left=%d, top=%d\n", int(rect.left), int(rect.top));
-  *pFinal = last && pdev->nupIndex >= SheetCells(pdev);
+  *pFinal = last && pdev->sheet.nupIndex >= SheetCells(pdev);
   if (lines <= 0) return TRUE;
   const ULONG sheet = SheetLines(pdev);
   const RECTL dst{rect.left, rect.top, rect.left + across, rect.top + lines * factor};
   const RECTL clip{std::max<LONG>(dst.left, 0), std::max<LONG>(dst.top, 0),
-                   std::min<LONG>(dst.right, LONG(pdev->planeWidth)),
+                   std::min<LONG>(dst.right, LONG(pdev->device.planeWidth)),
                    std::min<LONG>(dst.bottom, LONG(sheet))};
   if (clip.left >= clip.right || clip.top >= clip.bottom) return TRUE;
   BYTE* planes[4];
-  for (ULONG i = 0; i < 4; ++i) planes[i] = pdev->plane[IsColorPage(pdev) ? i : 3];
+  for (ULONG i = 0; i < 4; ++i) planes[i] = pdev->sheet.plane[IsColorPage(pdev) ? i : 3];
   if (!planes[3] || !planes[0] || !planes[1] || !planes[2]) return FALSE;
 
   LONG width = 0, rows = 0;
@@ -409,14 +415,14 @@ BOOL ColMakeBmpToPlaneBuffer(PDEV* pdev, SURFOBJ* pso, BOOL* pFinal) {
     TraceFailed("RotateSrcBitmap");
     return FALSE;
   }
-  SetColorDitherOffset(IsColorPage(pdev) ? &pdev->ditherColor : &pdev->ditherMono, clip.left,
-                       clip.top);
+  SetColorDitherOffset(IsColorPage(pdev) ? &pdev->dither.ditherColor : &pdev->dither.ditherMono,
+                       clip.left, clip.top);
   const RECTL src{0, 0, across, lines};
   const ULONG result = Convert(pdev, bits, width, rows, src, dst, clip, planes, LONG(sheet));
   if (IsColorPage(pdev))
-    pdev->planesTouched |= result & (PLANE_C | PLANE_M | PLANE_Y | PLANE_K);
+    pdev->sheet.planesTouched |= result & (PLANE_C | PLANE_M | PLANE_Y | PLANE_K);
   else
-    pdev->planesTouched |= PLANE_K;
+    pdev->sheet.planesTouched |= PLANE_K;
   return result != 0;
 }
 
@@ -424,20 +430,22 @@ BOOL bRasPageEnd_Banding(PDEV* pdev) {
   DbgPrintMask(DEBUG_ROUTINE, "RasWritePage2\n");
   const VLDEVMODE& dm = pdev->dm;
   const ULONG lines = SheetLines(pdev);
-  const size_t planeSize = size_t(lines) * pdev->planeBytes;
-  if (!pdev->plane[3]) return FALSE;
+  const size_t planeSize = size_t(lines) * pdev->device.planeBytes;
+  if (!pdev->sheet.plane[3]) return FALSE;
   if ((dm.ex.nupColumns != 1 || dm.ex.nupRows != 1) && dm.ex.nupFrame && dm.ex.dwFinishingMode == 0)
-    DrwMltFrmForBlackPlane(pdev, pdev->plane[3], pdev->pageWidth, pdev->pageHeight);
-  const bool colour = IsColorPage(pdev) && pdev->plane[0] && pdev->plane[1] && pdev->plane[2];
+    DrwMltFrmForBlackPlane(pdev, pdev->sheet.plane[3], pdev->sheet.pageWidth,
+                           pdev->sheet.pageHeight);
+  const bool colour =
+      IsColorPage(pdev) && pdev->sheet.plane[0] && pdev->sheet.plane[1] && pdev->sheet.plane[2];
   BOOL ok = TRUE;
-  for (ULONG first = 0; first < lines && ok; first += pdev->stripeLines) {
-    const ULONG step = std::min(pdev->stripeLines, lines - first);
+  for (ULONG first = 0; first < lines && ok; first += pdev->device.stripeLines) {
+    const ULONG step = std::min(pdev->device.stripeLines, lines - first);
     for (ULONG i = colour ? 0 : 3; i < 4 && ok; ++i) {
-      if (pdev->DrvComp) {
-        pdev->stripeFill = step;
+      if (pdev->printerData.DrvComp) {
+        pdev->coding.stripeFill = step;
         ok = PLEXA_StripeBlock(pdev, i << 24, nullptr,
-                               pdev->plane[i] + size_t(first) * pdev->planeBytes,
-                               step * pdev->planeBytes);
+                               pdev->sheet.plane[i] + size_t(first) * pdev->device.planeBytes,
+                               step * pdev->device.planeBytes);
       } else {
         ok = SendRawStep(pdev, i, first, step);
       }
@@ -448,28 +456,29 @@ BOOL bRasPageEnd_Banding(PDEV* pdev) {
 
 BOOL RasStartPage(PDEV* pdev) {
   if (pdev->fState & PDEV_WRITE_FAILED) return FALSE;
-  if (pdev->bandCount) return TRUE;
+  if (pdev->band.bandCount) return TRUE;
   PageStartWork(pdev);
   return TRUE;
 }
 
 BOOL RasSendPage(PDEV* pdev) {
-  SURFOBJ* pso = pdev->pso;
+  SURFOBJ* pso = pdev->band.pso;
   if (!pso) return FALSE;
-  if (IsNup(pdev) && pdev->nupIndex < SheetCells(pdev)) {
+  if (IsNup(pdev) && pdev->sheet.nupIndex < SheetCells(pdev)) {
     // The drawing cell moves to the page's own cell and is cleared for the next page.
     POINTL from{}, to{};
     SetPosBmp(pdev, 0, &from);
-    SetPosBmp(pdev, pdev->nupIndex, &to);
+    SetPosBmp(pdev, pdev->sheet.nupIndex, &to);
     CopyBitmap24(pso, &to, &from);
-    const RECTL cell{from.x, from.y, from.x + pdev->pageSize.cx, from.y + pdev->pageSize.cy};
+    const RECTL cell{from.x, from.y, from.x + pdev->device.pageSize.cx,
+                     from.y + pdev->device.pageSize.cy};
     MyEraseSurface(pso, &cell, 1);
     return TRUE;
   }
-  if (pdev->dm.dm.dmDuplex != DMDUP_SIMPLEX && pdev->sideCode == 0)
+  if (pdev->dm.dm.dmDuplex != DMDUP_SIMPLEX && pdev->coding.sideCode == 0)
     SetDuplexSurfaceAndRotation(pdev);
   BOOL ok = RasMySendPage(pdev);
-  const RECTL all{0, 0, pdev->bandSize.cx, pdev->bandSize.cy};
+  const RECTL all{0, 0, pdev->band.bandSize.cx, pdev->band.bandSize.cy};
   if (IsNup(pdev)) {
     MyEraseSurface(pso, &all, 1);
   } else if (!EngEraseSurface(pso, const_cast<RECTL*>(&all), kWhite)) {
@@ -480,8 +489,8 @@ BOOL RasSendPage(PDEV* pdev) {
     pdev->fState |= PDEV_WRITE_FAILED;
     ok = FALSE;
   }
-  pdev->dm.dm.dmYResolution = pdev->dpi;
-  pdev->nupIndex = 0;
+  pdev->dm.dm.dmYResolution = pdev->device.dpi;
+  pdev->sheet.nupIndex = 0;
   return ok;
 }
 

@@ -51,14 +51,15 @@ void SetFreeForm(PDEV* pdev, FormInfo* form, LONG* out) {
 
 void AdjustForLandscape(PDEV* pdev) {
   VLDEVMODE& dm = pdev->dm;
-  FormInfo& f = pdev->formInfo;
+  FormInfo& f = pdev->device.formInfo;
   if (dm.ex.PrintMode) {
     if (f.paperFlags & 0x2) dm.ex.flipFlags ^= 3;
-    if ((pdev->sheetTurned && !dm.ex.LandDirect) || (!pdev->sheetTurned && dm.ex.PortDirect))
+    if ((pdev->device.sheetTurned && !dm.ex.LandDirect) ||
+        (!pdev->device.sheetTurned && dm.ex.PortDirect))
       dm.ex.flipFlags ^= 3;
   }
   const LONG pw = f.printWidth, pl = f.printLength, lm = f.leftMargin, tm = f.topMargin;
-  if (pdev->sheetTurned) {
+  if (pdev->device.sheetTurned) {
     f.printWidth = f.turnedWidth;
     f.printLength = f.turnedLength;
     f.leftMargin = f.turnedLeftMargin;
@@ -70,8 +71,8 @@ void AdjustForLandscape(PDEV* pdev) {
     f.turnedLeftMargin = lm;
     f.turnedTopMargin = tm;
   }
-  const bool nupTurn = (pdev->nupMode & 0x2) != 0;
-  if (bool(pdev->sheetTurned) != nupTurn) {
+  const bool nupTurn = (pdev->device.nupMode & 0x2) != 0;
+  if (bool(pdev->device.sheetTurned) != nupTurn) {
     std::swap(f.width, f.length);
     std::swap(f.imageArea[1], f.imageArea[2]);
     std::swap(dm.dm.dmPaperWidth, dm.dm.dmPaperLength);
@@ -91,13 +92,15 @@ BOOL SetFormMetrics(PDEV* pdev) {
     }
   }
   FormInfo sheet{};
-  if (!GetFormData(dm.ex.modelName, pdev->pPrinterInfo, sheetPaper, &sheet, sheet.imageArea)) {
+  if (!GetFormData(dm.ex.modelName, pdev->device.pPrinterInfo, sheetPaper, &sheet,
+                   sheet.imageArea)) {
     TraceFailed("GetFormData");
     return FALSE;
   }
   if (sheet.paperFlags & 0x1) SetFreeForm(pdev, &sheet, sheet.imageArea);
   FormInfo page{};
-  if (!GetFormData(dm.ex.modelName, pdev->pPrinterInfo, dm.dm.dmPaperSize, &page, page.imageArea)) {
+  if (!GetFormData(dm.ex.modelName, pdev->device.pPrinterInfo, dm.dm.dmPaperSize, &page,
+                   page.imageArea)) {
     TraceFailed("GetFormData");
     return FALSE;
   }
@@ -111,10 +114,10 @@ BOOL SetFormMetrics(PDEV* pdev) {
   }
 
   dm.dm.dmPaperSize = SHORT(sheetPaper);
-  pdev->sheetTurned = IsLandscape(dm.dm) ? 1 : 0;
+  pdev->device.sheetTurned = IsLandscape(dm.dm) ? 1 : 0;
   if (dm.ex.dwFinishingMode != kPoster && (dm.ex.nupColumns != 1 || dm.ex.nupRows != 1))
-    pdev->nupMode = dm.ex.nupColumns != dm.ex.nupRows ? 3 : 1;
-  if (pdev->nupMode & 0x2) pdev->sheetTurned = !pdev->sheetTurned;
+    pdev->device.nupMode = dm.ex.nupColumns != dm.ex.nupRows ? 3 : 1;
+  if (pdev->device.nupMode & 0x2) pdev->device.sheetTurned = !pdev->device.sheetTurned;
 
   // The page's own form sizes the GDIINFO, so a page fitted onto another
   // sheet paper is scaled to it; the margins are those of the sheet printed on.
@@ -122,9 +125,10 @@ BOOL SetFormMetrics(PDEV* pdev) {
   page.topMargin = sheet.topMargin;
   page.turnedLeftMargin = sheet.turnedLeftMargin;
   page.turnedTopMargin = sheet.turnedTopMargin;
-  pdev->formInfo = page;
-  pdev->sheetWidth = pdev->pageWidth = Scale(pdev->dpi, sheet.printWidth, 300);
-  pdev->sheetHeight = pdev->pageHeight = Scale(pdev->dpi, sheet.printLength, 300);
+  pdev->device.formInfo = page;
+  pdev->device.sheetWidth = pdev->sheet.pageWidth = Scale(pdev->device.dpi, sheet.printWidth, 300);
+  pdev->device.sheetHeight = pdev->sheet.pageHeight =
+      Scale(pdev->device.dpi, sheet.printLength, 300);
   AdjustForLandscape(pdev);
   DbgPrintMask(DEBUG_FLOW, "PaperSize = %d\n", int(dm.dm.dmPaperSize));
   return TRUE;
@@ -132,21 +136,21 @@ BOOL SetFormMetrics(PDEV* pdev) {
 
 BOOL FillVyDevData(PDEV* pdev, DEVMODEW* pdmUser, const WCHAR* modelName) {
   pdev->signature = pdev->signature2 = PDEV_SIGNATURE;
-  pdev->pDocName = nullptr;
-  pdev->pOutBuf = pdev->pOutPos = nullptr;
-  pdev->cbOut = 0;
-  pdev->multiOffset = {};
-  pdev->bindingSide = 0;
-  pdev->pBrushCache = nullptr;
-  pdev->brushCacheKey = -1;
-  pdev->nupMode = 0;
-  pdev->jobId = 0;
-  pdev->scale = 1000;
+  pdev->doc.pDocName = nullptr;
+  pdev->out.pOutBuf = pdev->out.pOutPos = nullptr;
+  pdev->out.cbOut = 0;
+  pdev->sheet.multiOffset = {};
+  pdev->device.bindingSide = 0;
+  pdev->scratch.pBrushCache = nullptr;
+  pdev->scratch.brushCacheKey = -1;
+  pdev->device.nupMode = 0;
+  pdev->job.jobId = 0;
+  pdev->device.scale = 1000;
 
   const PRINFO* info = GetPrinterInfo(modelName);
   if (!info) return FALSE;
-  pdev->printerInfo = *info;
-  pdev->pPrinterInfo = &pdev->printerInfo;
+  pdev->device.printerInfo = *info;
+  pdev->device.pPrinterInfo = &pdev->device.printerInfo;
   pdev->fState = 0;
 
   VLDEVMODE& dm = pdev->dm;
@@ -155,14 +159,14 @@ BOOL FillVyDevData(PDEV* pdev, DEVMODEW* pdmUser, const WCHAR* modelName) {
 
   // The finisher option decides which user-size limits apply.
   if (dm.ex.installedOptions & VLOPT_FINISHER)
-    pdev->printerInfo.wFinisherType |= VL_FINISHER_INSTALLED;
+    pdev->device.printerInfo.wFinisherType |= VL_FINISHER_INSTALLED;
   else
-    pdev->printerInfo.wFinisherType &= WORD(~VL_FINISHER_INSTALLED);
+    pdev->device.printerInfo.wFinisherType &= WORD(~VL_FINISHER_INSTALLED);
 
-  pdev->dpi = SHORT(GetInternalDPI(pdev->pPrinterInfo, dm.dm.dmPrintQuality));
-  pdev->resOption =
-      SHORT(GetInternalResOption(pdev->pPrinterInfo, dm.dm.dmPrintQuality, dm.ex.true1200Request));
-  if (pdev->dpi <= 0) return FALSE;
+  pdev->device.dpi = SHORT(GetInternalDPI(pdev->device.pPrinterInfo, dm.dm.dmPrintQuality));
+  pdev->device.resOption = SHORT(
+      GetInternalResOption(pdev->device.pPrinterInfo, dm.dm.dmPrintQuality, dm.ex.true1200Request));
+  if (pdev->device.dpi <= 0) return FALSE;
 
   if (dm.ex.wJobType == 1 && dm.dm.dmCopies == 1) dm.ex.wJobType = 0;
   if (!(dm.ex.colorOutput == 1 && dm.dm.dmColor == DMCOLOR_COLOR)) dm.ex.colorOutput = 8;
@@ -204,22 +208,22 @@ BOOL FillVyDevData(PDEV* pdev, DEVMODEW* pdmUser, const WCHAR* modelName) {
   if (dm.ex.drawScaleMode && dm.dm.dmScale < 100) dm.dm.dmScale = 100;
   if (IsUserPaper(dm.dm.dmPaperSize))
     dm.dm.dmPaperSize = SHORT(dm.ex.fUserDefPaper ? kCustomSize2 : kCustomSize);
-  dm.dm.dmYResolution = pdev->dpi;
+  dm.dm.dmYResolution = pdev->device.dpi;
 
   if (!SetFormMetrics(pdev)) return FALSE;
 
-  pdev->pageCount = 0;
-  pdev->copies = ULONG(dm.dm.dmCopies);
-  pdev->planeWidth = (ULONG(pdev->pageWidth) + 7) & ~7u;
-  pdev->planeBytes = pdev->planeWidth / 8;
-  pdev->planeHeight = (ULONG(pdev->pageHeight) + 255) & ~255u;
-  if (Is600x1200(pdev)) pdev->planeHeight *= 2;
-  pdev->stripeLines = STRIPE_LINES;
-  pdev->stripeFill = 0;
-  pdev->sideCode = 0;
-  pdev->OutPrint_C = pdev->OutPrint_M = pdev->OutPrint_Y = pdev->OutPrint_K = {};
-  for (auto*& info2 : pdev->jbigInfo) info2 = nullptr;
-  for (JobInfoString& s : pdev->jobInfo) s = {};
-  pdev->pageBlank = 1;
+  pdev->job.pageCount = 0;
+  pdev->doc.copies = ULONG(dm.dm.dmCopies);
+  pdev->device.planeWidth = (ULONG(pdev->sheet.pageWidth) + 7) & ~7u;
+  pdev->device.planeBytes = pdev->device.planeWidth / 8;
+  pdev->device.planeHeight = (ULONG(pdev->sheet.pageHeight) + 255) & ~255u;
+  if (Is600x1200(pdev)) pdev->device.planeHeight *= 2;
+  pdev->device.stripeLines = STRIPE_LINES;
+  pdev->coding.stripeFill = 0;
+  pdev->coding.sideCode = 0;
+  pdev->out.OutPrint_C = pdev->out.OutPrint_M = pdev->out.OutPrint_Y = pdev->out.OutPrint_K = {};
+  for (auto*& info2 : pdev->coding.jbigInfo) info2 = nullptr;
+  for (JobInfoString& s : pdev->doc.jobInfo) s = {};
+  pdev->coding.pageBlank = 1;
   return TRUE;
 }

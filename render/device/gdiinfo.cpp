@@ -44,7 +44,7 @@ const COLORINFO kColorInfo = {
 
 void SetFillVyDevCaps(PDEV* pdev, GDIINFO* gdi, const FormInfo* form, BOOL expand) {
   const VLDEVMODE& dm = pdev->dm;
-  const LONG dpi = pdev->dpi;
+  const LONG dpi = pdev->device.dpi;
   const LONG scale = dm.dm.dmScale > 0 ? dm.dm.dmScale : 100;
   const LONG TW = form->turnedWidth, TL = form->turnedLength;
   const LONG PW = form->printWidth, PL = form->printLength;
@@ -55,14 +55,15 @@ void SetFillVyDevCaps(PDEV* pdev, GDIINFO* gdi, const FormInfo* form, BOOL expan
 
   SIZEL res{};
   if (expand) {
-    pdev->pageSize = {MulDivT(dpi, TW, 300), MulDivT(dpi, TL, 300)};
-    res = pdev->pageSize;
-  } else if (pdev->nupMode) {
+    pdev->device.pageSize = {MulDivT(dpi, TW, 300), MulDivT(dpi, TL, 300)};
+    res = pdev->device.pageSize;
+  } else if (pdev->device.nupMode) {
     const LONG cols = std::max<LONG>(1, dm.ex.nupColumns);
     const LONG rows = std::max<LONG>(1, dm.ex.nupRows);
-    SIZEL cell = pdev->sheetTurned ? SIZEL{pdev->sheetHeight / rows, pdev->sheetWidth / cols}
-                                   : SIZEL{pdev->sheetWidth / cols, pdev->sheetHeight / rows};
-    pdev->pageSize = cell;
+    SIZEL cell = pdev->device.sheetTurned
+                     ? SIZEL{pdev->device.sheetHeight / rows, pdev->device.sheetWidth / cols}
+                     : SIZEL{pdev->device.sheetWidth / cols, pdev->device.sheetHeight / rows};
+    pdev->device.pageSize = cell;
     res = cell;
     if ((cols != rows || IsBooklet(pdev)) && TW > 0 && TL > 0) {
       // Keep the page's aspect inside the cell.
@@ -82,19 +83,19 @@ void SetFillVyDevCaps(PDEV* pdev, GDIINFO* gdi, const FormInfo* form, BOOL expan
         res = {MulDivT(dpi, TW, 300), MulDivT(dpi, TL, 300)};
     }
   } else if (dm.ex.dwFinishingMode == kPoster) {
-    res = pdev->sheetTurned ? SIZEL{pdev->sheetHeight, pdev->sheetWidth}
-                            : SIZEL{pdev->sheetWidth, pdev->sheetHeight};
-    pdev->pageSize = res;
+    res = pdev->device.sheetTurned ? SIZEL{pdev->device.sheetHeight, pdev->device.sheetWidth}
+                                   : SIZEL{pdev->device.sheetWidth, pdev->device.sheetHeight};
+    pdev->device.pageSize = res;
   } else {
-    const LONG S1 = pdev->sheetTurned ? pdev->sheetHeight : pdev->sheetWidth;
-    const LONG S2 = pdev->sheetTurned ? pdev->sheetWidth : pdev->sheetHeight;
+    const LONG S1 = pdev->device.sheetTurned ? pdev->device.sheetHeight : pdev->device.sheetWidth;
+    const LONG S2 = pdev->device.sheetTurned ? pdev->device.sheetWidth : pdev->device.sheetHeight;
     if (PW > 0 && PL > 0 && S1 * 100 / PW < S2 * 100 / PL)
       res = {S1, MulDivT(PL, S1, PW)};
     else
       res = {MulDivT(PW, S2, PL), S2};
     res.cx = std::min(res.cx, S1);
     res.cy = std::min(res.cy, S2);
-    pdev->pageSize = res;
+    pdev->device.pageSize = res;
   }
 
   gdi->ulHorzRes = ULONG(res.cx);
@@ -131,11 +132,11 @@ void SetFillVyDevCaps(PDEV* pdev, GDIINFO* gdi, const FormInfo* form, BOOL expan
 
 LONG GetScaleSize(PDEV* pdev, GDIINFO* page, GDIINFO* sheet, LONG sheetHeight) {
   const BOOL expand = (pdev->dm.ex.fDriverOption & VLDRVOPT_DRIVEREXPAND) != 0;
-  SetFillVyDevCaps(pdev, page, &pdev->formInfo, expand);
-  SetFillVyDevCaps(pdev, sheet, &pdev->formInfo, expand);
+  SetFillVyDevCaps(pdev, page, &pdev->device.formInfo, expand);
+  SetFillVyDevCaps(pdev, sheet, &pdev->device.formInfo, expand);
   const LONG sx = page->ulHorzRes ? LONG(sheet->ulHorzRes * 1000 / page->ulHorzRes) : 1000;
   const LONG sy = page->ulVertRes ? LONG(sheet->ulVertRes * 1000 / page->ulVertRes) : 1000;
-  pdev->scale = SHORT(std::min(sx, sy));
+  pdev->device.scale = SHORT(std::min(sx, sy));
   if (!IsBooklet(pdev)) return 0;
   const bool four = (pdev->dm.ex.bookletFlags & VLBOOKLET_2UP) != 0;
   const SHORT orientation = pdev->dm.dm.dmOrientation;
@@ -151,29 +152,29 @@ void RasFillVyDevCaps(PDEV* pdev, ULONG cjCaps, ULONG* pGdiInfo) {
   GDIINFO sheet{};
   if (pGdiInfo) std::memcpy(&page, pGdiInfo, cj);
 
-  LONG gap = GetScaleSize(pdev, &page, &sheet, pdev->sheetHeight);
-  const LONG inHeight = pdev->sheetHeight, inWidth = pdev->sheetWidth;
-  const bool nup = pdev->nupMode != 0;
+  LONG gap = GetScaleSize(pdev, &page, &sheet, pdev->device.sheetHeight);
+  const LONG inHeight = pdev->device.sheetHeight, inWidth = pdev->device.sheetWidth;
+  const bool nup = pdev->device.nupMode != 0;
   const bool booklet = IsBooklet(pdev);
   const bool acrossIsWidth = (dm.ex.bindingEdge & 1) != 0;
   const bool marginBit = (dm.ex.bindingEdge & 0x10) != 0;
 
   // The sheet-level resolution along the sheet's width or height.
   auto resAlong = [&](bool width) {
-    const bool horz = width != bool(pdev->sheetTurned);
+    const bool horz = width != bool(pdev->device.sheetTurned);
     return LONG(horz ? sheet.ulHorzRes : sheet.ulVertRes);
   };
 
   LONG m = GetBandInfo(pdev);
-  pdev->bindingPixels = SHORT(m);
-  const LONG side = acrossIsWidth ? pdev->sheetWidth : pdev->sheetHeight;
+  pdev->device.bindingPixels = SHORT(m);
+  const LONG side = acrossIsWidth ? pdev->device.sheetWidth : pdev->device.sheetHeight;
   LONG room = nup ? 0 : side - resAlong(acrossIsWidth);
 
   bool done = false;
   if (2 * gap >= m) {
     if (booklet) {
-      pdev->bookletOffset[0] = gap / 2;
-      pdev->bookletOffset[1] = gap / 2 + pdev->sheetHeight / 2;
+      pdev->device.bookletOffset[0] = gap / 2;
+      pdev->device.bookletOffset[1] = gap / 2 + pdev->device.sheetHeight / 2;
       done = true;
     } else {
       done = !marginBit || (!nup && room >= m);
@@ -181,40 +182,43 @@ void RasFillVyDevCaps(PDEV* pdev, ULONG cjCaps, ULONG* pGdiInfo) {
   }
   if (!done) {
     if (booklet) {
-      pdev->bookletShift =
-          pdev->sheetHeight
-              ? LONG(static_cast<long long>(pdev->sheetHeight - m) * 2 * gap / pdev->sheetHeight)
-              : 0;
-      m -= pdev->bookletShift;
+      pdev->device.bookletShift = pdev->device.sheetHeight
+                                      ? LONG(static_cast<long long>(pdev->device.sheetHeight - m) *
+                                             2 * gap / pdev->device.sheetHeight)
+                                      : 0;
+      m -= pdev->device.bookletShift;
     }
     LONG newSide = side - m;
     if (!nup) {
       room = std::min(room, m);
       newSide = side - room > 0 ? MulDivT(side - m, side, side - room) : side;
     }
-    LONG& across = acrossIsWidth ? pdev->sheetWidth : pdev->sheetHeight;
-    LONG& other = acrossIsWidth ? pdev->sheetHeight : pdev->sheetWidth;
+    LONG& across = acrossIsWidth ? pdev->device.sheetWidth : pdev->device.sheetHeight;
+    LONG& other = acrossIsWidth ? pdev->device.sheetHeight : pdev->device.sheetWidth;
     other = MulDivT(newSide, other, side);
     across = newSide;
-    gap = GetScaleSize(pdev, &page, &sheet, pdev->sheetHeight);
+    gap = GetScaleSize(pdev, &page, &sheet, pdev->device.sheetHeight);
     if (booklet) {
-      pdev->bookletOffset[0] = gap / 2;
-      pdev->bookletOffset[1] = gap / 2 + inHeight / 2;
+      pdev->device.bookletOffset[0] = gap / 2;
+      pdev->device.bookletOffset[1] = gap / 2 + inHeight / 2;
     }
   }
 
-  pdev->sheetArea = {LONG(sheet.ulHorzRes), LONG(sheet.ulVertRes)};
+  pdev->device.sheetArea = {LONG(sheet.ulHorzRes), LONG(sheet.ulVertRes)};
   // The side parallel to the binding: the height for left or right binding.
   const bool parallelIsHeight = acrossIsWidth;
   const LONG parallelIn = parallelIsHeight ? inHeight : inWidth;
   const LONG parallelNow =
-      nup ? (parallelIsHeight ? pdev->sheetHeight : pdev->sheetWidth) : resAlong(!parallelIsHeight);
-  pdev->centerShift = (parallelIn - parallelNow) / 2;
-  if (!booklet && !(marginBit && pdev->bindingPixels)) pdev->centerShift = 0;
+      nup ? (parallelIsHeight ? pdev->device.sheetHeight : pdev->device.sheetWidth)
+          : resAlong(!parallelIsHeight);
+  pdev->device.centerShift = (parallelIn - parallelNow) / 2;
+  if (!booklet && !(marginBit && pdev->device.bindingPixels)) pdev->device.centerShift = 0;
 
   const LONG cols = dm.ex.nupColumns, rows = dm.ex.nupRows;
-  pdev->gridSize = pdev->sheetTurned ? SIZEL{pdev->pageSize.cy * cols, pdev->pageSize.cx * rows}
-                                     : SIZEL{pdev->pageSize.cx * cols, pdev->pageSize.cy * rows};
+  pdev->sheet.gridSize =
+      pdev->device.sheetTurned
+          ? SIZEL{pdev->device.pageSize.cy * cols, pdev->device.pageSize.cx * rows}
+          : SIZEL{pdev->device.pageSize.cx * cols, pdev->device.pageSize.cy * rows};
 
   page.ulPrimaryOrder = 0;
   page.ulHTPatternSize = 5;
@@ -233,13 +237,14 @@ BOOL RasFillVyDevInfo(PDEV* pdev, ULONG cjDevInfo, DEVINFO* pDevInfo) {
       dm.ex.allowJournal == 0 && !(dm.ex.watermarkFlags & VLWM_CHOSEN) &&
       !(dm.ex.fDriverOption & VLDRVOPT_SPOOLEMF))
     info.flGraphicsCaps |= GCAPS_DONTJOURNAL;
-  if (pdev->defaultFont[0]) {
-    const ULONG cb = std::min<ULONG>(pdev->cbDefaultFont, (LF_FACESIZE - 1) * sizeof(WCHAR));
-    std::memcpy(info.lfDefaultFont.lfFaceName, pdev->defaultFont, cb);
+  if (pdev->printerData.defaultFont[0]) {
+    const ULONG cb =
+        std::min<ULONG>(pdev->printerData.cbDefaultFont, (LF_FACESIZE - 1) * sizeof(WCHAR));
+    std::memcpy(info.lfDefaultFont.lfFaceName, pdev->printerData.defaultFont, cb);
     info.lfDefaultFont.lfCharSet = DEFAULT_CHARSET;
   }
-  info.cxDither = USHORT(pdev->ditherCx);
-  info.cyDither = USHORT(pdev->ditherCy);
+  info.cxDither = USHORT(pdev->threshold.ditherCx);
+  info.cyDither = USHORT(pdev->threshold.ditherCy);
   info.iDitherFormat = BMF_24BPP;
   if (pdev->hpalDefault) {
     EngDeletePalette(pdev->hpalDefault);

@@ -34,17 +34,17 @@ void FreeBlock(BYTE*& p) {
 }
 
 void FreeDocMemory(PDEV* pdev) {
-  if (pdev->pDocName) EngFreeMem(pdev->pDocName);
-  pdev->pDocName = nullptr;
-  FreeBlock(pdev->pOutBuf);
-  pdev->pOutPos = nullptr;
-  pdev->cbOut = 0;
+  if (pdev->doc.pDocName) EngFreeMem(pdev->doc.pDocName);
+  pdev->doc.pDocName = nullptr;
+  FreeBlock(pdev->out.pOutBuf);
+  pdev->out.pOutPos = nullptr;
+  pdev->out.cbOut = 0;
   for (ULONG i = 0; i < 4; ++i) {
     StripeRecord* r = StripeOf(pdev, i);
     FreeBlock(r->base);
     *r = {};
   }
-  for (BYTE** p : {&pdev->pScanline, &pdev->pScanline2}) {
+  for (BYTE** p : {&pdev->out.pScanline, &pdev->out.pScanline2}) {
     if (*p) EngFreeUserMem(*p);
     *p = nullptr;
   }
@@ -57,10 +57,10 @@ void FreeDocMemory(PDEV* pdev) {
 BOOL StartDocument(PDEV* pdev, LPWSTR docName, bool banded) {
   pdev->fState |= PDEV_DOC_STARTED | PDEV_FIRST_PAGE;
   if (!(pdev->fState & PDEV_RESET_JOB)) {
-    pdev->pageCount = 0;
-    pdev->nupIndex = 0;
-    if (pdev->pDocName) EngFreeMem(pdev->pDocName);
-    pdev->pDocName = nullptr;
+    pdev->job.pageCount = 0;
+    pdev->sheet.nupIndex = 0;
+    if (pdev->doc.pDocName) EngFreeMem(pdev->doc.pDocName);
+    pdev->doc.pDocName = nullptr;
     size_t len = 0;
     while (docName && docName[len]) ++len;
     auto* copy =
@@ -71,17 +71,17 @@ BOOL StartDocument(PDEV* pdev, LPWSTR docName, bool banded) {
       return FALSE;
     }
     if (len) std::memcpy(copy, docName, 2 * len);
-    pdev->pDocName = copy;
+    pdev->doc.pDocName = copy;
   }
-  FreeBlock(pdev->pOutBuf);
-  pdev->pOutBuf = static_cast<BYTE*>(EngAllocMem(0, OUTPUT_BUFFER_SIZE, RENDER_POOL_TAG));
-  pdev->pOutPos = pdev->pOutBuf;
-  pdev->cbOut = 0;
-  bool ok = pdev->pOutBuf != nullptr;
+  FreeBlock(pdev->out.pOutBuf);
+  pdev->out.pOutBuf = static_cast<BYTE*>(EngAllocMem(0, OUTPUT_BUFFER_SIZE, RENDER_POOL_TAG));
+  pdev->out.pOutPos = pdev->out.pOutBuf;
+  pdev->out.cbOut = 0;
+  bool ok = pdev->out.pOutBuf != nullptr;
   if (!ok) DbgPrintMask(DEBUG_ERROR, "DrvStartDoc: Fail writebuffer memory alloc.\n");
 
-  if (ok && (pdev->DrvComp == 0 || banded)) {
-    const ULONG size = (pdev->stripeLines + 1) * pdev->planeBytes;
+  if (ok && (pdev->printerData.DrvComp == 0 || banded)) {
+    const ULONG size = (pdev->device.stripeLines + 1) * pdev->device.planeBytes;
     static const char* kNames[4] = {"C", "M", "Y", "K"};
     const ULONG first = banded && !IsColorPage(pdev) ? 3 : 0;
     for (ULONG i = first; i < 4 && ok; ++i) {
@@ -103,9 +103,9 @@ BOOL StartDocument(PDEV* pdev, LPWSTR docName, bool banded) {
   if (ok && banded) {
     // Sized for the larger of their uses: a column of 4-byte pixels down the
     // sheet, and a row of the sheet's width in whole bytes.
-    const SIZE_T size =
-        std::max<SIZE_T>(4 * SIZE_T(std::max<LONG>(pdev->sheetHeight, 0)), ScanlineBytes(pdev));
-    for (BYTE** p : {&pdev->pScanline, &pdev->pScanline2}) {
+    const SIZE_T size = std::max<SIZE_T>(4 * SIZE_T(std::max<LONG>(pdev->device.sheetHeight, 0)),
+                                         ScanlineBytes(pdev));
+    for (BYTE** p : {&pdev->out.pScanline, &pdev->out.pScanline2}) {
       if (*p) EngFreeUserMem(*p);
       *p = size ? static_cast<BYTE*>(EngAllocUserMem(size, RENDER_POOL_TAG)) : nullptr;
       if (!*p) {
@@ -116,8 +116,8 @@ BOOL StartDocument(PDEV* pdev, LPWSTR docName, bool banded) {
     }
   }
 
-  const bool jbigLoaded = pdev->hJbigModule != nullptr;
-  const bool colorLoaded = pdev->hColorModule != nullptr;
+  const bool jbigLoaded = pdev->jbig.hJbigModule != nullptr;
+  const bool colorLoaded = pdev->colour.hColorModule != nullptr;
   if (ok && ((!jbigLoaded && !LoadVyrJBIG(pdev)) || (!colorLoaded && !LoadVyrColor2(pdev)))) {
     DbgPrintMask(DEBUG_ERROR, "DrvStartDoc: module load failed\n");
     ok = false;
@@ -135,7 +135,7 @@ BOOL StartDocument(PDEV* pdev, LPWSTR docName, bool banded) {
 // Document end of both pipelines; a partly filled N-up sheet is written first.
 BOOL EndDocument(PDEV* pdev, bool banded) {
   BOOL ok = TRUE;
-  if (IsNup(pdev) && pdev->nupIndex) {
+  if (IsNup(pdev) && pdev->sheet.nupIndex) {
     const BOOL sent = banded ? RasWritePage(pdev, TRUE) : RasMySendPage2(pdev);
     if (!sent || !FlushBuffer(pdev)) {
       TraceFailed(banded ? "DrvEndDoc: Fail RasMySendPage" : "DrvEndDoc: Fail RasMySendPage2");
@@ -164,9 +164,9 @@ BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
   DbgPrintMask(DEBUG_FLOW, "DrvStartDoc pdev adr = %x\n",
                unsigned(reinterpret_cast<std::uintptr_t>(pdev)));
   // A job continued from an earlier device keeps the ID it was given.
-  if (!pdev->jobId || !(pdev->fState & PDEV_RESET_JOB)) pdev->jobId = dwJobId;
+  if (!pdev->job.jobId || !(pdev->fState & PDEV_RESET_JOB)) pdev->job.jobId = dwJobId;
   // A failed or odd-sided job leaves nothing behind for the next one.
-  if (!(pdev->fState & PDEV_RESET_JOB)) pdev->sideCode = 0;
+  if (!(pdev->fState & PDEV_RESET_JOB)) pdev->coding.sideCode = 0;
   pdev->fState &= ~PDEV_WRITE_FAILED;
   return StartDocument(pdev, pwszDocName, BandedPipeline(pdev));
 }

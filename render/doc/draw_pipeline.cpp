@@ -26,10 +26,10 @@ bool AllZero(const BYTE* p, size_t n) {
 
 // True when every drawn plane of the sheet is blank.
 bool CheckWhitePage(const PDEV* pdev) {
-  const size_t n = size_t(SheetLines(pdev)) * pdev->planeBytes;
+  const size_t n = size_t(SheetLines(pdev)) * pdev->device.planeBytes;
   static const ULONG kBits[4] = {PLANE_C, PLANE_M, PLANE_Y, PLANE_K};
   for (int i = 3; i >= 0; --i)
-    if ((pdev->planesTouched & kBits[i]) && !AllZero(pdev->plane[i], n)) return false;
+    if ((pdev->sheet.planesTouched & kBits[i]) && !AllZero(pdev->sheet.plane[i], n)) return false;
   return true;
 }
 
@@ -37,7 +37,7 @@ bool CheckWhitePage(const PDEV* pdev) {
 
 BOOL RasMySendPage2(PDEV* pdev) {
   DbgPrintMask(DEBUG_ROUTINE, "RasMySendPage2\n");
-  if (EngCheckAbort(pdev->pso)) {
+  if (EngCheckAbort(pdev->band.pso)) {
     TraceFailed("EngCheckAbort");
     PLEXA_PageCancelBlock(pdev);
     return FALSE;
@@ -57,19 +57,19 @@ BOOL RasStartPage2(PDEV* pdev) {
 
 BOOL RasSendPage2(PDEV* pdev) {
   if (IsNup(pdev)) {
-    if (pdev->nupIndex < SheetCells(pdev)) return TRUE;
-    pdev->multiOffset = pdev->bandArea;
+    if (pdev->sheet.nupIndex < SheetCells(pdev)) return TRUE;
+    pdev->sheet.multiOffset = pdev->sheet.bandArea;
   }
-  if (pdev->dm.dm.dmDuplex != DMDUP_SIMPLEX && pdev->sideCode == 0)
+  if (pdev->dm.dm.dmDuplex != DMDUP_SIMPLEX && pdev->coding.sideCode == 0)
     SetDuplexSurfaceAndRotation(pdev);
   BOOL ok = RasMySendPage2(pdev);
   if (!FlushBuffer(pdev)) {
     pdev->fState |= PDEV_WRITE_FAILED;
     ok = FALSE;
   }
-  pdev->dm.dm.dmYResolution = pdev->dpi;
-  pdev->nupIndex = 0;
-  pdev->blackTextSeen = 0;
+  pdev->dm.dm.dmYResolution = pdev->device.dpi;
+  pdev->sheet.nupIndex = 0;
+  pdev->sheet.blackTextSeen = 0;
   return ok;
 }
 
@@ -82,46 +82,48 @@ BOOL RasWritePage2(PDEV* pdev) {
   if (pdev->fState & PDEV_WRITE_FAILED) return FALSE;
   const VLDEVMODE& dm = pdev->dm;
   const ULONG lines = SheetLines(pdev);
-  const size_t planeSize = size_t(lines) * pdev->planeBytes;
-  if (!pdev->plane[3] || !pdev->pOutBuf) return FALSE;
+  const size_t planeSize = size_t(lines) * pdev->device.planeBytes;
+  if (!pdev->sheet.plane[3] || !pdev->out.pOutBuf) return FALSE;
 
   if (dm.ex.dwFinishingMode == 0 && dm.dm.dmDuplex == DMDUP_SIMPLEX && dm.ex.nupPages > 1 &&
       dm.ex.BlankPaper_Skip != 0 && CheckWhitePage(pdev)) {
-    pdev->nupIndex = 0;
-    pdev->planesTouched = 0;
+    pdev->sheet.nupIndex = 0;
+    pdev->sheet.planesTouched = 0;
     return TRUE;
   }
 
   BOOL firstPage = FALSE;
   if (!TakeFirstPage(pdev, &firstPage)) return FALSE;
-  if (!pdev->lineByte && !bRasOutputHeader(pdev, firstPage)) {
+  if (!pdev->band.lineByte && !bRasOutputHeader(pdev, firstPage)) {
     EndEncoders(pdev);
     return FALSE;
   }
 
   if ((dm.ex.nupColumns != 1 || dm.ex.nupRows != 1) && dm.ex.nupFrame && dm.ex.dwFinishingMode == 0)
-    DrwMltFrmForBlackPlane(pdev, pdev->plane[3], pdev->pageWidth, pdev->pageHeight);
+    DrwMltFrmForBlackPlane(pdev, pdev->sheet.plane[3], pdev->sheet.pageWidth,
+                           pdev->sheet.pageHeight);
 
-  const bool colour = ColourPlanesDue(pdev) && pdev->plane[0] && pdev->plane[1] && pdev->plane[2];
+  const bool colour =
+      ColourPlanesDue(pdev) && pdev->sheet.plane[0] && pdev->sheet.plane[1] && pdev->sheet.plane[2];
   BOOL ok = TRUE;
-  if (pdev->DrvComp) {
-    pdev->stripeFill = lines;
+  if (pdev->printerData.DrvComp) {
+    pdev->coding.stripeFill = lines;
     if (colour) {
-      if (pdev->blackTextSeen)
-        CheckCMYKBlackAndCMYBitOFF(pdev, pdev->plane[0], pdev->plane[1], pdev->plane[2],
-                                   pdev->plane[3], ULONG(planeSize));
+      if (pdev->sheet.blackTextSeen)
+        CheckCMYKBlackAndCMYBitOFF(pdev, pdev->sheet.plane[0], pdev->sheet.plane[1],
+                                   pdev->sheet.plane[2], pdev->sheet.plane[3], ULONG(planeSize));
       for (ULONG i = 0; i < 3 && ok; ++i)
-        ok = PLEXA_StripeBlock(pdev, i << 24, nullptr, pdev->plane[i], ULONG(planeSize));
+        ok = PLEXA_StripeBlock(pdev, i << 24, nullptr, pdev->sheet.plane[i], ULONG(planeSize));
     }
-    if (ok) ok = PLEXA_StripeBlock(pdev, 3u << 24, nullptr, pdev->plane[3], ULONG(planeSize));
+    if (ok) ok = PLEXA_StripeBlock(pdev, 3u << 24, nullptr, pdev->sheet.plane[3], ULONG(planeSize));
   } else {
-    for (ULONG first = 0; first < lines && ok; first += pdev->stripeLines) {
-      const ULONG step = std::min(pdev->stripeLines, lines - first);
-      if (colour && pdev->blackTextSeen) {
-        const size_t at = size_t(first) * pdev->planeBytes;
-        CheckCMYKBlackAndCMYBitOFF(pdev, pdev->plane[0] + at, pdev->plane[1] + at,
-                                   pdev->plane[2] + at, pdev->plane[3] + at,
-                                   step * pdev->planeBytes);
+    for (ULONG first = 0; first < lines && ok; first += pdev->device.stripeLines) {
+      const ULONG step = std::min(pdev->device.stripeLines, lines - first);
+      if (colour && pdev->sheet.blackTextSeen) {
+        const size_t at = size_t(first) * pdev->device.planeBytes;
+        CheckCMYKBlackAndCMYBitOFF(pdev, pdev->sheet.plane[0] + at, pdev->sheet.plane[1] + at,
+                                   pdev->sheet.plane[2] + at, pdev->sheet.plane[3] + at,
+                                   step * pdev->device.planeBytes);
       }
       for (ULONG i = colour ? 0 : 3; i < 4 && ok; ++i) ok = SendRawStep(pdev, i, first, step);
     }
@@ -131,7 +133,7 @@ BOOL RasWritePage2(PDEV* pdev) {
 
 void CheckCMYKBlackAndCMYBitOFF(PDEV* pdev, BYTE* c, BYTE* m, BYTE* y, BYTE* k, ULONG bytes) {
   const ULONG words = bytes / 4;
-  const size_t line = pdev->planeBytes;
+  const size_t line = pdev->device.planeBytes;
   auto word = [](const BYTE* p, size_t at) {
     const BYTE* q = p + at;
     return (ULONG(q[0]) << 24) | (ULONG(q[1]) << 16) | (ULONG(q[2]) << 8) | ULONG(q[3]);

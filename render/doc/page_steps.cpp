@@ -18,13 +18,13 @@
 
 // The colour planes go out when the page is in colour and one of them has ink.
 bool ColourPlanesDue(const PDEV* pdev) {
-  return IsColorPage(pdev) && (pdev->planesTouched & (PLANE_C | PLANE_M | PLANE_Y));
+  return IsColorPage(pdev) && (pdev->sheet.planesTouched & (PLANE_C | PLANE_M | PLANE_Y));
 }
 
 // Ends every encoder still open, as after a failed page.
 void EndEncoders(PDEV* pdev) {
-  for (JBG_ENCODE_INFO*& info : pdev->jbigInfo) {
-    if (info && pdev->JBIGlibEndEncode) pdev->JBIGlibEndEncode(info, 1);
+  for (JBG_ENCODE_INFO*& info : pdev->coding.jbigInfo) {
+    if (info && pdev->jbig.JBIGlibEndEncode) pdev->jbig.JBIGlibEndEncode(info, 1);
     info = nullptr;
   }
 }
@@ -32,7 +32,7 @@ void EndEncoders(PDEV* pdev) {
 BOOL TakeFirstPage(PDEV* pdev, BOOL* firstPage) {
   *firstPage = FALSE;
   if (!(pdev->fState & PDEV_FIRST_PAGE)) return TRUE;
-  if (pdev->pageCount == 0) {
+  if (pdev->job.pageCount == 0) {
     if (!bRasDocHeader(pdev)) return FALSE;
     pdev->fState |= PDEV_PAGE_STARTED;
     *firstPage = TRUE;
@@ -45,7 +45,7 @@ BOOL bRasOutputHeader(PDEV* pdev, BOOL firstPage) {
   DbgPrintMask(DEBUG_ROUTINE, "bRasOutputHeader\n");
   const VLDEVMODE& dm = pdev->dm;
   LONG source, media;
-  if (pdev->pageCount == 0 && dm.ex.CoverPrint) {
+  if (pdev->job.pageCount == 0 && dm.ex.CoverPrint) {
     source = dm.ex.Source_Cover;
     media = dm.ex.CoverPrintThick;
     pdev->fState |= PDEV_PJL_SETTINGS;
@@ -53,14 +53,14 @@ BOOL bRasOutputHeader(PDEV* pdev, BOOL firstPage) {
     source = dm.dm.dmDefaultSource;
     media = dm.ex.mediaTypeCode;
   }
-  const LONG kind = (pdev->formInfo.paperFlags & 0x6) ? (media >> 4) & 0xF : media & 0xF;
+  const LONG kind = (pdev->device.formInfo.paperFlags & 0x6) ? (media >> 4) & 0xF : media & 0xF;
   MediaInfo info{};
   GetMediaSourceAndType(source, kind, dm.ex.MPFisManual != 0, &info);
   info.paperRow = FindPaperRow(dm.dm.dmPaperSize);
   info.userSize = IsUserSizePaper(PaperIDTbl[info.paperRow].id);
 
   if (firstPage || (pdev->fState & PDEV_PJL_SETTINGS) ||
-      (pdev->pageCount == 1 && dm.ex.CoverPrint)) {
+      (pdev->job.pageCount == 1 && dm.ex.CoverPrint)) {
     if (!PJL_Begin(pdev, &info, firstPage)) return FALSE;
     pdev->fState &= ~PDEV_PJL_SETTINGS;
   }
@@ -76,18 +76,18 @@ BOOL bRasOutputHeader(PDEV* pdev, BOOL firstPage) {
     if (!PLEXA_PlaneHeaderBlock(pdev, info.mediaName, PlexaPlaneId(pdev, count, i),
                                 PlexaAtValue(pdev, i, !colour)))
       return FALSE;
-  if ((dm.dm.dmFields & DM_DUPLEX) && dm.dm.dmDuplex != DMDUP_SIMPLEX && pdev->pageCount == 0 &&
+  if ((dm.dm.dmFields & DM_DUPLEX) && dm.dm.dmDuplex != DMDUP_SIMPLEX && pdev->job.pageCount == 0 &&
       dm.ex.CoverPrint)
-    pdev->sideCode = 0;
+    pdev->coding.sideCode = 0;
   return TRUE;
 }
 
 BOOL bRasPageEnd(PDEV* pdev) {
   DbgPrintMask(DEBUG_ROUTINE, "bRasPageEnd\n");
   BOOL ok = PLEXA_PageFooterBlock(pdev);
-  pdev->pageCount += 1;
-  pdev->nupIndex = 0;
-  pdev->planesTouched = 0;
+  pdev->job.pageCount += 1;
+  pdev->sheet.nupIndex = 0;
+  pdev->sheet.planesTouched = 0;
   SetDuplexSurfaceAndRotation(pdev);
   return ok;
 }
@@ -95,9 +95,9 @@ BOOL bRasPageEnd(PDEV* pdev) {
 // Sends `lines` lines of plane i from `from` as raw stripes of 256 lines.
 BOOL SendRawStep(PDEV* pdev, ULONG i, ULONG first, ULONG lines) {
   StripeRecord* r = StripeOf(pdev, i);
-  const size_t bytes = size_t(lines) * pdev->planeBytes;
-  const size_t full = size_t(pdev->stripeLines) * pdev->planeBytes;
-  std::memcpy(r->base, pdev->plane[i] + size_t(first) * pdev->planeBytes, bytes);
+  const size_t bytes = size_t(lines) * pdev->device.planeBytes;
+  const size_t full = size_t(pdev->device.stripeLines) * pdev->device.planeBytes;
+  std::memcpy(r->base, pdev->sheet.plane[i] + size_t(first) * pdev->device.planeBytes, bytes);
   std::memset(r->base + bytes, 0, full - bytes);
   r->pos = r->base + full;
   r->count = ULONG(full);
@@ -106,41 +106,41 @@ BOOL SendRawStep(PDEV* pdev, ULONG i, ULONG first, ULONG lines) {
 
 void PageStartWork(PDEV* pdev) {
   const VLDEVMODE& dm = pdev->dm;
-  const bool firstSheetOfJob = pdev->pageCount == 0;
+  const bool firstSheetOfJob = pdev->job.pageCount == 0;
   if (firstSheetOfJob && !(pdev->fState & PDEV_PAGE_STARTED)) {
-    if (IsNup(pdev) && dm.dm.dmOrientation == DMORIENT_LANDSCAPE) pdev->nupMode |= 0x4;
+    if (IsNup(pdev) && dm.dm.dmOrientation == DMORIENT_LANDSCAPE) pdev->device.nupMode |= 0x4;
   }
-  if (pdev->nupIndex == 0) {
+  if (pdev->sheet.nupIndex == 0) {
     if (IsNup(pdev)) {
       if (firstSheetOfJob) {
         if (dm.dm.dmOrientation == DMORIENT_LANDSCAPE)
-          pdev->nupMode |= 0x4;
+          pdev->device.nupMode |= 0x4;
         else
-          pdev->nupMode &= ~0x4u;
+          pdev->device.nupMode &= ~0x4u;
       }
-      pdev->nupOrientation = dm.dm.dmOrientation;
+      pdev->nup.nupOrientation = dm.dm.dmOrientation;
       SetMultiPageDirectionFlag(pdev);
     } else {
-      pdev->nupMode = 0;
+      pdev->device.nupMode = 0;
     }
   }
-  if (IsNup(pdev)) pdev->bindingPixels = SHORT(GetBandInfo(pdev));
-  GetBandWidth(pdev, pdev->pageCount + 1);
+  if (IsNup(pdev)) pdev->device.bindingPixels = SHORT(GetBandInfo(pdev));
+  GetBandWidth(pdev, pdev->job.pageCount + 1);
   SetMultiPageOffset(pdev);
-  if (IsNup(pdev)) pdev->nupIndex += 1;
-  pdev->lineByte = 0;
+  if (IsNup(pdev)) pdev->sheet.nupIndex += 1;
+  pdev->band.lineByte = 0;
 }
 
 BOOL FinishSheetPlanes(PDEV* pdev, size_t planeSize, BOOL ok) {
-  pdev->blackTextSeen = 0;
-  pdev->stripeFill = 0;
-  for (BYTE* p : pdev->plane)
+  pdev->sheet.blackTextSeen = 0;
+  pdev->coding.stripeFill = 0;
+  for (BYTE* p : pdev->sheet.plane)
     if (p) std::memset(p, 0, planeSize);
   if (!ok) {
     EndEncoders(pdev);
     pdev->fState |= PDEV_WRITE_FAILED;
-    pdev->nupIndex = 0;
-    pdev->planesTouched = 0;
+    pdev->sheet.nupIndex = 0;
+    pdev->sheet.planesTouched = 0;
     return FALSE;
   }
   return bRasPageEnd(pdev);

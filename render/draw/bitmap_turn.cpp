@@ -216,8 +216,8 @@ Turned RotateSrcPixels(PDEV* pdev, const SURFOBJ* so, const RECTL& r, LONG kind,
   const uint64_t need = uint64_t(stride) * uint64_t(outH);
   if (need == 0 || need > 0x7FFFFFFF) return {nullptr, 0};
   BYTE* out;
-  if (pdev->pTempBuf && pdev->cbTempBuf >= need)
-    out = static_cast<BYTE*>(pdev->pTempBuf);
+  if (pdev->scratch.pTempBuf && pdev->scratch.cbTempBuf >= need)
+    out = static_cast<BYTE*>(pdev->scratch.pTempBuf);
   else
     out = static_cast<BYTE*>(EngAllocUserMem(SIZE_T(need), RENDER_POOL_TAG));
   if (!out) return {nullptr, 0};
@@ -270,7 +270,7 @@ Turned Rotate32BPPSrcBitmap(PDEV* pdev, const SURFOBJ* so, const RECTL& r, LONG 
 
 LONG BitmapTurnKind(const PDEV* pdev) {
   const bool half = (pdev->dm.ex.flipFlags & 3) == 3;
-  if (pdev->sheetTurned) return half ? 1 : 3;
+  if (pdev->device.sheetTurned) return half ? 1 : 3;
   return half ? 2 : 0;
 }
 

@@ -20,16 +20,16 @@ RealizedBrush* BrushOf(PDEV* pdev, SURFOBJ* psoDst, BRUSHOBJ* pbo, ULONG pair, b
     return static_cast<RealizedBrush*>(BRUSHOBJ_pvGetRbrush(pbo));
   const ULONG e = pbo ? pbo->iSolidColor & 0xFFFFFF : 0;
   if (color && (pair == 0xA0A0 || pair == 0x8484) && e == 0) {
-    pdev->blackTextSeen = 1;
-    if (pdev->brushCacheKey != kCompositeBlackKey || !pdev->pBrushCache) {
+    pdev->sheet.blackTextSeen = 1;
+    if (pdev->scratch.brushCacheKey != kCompositeBlackKey || !pdev->scratch.pBrushCache) {
       RealizeOwnBrush(psoDst, RBRUSH_SOLID | RBRUSH_COMPOSITE_BLACK | e);
-      pdev->brushCacheKey = pdev->pBrushCache ? kCompositeBlackKey : -1;
+      pdev->scratch.brushCacheKey = pdev->scratch.pBrushCache ? kCompositeBlackKey : -1;
     }
-  } else if (LONG(e) != pdev->brushCacheKey || !pdev->pBrushCache) {
+  } else if (LONG(e) != pdev->scratch.brushCacheKey || !pdev->scratch.pBrushCache) {
     RealizeOwnBrush(psoDst, RBRUSH_SOLID | e);
-    pdev->brushCacheKey = pdev->pBrushCache ? LONG(e) : -1;
+    pdev->scratch.brushCacheKey = pdev->scratch.pBrushCache ? LONG(e) : -1;
   }
-  return static_cast<RealizedBrush*>(pdev->pBrushCache);
+  return static_cast<RealizedBrush*>(pdev->scratch.pBrushCache);
 }
 
 // Clears the span in the given planes, keeping the bits outside it.
@@ -38,9 +38,9 @@ void DirectClear(PDEV* pdev, const RECTL& r, int first, int last) {
   const BYTE keepLeft = BYTE(0xFF << (8 - (r.left & 7)));
   const BYTE keepRight = BYTE(0xFF >> (r.right & 7));
   for (int p = first; p <= last; ++p) {
-    if (!pdev->plane[p]) continue;
+    if (!pdev->sheet.plane[p]) continue;
     for (LONG y = r.top; y < r.bottom; ++y) {
-      BYTE* d = pdev->plane[p] + int64_t(y) * pdev->planeBytes + (r.left >> 3);
+      BYTE* d = pdev->sheet.plane[p] + int64_t(y) * pdev->device.planeBytes + (r.left >> 3);
       if (n == 1) {
         d[0] &= BYTE(keepLeft | keepRight);  // the one byte keeps both outer parts
         continue;
@@ -67,7 +67,7 @@ BOOL BrushBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, RECTL* prclDst, POINTL* pptlMas
   if (!pdev) return FALSE;
   RealizedBrush* rb = BrushOf(pdev, psoDst, pbo, pair, color);
   if (!rb) return FALSE;
-  if (color) pdev->planesTouched |= rb->flPlanes;
+  if (color) pdev->sheet.planesTouched |= rb->flPlanes;
   // Engine-realised pattern brushes take the pattern road, a masked fill
   // with the blit's mask rather than drawn unmasked.
   if (pbo && pbo->iSolidColor == 0xFFFFFFFF && !(rb->iHatch & RBRUSH_SOLID)) {

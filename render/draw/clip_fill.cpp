@@ -96,7 +96,7 @@ BOOL FillComplexClip(PDEV* pdev, SURFOBJ* psoDst, SURFOBJ* psoMask, CLIPOBJ* pco
   Span* spans = nullptr;
   bool perRect = true;
   LONG left = 0, right = 0;
-  if (pdev->sheetTurned) {
+  if (pdev->device.sheetTurned) {
     left = std::max(prclDst->left, pco->rclBounds.left);
     right = std::min(prclDst->right, pco->rclBounds.right);
     const int64_t columns = int64_t(right) - left;

@@ -82,16 +82,17 @@ BOOL AdjustDitherTable(LONG brightness, LONG contrast, const BYTE* curve, const 
 }
 
 BOOL InitDitherPat(PDEV* pdev) {
-  const DitherPlane* table = pdev->pDitherTable;
+  const DitherPlane* table = pdev->threshold.pDitherTable;
   if (!table || !table->matrix) return FALSE;
   const LONG w = LONG(table->width), h = LONG(table->height);
-  pdev->ditherCx = w;
-  pdev->ditherCy = h;
-  if (pdev->DitherPar != table->matrix) EngFreeMem(pdev->DitherPar);
-  pdev->DitherPar = nullptr;
+  pdev->threshold.ditherCx = w;
+  pdev->threshold.ditherCy = h;
+  if (pdev->threshold.DitherPar != table->matrix) EngFreeMem(pdev->threshold.DitherPar);
+  pdev->threshold.DitherPar = nullptr;
   if (w <= 0 || h <= 0 || table->stride != table->width) return FALSE;
-  pdev->DitherPar = static_cast<BYTE*>(EngAllocMem(FL_ZERO_MEMORY, ULONG(w * h), RENDER_POOL_TAG));
-  if (!pdev->DitherPar) return FALSE;
+  pdev->threshold.DitherPar =
+      static_cast<BYTE*>(EngAllocMem(FL_ZERO_MEMORY, ULONG(w * h), RENDER_POOL_TAG));
+  if (!pdev->threshold.DitherPar) return FALSE;
   const BYTE* matrix = table->matrix;
   // The driver's dither tables carry the identity tone curve.
   BYTE curve[256];
@@ -102,13 +103,13 @@ BOOL InitDitherPat(PDEV* pdev) {
     ex.monoBrightness = 0;
   }
   LONG orientation = 0;
-  if (pdev->sheetTurned) orientation = (ex.ditherFlags & 0x8000) ? 1 : 2;
+  if (pdev->device.sheetTurned) orientation = (ex.ditherFlags & 0x8000) ? 1 : 2;
   const LONG flip = (ex.flipFlags & 0x4) ? 1 : 0;
   const LONG dim[2] = {w, h};
-  AdjustDitherTable(ex.monoBrightness, ex.monoContrast, curve, dim, matrix, dim, pdev->DitherPar,
-                    flip, orientation);
+  AdjustDitherTable(ex.monoBrightness, ex.monoContrast, curve, dim, matrix, dim,
+                    pdev->threshold.DitherPar, flip, orientation);
   DbgPrintMask(DEBUG_FLOW, "%%%% END InitDitherPat DitherPar Area = %p\n",
-               static_cast<void*>(pdev->DitherPar));
+               static_cast<void*>(pdev->threshold.DitherPar));
   return TRUE;
 }
 
@@ -145,16 +146,16 @@ ULONG DrvDitherColor(DHPDEV dhpdev, ULONG iMode, ULONG rgb, ULONG* pul) {
     return DCR_SOLID;
   }
   if (pdev->dm.dm.dmColor == DMCOLOR_COLOR || pdev->dm.ex.PrintMode == 0) return DCR_SOLID;
-  if (!pul || !pdev->DitherPar) return DCR_SOLID;
+  if (!pul || !pdev->threshold.DitherPar) return DCR_SOLID;
   const BYTE y = Luminance(rgb);
-  const LONG w = pdev->ditherCx, h = pdev->ditherCy;
+  const LONG w = pdev->threshold.ditherCx, h = pdev->threshold.ditherCy;
   const LONG rowBytes = LONG(eng::DibStride(ULONG(w), iMode == DM_MONOCHROME ? 1 : 24));
   BYTE* out = reinterpret_cast<BYTE*>(pul);
   std::memset(out, 0, size_t(rowBytes) * size_t(h));
   for (LONG row = 0; row < h; ++row) {
     BYTE* p = out + row * rowBytes;
     for (LONG x = 0; x < w; ++x)
-      if (y < pdev->DitherPar[row * w + x]) p[x >> 3] |= BYTE(0x80 >> (x & 7));
+      if (y < pdev->threshold.DitherPar[row * w + x]) p[x >> 3] |= BYTE(0x80 >> (x & 7));
   }
   return DCR_DRIVER;
 }

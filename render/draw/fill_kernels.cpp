@@ -118,7 +118,7 @@ void StringRun(BYTE* d, LONG n, const MaskRows* mask, LONG maskRow, LONG q0, con
 // unmasked rows through FillRun.
 void FillPlane(PDEV* pdev, int p, const ColorDither& set, LONG times, const RECTL& r,
                const RealizedBrush* rb, ULONG pair, const MaskRows* mask) {
-  BYTE* base = pdev->plane[p];
+  BYTE* base = pdev->sheet.plane[p];
   if (!base) return;
   const DitherPlane& dp = set.plane[p];
   const LONG patBytes = LONG((ULONG(times) * dp.width) >> 3);
@@ -130,12 +130,12 @@ void FillPlane(PDEV* pdev, int p, const ColorDither& set, LONG times, const RECT
   const BYTE rm = BYTE(0xFF << (8 - (r.right & 7)));
   if ((n == 1 ? (lm & rm) : lm) == 0) return;
   const ULONG lo = pair & 0xFF, hi = (pair >> 8) & 0xFF;
-  const LONG phase0 = ink ? Mod(((r.left + pdev->bandPos.x) >> 3), patBytes) : 0;
+  const LONG phase0 = ink ? Mod(((r.left + pdev->band.bandPos.x) >> 3), patBytes) : 0;
   const bool half = Is600x1200(pdev);
   static const BYTE kZero[1] = {0};
   for (LONG y = r.top; y < r.bottom; ++y) {
-    BYTE* d = base + int64_t(y) * pdev->planeBytes + (r.left >> 3);
-    const BYTE* pat = ink ? pattern + Mod(y + pdev->bandPos.y, patRows) * patBytes : kZero;
+    BYTE* d = base + int64_t(y) * pdev->device.planeBytes + (r.left >> 3);
+    const BYTE* pat = ink ? pattern + Mod(y + pdev->band.bandPos.y, patRows) * patBytes : kZero;
     const LONG pb = ink ? patBytes : 1;
     LONG maskRow = 0;
     if (mask) maskRow = mask->y + (half ? (y >> 1) - (r.top >> 1) : y - r.top);
@@ -205,12 +205,12 @@ BOOL Fill(PDEV* pdev, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prcl, RealizedB
   }
   const MaskRows* pm = psoMask ? &mask : nullptr;
   if (mono) {
-    const LONG times = pdev->pDitherTimesMono ? pdev->pDitherTimesMono[3] : 1;
-    FillPlane(pdev, 3, pdev->ditherMono, times, r, rb, pair, pm);
+    const LONG times = pdev->dither.pDitherTimesMono ? pdev->dither.pDitherTimesMono[3] : 1;
+    FillPlane(pdev, 3, pdev->dither.ditherMono, times, r, rb, pair, pm);
   } else {
     for (int p = 0; p < 4; ++p) {
-      const LONG times = pdev->pDitherTimesColor ? pdev->pDitherTimesColor[p] : 1;
-      FillPlane(pdev, p, pdev->ditherColor, times, r, rb, pair, pm);
+      const LONG times = pdev->dither.pDitherTimesColor ? pdev->dither.pDitherTimesColor[p] : 1;
+      FillPlane(pdev, p, pdev->dither.ditherColor, times, r, rb, pair, pm);
     }
   }
   EngFreeMem(own);

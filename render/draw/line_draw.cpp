@@ -27,8 +27,8 @@ struct PlanePattern {
 // colour or monochrome dither set.
 PlanePattern PatternOf(const PDEV* pdev, const RealizedBrush* rb, int p) {
   const bool color = IsColorPage(pdev);
-  const DitherPlane& dp = (color ? pdev->ditherColor : pdev->ditherMono).plane[p];
-  const LONG* times = color ? pdev->pDitherTimesColor : pdev->pDitherTimesMono;
+  const DitherPlane& dp = (color ? pdev->dither.ditherColor : pdev->dither.ditherMono).plane[p];
+  const LONG* times = color ? pdev->dither.pDitherTimesColor : pdev->dither.pDitherTimesMono;
   const LONG rowBytes = times && times[p] > 0 ? LONG((ULONG(times[p]) * dp.width) >> 3) : 0;
   const LONG rows = LONG(dp.height);
   if (!rb->ajPlaneValue[p] || rowBytes <= 0 || rows <= 0) return PlanePattern{nullptr, 0, 0};
@@ -107,9 +107,9 @@ void MoveCursor(Cursor* c, LONG x, LONG y) {
 void PutPixel(const Cursor& c) {
   const Planes& pl = *c.pl;
   const BYTE bit = BYTE(0x80 >> (c.x & 7));
-  const int64_t offset = int64_t(c.y) * pl.pdev->planeBytes + (c.x >> 3);
+  const int64_t offset = int64_t(c.y) * pl.pdev->device.planeBytes + (c.x >> 3);
   for (int p = pl.first; p < 4; ++p) {
-    BYTE* base = pl.pdev->plane[p];
+    BYTE* base = pl.pdev->sheet.plane[p];
     if (!base) continue;
     const PlanePattern& pat = pl.pat[p];
     const bool ink = pat.bits && (pat.bits[c.patRow[p] * pat.rowBytes + c.patByte[p]] & bit);
@@ -121,9 +121,9 @@ void DrawSpan(const Planes& pl, LONG x1, LONG x2, LONG y) {
   const LONG k1 = x1 >> 3, k2 = x2 >> 3;
   const BYTE first = BYTE(0xFF >> (x1 & 7)), last = BYTE(0xFF << (7 - (x2 & 7)));
   for (int p = pl.first; p < 4; ++p) {
-    BYTE* row = pl.pdev->plane[p];
+    BYTE* row = pl.pdev->sheet.plane[p];
     if (!row) continue;
-    row += int64_t(y) * pl.pdev->planeBytes;
+    row += int64_t(y) * pl.pdev->device.planeBytes;
     for (LONG k = k1; k <= k2; ++k) {
       BYTE m = 0xFF;
       if (k == k1) m &= first;

@@ -62,11 +62,11 @@ RealizedBrush* StrokeBrush(PDEV* pdev, SURFOBJ* pso, BRUSHOBJ* pbo, MIX mix) {
   if (!forced && pbo->iSolidColor == 0xFFFFFFFF)
     return static_cast<RealizedBrush*>(BRUSHOBJ_pvGetRbrush(pbo));
   const ULONG e = pbo->iSolidColor & 0xFFFFFF;
-  if (LONG(e) != pdev->brushCacheKey || !pdev->pBrushCache) {
+  if (LONG(e) != pdev->scratch.brushCacheKey || !pdev->scratch.pBrushCache) {
     RealizeOwnBrush(pso, RBRUSH_SOLID | e);
-    pdev->brushCacheKey = pdev->pBrushCache ? LONG(e) : -1;
+    pdev->scratch.brushCacheKey = pdev->scratch.pBrushCache ? LONG(e) : -1;
   }
-  return static_cast<RealizedBrush*>(pdev->pBrushCache);
+  return static_cast<RealizedBrush*>(pdev->scratch.pBrushCache);
 }
 
 // A segment with its own clip: the main line or one of its extra lines.
@@ -125,7 +125,7 @@ LONG UnitPixels(const PDEV* pdev, POINTL a, POINTL b, bool xMajor) {
   while (h * h < sq) ++h;
   if (h == 0) h = 1;  // a step that halves to nothing still lies in its unit
   const int64_t major = xMajor ? dx : fullDy;
-  return LONG(std::llabs(major * pdev->dpi / (h * 25)));
+  return LONG(std::llabs(major * pdev->device.dpi / (h * 25)));
 }
 
 }  // namespace
@@ -194,10 +194,10 @@ BOOL VyrMyLineTo(PDEV* pdev, SURFOBJ* pso, BRUSHOBJ* pbo, const RECTL* prclClip,
     TraceFailed("DrvRealizeBrush");
     return FALSE;
   }
-  pdev->planesTouched |= rb->flPlanes;
+  pdev->sheet.planesTouched |= rb->flPlanes;
   // An operation that inks where neither pen nor page has ink reaches every plane.
   if ((mix & 0xFFFF) != 0x0909 && !MixSetsColour(mix) && (LineInkTable(mix) & 1))
-    pdev->planesTouched |= PLANE_C | PLANE_M | PLANE_Y | PLANE_K;
+    pdev->sheet.planesTouched |= PLANE_C | PLANE_M | PLANE_Y | PLANE_K;
 
   LineStyleState st{};
   if (style) {

@@ -218,11 +218,12 @@ BOOL PatBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prclDst,
   desc.planeY = tile[2];
   desc.planeK = tile[3];
 
-  ColorDither& set = color ? pdev->ditherColor : pdev->ditherMono;
+  ColorDither& set = color ? pdev->dither.ditherColor : pdev->dither.ditherMono;
   ULONG savedPhase[4][2];
   for (int p = 0; p < 4; ++p)
     savedPhase[p][0] = set.plane[p].xPhase, savedPhase[p][1] = set.plane[p].yPhase;
-  HCOLORXFORM xform = color && info->iBpp == 1 ? pdev->hXformGraphics : pdev->hXformImage;
+  HCOLORXFORM xform =
+      color && info->iBpp == 1 ? pdev->colour.hXformGraphics : pdev->colour.hXformImage;
   const BYTE* bits = static_cast<const BYTE*>(wide->pvScan0);
   if (wide->lDelta < 0) bits += int64_t(wide->lDelta) * (cy - 1);  // lowest address first
 
@@ -238,29 +239,29 @@ BOOL PatBlt(SURFOBJ* psoDst, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prclDst,
       const RECTL src{u, v, u + w, v + h};
       const RECTL dst{x0, 0, x0 + w, h};
       ULONG done = 0;
-      if (color && pdev->hEnhanceModule && pdev->TranslateStretchRGBBitmapToBinarySC)
-        done = pdev->TranslateStretchRGBBitmapToBinarySC(xform, bits, info->pbmi, &src, &dst, &desc,
-                                                         &dst, &set, 0, pdev->hEnhanceModule);
-      else if (color && pdev->TranslateStretchRGBBitmapToBinary)
-        done = pdev->TranslateStretchRGBBitmapToBinary(xform, bits, info->pbmi, &src, &dst, &desc,
-                                                       &dst, &set, 0);
-      else if (!color && pdev->TranslateStretchRGBBitmapToGrayBinary)
-        done = pdev->TranslateStretchRGBBitmapToGrayBinary(xform, bits, info->pbmi, &src, &dst,
-                                                           &desc, &dst, &set, 0);
+      if (color && pdev->colour.hEnhanceModule && pdev->colour.TranslateStretchRGBBitmapToBinarySC)
+        done = pdev->colour.TranslateStretchRGBBitmapToBinarySC(
+            xform, bits, info->pbmi, &src, &dst, &desc, &dst, &set, 0, pdev->colour.hEnhanceModule);
+      else if (color && pdev->colour.TranslateStretchRGBBitmapToBinary)
+        done = pdev->colour.TranslateStretchRGBBitmapToBinary(xform, bits, info->pbmi, &src, &dst,
+                                                              &desc, &dst, &set, 0);
+      else if (!color && pdev->colour.TranslateStretchRGBBitmapToGrayBinary)
+        done = pdev->colour.TranslateStretchRGBBitmapToGrayBinary(xform, bits, info->pbmi, &src,
+                                                                  &dst, &desc, &dst, &set, 0);
       if (!done) {
         // No conversion: a defined halftone instead of whatever the tiles held.
         for (int p = first; p < 4; ++p) std::memset(tile[p], 0, size_t(rowBytes) * size_t(h));
         done = FallbackHalftone(*info, set, color, u, v, w, h, tile, x0, rowBytes);
       }
-      if (color) pdev->planesTouched |= done;
+      if (color) pdev->sheet.planesTouched |= done;
       if (color && pair == ROPPAIR_OVERPRINT)
         for (int p = 0; p < 3; ++p) std::memcpy(tile[p], tile[3], size_t(rowBytes) * size_t(h));
 
       for (int p = first; p < 4; ++p) {
-        if (!pdev->plane[p]) continue;
+        if (!pdev->sheet.plane[p]) continue;
         for (LONG j = 0; j < h; ++j) {
           const BYTE* trow = tile[p] + int64_t(j) * rowBytes;
-          BYTE* prow = pdev->plane[p] + int64_t(y + j) * pdev->planeBytes;
+          BYTE* prow = pdev->sheet.plane[p] + int64_t(y + j) * pdev->device.planeBytes;
           if (useMask) {
             // Bit by bit, the mask at the same pattern position picking the code.
             const BYTE* mrow = blitMask ? nullptr : eng::RowPointer(info->psoWideMask, v + j);

@@ -102,7 +102,7 @@ SURFOBJ* TurnedPatternSurface(PDEV* pdev, const RealizedBrush* rb, const SURFOBJ
   LONG sx = 1;
   if (rb->iHatch >= HS_DDI_MAX) {
     const LONG scale = pdev->dm.ex.hbrScale > 0 ? pdev->dm.ex.hbrScale : 1;
-    sx = LONG(pdev->dpi / 300 > 0 ? pdev->dpi / 300 : 1) * scale;
+    sx = LONG(pdev->device.dpi / 300 > 0 ? pdev->device.dpi / 300 : 1) * scale;
   }
   const LONG sy = Is600x1200(pdev) ? 2 * sx : sx;
 
@@ -118,7 +118,7 @@ SURFOBJ* TurnedPatternSurface(PDEV* pdev, const RealizedBrush* rb, const SURFOBJ
     t = Describe(quarter ? cy : cx, quarter ? cx : cy, stride, own.iBitmapFormat, turned);
   }
   auto dropTurned = [&] {
-    if (turned && turned != pdev->pTempBuf) EngFreeUserMem(turned);
+    if (turned && turned != pdev->scratch.pTempBuf) EngFreeUserMem(turned);
   };
   const LONG W = t.sizlBitmap.cx, H = t.sizlBitmap.cy;
   LONG phx = 0, phy = 0;
@@ -139,7 +139,7 @@ SURFOBJ* TurnedPatternSurface(PDEV* pdev, const RealizedBrush* rb, const SURFOBJ
     return so;  // the brush's own pattern, unscaled and unturned
   }
   const LONG SW = LONG(sw64), SH = LONG(sh64);
-  const LONG PW = pdev->pageSize.cx, PH = pdev->pageSize.cy;
+  const LONG PW = pdev->device.pageSize.cx, PH = pdev->device.pageSize.cy;
   // Device rows are doubled in 600 x 1200 mode, so a page length laid along
   // device y counts twice.
   const LONG rowsPer = Is600x1200(pdev) ? 2 : 1;
@@ -189,7 +189,7 @@ SURFOBJ* TurnedPatternSurface(PDEV* pdev, const RealizedBrush* rb, const SURFOBJ
 
 void FreePatternCopy(PDEV* pdev, const void* ownBits, SURFOBJ* pso) {
   if (!pso) return;
-  if (pso->pvBits && pso->pvBits != pdev->pTempBuf && pso->pvBits != ownBits)
+  if (pso->pvBits && pso->pvBits != pdev->scratch.pTempBuf && pso->pvBits != ownBits)
     EngFreeMem(pso->pvBits);
   EngFreeMem(pso);
 }

@@ -39,10 +39,10 @@ ULONG Align8(ULONG v) {
 }
 
 const ColorDither& DitherOf(const PDEV* pdev) {
-  return IsColorPage(pdev) ? pdev->ditherColor : pdev->ditherMono;
+  return IsColorPage(pdev) ? pdev->dither.ditherColor : pdev->dither.ditherMono;
 }
 const LONG* TimesOf(const PDEV* pdev) {
-  return IsColorPage(pdev) ? pdev->pDitherTimesColor : pdev->pDitherTimesMono;
+  return IsColorPage(pdev) ? pdev->dither.pDitherTimesColor : pdev->dither.pDitherTimesMono;
 }
 
 // Bytes of one plane pattern: Hp rows of (Rp x Wp) / 8 bytes.
@@ -81,8 +81,9 @@ void ColorToCmyk(const PDEV* pdev, BYTE r, BYTE g, BYTE b, BYTE cmyk[4]) {
   in.rgb.red = WORD(r * 257);
   in.rgb.green = WORD(g * 257);
   in.rgb.blue = WORD(b * 257);
-  if (pdev->TranslateColors && pdev->hXformGraphics &&
-      pdev->TranslateColors(pdev->hXformGraphics, &in, 1, COLOR_RGB, &out, COLOR_CMYK)) {
+  if (pdev->colour.TranslateColors && pdev->colour.hXformGraphics &&
+      pdev->colour.TranslateColors(pdev->colour.hXformGraphics, &in, 1, COLOR_RGB, &out,
+                                   COLOR_CMYK)) {
     cmyk[0] = BYTE(out.cmyk.cyan);
     cmyk[1] = BYTE(out.cmyk.magenta);
     cmyk[2] = BYTE(out.cmyk.yellow);
@@ -127,7 +128,7 @@ void FillPlanes(PDEV* pdev, RealizedBrush* rb) {
     BYTE v[4];
     ColorToCmyk(pdev, y, y, y, v);
     // The complement's stand-in gives gray as C = M = Y; take it as black.
-    k = (pdev->TranslateColors && pdev->hXformGraphics) ? v[3] : BYTE(255 - y);
+    k = (pdev->colour.TranslateColors && pdev->colour.hXformGraphics) ? v[3] : BYTE(255 - y);
   }
   rb->ajPlaneValue[3] = k;
   if (k) rb->flPlanes |= PLANE_K;
@@ -301,16 +302,16 @@ RealizedBrush* Realize(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, S
 }  // namespace
 
 void FreeBrushCache(PDEV* pdev) {
-  EngFreeMem(pdev->pBrushCache);
-  pdev->pBrushCache = nullptr;
-  pdev->brushCacheKey = -1;
+  EngFreeMem(pdev->scratch.pBrushCache);
+  pdev->scratch.pBrushCache = nullptr;
+  pdev->scratch.brushCacheKey = -1;
 }
 
 RealizedBrush* RealizeOwnBrush(SURFOBJ* psoTarget, ULONG colorWord) {
   TraceEntry("DrvRealizeBrush");
   PDEV* pdev = PdevOfSurface(psoTarget);
   RealizedBrush* rb = Realize(nullptr, psoTarget, nullptr, nullptr, nullptr, colorWord);
-  if (pdev) pdev->pBrushCache = rb;
+  if (pdev) pdev->scratch.pBrushCache = rb;
   return rb;
 }
 

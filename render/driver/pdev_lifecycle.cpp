@@ -41,9 +41,11 @@ void FreeMem(void* p) {
 
 // Frees DitherPar unless it is the dither table's own matrix.
 void FreeDitherPar(PDEV* pdev) {
-  if (pdev->DitherPar && (!pdev->pDitherTable || pdev->DitherPar != pdev->pDitherTable->matrix))
-    EngFreeMem(pdev->DitherPar);
-  pdev->DitherPar = nullptr;
+  if (pdev->threshold.DitherPar &&
+      (!pdev->threshold.pDitherTable ||
+       pdev->threshold.DitherPar != pdev->threshold.pDitherTable->matrix))
+    EngFreeMem(pdev->threshold.DitherPar);
+  pdev->threshold.DitherPar = nullptr;
 }
 
 // Drops the model table when no device uses it.
@@ -68,6 +70,17 @@ PVOID CopyBlock(const void* data, ULONG cb) {
   PVOID p = EngAllocMem(0, cb, RENDER_POOL_TAG);
   if (p) std::memcpy(p, data, cb);
   return p;
+}
+
+// Frees the output, stripe and scanline buffers and clears their group.
+void FreeOutputBuffers(PDEV* pdev) {
+  OutputBuffers& out = pdev->out;
+  FreeMem(out.pOutBuf);
+  for (StripeRecord* r : {&out.OutPrint_C, &out.OutPrint_M, &out.OutPrint_Y, &out.OutPrint_K})
+    FreeMem(r->base);
+  if (out.pScanline) EngFreeUserMem(out.pScanline);
+  if (out.pScanline2) EngFreeUserMem(out.pScanline2);
+  out = {};
 }
 
 bool SameSheetSettings(const PDEV* a, const PDEV* b) {
@@ -120,8 +133,8 @@ DHPDEV DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, U
   // The threshold matrix and plain dither sets are made here, so no page ever
   // halftones through an empty matrix; the job's gamma curves replace the
   // sets when its set-up sends them.
-  pdev->pDitherTable =
-      GetDitherTable(pdev->dm.ex.modelName, pdev->dpi, pdev->resOption, pdev->dm.ex.Dizaling);
+  pdev->threshold.pDitherTable = GetDitherTable(pdev->dm.ex.modelName, pdev->device.dpi,
+                                                pdev->device.resOption, pdev->dm.ex.Dizaling);
   if (!InitDitherPat(pdev) || !BuildDitherSets(pdev, DITHER_NO_GAMMA)) {
     EngSetLastError(ERROR_INSUFFICIENT_BUFFER);
     FreeUnenabled(pdev);
@@ -155,9 +168,9 @@ void DrvDisablePDEV(DHPDEV dhpdev) {
   PDEV* pdev = ValidPdev(dhpdev);
   if (!pdev) return;
   FreeDitherPar(pdev);
-  if (pdev->pTempBuf) EngFreeUserMem(pdev->pTempBuf);
-  pdev->pTempBuf = nullptr;
-  pdev->cbTempBuf = 0;
+  if (pdev->scratch.pTempBuf) EngFreeUserMem(pdev->scratch.pTempBuf);
+  pdev->scratch.pTempBuf = nullptr;
+  pdev->scratch.cbTempBuf = 0;
   if (pdev->hpalDefault) EngDeletePalette(pdev->hpalDefault);
   pdev->hpalDefault = nullptr;
   FreePdevMemory(pdev);
@@ -167,23 +180,18 @@ void DrvDisablePDEV(DHPDEV dhpdev) {
 
 void FreePdevMemory(PDEV* pdev) {
   DbgPrintMask(DEBUG_ROUTINE, "FreePdevMemory\n");
-  FreeMem(pdev->pJobName);
-  for (JobInfoString& s : pdev->jobInfo) FreeMem(s.text);
-  FreeMem(pdev->pWideBuffer);
-  FreeMem(pdev->pDocName);
+  FreeMem(pdev->doc.pJobName);
+  for (JobInfoString& s : pdev->doc.jobInfo) FreeMem(s.text);
+  FreeMem(pdev->doc.pWideBuffer);
+  FreeMem(pdev->doc.pDocName);
   FreeVyrColor2Mem(pdev);
   DeleteDitherSets(pdev);
   // What a document left behind when the engine gave up before its end.
   FreeVyrColor2(pdev);
   FreeVyrJBIG(pdev);
-  FreeMem(pdev->pOutBuf);
-  FreeMem(pdev->pBandBits);
+  FreeOutputBuffers(pdev);
+  FreeMem(pdev->band.pBandBits);
   FreePlanes(pdev);
-  for (StripeRecord* r :
-       {&pdev->OutPrint_C, &pdev->OutPrint_M, &pdev->OutPrint_Y, &pdev->OutPrint_K})
-    FreeMem(r->base);
-  if (pdev->pScanline) EngFreeUserMem(pdev->pScanline);
-  if (pdev->pScanline2) EngFreeUserMem(pdev->pScanline2);
   pdev->signature = pdev->signature2 = 0;
   EngFreeMem(pdev);
 }
@@ -214,16 +222,17 @@ BOOL RasResetPDEV(PDEV* oldPdev, PDEV* newPdev) {
   VLDEVMODE& od = oldPdev->dm;
   VLDEVMODE& nd = newPdev->dm;
 
-  if (oldPdev->nupIndex && oldPdev->nupMode) {
+  if (oldPdev->sheet.nupIndex && oldPdev->device.nupMode) {
     const bool paperDiffers = od.dm.dmPaperSize != nd.dm.dmPaperSize && od.ex.dwFinishingMode != 1;
     const bool differs = paperDiffers || od.dm.dmDefaultSource != nd.dm.dmDefaultSource ||
                          od.dm.dmDuplex != nd.dm.dmDuplex ||
                          od.ex.mediaTypeCode != nd.ex.mediaTypeCode ||
                          od.ex.nupColumns != nd.ex.nupColumns || od.ex.nupRows != nd.ex.nupRows;
     // The planes pass over only when the new device addresses them alike.
-    const bool sameGeometry =
-        PlaneSize(oldPdev) == PlaneSize(newPdev) && oldPdev->planeBytes == newPdev->planeBytes &&
-        oldPdev->dpi == newPdev->dpi && oldPdev->resOption == newPdev->resOption;
+    const bool sameGeometry = PlaneSize(oldPdev) == PlaneSize(newPdev) &&
+                              oldPdev->device.planeBytes == newPdev->device.planeBytes &&
+                              oldPdev->device.dpi == newPdev->device.dpi &&
+                              oldPdev->device.resOption == newPdev->device.resOption;
     if (differs || !sameGeometry) {
       const BOOL written =
           BandedPipeline(oldPdev) ? RasWritePage(oldPdev, TRUE) : RasWritePage2(oldPdev);
@@ -232,140 +241,111 @@ BOOL RasResetPDEV(PDEV* oldPdev, PDEV* newPdev) {
         return FALSE;
       }
     } else {
-      newPdev->nupIndex = oldPdev->nupIndex;
+      // The sheet passes whole; its planes now belong to the new device.
       oldPdev->fState |= PDEV_HANDED_OVER;
       newPdev->fState |= PDEV_HANDED_OVER;
-      for (int i = 0; i < 4; ++i) {
-        if (newPdev->plane[i]) EngFreeUserMem(newPdev->plane[i]);
-        newPdev->plane[i] = oldPdev->plane[i];
-        oldPdev->plane[i] = nullptr;
-      }
-      newPdev->gridSize = oldPdev->gridSize;
-      newPdev->multiOffset = oldPdev->multiOffset;
-      newPdev->bandArea = oldPdev->bandArea;
-      newPdev->pageWidth = oldPdev->pageWidth;
-      newPdev->pageHeight = oldPdev->pageHeight;
-      newPdev->planesTouched = oldPdev->planesTouched;
-      newPdev->blackTextSeen = oldPdev->blackTextSeen;
+      for (BYTE* plane : newPdev->sheet.plane)
+        if (plane) EngFreeUserMem(plane);
+      newPdev->sheet = oldPdev->sheet;
+      for (BYTE*& plane : oldPdev->sheet.plane) plane = nullptr;
+      // The band memory goes too when the new device's bitmap is cut alike.
       if (od.dm.dmOrientation == nd.dm.dmOrientation &&
-          oldPdev->sheetArea.cx == newPdev->sheetArea.cx &&
-          oldPdev->sheetArea.cy == newPdev->sheetArea.cy) {
-        FreeMem(newPdev->pBandBits);
-        newPdev->pBandBits = oldPdev->pBandBits;
-        oldPdev->pBandBits = nullptr;
+          oldPdev->device.sheetArea.cx == newPdev->device.sheetArea.cx &&
+          oldPdev->device.sheetArea.cy == newPdev->device.sheetArea.cy) {
+        FreeMem(newPdev->band.pBandBits);
+        newPdev->band.pBandBits = oldPdev->band.pBandBits;
+        oldPdev->band.pBandBits = nullptr;
       }
     }
   }
 
-  if (oldPdev->nupMode) {
+  if (oldPdev->device.nupMode) {
     nd.ex.LandDirect = od.ex.LandDirect;
     nd.ex.PortDirect = od.ex.PortDirect;
     nd.ex.nupOrder = od.ex.nupOrder;
-    newPdev->sheetBindingSide = oldPdev->sheetBindingSide;
-    newPdev->nupOrientation = oldPdev->nupOrientation;
-    newPdev->nupDirection = oldPdev->nupDirection;
-    newPdev->nupLayout[0] = oldPdev->nupLayout[0];
-    newPdev->nupLayout[1] = oldPdev->nupLayout[1];
-    newPdev->bindingPixels = SHORT(GetBandInfo(newPdev));
+    newPdev->nup = oldPdev->nup;
+    newPdev->device.bindingPixels = SHORT(GetBandInfo(newPdev));
   }
-  if (newPdev->nupMode)
-    newPdev->nupMode = (newPdev->nupMode & ~0x4u) | (oldPdev->nupMode & 0x4u);
+  // Of the device's N-up mode only the job's landscape bit passes on.
+  if (newPdev->device.nupMode)
+    newPdev->device.nupMode = (newPdev->device.nupMode & ~0x4u) | (oldPdev->device.nupMode & 0x4u);
   else
-    newPdev->nupMode = 0;
+    newPdev->device.nupMode = 0;
 
+  // The duplex side goes on only on the same sheets.
   if (SameSheetSettings(oldPdev, newPdev)) {
-    newPdev->sideCode = oldPdev->sideCode;
+    newPdev->coding.sideCode = oldPdev->coding.sideCode;
     nd.ex.flipFlags = od.ex.flipFlags;
   } else {
     oldPdev->fState |= PDEV_PJL_SETTINGS;
     newPdev->fState |= PDEV_PJL_SETTINGS;
-    oldPdev->sideCode = newPdev->sideCode = 0;
+    oldPdev->coding.sideCode = newPdev->coding.sideCode = 0;
   }
 
-  if (oldPdev->pOutBuf && !FlushBuffer(oldPdev)) {
+  if (oldPdev->out.pOutBuf && !FlushBuffer(oldPdev)) {
     DbgPrint("   %s failed.\n", "DrvResetPDEV: Fail Flush output buffer!\n");
     return FALSE;
   }
-  FreeMem(oldPdev->pOutBuf);
-  oldPdev->pOutBuf = oldPdev->pOutPos = nullptr;
-  oldPdev->cbOut = 0;
-  for (StripeRecord* r :
-       {&oldPdev->OutPrint_C, &oldPdev->OutPrint_M, &oldPdev->OutPrint_Y, &oldPdev->OutPrint_K}) {
-    FreeMem(r->base);
-    *r = {};
-  }
-  if (oldPdev->pScanline) EngFreeUserMem(oldPdev->pScanline);
-  if (oldPdev->pScanline2) EngFreeUserMem(oldPdev->pScanline2);
-  oldPdev->pScanline = oldPdev->pScanline2 = nullptr;
+  FreeOutputBuffers(oldPdev);
 
-  newPdev->pageCount = oldPdev->pageCount;
-  newPdev->jobId = oldPdev->jobId;
-  if (oldPdev->hColorModule) {
-    // The modules and transforms now belong to the new device.
-    newPdev->hColorModule = oldPdev->hColorModule;
-    newPdev->CopyColorTransformMToH = oldPdev->CopyColorTransformMToH;
-    newPdev->FreeColorTransform = oldPdev->FreeColorTransform;
-    newPdev->TranslateColors = oldPdev->TranslateColors;
-    newPdev->TranslateRGBBitmapBits = oldPdev->TranslateRGBBitmapBits;
-    newPdev->TranslateRGBBitmapToBinary = oldPdev->TranslateRGBBitmapToBinary;
-    newPdev->TranslateStretchRGBBitmapToBinary = oldPdev->TranslateStretchRGBBitmapToBinary;
-    newPdev->TranslateStretchRGBBitmapToGrayBinary = oldPdev->TranslateStretchRGBBitmapToGrayBinary;
-    newPdev->hXformImage = oldPdev->hXformImage;
-    newPdev->hXformGraphics = oldPdev->hXformGraphics;
-    std::memcpy(newPdev->gammaKept, oldPdev->gammaKept, sizeof newPdev->gammaKept);
-    newPdev->gammaKeptSet = oldPdev->gammaKeptSet;
-    newPdev->firstPageColorSet = oldPdev->firstPageColorSet;
+  newPdev->job = oldPdev->job;
+  if (oldPdev->colour.hColorModule) {
+    // The modules and transforms now belong to the new device, and the job's
+    // colour set-up goes with them, the kept images as copies.
+    newPdev->colour = oldPdev->colour;
+    oldPdev->colour = {};
+    for (PVOID image : newPdev->colourSetup.xformImage) FreeMem(image);
+    ColourSetup& setup = newPdev->colourSetup;
+    setup = oldPdev->colourSetup;
     for (int i = 0; i < 4; ++i) {
-      FreeMem(newPdev->xformImage[i]);
-      newPdev->xformImage[i] = CopyBlock(oldPdev->xformImage[i], oldPdev->cbXformImage[i]);
-      newPdev->cbXformImage[i] = newPdev->xformImage[i] ? oldPdev->cbXformImage[i] : 0;
+      setup.xformImage[i] = CopyBlock(setup.xformImage[i], setup.cbXformImage[i]);
+      if (!setup.xformImage[i]) setup.cbXformImage[i] = 0;
     }
-    newPdev->hEnhanceModule = oldPdev->hEnhanceModule;
-    newPdev->TranslateRGBBitmapBitsSC = oldPdev->TranslateRGBBitmapBitsSC;
-    newPdev->TranslateRGBBitmapToBinarySC = oldPdev->TranslateRGBBitmapToBinarySC;
-    newPdev->TranslateStretchRGBBitmapToBinarySC = oldPdev->TranslateStretchRGBBitmapToBinarySC;
-    oldPdev->hColorModule = oldPdev->hEnhanceModule = nullptr;
-    oldPdev->FreeColorTransform = nullptr;
-    oldPdev->hXformImage = oldPdev->hXformGraphics = nullptr;
   }
-  if (oldPdev->hJbigModule) {
-    newPdev->hJbigModule = oldPdev->hJbigModule;
-    newPdev->JBIGlibInitEncode = oldPdev->JBIGlibInitEncode;
-    newPdev->JBIGlibDoEncode = oldPdev->JBIGlibDoEncode;
-    newPdev->JBIGlibEndEncode = oldPdev->JBIGlibEndEncode;
-    oldPdev->hJbigModule = nullptr;
+  if (oldPdev->jbig.hJbigModule) {
+    newPdev->jbig = oldPdev->jbig;
+    oldPdev->jbig = {};
   }
 
-  if (ColorDitherReady(&oldPdev->ditherColor)) {
-    DeleteColorDither(&newPdev->ditherColor);
-    DeleteColorDither(&newPdev->ditherColorPage);
-    MakeColorDither(&newPdev->ditherColor, &oldPdev->ditherColor, nullptr, 0, 0, 0);
-    MakeColorDither(&newPdev->ditherColorPage, &oldPdev->ditherColorPage, nullptr, 0, 0, 0);
+  // The dither sets are copied, matrices and all: they hold the job's curves.
+  if (ColorDitherReady(&oldPdev->dither.ditherColor)) {
+    DeleteColorDither(&newPdev->dither.ditherColor);
+    DeleteColorDither(&newPdev->dither.ditherColorPage);
+    MakeColorDither(&newPdev->dither.ditherColor, &oldPdev->dither.ditherColor, nullptr, 0, 0, 0);
+    MakeColorDither(&newPdev->dither.ditherColorPage, &oldPdev->dither.ditherColorPage, nullptr, 0,
+                    0, 0);
   }
-  if (ColorDitherReady(&oldPdev->ditherMono)) {
-    DeleteColorDither(&newPdev->ditherMono);
-    DeleteColorDither(&newPdev->ditherMonoPage);
-    MakeColorDither(&newPdev->ditherMono, &oldPdev->ditherMono, nullptr, 0, 0, 0);
-    MakeColorDither(&newPdev->ditherMonoPage, &oldPdev->ditherMonoPage, nullptr, 0, 0, 0);
+  if (ColorDitherReady(&oldPdev->dither.ditherMono)) {
+    DeleteColorDither(&newPdev->dither.ditherMono);
+    DeleteColorDither(&newPdev->dither.ditherMonoPage);
+    MakeColorDither(&newPdev->dither.ditherMono, &oldPdev->dither.ditherMono, nullptr, 0, 0, 0);
+    MakeColorDither(&newPdev->dither.ditherMonoPage, &oldPdev->dither.ditherMonoPage, nullptr, 0, 0,
+                    0);
   }
-  newPdev->ditherFromGamma = oldPdev->ditherFromGamma && ColorDitherReady(&newPdev->ditherColor);
+  newPdev->dither.ditherFromGamma =
+      oldPdev->dither.ditherFromGamma && ColorDitherReady(&newPdev->dither.ditherColor);
   // A copy that ran out of memory falls back to the plain templates.
-  if (!ColorDitherReady(&newPdev->ditherColor) || !ColorDitherReady(&newPdev->ditherMono)) {
+  if (!ColorDitherReady(&newPdev->dither.ditherColor) ||
+      !ColorDitherReady(&newPdev->dither.ditherMono)) {
     BuildDitherSets(newPdev, DITHER_NO_GAMMA);
-    newPdev->ditherFromGamma = FALSE;
+    newPdev->dither.ditherFromGamma = FALSE;
   }
-  newPdev->pDitherTimesColor = oldPdev->pDitherTimesColor;
-  newPdev->pDitherTimesMono = oldPdev->pDitherTimesMono;
+  // The repeat factors lie in the shared templates.
+  newPdev->dither.pDitherTimesColor = oldPdev->dither.pDitherTimesColor;
+  newPdev->dither.pDitherTimesMono = oldPdev->dither.pDitherTimesMono;
 
+  // The job's strings move one by one; the new device keeps those the old
+  // one lacks.
   for (int i = 0; i < JOBINFO_COUNT; ++i)
-    ResetJobInfoDataString(&newPdev->jobInfo[i], &oldPdev->jobInfo[i]);
+    ResetJobInfoDataString(&newPdev->doc.jobInfo[i], &oldPdev->doc.jobInfo[i]);
   // The document name goes with the job: the new device's document start
   // keeps what a continued job holds, and the end of job names it.
-  if (!newPdev->pDocName) {
-    newPdev->pDocName = oldPdev->pDocName;
-    oldPdev->pDocName = nullptr;
+  if (!newPdev->doc.pDocName) {
+    newPdev->doc.pDocName = oldPdev->doc.pDocName;
+    oldPdev->doc.pDocName = nullptr;
   }
-  newPdev->pageBlank = oldPdev->pageBlank;
+  // Of the coding state only the page's blank mark passes on.
+  newPdev->coding.pageBlank = oldPdev->coding.pageBlank;
   newPdev->fState |= PDEV_RESET_JOB | (oldPdev->fState & (PDEV_DOC_STARTED | PDEV_PAGE_STARTED));
   return TRUE;
 }

@@ -17,16 +17,16 @@ LONG RoundUp(LONG v, LONG to) {
 
 // Cell of the drawing surface: one N-up cell, or the page.
 void SetCellSize(PDEV* pdev) {
-  if (!pdev->nupMode) {
-    pdev->cellSize = pdev->pageSize;
+  if (!pdev->device.nupMode) {
+    pdev->device.cellSize = pdev->device.pageSize;
     return;
   }
   const LONG cols = pdev->dm.ex.nupColumns > 0 ? pdev->dm.ex.nupColumns : 1;
   const LONG rows = pdev->dm.ex.nupRows > 0 ? pdev->dm.ex.nupRows : 1;
-  if (pdev->sheetTurned)
-    pdev->cellSize = {pdev->sheetHeight / rows, pdev->sheetWidth / cols};
+  if (pdev->device.sheetTurned)
+    pdev->device.cellSize = {pdev->device.sheetHeight / rows, pdev->device.sheetWidth / cols};
   else
-    pdev->cellSize = {pdev->sheetWidth / cols, pdev->sheetHeight / rows};
+    pdev->device.cellSize = {pdev->device.sheetWidth / cols, pdev->device.sheetHeight / rows};
 }
 
 // Planes of the page: kept when a reset handed them over, else allocated
@@ -36,10 +36,11 @@ bool AllocPlanes(PDEV* pdev) {
   const bool keep = (pdev->fState & PDEV_HANDED_OVER) != 0;
   const int first = IsColorPage(pdev) ? 0 : 3;
   for (int i = first; i < 4; ++i) {
-    if (pdev->plane[i] && keep) continue;
-    if (pdev->plane[i]) EngFreeUserMem(pdev->plane[i]);
-    pdev->plane[i] = size ? static_cast<BYTE*>(EngAllocUserMem(size, RENDER_POOL_TAG)) : nullptr;
-    if (!pdev->plane[i]) {
+    if (pdev->sheet.plane[i] && keep) continue;
+    if (pdev->sheet.plane[i]) EngFreeUserMem(pdev->sheet.plane[i]);
+    pdev->sheet.plane[i] =
+        size ? static_cast<BYTE*>(EngAllocUserMem(size, RENDER_POOL_TAG)) : nullptr;
+    if (!pdev->sheet.plane[i]) {
       FreePlanes(pdev);
       return false;
     }
@@ -49,26 +50,26 @@ bool AllocPlanes(PDEV* pdev) {
 }
 
 void FreeBandBits(PDEV* pdev) {
-  if (pdev->pBandBits) EngFreeMem(pdev->pBandBits);
-  pdev->pBandBits = nullptr;
+  if (pdev->band.pBandBits) EngFreeMem(pdev->band.pBandBits);
+  pdev->band.pBandBits = nullptr;
 }
 
 void FreeBrushCache(PDEV* pdev) {
-  if (pdev->pBrushCache) EngFreeMem(pdev->pBrushCache);
-  pdev->pBrushCache = nullptr;
-  pdev->brushCacheKey = -1;
+  if (pdev->scratch.pBrushCache) EngFreeMem(pdev->scratch.pBrushCache);
+  pdev->scratch.pBrushCache = nullptr;
+  pdev->scratch.brushCacheKey = -1;
 }
 
 }  // namespace
 
 SIZE_T PlaneSize(const PDEV* pdev) {
-  if (pdev->pageHeight <= 0) return 0;
-  SIZE_T size = SIZE_T(pdev->pageHeight) * pdev->planeBytes;
+  if (pdev->sheet.pageHeight <= 0) return 0;
+  SIZE_T size = SIZE_T(pdev->sheet.pageHeight) * pdev->device.planeBytes;
   return Is600x1200(pdev) ? 2 * size : size;
 }
 
 void FreePlanes(PDEV* pdev) {
-  for (BYTE*& p : pdev->plane) {
+  for (BYTE*& p : pdev->sheet.plane) {
     if (p) EngFreeUserMem(p);
     p = nullptr;
   }
@@ -80,7 +81,8 @@ HSURF RasEnableSurface2(PDEV* pdev) {
     TraceFailed("ALLOC");
     return nullptr;
   }
-  HSURF hsurf = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(pdev), pdev->cellSize, BMF_24BPP);
+  HSURF hsurf =
+      EngCreateDeviceSurface(reinterpret_cast<DHSURF>(pdev), pdev->device.cellSize, BMF_24BPP);
   if (hsurf && !EngAssociateSurface(hsurf, pdev->hdev, HOOKS_DRIVER_DRAWN)) {
     EngDeleteSurface(hsurf);
     hsurf = nullptr;
@@ -97,60 +99,62 @@ HSURF RasEnableSurface2(PDEV* pdev) {
 HSURF RasEnableSurface(PDEV* pdev) {
   SetCellSize(pdev);
   const VLDEVMODE& dm = pdev->dm;
-  if (pdev->nupMode) {
-    pdev->sizlBmp =
-        pdev->sheetTurned
-            ? SIZEL{pdev->cellSize.cx * dm.ex.nupRows, pdev->cellSize.cy * dm.ex.nupColumns}
-            : SIZEL{pdev->cellSize.cx * dm.ex.nupColumns, pdev->cellSize.cy * dm.ex.nupRows};
+  if (pdev->device.nupMode) {
+    pdev->band.sizlBmp = pdev->device.sheetTurned
+                             ? SIZEL{pdev->device.cellSize.cx * dm.ex.nupRows,
+                                     pdev->device.cellSize.cy * dm.ex.nupColumns}
+                             : SIZEL{pdev->device.cellSize.cx * dm.ex.nupColumns,
+                                     pdev->device.cellSize.cy * dm.ex.nupRows};
     if (!AllocPlanes(pdev)) {
       TraceFailed("ALLOC");
       return nullptr;
     }
   } else {
-    pdev->sizlBmp = pdev->pageSize;
+    pdev->band.sizlBmp = pdev->device.pageSize;
   }
 
   // Cut the page into bands, more of them until one band's memory is had.
-  const LONG stripes = 2 * LONG(pdev->stripeLines ? pdev->stripeLines : STRIPE_LINES);
-  pdev->bandCount = pdev->cellSize.cy / stripes + 1;
+  const LONG stripes = 2 * LONG(pdev->device.stripeLines ? pdev->device.stripeLines : STRIPE_LINES);
+  pdev->band.bandCount = pdev->device.cellSize.cy / stripes + 1;
   LONG w = 0, h = 0;
   for (;;) {
-    ++pdev->bandCount;
-    if (pdev->sheetTurned) {
-      w = RoundUp(pdev->sheetArea.cx / pdev->bandCount, 8);
-      h = RoundUp(pdev->sheetArea.cy, 32);
+    ++pdev->band.bandCount;
+    if (pdev->device.sheetTurned) {
+      w = RoundUp(pdev->device.sheetArea.cx / pdev->band.bandCount, 8);
+      h = RoundUp(pdev->device.sheetArea.cy, 32);
     } else {
-      w = RoundUp(pdev->sheetArea.cx, 32);
-      h = RoundUp(pdev->sheetArea.cy / pdev->bandCount, 8);
+      w = RoundUp(pdev->device.sheetArea.cx, 32);
+      h = RoundUp(pdev->device.sheetArea.cy / pdev->band.bandCount, 8);
     }
     w = RoundUp(w, 4);
     DbgPrintMask(DEBUG_FLOW, "Alloc surface (%d, %d)\n", int(w), int(h));
-    DbgPrintMask(DEBUG_FLOW, "      sizlBmp (%d, %d)\n", int(pdev->sizlBmp.cx),
-                 int(pdev->sizlBmp.cy));
-    if (!pdev->pBandBits && w > 0 && h > 0) {
+    DbgPrintMask(DEBUG_FLOW, "      sizlBmp (%d, %d)\n", int(pdev->band.sizlBmp.cx),
+                 int(pdev->band.sizlBmp.cy));
+    if (!pdev->band.pBandBits && w > 0 && h > 0) {
       const unsigned long long bytes = 3ull * ULONG(w) * ULONG(h);
       if (bytes <= 0xFFFFFFFFull)
-        pdev->pBandBits = static_cast<BYTE*>(EngAllocMem(0, ULONG(bytes), RENDER_POOL_TAG));
+        pdev->band.pBandBits = static_cast<BYTE*>(EngAllocMem(0, ULONG(bytes), RENDER_POOL_TAG));
     }
-    if (pdev->pBandBits || w <= 32 || h <= 8) break;
+    if (pdev->band.pBandBits || w <= 32 || h <= 8) break;
   }
-  if (!pdev->pBandBits) {
+  if (!pdev->band.pBandBits) {
     TraceFailed("Fail : Not allocate bitmap surface.");
     FreePlanes(pdev);
     return nullptr;
   }
-  pdev->bandSize = {w, h};
-  pdev->bandByte = h / 8;
+  pdev->band.bandSize = {w, h};
+  pdev->band.bandByte = h / 8;
 
   DbgPrintMask(DEBUG_FLOW, "EngCreateBitmap : x=%d, y=%d, sz=%d\n", int(w), int(h), int(3 * w * h));
-  HBITMAP hbm = EngCreateBitmap(pdev->bandSize, w * 3, BMF_24BPP, BMF_TOPDOWN, pdev->pBandBits);
+  HBITMAP hbm =
+      EngCreateBitmap(pdev->band.bandSize, w * 3, BMF_24BPP, BMF_TOPDOWN, pdev->band.pBandBits);
   HSURF hsurf = reinterpret_cast<HSURF>(hbm);
   const char* failed = nullptr;
   if (!hbm) {
     failed = "   EngCreateBitmap failed.\n";
   } else if (!EngAssociateSurface(hsurf, pdev->hdev, HOOKS_BANDED)) {
     failed = "DrvEnableSurface failed EngAssociateSurface\n";
-  } else if (!(pdev->pso = EngLockSurface(hsurf))) {
+  } else if (!(pdev->band.pso = EngLockSurface(hsurf))) {
     failed = "DrvEnableSurface failed EngLockSurface\n";
   }
   if (failed) {
@@ -160,9 +164,9 @@ HSURF RasEnableSurface(PDEV* pdev) {
     FreeBandBits(pdev);
     return nullptr;
   }
-  pdev->pso->dhpdev = reinterpret_cast<DHPDEV>(pdev);
+  pdev->band.pso->dhpdev = reinterpret_cast<DHPDEV>(pdev);
   RECTL all{0, 0, w, h};
-  EngEraseSurface(pdev->pso, &all, kWhite);
+  EngEraseSurface(pdev->band.pso, &all, kWhite);
   EngMarkBandingSurface(hsurf);
   pdev->fState |= PDEV_BANDING;
   pdev->hsurf = hsurf;
@@ -170,8 +174,8 @@ HSURF RasEnableSurface(PDEV* pdev) {
 }
 
 void RasDisableSurface(PDEV* pdev) {
-  if (pdev->pso) EngUnlockSurface(pdev->pso);
-  pdev->pso = nullptr;
+  if (pdev->band.pso) EngUnlockSurface(pdev->band.pso);
+  pdev->band.pso = nullptr;
   if (pdev->hsurf) EngDeleteSurface(pdev->hsurf);
   pdev->hsurf = nullptr;
   // Memory a reset handed over was taken out of this PDEV.

@@ -78,26 +78,26 @@ int JobInfoOf(ULONG code) {
 // sheet's switch; an image the colour module refuses changes nothing.
 ULONG ColourTransform(PDEV* pdev, ULONG code, const BYTE* in, ULONG cjIn) {
   const ULONG slot = code - ESC_COLORXFORM_IMAGE;
-  if (pdev->xformImage[slot]) return 1;
+  if (pdev->colourSetup.xformImage[slot]) return 1;
   const bool image = code == ESC_COLORXFORM_IMAGE || code == ESC_COLORXFORM_IMAGE_FIRST;
-  HCOLORXFORM& target = image ? pdev->hXformImage : pdev->hXformGraphics;
-  const bool convert = pdev->hColorModule && pdev->CopyColorTransformMToHSized &&
-                       !(code <= ESC_COLORXFORM_GRAPHICS && pdev->firstPageColorSet);
+  HCOLORXFORM& target = image ? pdev->colour.hXformImage : pdev->colour.hXformGraphics;
+  const bool convert = pdev->colour.hColorModule && pdev->colour.CopyColorTransformMToHSized &&
+                       !(code <= ESC_COLORXFORM_GRAPHICS && pdev->colourSetup.firstPageColorSet);
   HCOLORXFORM h = nullptr;
   if (convert) {
-    h = pdev->CopyColorTransformMToHSized(in, cjIn);
+    h = pdev->colour.CopyColorTransformMToHSized(in, cjIn);
     if (!h) return Fail();
   }
   BYTE* copy = static_cast<BYTE*>(EngAllocMem(0, cjIn, RENDER_POOL_TAG));
   if (!copy) {
-    if (h && pdev->FreeColorTransform) pdev->FreeColorTransform(h);
+    if (h && pdev->colour.FreeColorTransform) pdev->colour.FreeColorTransform(h);
     return 1;  // not reported: the slot stays empty
   }
   std::memcpy(copy, in, cjIn);
-  pdev->xformImage[slot] = copy;
-  pdev->cbXformImage[slot] = cjIn;
+  pdev->colourSetup.xformImage[slot] = copy;
+  pdev->colourSetup.cbXformImage[slot] = cjIn;
   if (h) {
-    if (target && pdev->FreeColorTransform) pdev->FreeColorTransform(target);
+    if (target && pdev->colour.FreeColorTransform) pdev->colour.FreeColorTransform(target);
     target = h;
     FreeBrushCache(pdev);  // its colours came through the old transform
   }
@@ -108,16 +108,16 @@ ULONG ColourTransform(PDEV* pdev, ULONG code, const BYTE* in, ULONG cjIn) {
 // built from curves. The plain sets that enable makes only stand in until
 // the job's curves arrive.
 ULONG Gamma(PDEV* pdev, ULONG code, const BYTE* in, ULONG cjIn) {
-  const ColorDither& set = pdev->ditherColor;
+  const ColorDither& set = pdev->dither.ditherColor;
   bool built = true;
   for (const DitherPlane& p : set.plane)
     if (!p.matrix) built = false;
-  if (built && pdev->ditherFromGamma) return 1;
+  if (built && pdev->dither.ditherFromGamma) return 1;
   BYTE curves[1024] = {};
   std::memcpy(curves, in, cjIn < sizeof curves ? cjIn : sizeof curves);
-  if (code == ESC_GAMMA && pdev->firstPageColorSet == 1) {
-    std::memcpy(pdev->gammaKept, curves, sizeof curves);
-    pdev->gammaKeptSet = TRUE;
+  if (code == ESC_GAMMA && pdev->colourSetup.firstPageColorSet == 1) {
+    std::memcpy(pdev->colourSetup.gammaKept, curves, sizeof curves);
+    pdev->colourSetup.gammaKeptSet = TRUE;
     return 1;
   }
   BuildGammaDitherSets(pdev, curves);
@@ -139,7 +139,7 @@ ULONG DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, P
   if (!pdev) return 0;
   if (iEsc == ESC_GETJOBID) {
     if (!pvOut || cjOut < 4) return Fail();
-    std::memcpy(pvOut, &pdev->jobId, 4);
+    std::memcpy(pvOut, &pdev->job.jobId, 4);
     return 1;
   }
   if (iEsc == ESC_OVERPRINT_ON) {
@@ -157,8 +157,8 @@ ULONG DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, P
       if (cjIn < 4) return Fail();
       LONG n;
       std::memcpy(&n, in, 4);
-      pdev->copies = ULONG(n < 1 ? 1 : n > 99 ? 99 : n);
-      if (pvOut && cjOut >= 4) std::memcpy(pvOut, &pdev->copies, 4);
+      pdev->doc.copies = ULONG(n < 1 ? 1 : n > 99 ? 99 : n);
+      if (pvOut && cjOut >= 4) std::memcpy(pvOut, &pdev->doc.copies, 4);
       return 1;
     }
     case PASSTHROUGH: {
@@ -170,17 +170,17 @@ ULONG DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, P
       return WriteBuffer(pdev, in + 2, n, &written) ? 1 : 0;
     }
     case ESC_PJLJOBNAME:
-      Replace(pdev->pJobName, pdev->cbJobName, in, cjIn);
+      Replace(pdev->doc.pJobName, pdev->doc.cbJobName, in, cjIn);
       return 1;
     case ESC_WIDEBUFFER: {
-      char* p = reinterpret_cast<char*>(pdev->pWideBuffer);
-      Replace(p, pdev->cbWideBuffer, in, cjIn);
-      pdev->pWideBuffer = reinterpret_cast<BYTE*>(p);
+      char* p = reinterpret_cast<char*>(pdev->doc.pWideBuffer);
+      Replace(p, pdev->doc.cbWideBuffer, in, cjIn);
+      pdev->doc.pWideBuffer = reinterpret_cast<BYTE*>(p);
       return 1;
     }
     case ESC_FIRSTPAGECOLORSET:
       if (cjIn < 4) return Fail();
-      std::memcpy(&pdev->firstPageColorSet, in, 4);
+      std::memcpy(&pdev->colourSetup.firstPageColorSet, in, 4);
       return 1;
     default:
       break;
@@ -190,7 +190,7 @@ ULONG DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, P
     if ((iEsc == ESC_ACCOUNTID || iEsc == ESC_ACCOUNTUSERID || iEsc == ESC_ACCOUNTJOBNAME) &&
         in[0] == 0)
       return Fail();
-    Replace(pdev->jobInfo[info].text, pdev->jobInfo[info].cb, in, cjIn);
+    Replace(pdev->doc.jobInfo[info].text, pdev->doc.jobInfo[info].cb, in, cjIn);
     return 1;
   }
   if (iEsc >= ESC_COLORXFORM_IMAGE && iEsc <= ESC_COLORXFORM_GRAPHICS_FIRST)

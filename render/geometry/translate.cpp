@@ -17,11 +17,11 @@ bool NUp(const PDEV* pdev) {
 
 void CellSize(const PDEV* pdev, LONG* cw, LONG* ch) {
   if (NUp(pdev)) {
-    *cw = pdev->sheetWidth / (pdev->dm.ex.nupColumns > 0 ? pdev->dm.ex.nupColumns : 1);
-    *ch = pdev->sheetHeight / (pdev->dm.ex.nupRows > 0 ? pdev->dm.ex.nupRows : 1);
+    *cw = pdev->device.sheetWidth / (pdev->dm.ex.nupColumns > 0 ? pdev->dm.ex.nupColumns : 1);
+    *ch = pdev->device.sheetHeight / (pdev->dm.ex.nupRows > 0 ? pdev->dm.ex.nupRows : 1);
   } else {
-    *cw = pdev->sheetTurned ? pdev->pageSize.cy : pdev->pageSize.cx;
-    *ch = pdev->sheetTurned ? pdev->pageSize.cx : pdev->pageSize.cy;
+    *cw = pdev->device.sheetTurned ? pdev->device.pageSize.cy : pdev->device.pageSize.cx;
+    *ch = pdev->device.sheetTurned ? pdev->device.pageSize.cx : pdev->device.pageSize.cy;
   }
 }
 
@@ -29,7 +29,7 @@ void Translate(const PDEV* pdev, RECTL* r, bool limit) {
   LONG cw, ch;
   CellSize(pdev, &cw, &ch);
   const RECTL s = *r;
-  if (pdev->sheetTurned) {
+  if (pdev->device.sheetTurned) {
     if (!HalfTurn(pdev)) {
       *r = RECTL{s.top, ch - s.right - 1, s.bottom, ch - s.left - 1};
       if (limit && s.right >= ch) r->top = 0;
@@ -44,10 +44,10 @@ void Translate(const PDEV* pdev, RECTL* r, bool limit) {
       if (r->top < 0) r->top = 0;
     }
   }
-  r->left += pdev->multiOffset.x;
-  r->right += pdev->multiOffset.x;
-  r->top += pdev->multiOffset.y;
-  r->bottom += pdev->multiOffset.y;
+  r->left += pdev->sheet.multiOffset.x;
+  r->right += pdev->sheet.multiOffset.x;
+  r->top += pdev->sheet.multiOffset.y;
+  r->bottom += pdev->sheet.multiOffset.y;
   if (Is600x1200(pdev)) {
     r->top *= 2;
     r->bottom *= 2;
@@ -57,7 +57,7 @@ void Translate(const PDEV* pdev, RECTL* r, bool limit) {
 }  // namespace
 
 LONG PageTurnKind(const PDEV* pdev) {
-  if (pdev->sheetTurned) return HalfTurn(pdev) ? 3 : 1;
+  if (pdev->device.sheetTurned) return HalfTurn(pdev) ? 3 : 1;
   return HalfTurn(pdev) ? 2 : 0;
 }
 
@@ -74,7 +74,7 @@ LONG TranslateCoordinatesForPOINTL(const PDEV* pdev, POINTL* point) {
   CellSize(pdev, &cw, &ch);
   const int64_t x = point->x, y = point->y;
   int64_t nx = x, ny = y;
-  if (pdev->sheetTurned) {
+  if (pdev->device.sheetTurned) {
     if (HalfTurn(pdev)) {
       nx = int64_t(cw) - y - 1;
       ny = x;
@@ -86,8 +86,8 @@ LONG TranslateCoordinatesForPOINTL(const PDEV* pdev, POINTL* point) {
     nx = int64_t(cw) - x - 1;
     ny = int64_t(ch) - y - 1;
   }
-  nx += pdev->multiOffset.x;
-  ny += pdev->multiOffset.y;
+  nx += pdev->sheet.multiOffset.x;
+  ny += pdev->sheet.multiOffset.y;
   if (Is600x1200(pdev)) ny *= 2;
   constexpr int64_t kLimit = int64_t(1) << 30;
   point->x = LONG(std::clamp(nx, -kLimit, kLimit));

@@ -145,9 +145,9 @@ void Combine(PDEV* pdev, const RECTL& dev, const BYTE* temp, LONG tRowBytes, LON
   const LONG y0 = std::max<LONG>(dev.top, 0);
   const LONG y1 = std::min<LONG>({dev.bottom, dev.top + tRows, ph});
   if (x0 >= x1 || y0 >= y1) return;
-  const LONG bytes = LONG(pdev->planeBytes);
+  const LONG bytes = LONG(pdev->device.planeBytes);
   for (int p = 0; p < nPlanes; ++p) {
-    BYTE* page = pdev->plane[firstPlane + p];
+    BYTE* page = pdev->sheet.plane[firstPlane + p];
     const BYTE* tp = temp + int64_t(p) * tPlaneSize;
     for (LONG y = y0; y < y1; ++y) {
       const LONG r = y - dev.top;
@@ -293,8 +293,8 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
   const bool direct = pair == kPairCopy && !psoMask && (turned || turnKind == 0);
   const int nPlanes = color ? 4 : 1;
   const int firstPlane = color ? 0 : 3;
-  ColorDither* dither = color ? (turned ? &pdev->ditherColor : &pdev->ditherColorPage)
-                              : (turned ? &pdev->ditherMono : &pdev->ditherMonoPage);
+  ColorDither* dither = color ? (turned ? &pdev->dither.ditherColor : &pdev->dither.ditherColorPage)
+                              : (turned ? &pdev->dither.ditherMono : &pdev->dither.ditherMonoPage);
   auto translateDst = [&](RECTL* r) {
     if (color)
       TranslateCoordinatesForRECTLEnableMinus(pdev, r);
@@ -314,18 +314,18 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
     const RECTL od = OrderedRect(dst);
     clip.left = std::max({clip.left, od.left, LONG(0)});
     clip.top = std::max({clip.top, od.top, LONG(0)});
-    clip.right = std::min({clip.right, od.right, LONG(pdev->planeWidth)});
+    clip.right = std::min({clip.right, od.right, LONG(pdev->device.planeWidth)});
     clip.bottom = std::min({clip.bottom, od.bottom, PlaneBounds(pdev).bottom});
     if (clip.left >= clip.right || clip.top >= clip.bottom) return TRUE;
-    desc = CMYKPlaneDesc{LONG(pdev->planeWidth),
+    desc = CMYKPlaneDesc{LONG(pdev->device.planeWidth),
                          PlaneBounds(pdev).bottom,
-                         LONG(pdev->planeBytes),
+                         LONG(pdev->device.planeBytes),
                          color ? 4 : 1,
                          1,
-                         color ? pdev->plane[0] : nullptr,
-                         color ? pdev->plane[1] : nullptr,
-                         color ? pdev->plane[2] : nullptr,
-                         pdev->plane[3]};
+                         color ? pdev->sheet.plane[0] : nullptr,
+                         color ? pdev->sheet.plane[1] : nullptr,
+                         color ? pdev->sheet.plane[2] : nullptr,
+                         pdev->sheet.plane[3]};
     SetColorDitherOffset(dither, clip.left, clip.top);
   } else {
     if (turned) {
@@ -333,7 +333,7 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
       TranslateCoordinatesForRECTL(pdev, &clip);
       clip = OrderedRect(clip);
     } else if (doubled) {
-      if (pdev->sheetTurned) {
+      if (pdev->device.sheetTurned) {
         dst.left *= 2, dst.right *= 2, clip.left *= 2, clip.right *= 2;
       } else {
         dst.top *= 2, dst.bottom *= 2, clip.top *= 2, clip.bottom *= 2;
@@ -385,20 +385,23 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
 
   ULONG used;
   if (color) {
-    HCOLORXFORM xform = (bpp == 1 || bwSrcAnd) ? pdev->hXformGraphics : pdev->hXformImage;
-    if (pdev->hEnhanceModule && pdev->TranslateStretchRGBBitmapToBinarySC)
-      used = pdev->TranslateStretchRGBBitmapToBinarySC(xform, dibBits, bih, &srcRect, &dst, &desc,
-                                                       &callClip, dither, 0, pdev->hEnhanceModule);
-    else if (pdev->TranslateStretchRGBBitmapToBinary)
-      used = pdev->TranslateStretchRGBBitmapToBinary(xform, dibBits, bih, &srcRect, &dst, &desc,
-                                                     &callClip, dither, 0);
+    HCOLORXFORM xform =
+        (bpp == 1 || bwSrcAnd) ? pdev->colour.hXformGraphics : pdev->colour.hXformImage;
+    if (pdev->colour.hEnhanceModule && pdev->colour.TranslateStretchRGBBitmapToBinarySC)
+      used = pdev->colour.TranslateStretchRGBBitmapToBinarySC(xform, dibBits, bih, &srcRect, &dst,
+                                                              &desc, &callClip, dither, 0,
+                                                              pdev->colour.hEnhanceModule);
+    else if (pdev->colour.TranslateStretchRGBBitmapToBinary)
+      used = pdev->colour.TranslateStretchRGBBitmapToBinary(xform, dibBits, bih, &srcRect, &dst,
+                                                            &desc, &callClip, dither, 0);
     else
       used = 0;
-    pdev->planesTouched |= used & (PLANE_C | PLANE_M | PLANE_Y | PLANE_K);
+    pdev->sheet.planesTouched |= used & (PLANE_C | PLANE_M | PLANE_Y | PLANE_K);
   } else {
-    used = pdev->TranslateStretchRGBBitmapToGrayBinary
-               ? pdev->TranslateStretchRGBBitmapToGrayBinary(
-                     pdev->hXformImage, dibBits, bih, &srcRect, &dst, &desc, &callClip, dither, 0)
+    used = pdev->colour.TranslateStretchRGBBitmapToGrayBinary
+               ? pdev->colour.TranslateStretchRGBBitmapToGrayBinary(pdev->colour.hXformImage,
+                                                                    dibBits, bih, &srcRect, &dst,
+                                                                    &desc, &callClip, dither, 0)
                : 0;
   }
   if (!used) {
@@ -458,7 +461,7 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
   }
 
   if (bwSrcAnd) {
-    pdev->blackTextSeen = TRUE;
+    pdev->sheet.blackTextSeen = TRUE;
     BYTE* c = own.temp;
     BYTE* m = c + planeSize;
     BYTE* y = m + planeSize;

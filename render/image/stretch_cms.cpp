@@ -107,7 +107,7 @@ BOOL RasStretchBlt_CMS(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
     RECTL src = s.src;
     RECTL dst = s.dst;
     const LONG cy = std::abs(psoSrc->sizlBitmap.cy);
-    if (pdev->sheetTurned && dst.bottom < dst.top) {
+    if (pdev->device.sheetTurned && dst.bottom < dst.top) {
       // A bottom-up destination: the source flipped instead.
       turned.pvScan0 = static_cast<BYTE*>(psoSrc->pvScan0) + int64_t(cy - 1) * psoSrc->lDelta;
       turned.lDelta = -psoSrc->lDelta;
@@ -118,7 +118,7 @@ BOOL RasStretchBlt_CMS(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
     turnedBits = RotateSrcBitmap(pdev, &turned, &src, &stride);
     if (turnedBits) {
       const LONG w = src.right - src.left, h = src.bottom - src.top;
-      const bool quarter = pdev->sheetTurned != 0;
+      const bool quarter = pdev->device.sheetTurned != 0;
       turned.sizlBitmap = quarter ? SIZEL{h, w} : SIZEL{w, h};
       turned.pvBits = turned.pvScan0 = turnedBits;
       turned.lDelta = stride;
@@ -136,7 +136,7 @@ BOOL RasStretchBlt_CMS(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
   if (complexity == DC_TRIVIAL || complexity == DC_RECT) {
     RECTL clip = complexity == DC_RECT ? pco->rclBounds : s.dst;
     ok = ClipRectChack(&clip, &s.dst) ? s.Draw(clip) : FALSE;
-  } else if (complexity == DC_COMPLEX && pdev->sheetTurned) {
+  } else if (complexity == DC_COMPLEX && pdev->device.sheetTurned) {
     ok = DrawColumns(s, pco);
   } else if (complexity == DC_COMPLEX) {
     ok = WalkClipRects(pco, CD_ANY, [&](RECTL c) {
@@ -145,6 +145,6 @@ BOOL RasStretchBlt_CMS(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
   } else {
     ok = FALSE;
   }
-  if (turnedBits && turnedBits != pdev->pTempBuf) EngFreeUserMem(turnedBits);
+  if (turnedBits && turnedBits != pdev->scratch.pTempBuf) EngFreeUserMem(turnedBits);
   return ok;
 }

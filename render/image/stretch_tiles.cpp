@@ -65,7 +65,7 @@ BOOL RasStretchBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*
   const bool needsCopy = psoSrc && IsTempSrcUseInStertchBlt(psoSrc, pxlo);
   const bool engine = !pdev || (pdev->fState & PDEV_OVERPRINT) || !psoSrc ||
                       (pcoTest && pcoTest->iDComplexity == DC_COMPLEX && needsCopy) ||
-                      !pdev->TranslateStretchRGBBitmapToBinary || psoMask ||
+                      !pdev->colour.TranslateStretchRGBBitmapToBinary || psoMask ||
                       prclDst->right < prclDst->left;
   if (!pdev)
     return EngStretchBlt(psoDst, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc,
@@ -90,7 +90,7 @@ BOOL RasStretchBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*
   // Destination tiles under the pixel budget (engine fallback only).
   int64_t width = Abs64(int64_t(dst.right) - dst.left);
   int64_t height = Abs64(int64_t(dst.bottom) - dst.top);
-  if (pdev->sheetTurned) std::swap(width, height);
+  if (pdev->device.sheetTurned) std::swap(width, height);
   int64_t cx = 1, cy = 1;
   const int64_t budget = Division;
   if (engine) {
@@ -107,23 +107,23 @@ BOOL RasStretchBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*
   const LONG turn = BitmapTurnKind(pdev);
   if (psoSrc && (engine || needsCopy || turn != 0)) {
     int64_t w = Abs64(int64_t(src.right) - src.left), h = Abs64(int64_t(src.bottom) - src.top);
-    if (pdev->sheetTurned) std::swap(w, h);
+    if (pdev->device.sheetTurned) std::swap(w, h);
     const bool as24 = engine || needsCopy;
     const ULONG fmt = psoSrc->iBitmapFormat;
     const int64_t need = WorkRowBytes(fmt, as24, w) * h;
-    if (int64_t(pdev->cbTempBuf) < need) {
-      if (pdev->pTempBuf) EngFreeUserMem(pdev->pTempBuf);
-      pdev->pTempBuf = nullptr;
-      pdev->cbTempBuf = 0;
+    if (int64_t(pdev->scratch.cbTempBuf) < need) {
+      if (pdev->scratch.pTempBuf) EngFreeUserMem(pdev->scratch.pTempBuf);
+      pdev->scratch.pTempBuf = nullptr;
+      pdev->scratch.cbTempBuf = 0;
       int64_t request = std::min(need, budget);
       while (request > 0) {
-        pdev->pTempBuf = EngAllocUserMem(SIZE_T(request), RENDER_POOL_TAG);
-        if (pdev->pTempBuf) break;
+        pdev->scratch.pTempBuf = EngAllocUserMem(SIZE_T(request), RENDER_POOL_TAG);
+        if (pdev->scratch.pTempBuf) break;
         request /= 2;
       }
-      pdev->cbTempBuf = pdev->pTempBuf ? ULONG(request) : 0;
+      pdev->scratch.cbTempBuf = pdev->scratch.pTempBuf ? ULONG(request) : 0;
     }
-    const int64_t have = pdev->cbTempBuf;
+    const int64_t have = pdev->scratch.cbTempBuf;
     if (have > 0 && have < need) {
       while (h * WorkRowBytes(fmt, as24, w / sx) / sy > have && (sx < w || sy < h)) {
         if ((h / sy < w / sx && sx < w) || sy >= h)

@@ -53,86 +53,87 @@ HANDLE LoadModuleByName(const WCHAR* name) {
 }
 
 BOOL LoadVyrJBIG(PDEV* pdev) {
-  pdev->hJbigModule = LoadModuleByName(pdev->CompressModule2);
-  if (!pdev->hJbigModule) return FALSE;
-  HANDLE m = pdev->hJbigModule;
-  return Bind(m, "JBIGlibInitEncode", &pdev->JBIGlibInitEncode) &&
-         Bind(m, "JBIGlibDoEncode", &pdev->JBIGlibDoEncode) &&
-         Bind(m, "JBIGlibEndEncode", &pdev->JBIGlibEndEncode);
+  pdev->jbig.hJbigModule = LoadModuleByName(pdev->printerData.CompressModule2);
+  if (!pdev->jbig.hJbigModule) return FALSE;
+  HANDLE m = pdev->jbig.hJbigModule;
+  return Bind(m, "JBIGlibInitEncode", &pdev->jbig.JBIGlibInitEncode) &&
+         Bind(m, "JBIGlibDoEncode", &pdev->jbig.JBIGlibDoEncode) &&
+         Bind(m, "JBIGlibEndEncode", &pdev->jbig.JBIGlibEndEncode);
 }
 
 void FreeVyrJBIG(PDEV* pdev) {
-  Unload(&pdev->hJbigModule);
-  pdev->JBIGlibInitEncode = nullptr;
-  pdev->JBIGlibDoEncode = nullptr;
-  pdev->JBIGlibEndEncode = nullptr;
+  Unload(&pdev->jbig.hJbigModule);
+  pdev->jbig.JBIGlibInitEncode = nullptr;
+  pdev->jbig.JBIGlibDoEncode = nullptr;
+  pdev->jbig.JBIGlibEndEncode = nullptr;
 }
 
 BOOL LoadVyrColor2(PDEV* pdev) {
-  pdev->hColorModule = LoadModuleByName(pdev->ColorModule2);
-  if (!pdev->hColorModule) return FALSE;
-  HANDLE m = pdev->hColorModule;
-  if (!(Bind(m, "CopyColorTransformMToH", &pdev->CopyColorTransformMToH) &&
-        Bind(m, "FreeColorTransform", &pdev->FreeColorTransform) &&
-        Bind(m, "TranslateColors", &pdev->TranslateColors) &&
-        Bind(m, "TranslateRGBBitmapBits", &pdev->TranslateRGBBitmapBits) &&
-        Bind(m, "TranslateRGBBitmapToBinary", &pdev->TranslateRGBBitmapToBinary) &&
-        Bind(m, "TranslateStretchRGBBitmapToBinary", &pdev->TranslateStretchRGBBitmapToBinary) &&
+  pdev->colour.hColorModule = LoadModuleByName(pdev->printerData.ColorModule2);
+  if (!pdev->colour.hColorModule) return FALSE;
+  HANDLE m = pdev->colour.hColorModule;
+  if (!(Bind(m, "CopyColorTransformMToH", &pdev->colour.CopyColorTransformMToH) &&
+        Bind(m, "FreeColorTransform", &pdev->colour.FreeColorTransform) &&
+        Bind(m, "TranslateColors", &pdev->colour.TranslateColors) &&
+        Bind(m, "TranslateRGBBitmapBits", &pdev->colour.TranslateRGBBitmapBits) &&
+        Bind(m, "TranslateRGBBitmapToBinary", &pdev->colour.TranslateRGBBitmapToBinary) &&
+        Bind(m, "TranslateStretchRGBBitmapToBinary",
+             &pdev->colour.TranslateStretchRGBBitmapToBinary) &&
         Bind(m, "TranslateStretchRGBBitmapToGrayBinary",
-             &pdev->TranslateStretchRGBBitmapToGrayBinary)))
+             &pdev->colour.TranslateStretchRGBBitmapToGrayBinary)))
     return FALSE;
-  if (!Bind(m, "CopyColorTransformMToHSized", &pdev->CopyColorTransformMToHSized))
-    pdev->CopyColorTransformMToHSized = nullptr;
+  if (!Bind(m, "CopyColorTransformMToHSized", &pdev->colour.CopyColorTransformMToHSized))
+    pdev->colour.CopyColorTransformMToHSized = nullptr;
 
-  pdev->hEnhanceModule = nullptr;
-  pdev->TranslateRGBBitmapBitsSC = nullptr;
-  pdev->TranslateRGBBitmapToBinarySC = nullptr;
-  pdev->TranslateStretchRGBBitmapToBinarySC = nullptr;
+  pdev->colour.hEnhanceModule = nullptr;
+  pdev->colour.TranslateRGBBitmapBitsSC = nullptr;
+  pdev->colour.TranslateRGBBitmapToBinarySC = nullptr;
+  pdev->colour.TranslateStretchRGBBitmapToBinarySC = nullptr;
   if (!(IsColorPage(pdev) && pdev->dm.ex.SuperColorOn == 1)) return TRUE;
 
-  pdev->hEnhanceModule = LoadModuleByName(pdev->SuperColor2);
-  if (!pdev->hEnhanceModule) return TRUE;
-  if (!(Bind(m, "TranslateRGBBitmapBitsSC", &pdev->TranslateRGBBitmapBitsSC) &&
-        Bind(m, "TranslateRGBBitmapToBinarySC", &pdev->TranslateRGBBitmapToBinarySC) &&
+  pdev->colour.hEnhanceModule = LoadModuleByName(pdev->printerData.SuperColor2);
+  if (!pdev->colour.hEnhanceModule) return TRUE;
+  if (!(Bind(m, "TranslateRGBBitmapBitsSC", &pdev->colour.TranslateRGBBitmapBitsSC) &&
+        Bind(m, "TranslateRGBBitmapToBinarySC", &pdev->colour.TranslateRGBBitmapToBinarySC) &&
         Bind(m, "TranslateStretchRGBBitmapToBinarySC",
-             &pdev->TranslateStretchRGBBitmapToBinarySC))) {
+             &pdev->colour.TranslateStretchRGBBitmapToBinarySC))) {
     // Printing goes on through the plain conversions.
-    Unload(&pdev->hEnhanceModule);
-    pdev->TranslateRGBBitmapBitsSC = nullptr;
-    pdev->TranslateRGBBitmapToBinarySC = nullptr;
-    pdev->TranslateStretchRGBBitmapToBinarySC = nullptr;
+    Unload(&pdev->colour.hEnhanceModule);
+    pdev->colour.TranslateRGBBitmapBitsSC = nullptr;
+    pdev->colour.TranslateRGBBitmapToBinarySC = nullptr;
+    pdev->colour.TranslateStretchRGBBitmapToBinarySC = nullptr;
   }
   return TRUE;
 }
 
 void FreeVyrColor2Mem(PDEV* pdev) {
   for (int i = 0; i < 4; ++i) {
-    if (pdev->xformImage[i]) EngFreeMem(pdev->xformImage[i]);
-    pdev->xformImage[i] = nullptr;
-    pdev->cbXformImage[i] = 0;
+    if (pdev->colourSetup.xformImage[i]) EngFreeMem(pdev->colourSetup.xformImage[i]);
+    pdev->colourSetup.xformImage[i] = nullptr;
+    pdev->colourSetup.cbXformImage[i] = 0;
   }
 }
 
 void FreeVyrColor2(PDEV* pdev) {
   // The handles are gone once freed, whatever the call answers.
-  if (pdev->FreeColorTransform) {
-    if (pdev->hXformImage) pdev->FreeColorTransform(pdev->hXformImage);
-    if (pdev->hXformGraphics) pdev->FreeColorTransform(pdev->hXformGraphics);
+  if (pdev->colour.FreeColorTransform) {
+    if (pdev->colour.hXformImage) pdev->colour.FreeColorTransform(pdev->colour.hXformImage);
+    if (pdev->colour.hXformGraphics) pdev->colour.FreeColorTransform(pdev->colour.hXformGraphics);
   }
-  pdev->hXformImage = nullptr;
-  pdev->hXformGraphics = nullptr;
+  pdev->colour.hXformImage = nullptr;
+  pdev->colour.hXformGraphics = nullptr;
   FreeVyrColor2Mem(pdev);
-  Unload(&pdev->hColorModule);
-  Unload(&pdev->hEnhanceModule);
-  pdev->CopyColorTransformMToH = nullptr;
-  pdev->CopyColorTransformMToHSized = nullptr;
-  pdev->FreeColorTransform = nullptr;
-  pdev->TranslateColors = nullptr;
-  pdev->TranslateRGBBitmapBits = nullptr;
-  pdev->TranslateRGBBitmapToBinary = nullptr;
-  pdev->TranslateStretchRGBBitmapToBinary = nullptr;
-  pdev->TranslateStretchRGBBitmapToGrayBinary = nullptr;
-  pdev->TranslateRGBBitmapBitsSC = nullptr;
-  pdev->TranslateRGBBitmapToBinarySC = nullptr;
-  pdev->TranslateStretchRGBBitmapToBinarySC = nullptr;
+  Unload(&pdev->colour.hColorModule);
+  Unload(&pdev->colour.hEnhanceModule);
+  pdev->colour.CopyColorTransformMToH = nullptr;
+  pdev->colour.CopyColorTransformMToHSized = nullptr;
+  pdev->colour.FreeColorTransform = nullptr;
+  pdev->colour.TranslateColors = nullptr;
+  pdev->colour.TranslateRGBBitmapBits = nullptr;
+  pdev->colour.TranslateRGBBitmapToBinary = nullptr;
+  pdev->colour.TranslateStretchRGBBitmapToBinary = nullptr;
+  pdev->colour.TranslateStretchRGBBitmapToGrayBinary = nullptr;
+  pdev->colour.TranslateRGBBitmapBitsSC = nullptr;
+  pdev->colour.TranslateRGBBitmapToBinarySC = nullptr;
+  pdev->colour.TranslateStretchRGBBitmapToBinarySC = nullptr;
 }

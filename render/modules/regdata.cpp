@@ -50,16 +50,17 @@ ULONG ReadString(HANDLE printer, const char16_t* name, WCHAR* field, ULONG chars
 void GetRegData(PDEV* pdev) {
   HANDLE h = pdev->hPrinter;
   ULONG banding = ReadDword(h, u"Banding", 0);
-  pdev->bandCount = LONG(banding >= kBandingLimit ? 0 : banding);
+  pdev->band.bandCount = LONG(banding >= kBandingLimit ? 0 : banding);
 
   ULONG division = ReadDword(h, u"Division", DIVISION_DEFAULT);
   Division = division < kDivisionMin || division > kDivisionMax ? DIVISION_DEFAULT : division;
 
-  pdev->cbDefaultFont = ReadString(h, u"DefaultFont", pdev->defaultFont, 33);
-  pdev->fallDownType = ReadDword(h, u"FallDownType", 0);
-  pdev->speed = ReadDword(h, u"Speed", 1) > 0 ? 1 : 0;
-  pdev->DrvComp = ReadDword(h, u"DrvComp", 1) ? 1 : 0;
-  ReadString(h, u"ColorModule2", pdev->ColorModule2, 32);
-  ReadString(h, u"SuperColor2", pdev->SuperColor2, 32);
-  ReadString(h, u"CompressModule2", pdev->CompressModule2, 32);
+  pdev->printerData.cbDefaultFont =
+      ReadString(h, u"DefaultFont", pdev->printerData.defaultFont, 33);
+  pdev->printerData.fallDownType = ReadDword(h, u"FallDownType", 0);
+  pdev->printerData.speed = ReadDword(h, u"Speed", 1) > 0 ? 1 : 0;
+  pdev->printerData.DrvComp = ReadDword(h, u"DrvComp", 1) ? 1 : 0;
+  ReadString(h, u"ColorModule2", pdev->printerData.ColorModule2, 32);
+  ReadString(h, u"SuperColor2", pdev->printerData.SuperColor2, 32);
+  ReadString(h, u"CompressModule2", pdev->printerData.CompressModule2, 32);
 }

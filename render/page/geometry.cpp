@@ -15,10 +15,10 @@ namespace {
 constexpr DWORD kBooklet = 1;
 
 bool LandscapeFirst(const PDEV* pdev) {
-  return (pdev->nupMode & 0x4) != 0;
+  return (pdev->device.nupMode & 0x4) != 0;
 }
 bool SquareGrid(const PDEV* pdev) {
-  return (pdev->nupMode & 0x2) == 0;
+  return (pdev->device.nupMode & 0x2) == 0;
 }
 bool Booklet(const PDEV* pdev) {
   return pdev->dm.ex.dwFinishingMode == kBooklet;
@@ -30,7 +30,7 @@ bool FourPerSide(const PDEV* pdev) {
   return (pdev->dm.ex.bookletFlags & 0x20) != 0;
 }
 bool BackOfLongEdge(const PDEV* pdev) {
-  return pdev->dm.dm.dmDuplex == DMDUP_VERTICAL && pdev->sideCode == SIDE_BACK;
+  return pdev->dm.dm.dmDuplex == DMDUP_VERTICAL && pdev->coding.sideCode == SIDE_BACK;
 }
 LONG Columns(const PDEV* pdev) {
   return std::max<LONG>(1, pdev->dm.ex.nupColumns);
@@ -68,11 +68,11 @@ bool Turned180(const PDEV* pdev) {
 // Booklet position of cell b inside its half of the sheet.
 POINTL BookletOrigin(const PDEV* pdev, LONG b) {
   const bool R = RightToLeft(pdev);
-  const POINTL a = pdev->bandArea;
-  LONG o = pdev->sheetArea.cx, n = pdev->sheetArea.cy;
-  if (pdev->sheetTurned) std::swap(o, n);
-  const LONG W = pdev->pageWidth, H = pdev->pageHeight;
-  const LONG gx = pdev->gridSize.cx, gy = pdev->gridSize.cy;
+  const POINTL a = pdev->sheet.bandArea;
+  LONG o = pdev->device.sheetArea.cx, n = pdev->device.sheetArea.cy;
+  if (pdev->device.sheetTurned) std::swap(o, n);
+  const LONG W = pdev->sheet.pageWidth, H = pdev->sheet.pageHeight;
+  const LONG gx = pdev->sheet.gridSize.cx, gy = pdev->sheet.gridSize.cy;
   POINTL p{};
   if (FourPerSide(pdev)) {
     LONG t = b, B = b;
@@ -85,7 +85,7 @@ POINTL BookletOrigin(const PDEV* pdev, LONG b) {
     if ((W - 2 * a.x - 2 * o) / 2 < (H - 2 * n - a.y) / 4) {
       const LONG C = (H - 2 * n) / 4;
       const bool near = a.y / 2 < C;
-      if (pdev->sheetTurned && R) {
+      if (pdev->device.sheetTurned && R) {
         if (near)
           p.y = -C;
         else if (t & 2)
@@ -104,18 +104,18 @@ POINTL BookletOrigin(const PDEV* pdev, LONG b) {
   } else {
     const LONG t = b;
     const LONG C = (W - 2 * a.x - o) / 2;
-    if (2 * pdev->bookletOffset[0] >= a.y) {
-      p.y = pdev->bookletOffset[0];
+    if (2 * pdev->device.bookletOffset[0] >= a.y) {
+      p.y = pdev->device.bookletOffset[0];
     } else if (t & 1) {
-      if (pdev->bookletShift == 0 && (H - 2 * n - a.y) / 2 >= C)
+      if (pdev->device.bookletShift == 0 && (H - 2 * n - a.y) / 2 >= C)
         p.y = a.y / 2;
       else
-        p.y = a.y - (pdev->bookletShift >> 1);
+        p.y = a.y - (pdev->device.bookletShift >> 1);
     } else {
       p.y = H / 2 - (a.y >> 1) - n;
     }
     if (R) p.y = H - gy - p.y;
-    p.x = (pdev->sheetTurned == R) ? a.x + C : a.x - C;
+    p.x = (pdev->device.sheetTurned == R) ? a.x + C : a.x - C;
   }
   return p;
 }
@@ -123,7 +123,7 @@ POINTL BookletOrigin(const PDEV* pdev, LONG b) {
 // Line style of the frames: ink and gap lengths, alternating, in pixels.
 int FramePattern(const PDEV* pdev, bool alongY, LONG* seg) {
   const bool tall = alongY && Is600x1200(pdev);
-  auto len = [pdev](LONG div) { return (pdev->dpi / div + 4) / 8 * 8; };
+  auto len = [pdev](LONG div) { return (pdev->device.dpi / div + 4) / 8 * 8; };
   const LONG L = len(tall ? 3 : 6), S = len(tall ? 5 : 10), D = len(tall ? 10 : 21);
   switch (pdev->dm.ex.dwPageBorder) {
     case 2:
@@ -157,7 +157,7 @@ bool InkAt(const LONG* seg, int count, LONG pos) {
 
 void SetDot(const PDEV* pdev, BYTE* plane, LONG width, LONG lines, LONG x, LONG y) {
   if (x < 0 || y < 0 || x >= width || y >= lines) return;
-  plane[size_t(y) * pdev->planeBytes + size_t(x) / 8] |= BYTE(0x80 >> (x & 7));
+  plane[size_t(y) * pdev->device.planeBytes + size_t(x) / 8] |= BYTE(0x80 >> (x & 7));
 }
 
 void HLineTo(const PDEV* pdev, BYTE* plane, LONG width, LONG lines, LONG x0, LONG x1, LONG y) {
@@ -187,27 +187,27 @@ LONG GetBandInfo(PDEV* pdev) {
   if (side < 1 || side > 4) side = 0;
   if (side && dm.dm.dmDuplex != DMDUP_SIMPLEX && (dm.ex.bindingEdgeSwap & 1))
     side = (side + 1) % 4 + 1;
-  pdev->bindingSide = side;
+  pdev->device.bindingSide = side;
   if (!(dm.ex.bindingEdge & 0x10)) return 0;
-  LONG m = LONG(dm.ex.bindingMargin) * pdev->dpi / 254;
+  LONG m = LONG(dm.ex.bindingMargin) * pdev->device.dpi / 254;
   if (dm.ex.dwFinishingMode == kBooklet) m *= 2;
   return m;
 }
 
 void GetBandWidth(PDEV* pdev, LONG pageNumber) {
-  if (pdev->nupMode) {
-    if (pdev->nupIndex == 0)
-      pdev->sheetBindingSide = pdev->bindingSide;
+  if (pdev->device.nupMode) {
+    if (pdev->sheet.nupIndex == 0)
+      pdev->nup.sheetBindingSide = pdev->device.bindingSide;
     else
-      pdev->bindingSide = pdev->sheetBindingSide;
+      pdev->device.bindingSide = pdev->nup.sheetBindingSide;
   }
-  const LONG m = pdev->bindingPixels, s = pdev->centerShift;
+  const LONG m = pdev->device.bindingPixels, s = pdev->device.centerShift;
   const bool odd = (pageNumber & 1) != 0;
   POINTL a{0, 0};
   if (Booklet(pdev)) {
     a = {s, m};
   } else if (pdev->dm.dm.dmDuplex != DMDUP_SIMPLEX) {
-    switch (pdev->bindingSide) {
+    switch (pdev->device.bindingSide) {
       case 1:
         a = {m, s};
         break;
@@ -224,7 +224,7 @@ void GetBandWidth(PDEV* pdev, LONG pageNumber) {
         break;
     }
   } else {
-    switch (pdev->bindingSide) {
+    switch (pdev->device.bindingSide) {
       case 1:
         a = {m, s};
         break;
@@ -241,7 +241,7 @@ void GetBandWidth(PDEV* pdev, LONG pageNumber) {
         break;
     }
   }
-  pdev->bandArea = a;
+  pdev->sheet.bandArea = a;
 }
 
 void SetMultiPageDirectionFlag(PDEV* pdev) {
@@ -252,11 +252,11 @@ void SetMultiPageDirectionFlag(PDEV* pdev) {
   if (RightToLeft(pdev))
     pattern = (!LandscapeFirst(pdev) && FourPerSide(pdev)) ? 0x11001010 : 0x110101;
   const int k = (LandscapeFirst(pdev) ? 8 : 0) + (SquareGrid(pdev) ? 0 : 16);
-  pdev->nupDirection = LONG((pattern >> k) & 0x11);
+  pdev->nup.nupDirection = LONG((pattern >> k) & 0x11);
 }
 
 void SetMultiPageDirection(PDEV* pdev) {
-  ULONG d = ULONG(pdev->nupDirection);
+  ULONG d = ULONG(pdev->nup.nupDirection);
   if (BackOfLongEdge(pdev)) d ^= 0x11;
   const bool cond = LandscapeFirst(pdev) ? SquareGrid(pdev) : !SquareGrid(pdev);
   bool turned = cond ? pdev->dm.ex.LandDirect == 0 : pdev->dm.ex.PortDirect != 0;
@@ -266,7 +266,7 @@ void SetMultiPageDirection(PDEV* pdev) {
 }
 
 ULONG SetMultiPageLayout(PDEV* pdev) {
-  if (pdev->nupLayout[0] == 0) {
+  if (pdev->nup.nupLayout[0] == 0) {
     static const ULONG kBackSame[4] = {48, 64, 16, 32};
     static const ULONG kFrontTurned[4] = {0x200000, 0x100000, 0x20000, 0x10000};
     static const ULONG kBackTurned[4] = {0x80000, 0x40000, 0x400000, 0x300000};
@@ -279,10 +279,10 @@ ULONG SetMultiPageLayout(PDEV* pdev) {
       back = same ? kBackSame[i] : kBackTurned[i];
     }
     if (Turned180(pdev)) std::swap(front, back);
-    pdev->nupLayout[0] = LONG(front);
-    pdev->nupLayout[1] = LONG(back);
+    pdev->nup.nupLayout[0] = LONG(front);
+    pdev->nup.nupLayout[1] = LONG(back);
   }
-  return ULONG(pdev->nupLayout[BackOfLongEdge(pdev) ? 1 : 0]);
+  return ULONG(pdev->nup.nupLayout[BackOfLongEdge(pdev) ? 1 : 0]);
 }
 
 void NupCell(ULONG code, LONG b, LONG c, LONG r, LONG* column, LONG* row) {
@@ -326,39 +326,39 @@ void NupCell(ULONG code, LONG b, LONG c, LONG r, LONG* column, LONG* row) {
 }
 
 void SetMultiPageOffset(PDEV* pdev) {
-  if (!pdev->nupMode) {
-    pdev->multiOffset = pdev->bandArea;
+  if (!pdev->device.nupMode) {
+    pdev->sheet.multiOffset = pdev->sheet.bandArea;
     return;
   }
-  LONG b = pdev->nupIndex;
+  LONG b = pdev->sheet.nupIndex;
   if (RightToLeft(pdev)) {
     if (FourPerSide(pdev) && !LandscapeFirst(pdev)) b = 3 - b;
     if (!FourPerSide(pdev) && LandscapeFirst(pdev)) b = 1 - b;
   }
   const LONG c = Columns(pdev), r = Rows(pdev);
-  const LONG w = pdev->gridSize.cx / c, h = pdev->gridSize.cy / r;
+  const LONG w = pdev->sheet.gridSize.cx / c, h = pdev->sheet.gridSize.cy / r;
   LONG column = 0, row = 0;
   NupCell(SetMultiPageLayout(pdev), b, c, r, &column, &row);
   SetMultiPageDirection(pdev);
-  const POINTL origin = Booklet(pdev) ? BookletOrigin(pdev, b) : pdev->bandArea;
-  pdev->multiOffset = {column * w + origin.x, row * h + origin.y};
+  const POINTL origin = Booklet(pdev) ? BookletOrigin(pdev, b) : pdev->sheet.bandArea;
+  pdev->sheet.multiOffset = {column * w + origin.x, row * h + origin.y};
 }
 
 void SetDuplexSurfaceAndRotation(PDEV* pdev) {
   const VLDEVMODE& dm = pdev->dm;
   bool cmp;
-  if (pdev->nupMode) {
+  if (pdev->device.nupMode) {
     const bool cond = LandscapeFirst(pdev) ? SquareGrid(pdev) : !SquareGrid(pdev);
     cmp = cond ? dm.ex.LandDirect == 0 : dm.ex.PortDirect == 1;
   } else {
     cmp = dm.dm.dmOrientation == DMORIENT_LANDSCAPE ? dm.ex.LandDirect == 0 : dm.ex.PortDirect == 1;
   }
-  SetTurn(pdev, cmp != ((pdev->formInfo.paperFlags & 0x2) != 0));
+  SetTurn(pdev, cmp != ((pdev->device.formInfo.paperFlags & 0x2) != 0));
   if (!(dm.dm.dmFields & DM_DUPLEX) || dm.dm.dmDuplex == DMDUP_SIMPLEX) return;
-  if (pdev->sideCode != SIDE_FRONT) {
-    pdev->sideCode = SIDE_FRONT;
+  if (pdev->coding.sideCode != SIDE_FRONT) {
+    pdev->coding.sideCode = SIDE_FRONT;
   } else {
-    pdev->sideCode = SIDE_BACK;
+    pdev->coding.sideCode = SIDE_BACK;
     if (dm.dm.dmDuplex == DMDUP_VERTICAL) pdev->dm.ex.flipFlags ^= 3;
   }
 }
@@ -371,7 +371,7 @@ void TranslateCoordinatesForPOINTL(PDEV* pdev, POINTL* point) {
 
 void SetPosBmp(PDEV* pdev, LONG index, POINTL* point) {
   *point = {0, 0};
-  if (!pdev->nupMode) return;
+  if (!pdev->device.nupMode) return;
   const LONG b = (index == 0 ? pdev->dm.ex.nupPages : index) - 1;
   const ULONG order = pdev->dm.dm.dmOrientation == DMORIENT_LANDSCAPE
                           ? pdev->dm.ex.nupOrder >> 16
@@ -384,22 +384,22 @@ void SetPosBmp(PDEV* pdev, LONG index, POINTL* point) {
       break;
     }
   LONG c = Columns(pdev), r = Rows(pdev);
-  if (pdev->sheetTurned) std::swap(c, r);
+  if (pdev->device.sheetTurned) std::swap(c, r);
   LONG column = 0, row = 0;
   NupCell(code, std::max<LONG>(0, b), c, r, &column, &row);
-  *point = {column * pdev->pageSize.cx, row * pdev->pageSize.cy};
+  *point = {column * pdev->device.pageSize.cx, row * pdev->device.pageSize.cy};
 }
 
 void CopyBitmap24(SURFOBJ* pso, const POINTL* to, const POINTL* from) {
   if (!pso || !pso->pvScan0 || !to || !from) return;
   PDEV* pdev = reinterpret_cast<PDEV*>(pso->dhpdev);
   if (!bValidatePDEV(pdev)) return;
-  const LONG w = pdev->pageSize.cx, h = pdev->pageSize.cy;
+  const LONG w = pdev->device.pageSize.cx, h = pdev->device.pageSize.cy;
   const SIZEL bmp = pso->sizlBitmap;
   // Both cells must lie inside the bitmap; a cell outside it is not moved.
   for (const POINTL* p : {to, from})
     if (p->x < 0 || p->y < 0 || p->x + w > bmp.cx || p->y + h > bmp.cy) return;
-  const size_t stride = size_t(pdev->bandSize.cx) * 3;
+  const size_t stride = size_t(pdev->band.bandSize.cx) * 3;
   if (LONG(stride) > std::abs(pso->lDelta) && pso->lDelta) return;
   auto* base = static_cast<BYTE*>(pso->pvScan0);
   for (LONG y = 0; y < h; ++y) {
@@ -427,9 +427,9 @@ void DrwMltFrmForBlackPlane(PDEV* pdev, BYTE* plane, LONG pageWidth, LONG pageHe
   DbgPrintMask(DEBUG_ROUTINE, "DrwMltFrm\n");
   if (!plane) return;
   const LONG c = Columns(pdev), r = Rows(pdev);
-  const LONG w = pdev->gridSize.cx / c, h = pdev->gridSize.cy / r;
-  const LONG x0 = pdev->bandArea.x, y0 = pdev->bandArea.y;
-  const LONG width = std::min<LONG>(pageWidth, LONG(pdev->planeBytes) * 8);
+  const LONG w = pdev->sheet.gridSize.cx / c, h = pdev->sheet.gridSize.cy / r;
+  const LONG x0 = pdev->sheet.bandArea.x, y0 = pdev->sheet.bandArea.y;
+  const LONG width = std::min<LONG>(pageWidth, LONG(pdev->device.planeBytes) * 8);
   const LONG lines = Is600x1200(pdev) ? 2 * pageHeight : pageHeight;
   const LONG x1 = x0 + c * w - 1, y1 = y0 + r * h - 1;
   HLineTo(pdev, plane, width, lines, x0, x1, y0);

@@ -105,8 +105,8 @@ BOOL bRasDocHeader(PDEV* pdev) {
     SPRINTF(pin, sizeof pin, "%4d PERMANENT=%s", int(ex.jobPin),
             (ex.dwJobTypeOption & 0x4) ? "ON" : "ONCE");
     out << pin << "\n";
-    CleanPjlText(pdev->pJobName ? pdev->pJobName : "", pdev->pJobName ? pdev->cbJobName : 0,
-                 jobName);
+    CleanPjlText(pdev->doc.pJobName ? pdev->doc.pJobName : "",
+                 pdev->doc.pJobName ? pdev->doc.cbJobName : 0, jobName);
   } else {
     if ((ex.installedOptions & VLOPT_HDD) && (ex.fDriverOption & VLDRVOPT_SPOOLALL))
       out << "@PJL VYRSPOOL MODE="
@@ -117,10 +117,10 @@ BOOL bRasDocHeader(PDEV* pdev) {
   out << "@PJL JOB NAME = \"" << jobName << "\"\n";
   out << "@PJL RDYMSG DISPLAY = \"\"\n";
 
-  const Clean account(pdev->jobInfo[JOBINFO_ACCOUNTID]);
-  const Clean userId(pdev->jobInfo[JOBINFO_USERID]);
-  const Clean userName(pdev->jobInfo[JOBINFO_USERNAME]);
-  const Clean job(pdev->jobInfo[JOBINFO_JOBNAME]);
+  const Clean account(pdev->doc.jobInfo[JOBINFO_ACCOUNTID]);
+  const Clean userId(pdev->doc.jobInfo[JOBINFO_USERID]);
+  const Clean userName(pdev->doc.jobInfo[JOBINFO_USERNAME]);
+  const Clean job(pdev->doc.jobInfo[JOBINFO_JOBNAME]);
   const Clean* user = userId.present ? &userId : userName.present ? &userName : nullptr;
   bool started = false;
   if (account.present) {
@@ -145,7 +145,7 @@ BOOL bRasDocHeader(PDEV* pdev) {
       "@PJL VYRAUXJOBINFO DATA=\"ComputerName=", "@PJL VYRAUXJOBINFO DATA=\"ReceptionTime=",
       "@PJL VYRAUXJOBINFO DATA=\"PortName="};
   for (int i = 0; i < 5; ++i) {
-    const Clean aux(pdev->jobInfo[JOBINFO_AUXDOCUMENT + i]);
+    const Clean aux(pdev->doc.jobInfo[JOBINFO_AUXDOCUMENT + i]);
     if (aux.present) out << kAux[i] << aux.text << "\"\n";
   }
   return out.ok();
@@ -160,7 +160,7 @@ BOOL PJL_Begin(PDEV* pdev, const MediaInfo* media, BOOL firstPage) {
                                                  : "@PJL SET VYRPAPERSIZECHECK=DISABLE\n");
   out << (ex.autotray ? "@PJL SET VYRAUTOTRAYSWITCH=ON\n" : "@PJL SET VYRAUTOTRAYSWITCH=OFF\n");
 
-  LONG copies = LONG(pdev->copies), qty = 1;
+  LONG copies = LONG(pdev->doc.copies), qty = 1;
   if (ex.wJobType == 1) {
     qty = copies == 1 ? 1 : copies - 1;
     copies = 1;
@@ -225,22 +225,24 @@ BOOL PJL_Begin(PDEV* pdev, const MediaInfo* media, BOOL firstPage) {
   }
   const LONG row = media->paperRow >= 0 && media->paperRow < PAPER_ID_ROWS ? media->paperRow : 0;
   out << "@PJL SET PAPER=" << PaperIDTbl[row].name;
-  if (!IsColorPage(pdev) && pdev->pPrinterInfo && (pdev->pPrinterInfo->flags & PI_FASTMONOPRINT))
+  if (!IsColorPage(pdev) && pdev->device.pPrinterInfo &&
+      (pdev->device.pPrinterInfo->flags & PI_FASTMONOPRINT))
     out << "@PJL SET VYRMONOPRINTSPEED="
         << "FASTMONO\n";
   out << "@PJL SET PLEXACEFFECTIVEBLOCKSIZE=";
-  out.Number(LONG(pdev->stripeLines * pdev->planeBytes + PLEXA_STRIPE_HEADER_SIZE)) << "\n";
+  out.Number(LONG(pdev->device.stripeLines * pdev->device.planeBytes + PLEXA_STRIPE_HEADER_SIZE))
+      << "\n";
   out << "@PJL ENTER LANGUAGE=PLEXAC\n";
   return out.ok();
 }
 
 BOOL PJL_Endjob(PDEV* pdev) {
   char name[257] = {};
-  if (pdev->pDocName) {
+  if (pdev->doc.pDocName) {
     ULONG chars = 0;
-    while (pdev->pDocName[chars]) ++chars;
+    while (pdev->doc.pDocName[chars]) ++chars;
     ULONG bytes = 0;
-    EngUnicodeToMultiByteN(name, 256, &bytes, pdev->pDocName, chars * sizeof(WCHAR));
+    EngUnicodeToMultiByteN(name, 256, &bytes, pdev->doc.pDocName, chars * sizeof(WCHAR));
     name[bytes < 256 ? bytes : 256] = '\0';
   }
   char clean[PJL_TEXT_MAX + 1];

@@ -9,8 +9,8 @@
 namespace {
 
 void ResetBuffer(PDEV* pdev) {
-  pdev->pOutPos = pdev->pOutBuf;
-  pdev->cbOut = 0;
+  pdev->out.pOutPos = pdev->out.pOutBuf;
+  pdev->out.cbOut = 0;
 }
 
 // The trace watch for the bytes "PE" in written data.
@@ -40,21 +40,21 @@ BOOL WriteBuffer(PDEV* pdev, const void* data, ULONG count, ULONG* pWritten) {
     if (pWritten) *pWritten = 0;
     return TRUE;
   }
-  if (!pdev || !data || !pWritten || !pdev->pOutBuf) return FALSE;
+  if (!pdev || !data || !pWritten || !pdev->out.pOutBuf) return FALSE;
   *pWritten = 0;
   WatchForHit(static_cast<const BYTE*>(data), count);
   const BYTE* src = static_cast<const BYTE*>(data);
   ULONG left = count;
   while (left) {
-    ULONG room = OUTPUT_BUFFER_SIZE - pdev->cbOut;
+    ULONG room = OUTPUT_BUFFER_SIZE - pdev->out.cbOut;
     ULONG take = left < room ? left : room;
-    std::memcpy(pdev->pOutBuf + pdev->cbOut, src, take);
-    pdev->cbOut += take;
-    pdev->pOutPos = pdev->pOutBuf + pdev->cbOut;
+    std::memcpy(pdev->out.pOutBuf + pdev->out.cbOut, src, take);
+    pdev->out.cbOut += take;
+    pdev->out.pOutPos = pdev->out.pOutBuf + pdev->out.cbOut;
     src += take;
     left -= take;
-    if (pdev->cbOut == OUTPUT_BUFFER_SIZE) {
-      BOOL ok = WriteDirect(pdev, pdev->pOutBuf, OUTPUT_BUFFER_SIZE);
+    if (pdev->out.cbOut == OUTPUT_BUFFER_SIZE) {
+      BOOL ok = WriteDirect(pdev, pdev->out.pOutBuf, OUTPUT_BUFFER_SIZE);
       ResetBuffer(pdev);
       if (!ok) return FALSE;
     }
@@ -65,8 +65,8 @@ BOOL WriteBuffer(PDEV* pdev, const void* data, ULONG count, ULONG* pWritten) {
 
 BOOL FlushBuffer(PDEV* pdev) {
   if (!pdev) return FALSE;
-  if (!pdev->pOutBuf || pdev->cbOut == 0) return TRUE;
-  BOOL ok = WriteDirect(pdev, pdev->pOutBuf, pdev->cbOut);
+  if (!pdev->out.pOutBuf || pdev->out.cbOut == 0) return TRUE;
+  BOOL ok = WriteDirect(pdev, pdev->out.pOutBuf, pdev->out.cbOut);
   ResetBuffer(pdev);
   return ok;
 }

@@ -61,30 +61,34 @@ bool AnyInk(const BYTE* data, ULONG size) {
 // kept main gamma curves. The kept images are what applications sent: each is
 // checked against the bytes kept, as the escape checks an image it converts at once.
 void FirstPageColorSwitch(PDEV* pdev) {
-  auto copy = pdev->CopyColorTransformMToHSized;
-  auto release = pdev->FreeColorTransform;
+  auto copy = pdev->colour.CopyColorTransformMToHSized;
+  auto release = pdev->colour.FreeColorTransform;
   if (release) {
-    if (pdev->hXformImage) release(pdev->hXformImage);
-    if (pdev->hXformGraphics) release(pdev->hXformGraphics);
+    if (pdev->colour.hXformImage) release(pdev->colour.hXformImage);
+    if (pdev->colour.hXformGraphics) release(pdev->colour.hXformGraphics);
   }
-  pdev->hXformImage = nullptr;
-  pdev->hXformGraphics = nullptr;
+  pdev->colour.hXformImage = nullptr;
+  pdev->colour.hXformGraphics = nullptr;
   if (copy) {
-    if (pdev->xformImage[0]) pdev->hXformImage = copy(pdev->xformImage[0], pdev->cbXformImage[0]);
-    if (pdev->xformImage[1])
-      pdev->hXformGraphics = copy(pdev->xformImage[1], pdev->cbXformImage[1]);
+    if (pdev->colourSetup.xformImage[0])
+      pdev->colour.hXformImage =
+          copy(pdev->colourSetup.xformImage[0], pdev->colourSetup.cbXformImage[0]);
+    if (pdev->colourSetup.xformImage[1])
+      pdev->colour.hXformGraphics =
+          copy(pdev->colourSetup.xformImage[1], pdev->colourSetup.cbXformImage[1]);
   }
   // Without kept main curves the thresholds are used as designed.
-  BuildGammaDitherSets(pdev, pdev->gammaKeptSet ? pdev->gammaKept : DITHER_NO_GAMMA);
+  BuildGammaDitherSets(
+      pdev, pdev->colourSetup.gammaKeptSet ? pdev->colourSetup.gammaKept : DITHER_NO_GAMMA);
 }
 
 }  // namespace
 
 ULONG PlexaPlaneMode(const PDEV* pdev) {
-  ULONG mode = pdev->dpi == 300   ? PLEXA_MODE_300
-               : Is600x1200(pdev) ? PLEXA_MODE_600X1200
-                                  : PLEXA_MODE_600;
-  return pdev->DrvComp ? mode | PLEXA_MODE_JBIG : mode;
+  ULONG mode = pdev->device.dpi == 300 ? PLEXA_MODE_300
+               : Is600x1200(pdev)      ? PLEXA_MODE_600X1200
+                                       : PLEXA_MODE_600;
+  return pdev->printerData.DrvComp ? mode | PLEXA_MODE_JBIG : mode;
 }
 
 ULONG PlexaPlaneId(const PDEV* pdev, ULONG count, ULONG index) {
@@ -96,11 +100,11 @@ ULONG PlexaAtValue(const PDEV* pdev, ULONG index, bool monoPage) {
   static const ULONG kTauX[2][5] = {{13, 13, 16, 20, 16}, {20, 20, 12, 20, 12}};
   const ULONG* row = kTauX[Is600x1200(pdev) ? 1 : 0];
   ULONG tau = monoPage ? row[4] : row[index & 3];
-  return tau | pdev->sideCode;
+  return tau | pdev->coding.sideCode;
 }
 
 BOOL PLEXA_PageHeaderBlock(PDEV* pdev, const char* media) {
-  pdev->pageBlank = 1;
+  pdev->coding.pageBlank = 1;
   if (!media) return FALSE;
   const ULONG n = ULONG(strnlen(media, PLEXA_MEDIA_NAME_MAX + 1));
   if (n == 0 || n > PLEXA_MEDIA_NAME_MAX) return FALSE;
@@ -119,32 +123,32 @@ BOOL PLEXA_PlaneHeaderBlock(PDEV* pdev, const char* /*media*/, ULONG planeId, UL
   PutBE32(block + 4, PLEXA_BLOCK_PLANE_HEADER);
   PutBE32(block + 8, PLEXA_PLANE_HEADER_FORMAT);
   PutBE32(block + 12, planeId);
-  PutBE32(block + 16, pdev->planeWidth);
+  PutBE32(block + 16, pdev->device.planeWidth);
   PutBE32(block + 20, 0);
   PutLE32(block + 24, atValue);
   PutBE32(block + 28, sizeof(JBIG_BIH));
   JBIG_BIH bih;
-  MakeBih(&bih, pdev->planeWidth, pdev->planeHeight);
+  MakeBih(&bih, pdev->device.planeWidth, pdev->device.planeHeight);
   std::memcpy(block + 32, &bih, sizeof bih);
   if (!Write(pdev, block, sizeof block)) return FALSE;
-  if (!pdev->DrvComp) return TRUE;
+  if (!pdev->printerData.DrvComp) return TRUE;
 
   const ULONG index = (planeId >> 16) & 0xFF;
   if (index > 3) {
     pdev->fState |= PDEV_WRITE_FAILED;
     return FALSE;
   }
-  pdev->jbigPlane = index;
-  if (!pdev->jbigInfo[index]) {
+  pdev->coding.jbigPlane = index;
+  if (!pdev->coding.jbigInfo[index]) {
     DbgPrintMask(DEBUG_FLOW, "    PLEXA_PlaneHeaderBlock InitEncode : TauX %d\n",
                  int(atValue & 0xFF));
-    ULONG lines = ULONG(pdev->pageHeight) * (Is600x1200(pdev) ? 2 : 1);
+    ULONG lines = ULONG(pdev->sheet.pageHeight) * (Is600x1200(pdev) ? 2 : 1);
     JBIG_BIH coded;
-    MakeBih(&coded, pdev->planeWidth, lines);
-    if (pdev->JBIGlibInitEncode)
-      pdev->jbigInfo[index] =
-          pdev->JBIGlibInitEncode(&coded, atValue & 0xFF, pfnDataOutJBIG, pdev, 1);
-    if (!pdev->jbigInfo[index]) {
+    MakeBih(&coded, pdev->device.planeWidth, lines);
+    if (pdev->jbig.JBIGlibInitEncode)
+      pdev->coding.jbigInfo[index] =
+          pdev->jbig.JBIGlibInitEncode(&coded, atValue & 0xFF, pfnDataOutJBIG, pdev, 1);
+    if (!pdev->coding.jbigInfo[index]) {
       // A plane that cannot be coded would leave the page without its stripes.
       pdev->fState |= PDEV_WRITE_FAILED;
       return FALSE;
@@ -160,17 +164,18 @@ BOOL PLEXA_StripeBlock(PDEV* pdev, ULONG planeCode, StripeRecord* stripe, const 
     data = stripe->base;
     size = stripe->count;
   }
-  const ULONG recordBytes = (pdev->stripeLines + 1) * pdev->planeBytes;
+  const ULONG recordBytes = (pdev->device.stripeLines + 1) * pdev->device.planeBytes;
   BOOL ok = TRUE;
   if (index > 3 || (!data && size) || (stripe && size > recordBytes)) {
     ok = FALSE;
-  } else if (pdev->DrvComp) {
-    pdev->jbigPlane = index;
-    JBG_ENCODE_INFO* info = pdev->jbigInfo[index];
+  } else if (pdev->printerData.DrvComp) {
+    pdev->coding.jbigPlane = index;
+    JBG_ENCODE_INFO* info = pdev->coding.jbigInfo[index];
     // The encoder reads stripeFill lines: they must all lie in the data given.
-    const bool fits = ULONGLONG(pdev->stripeFill) * pdev->planeBytes <= size;
-    ok = fits && info && pdev->JBIGlibDoEncode &&
-         pdev->JBIGlibDoEncode(info, data, pdev->planeBytes, pdev->stripeFill, 1);
+    const bool fits = ULONGLONG(pdev->coding.stripeFill) * pdev->device.planeBytes <= size;
+    ok =
+        fits && info && pdev->jbig.JBIGlibDoEncode &&
+        pdev->jbig.JBIGlibDoEncode(info, data, pdev->device.planeBytes, pdev->coding.stripeFill, 1);
     // A failed write inside the output routine fails the stripe as well.
     if (pdev->fState & PDEV_WRITE_FAILED) ok = FALSE;
   } else {
@@ -178,7 +183,7 @@ BOOL PLEXA_StripeBlock(PDEV* pdev, ULONG planeCode, StripeRecord* stripe, const 
     StripeHeader(header, index, size);
     ok = Write(pdev, header, sizeof header) && (size == 0 || Write(pdev, data, size));
     // Ink in a raw stripe means the page is not blank.
-    if (size && AnyInk(data, size)) pdev->pageBlank = 0;
+    if (size && AnyInk(data, size)) pdev->coding.pageBlank = 0;
   }
   if (!ok) pdev->fState |= PDEV_WRITE_FAILED;
   if (stripe && stripe->base) {
@@ -193,10 +198,10 @@ void pfnDataOutJBIG(brindle_buffer* chunks, ULONG length, void* file) {
   PDEV* pdev = static_cast<PDEV*>(file);
   if (!pdev || !chunks || length == 0) return;
   // An all-white stripe codes to three bytes; anything else is ink.
-  if (length != 3) pdev->pageBlank = 0;
+  if (length != 3) pdev->coding.pageBlank = 0;
   if (pdev->fState & PDEV_WRITE_FAILED) return;
   BYTE header[PLEXA_STRIPE_HEADER_SIZE];
-  StripeHeader(header, pdev->jbigPlane, length);
+  StripeHeader(header, pdev->coding.jbigPlane, length);
   if (!WriteDirect(pdev, header, sizeof header)) return;
   ULONG left = length;
   for (brindle_buffer* c = chunks; c && left; c = c->next) {
@@ -212,11 +217,11 @@ void pfnDataOutJBIG(brindle_buffer* chunks, ULONG length, void* file) {
 BOOL PLEXA_PageFooterBlock(PDEV* pdev) {
   DbgPrintMask(DEBUG_ROUTINE, "PLEXA_PageFooterBlock");
   BOOL ok = TRUE;
-  if (pdev->DrvComp) {
-    for (JBG_ENCODE_INFO*& info : pdev->jbigInfo) {
+  if (pdev->printerData.DrvComp) {
+    for (JBG_ENCODE_INFO*& info : pdev->coding.jbigInfo) {
       if (!info) continue;
       DbgPrintMask(DEBUG_FLOW, "    PLEXA_PageFooterBlock : 0001 : EndEncode\n");
-      if (pdev->JBIGlibEndEncode) pdev->JBIGlibEndEncode(info, 1);
+      if (pdev->jbig.JBIGlibEndEncode) pdev->jbig.JBIGlibEndEncode(info, 1);
       info = nullptr;
       DbgPrintMask(DEBUG_FLOW, "    PLEXA_PageFooterBlock : 9999 : EndEncode\n");
     }
@@ -224,12 +229,12 @@ BOOL PLEXA_PageFooterBlock(PDEV* pdev) {
   }
   const VLDEVMODE& dm = pdev->dm;
   const bool blank = dm.ex.dwFinishingMode != 1 && dm.dm.dmDuplex == DMDUP_SIMPLEX &&
-                     dm.ex.BlankPaper_Skip != 0 && pdev->pageBlank;
+                     dm.ex.BlankPaper_Skip != 0 && pdev->coding.pageBlank;
   BYTE footer[8];
   PutBE32(footer, 8);
   PutBE32(footer + 4, blank ? PLEXA_FOOTER_BLANK : PLEXA_FOOTER_NORMAL);
   if (!Write(pdev, footer, sizeof footer)) ok = FALSE;
-  if (pdev->pageCount == 0 && pdev->firstPageColorSet) FirstPageColorSwitch(pdev);
+  if (pdev->job.pageCount == 0 && pdev->colourSetup.firstPageColorSet) FirstPageColorSwitch(pdev);
   DbgPrintMask(DEBUG_FLOW, "    PLEXA_PageFooterBlock : 0000\n");
   return ok && !(pdev->fState & PDEV_WRITE_FAILED);
 }
@@ -239,6 +244,6 @@ BOOL PLEXA_PageCancelBlock(PDEV* pdev) {
   PutBE32(block, 8);
   PutBE32(block + 4, PLEXA_FOOTER_BLANK);
   BOOL ok = Write(pdev, block, sizeof block);
-  if (pdev->DrvComp && !FlushBuffer(pdev)) ok = FALSE;
+  if (pdev->printerData.DrvComp && !FlushBuffer(pdev)) ok = FALSE;
   return ok;
 }

@@ -66,12 +66,12 @@ class BandPnTest : public PdevTest {
     PdevTest::SetUp();
     PDEV& p = *pdev();
     p.dm.ex.colorOutput = 8;  // a monochrome page
-    p.bandPos = kBand;
-    p.ditherCx = kTx;
-    p.ditherCy = kTy;
-    p.DitherPar = static_cast<BYTE*>(EngAllocMem(0, kTx * kTy, RENDER_POOL_TAG));
-    for (int i = 0; i < kTx * kTy; ++i) p.DitherPar[i] = BYTE(17 + 16 * i);
-    p.brushCacheKey = -1;
+    p.band.bandPos = kBand;
+    p.threshold.ditherCx = kTx;
+    p.threshold.ditherCy = kTy;
+    p.threshold.DitherPar = static_cast<BYTE*>(EngAllocMem(0, kTx * kTy, RENDER_POOL_TAG));
+    for (int i = 0; i < kTx * kTy; ++i) p.threshold.DitherPar[i] = BYTE(17 + 16 * i);
+    p.scratch.brushCacheKey = -1;
     ASSERT_TRUE(BuildDitherSets(&p, DITHER_NO_GAMMA));
     dst_ = Bitmap(kW, kH, BMF_1BPP);
     dst_->dhpdev = reinterpret_cast<DHPDEV>(&p);
@@ -84,8 +84,8 @@ class BandPnTest : public PdevTest {
       EngDeleteSurface(h);
     }
     FreeBrushCache(pdev());
-    EngFreeMem(pdev()->DitherPar);
-    pdev()->DitherPar = nullptr;
+    EngFreeMem(pdev()->threshold.DitherPar);
+    pdev()->threshold.DitherPar = nullptr;
     PdevTest::TearDown();
   }
 
@@ -116,7 +116,7 @@ class BandPnTest : public PdevTest {
   }
   bool Threshold(int luma, LONG x, LONG y) {
     const LONG tx = (x + kBand.x) % kTx, ty = (y + kBand.y) % kTy;
-    return luma < pdev()->DitherPar[ty * kTx + tx];
+    return luma < pdev()->threshold.DitherPar[ty * kTx + tx];
   }
   // Compares the bitmap with want(x, y, before) inside r and the old bits outside.
   template <typename Want>
@@ -233,9 +233,9 @@ TEST_F(BandPnTest, SolidBrushesLayTheirPatternByteByByte) {
   SURFOBJ* mask = Bitmap(48, 12, BMF_1BPP);
   Scramble(mask, 5);
   const BYTE k = BYTE(255 - Luma(solid.iSolidColor));
-  const DitherPlane& dp = pdev()->ditherMono.plane[3];
+  const DitherPlane& dp = pdev()->dither.ditherMono.plane[3];
   ASSERT_NE(dp.matrix, nullptr);
-  const LONG rowBits = LONG(dp.width) * pdev()->pDitherTimesMono[3];
+  const LONG rowBits = LONG(dp.width) * pdev()->dither.pDitherTimesMono[3];
   struct Case {
     const char* name;
     ULONG pair;
@@ -316,7 +316,7 @@ TEST_F(BandPnTest, ABandOfOneBitIsDrawnThroughTheClip) {
   device.iType = STYPE_DEVICE;
   device.dhsurf = reinterpret_cast<DHSURF>(pdev());
   device.dhpdev = reinterpret_cast<DHPDEV>(pdev());
-  pdev()->pso = dst_;
+  pdev()->band.pso = dst_;
   BRUSHOBJ solid{};
   solid.iSolidColor = 0x000000;  // black: every dot
   const RECTL pieces[] = {{2, 1, 12, 5}, {20, 3, 30, 11}, {35, 0, 44, 2}};
@@ -345,7 +345,7 @@ TEST_F(BandPnTest, ABandOfOneBitIsDrawnThroughTheClip) {
         ASSERT_EQ(Bit(dst_, x, y), in || before[size_t(y * kW + x)]) << x << "," << y;
       }
   }
-  pdev()->pso = nullptr;
+  pdev()->band.pso = nullptr;
   EngDeleteClip(complex);
   EngDeleteClip(rect);
 }

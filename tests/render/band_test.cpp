@@ -56,8 +56,8 @@ class BandTest : public DocTest {
     ASSERT_NE(hbm_, nullptr);
     band_ = EngLockSurface(reinterpret_cast<HSURF>(hbm_));
     band_->dhpdev = reinterpret_cast<DHPDEV>(pdev());
-    pdev()->pso = band_;
-    pdev()->bandSize = SIZEL{w, h};
+    pdev()->band.pso = band_;
+    pdev()->band.bandSize = SIZEL{w, h};
     RECTL all{0, 0, w, h};
     EngEraseSurface(band_, &all, 0xFFFFFF);
   }
@@ -74,7 +74,7 @@ class BandTest : public DocTest {
       ASSERT_EQ(
           DrvEscape(&so_, code, ULONG(xform.size()), const_cast<BYTE*>(xform.data()), 0, nullptr),
           1u);
-    if (!pdev()->ditherColor.plane[3].matrix) {
+    if (!pdev()->dither.ditherColor.plane[3].matrix) {
       ASSERT_TRUE(BuildDitherSets(pdev(), DITHER_NO_GAMMA));
     }
   }
@@ -173,12 +173,12 @@ TEST_F(BandTest, BindingMarginLeadsInWhiteAndThePhaseRunsOnAcrossBands) {
     spool_capture::Clear();
     PDEV& p = *pdev();
     p.dm.ex.colorOutput = colour;
-    p.DrvComp = 0;
-    p.pageHeight = 512;  // the sheet: the margin and 212 of the page's 300 lines
-    p.planeHeight = 512;
-    p.bindingSide = 2;
-    p.bindingPixels = 300;
-    p.centerShift = 0;
+    p.printerData.DrvComp = 0;
+    p.sheet.pageHeight = 512;  // the sheet: the margin and 212 of the page's 300 lines
+    p.device.planeHeight = 512;
+    p.device.bindingSide = 2;
+    p.device.bindingPixels = 300;
+    p.device.centerShift = 0;
     StartJob();
     const ULONG grey = 0x808080;
     const RECTL page{0, 0, kWidth, kHeight};
@@ -198,14 +198,15 @@ TEST_F(BandTest, BindingMarginLeadsInWhiteAndThePhaseRunsOnAcrossBands) {
                        ref[1].data(), ref[2].data(), ref[3].data()};
     const RECTL src{0, 0, kWidth, kHeight}, dst{0, 300, kWidth, 300 + kHeight},
         clip{0, 300, kWidth, 512};
-    ColorDither* set = colour == 1 ? &p.ditherColor : &p.ditherMono;
+    ColorDither* set = colour == 1 ? &p.dither.ditherColor : &p.dither.ditherMono;
     SetColorDitherOffset(set, 0, 300);
-    ASSERT_NE(pdev()->hXformImage, nullptr);
-    const ULONG got = colour == 1
-                          ? p.TranslateStretchRGBBitmapToBinary(p.hXformImage, bits.data(), &bih,
-                                                                &src, &dst, &desc, &clip, set, 0)
-                          : p.TranslateStretchRGBBitmapToGrayBinary(
-                                p.hXformImage, bits.data(), &bih, &src, &dst, &desc, &clip, set, 0);
+    ASSERT_NE(pdev()->colour.hXformImage, nullptr);
+    const ULONG got =
+        colour == 1
+            ? p.colour.TranslateStretchRGBBitmapToBinary(p.colour.hXformImage, bits.data(), &bih,
+                                                         &src, &dst, &desc, &clip, set, 0)
+            : p.colour.TranslateStretchRGBBitmapToGrayBinary(
+                  p.colour.hXformImage, bits.data(), &bih, &src, &dst, &desc, &clip, set, 0);
     ASSERT_NE(got & 0x10, 0u);
     ASSERT_TRUE(DrvEndDoc(&so_, 0));
     const jf::ParseResult r = Parse();
@@ -253,11 +254,11 @@ TEST(BandTiles, SplitCutsTheLongerSideUnderTheBudget) {
 TEST_F(BandTest, BlitTilesCarryTheirBrushPhase) {
   MakeBand(2000, 1000);
   PDEV& p = *pdev();
-  p.clipOrigin = {0, 0};
-  p.clipLimit = {2000, 1000};
-  p.bandPos = {0, 384};
-  p.ditherCx = 52;
-  p.ditherCy = 40;
+  p.band.clipOrigin = {0, 0};
+  p.band.clipLimit = {2000, 1000};
+  p.band.bandPos = {0, 384};
+  p.threshold.ditherCx = 52;
+  p.threshold.ditherCy = 40;
   RealizedBrush rb{};
   rb.iHatch = RBRUSH_SOLID | 0x0000FF;
   BRUSHOBJ brush{};
@@ -295,8 +296,8 @@ TEST_F(BandTest, StretchTilesMapTheirEdges) {
   Division = 0x10000;
   MakeBand(2000, 128);
   PDEV& p = *pdev();
-  p.clipOrigin = {0, 0};
-  p.clipLimit = {2000, 128};
+  p.band.clipOrigin = {0, 0};
+  p.band.clipLimit = {2000, 128};
   struct Case {
     RECTL dst, src;
     std::vector<std::string> dsts, srcs;
@@ -347,8 +348,8 @@ TEST_F(BandTest, StretchTilesMapTheirEdges) {
 // and the engine's own clip gets its bounds back afterwards.
 TEST_F(BandTest, ClipConversionKeepsBlitsOnThePage) {
   PDEV& p = *pdev();
-  p.clipOrigin = {0, 256};  // the third band of a 300-line page
-  p.clipLimit = {200, 300};
+  p.band.clipOrigin = {0, 256};  // the third band of a 300-line page
+  p.band.clipLimit = {200, 300};
   struct Case {
     RECTL dst;
     bool drawn;
@@ -392,8 +393,8 @@ TEST_F(BandTest, ClipConversionKeepsBlitsOnThePage) {
 TEST_F(BandTest, OneBitCopyTurnsBlackAndWhiteInsideTheClipOnly) {
   MakeBand(64, 32);
   PDEV& p = *pdev();
-  p.clipOrigin = {0, 0};
-  p.clipLimit = {64, 32};
+  p.band.clipOrigin = {0, 0};
+  p.band.clipLimit = {64, 32};
   RECTL all{0, 0, 64, 32};
   EngEraseSurface(band_, &all, 0x563412);
   std::vector<BYTE> bits(4 * 32);

@@ -29,7 +29,7 @@ POINTL MapPoint(LONG kind, LONG x, LONG y) {
 }
 
 void SetTurn(PDEV* p, LONG kind) {
-  p->sheetTurned = (kind == 1 || kind == 3) ? 1 : 0;
+  p->device.sheetTurned = (kind == 1 || kind == 3) ? 1 : 0;
   p->dm.ex.flipFlags = (kind == 1 || kind == 2) ? 3 : 0;
 }
 
@@ -70,8 +70,8 @@ Bitmap RandomBitmap(ULONG format, LONG cx, LONG cy, unsigned seed) {
 class BitmapTurnTest : public PdevTest {
  protected:
   void TearDown() override {
-    if (pdev()->pTempBuf) EngFreeUserMem(pdev()->pTempBuf);
-    pdev()->pTempBuf = nullptr;
+    if (pdev()->scratch.pTempBuf) EngFreeUserMem(pdev()->scratch.pTempBuf);
+    pdev()->scratch.pTempBuf = nullptr;
     PdevTest::TearDown();
   }
 };
@@ -153,9 +153,9 @@ TEST_F(BitmapTurnTest, SourceTurnSmallCasesAndRefusals) {
   EngFreeUserMem(out);
 
   // A work buffer large enough is reused.
-  pdev()->pTempBuf = EngAllocUserMem(64, RENDER_POOL_TAG);
-  pdev()->cbTempBuf = 64;
-  EXPECT_EQ(RotateSrcBitmap(pdev(), &so, &r, &stride), pdev()->pTempBuf);
+  pdev()->scratch.pTempBuf = EngAllocUserMem(64, RENDER_POOL_TAG);
+  pdev()->scratch.cbTempBuf = 64;
+  EXPECT_EQ(RotateSrcBitmap(pdev(), &so, &r, &stride), pdev()->scratch.pTempBuf);
 
   // No turn, unknown formats, rectangles outside the bitmap, no memory.
   SetTurn(pdev(), 0);
@@ -166,9 +166,9 @@ TEST_F(BitmapTurnTest, SourceTurnSmallCasesAndRefusals) {
   so.iBitmapFormat = BMF_8BPP;
   for (RECTL bad : {RECTL{0, 0, 4, 2}, RECTL{-1, 0, 2, 2}, RECTL{0, 0, 3, 3}, RECTL{2, 0, 2, 2}})
     EXPECT_EQ(RotateSrcBitmap(pdev(), &so, &bad, &stride), nullptr);
-  EngFreeUserMem(pdev()->pTempBuf);
-  pdev()->pTempBuf = nullptr;
-  pdev()->cbTempBuf = 0;
+  EngFreeUserMem(pdev()->scratch.pTempBuf);
+  pdev()->scratch.pTempBuf = nullptr;
+  pdev()->scratch.cbTempBuf = 0;
   eng::MemFailAt(1);
   EXPECT_EQ(RotateSrcBitmap(pdev(), &so, &r, &stride), nullptr);
 }

@@ -21,6 +21,6 @@ inline BOOL BlackGenerationColors(HCOLORXFORM, const COLOR* in, ULONG n, COLORTY
 // Installs the stand-in as the PDEV's graphics transform.
 inline void UseBlackGeneration(PDEV* pdev) {
   static int handle;
-  pdev->TranslateColors = BlackGenerationColors;
-  pdev->hXformGraphics = reinterpret_cast<HCOLORXFORM>(&handle);
+  pdev->colour.TranslateColors = BlackGenerationColors;
+  pdev->colour.hXformGraphics = reinterpret_cast<HCOLORXFORM>(&handle);
 }

@@ -28,7 +28,7 @@ TEST_F(DeviceTest, GdiInfoOfPlainPagesFollowsTheForm) {
   for (const CapsCase& c : kPlain) {
     SCOPED_TRACE(testing::Message()
                  << "paper " << c.paper << " dpi " << c.dpi << " orientation " << c.orientation);
-    pdev()->sheetTurned = 0;
+    pdev()->device.sheetTurned = 0;
     GDIINFO g = Caps(c.paper, c.dpi, c.orientation);
     EXPECT_EQ(g.ulVersion, 0x400u);
     EXPECT_EQ(g.ulTechnology, DT_RASPRINTER);
@@ -43,11 +43,11 @@ TEST_F(DeviceTest, GdiInfoOfPlainPagesFollowsTheForm) {
     EXPECT_EQ(g.ulLogPixelsX, c.logPixels);
     EXPECT_EQ(g.ulLogPixelsY, c.logPixels);
     EXPECT_EQ(g.denStyleStep, c.dpi / 25);
-    EXPECT_EQ(pdev()->sheetTurned, c.orientation == 2 ? 1 : 0);
-    EXPECT_EQ(pdev()->pageSize.cx, LONG(c.horzRes));
-    EXPECT_EQ(pdev()->sheetArea.cx, LONG(c.horzRes));
-    EXPECT_EQ(pdev()->gridSize.cx, c.orientation == 2 ? LONG(c.vertRes) : LONG(c.horzRes));
-    EXPECT_EQ(pdev()->scale, 1000);
+    EXPECT_EQ(pdev()->device.sheetTurned, c.orientation == 2 ? 1 : 0);
+    EXPECT_EQ(pdev()->device.pageSize.cx, LONG(c.horzRes));
+    EXPECT_EQ(pdev()->device.sheetArea.cx, LONG(c.horzRes));
+    EXPECT_EQ(pdev()->sheet.gridSize.cx, c.orientation == 2 ? LONG(c.vertRes) : LONG(c.horzRes));
+    EXPECT_EQ(pdev()->device.scale, 1000);
   }
 }
 
@@ -84,26 +84,26 @@ TEST_F(DeviceTest, GdiInfoGoesBackOnlyAsFarAsTheEngineAsked) {
 TEST_F(DeviceTest, FourUpCellsAreQuartersOfTheSheet) {
   pdev()->dm.ex.nupColumns = pdev()->dm.ex.nupRows = 2;
   GDIINFO g = Caps(kA4, 600, 1);
-  EXPECT_EQ(pdev()->nupMode, 1u);
+  EXPECT_EQ(pdev()->device.nupMode, 1u);
   EXPECT_EQ(g.ulHorzRes, 2362u);
   EXPECT_EQ(g.ulVertRes, 3390u);
   EXPECT_EQ(g.ptlPhysOffset.x, 59);
   EXPECT_EQ(g.szlPhysSize.cx, 2480);
   EXPECT_EQ(g.szlPhysSize.cy, 3508);
   EXPECT_EQ(g.ulLogPixelsX, 300u);
-  EXPECT_EQ(pdev()->pageSize.cx, 2362);
-  EXPECT_EQ(pdev()->gridSize.cx, 4724);
-  EXPECT_EQ(pdev()->gridSize.cy, 6780);
+  EXPECT_EQ(pdev()->device.pageSize.cx, 2362);
+  EXPECT_EQ(pdev()->sheet.gridSize.cx, 4724);
+  EXPECT_EQ(pdev()->sheet.gridSize.cy, 6780);
 }
 
 TEST_F(DeviceTest, TwoUpFitsThePageIntoItsTurnedCell) {
   pdev()->dm.ex.nupColumns = 2;
   GDIINFO g = Caps(kA4, 600, 1);
-  EXPECT_EQ(pdev()->nupMode, 3u);
-  EXPECT_EQ(pdev()->sheetTurned, 1);
+  EXPECT_EQ(pdev()->device.nupMode, 3u);
+  EXPECT_EQ(pdev()->device.sheetTurned, 1);
   // Cell 6780 x 2362; the 2362 : 3390 page keeps its aspect at the cell's height.
-  EXPECT_EQ(pdev()->pageSize.cx, 6780);
-  EXPECT_EQ(pdev()->pageSize.cy, 2362);
+  EXPECT_EQ(pdev()->device.pageSize.cx, 6780);
+  EXPECT_EQ(pdev()->device.pageSize.cy, 2362);
   EXPECT_EQ(g.ulHorzRes, 1645u);
   EXPECT_EQ(g.ulVertRes, 2362u);
   EXPECT_EQ(g.ptlPhysOffset.x, 41);
@@ -111,8 +111,8 @@ TEST_F(DeviceTest, TwoUpFitsThePageIntoItsTurnedCell) {
   EXPECT_EQ(g.szlPhysSize.cy, 2444);
   EXPECT_EQ(g.ulHorzSize, 199u);
   EXPECT_EQ(g.ulLogPixelsX, 208u);
-  EXPECT_EQ(pdev()->gridSize.cx, 4724);
-  EXPECT_EQ(pdev()->gridSize.cy, 6780);
+  EXPECT_EQ(pdev()->sheet.gridSize.cx, 4724);
+  EXPECT_EQ(pdev()->sheet.gridSize.cy, 6780);
 }
 
 TEST_F(DeviceTest, BookletSplitsTheGapBetweenItsCells) {
@@ -124,10 +124,10 @@ TEST_F(DeviceTest, BookletSplitsTheGapBetweenItsCells) {
   EXPECT_EQ(g.ulHorzRes, 3291u);
   EXPECT_EQ(g.ulVertRes, 4724u);
   // gap = (6780 - 2 x 3291) / 2 = 99
-  EXPECT_EQ(p.bookletOffset[0], 49);
-  EXPECT_EQ(p.bookletOffset[1], 49 + 3390);
-  EXPECT_EQ(p.sheetArea.cx, 3291);
-  EXPECT_EQ(p.centerShift, 0);
+  EXPECT_EQ(p.device.bookletOffset[0], 49);
+  EXPECT_EQ(p.device.bookletOffset[1], 49 + 3390);
+  EXPECT_EQ(p.device.sheetArea.cx, 3291);
+  EXPECT_EQ(p.device.centerShift, 0);
 }
 
 TEST_F(DeviceTest, BindingMarginShrinksThePlainSheet) {
@@ -135,13 +135,13 @@ TEST_F(DeviceTest, BindingMarginShrinksThePlainSheet) {
   p.dm.ex.bindingEdge = 0x11;   // left, with a margin
   p.dm.ex.bindingMargin = 100;  // 10 mm = 236 pixels at 600 dpi
   GDIINFO g = Caps(kA4, 600, 1);
-  EXPECT_EQ(p.bindingSide, 1);
-  EXPECT_EQ(p.bindingPixels, 236);
-  EXPECT_EQ(p.sheetWidth, 4488);
-  EXPECT_EQ(p.sheetHeight, 6441);
+  EXPECT_EQ(p.device.bindingSide, 1);
+  EXPECT_EQ(p.device.bindingPixels, 236);
+  EXPECT_EQ(p.device.sheetWidth, 4488);
+  EXPECT_EQ(p.device.sheetHeight, 6441);
   EXPECT_EQ(g.ulHorzRes, 4487u);
   EXPECT_EQ(g.ulVertRes, 6441u);
-  EXPECT_EQ(p.centerShift, (6780 - 6441) / 2);
+  EXPECT_EQ(p.device.centerShift, (6780 - 6441) / 2);
 }
 
 TEST_F(DeviceTest, BindingSideSwapsOnTheBackOfDuplexSheets) {
@@ -150,9 +150,9 @@ TEST_F(DeviceTest, BindingSideSwapsOnTheBackOfDuplexSheets) {
   p.dm.ex.bindingEdgeSwap = 1;
   p.dm.dm.dmDuplex = 2;
   Caps(kA4, 600, 1);
-  EXPECT_EQ(p.bindingSide, 4);
-  EXPECT_EQ(p.bindingPixels, 0);
-  EXPECT_EQ(p.centerShift, 0);
+  EXPECT_EQ(p.device.bindingSide, 4);
+  EXPECT_EQ(p.device.bindingPixels, 0);
+  EXPECT_EQ(p.device.centerShift, 0);
 }
 
 TEST_F(DeviceTest, CustomSizeComesFromTheDevmode) {
@@ -160,12 +160,12 @@ TEST_F(DeviceTest, CustomSizeComesFromTheDevmode) {
   p.dm.dm.dmPaperWidth = 1000;  // 100 x 150 mm
   p.dm.dm.dmPaperLength = 1500;
   GDIINFO g = Caps(263, 300, 1);
-  EXPECT_EQ(p.formInfo.paperId, 263);
-  EXPECT_EQ(p.formInfo.width, 1181);
-  EXPECT_EQ(p.formInfo.length, 1771);
-  EXPECT_EQ(p.formInfo.printWidth, 1081);
-  EXPECT_EQ(p.formInfo.imageArea[1], 9152);
-  EXPECT_EQ(p.formInfo.imageArea[2], 14147);
+  EXPECT_EQ(p.device.formInfo.paperId, 263);
+  EXPECT_EQ(p.device.formInfo.width, 1181);
+  EXPECT_EQ(p.device.formInfo.length, 1771);
+  EXPECT_EQ(p.device.formInfo.printWidth, 1081);
+  EXPECT_EQ(p.device.formInfo.imageArea[1], 9152);
+  EXPECT_EQ(p.device.formInfo.imageArea[2], 14147);
   EXPECT_EQ(g.ulHorzRes, 1081u);
   EXPECT_EQ(g.ulVertRes, 1671u);
 }
@@ -215,10 +215,10 @@ TEST_F(DeviceTest, DevInfoCapsDefaultFontAndPalette) {
     EXPECT_EQ(di.hpalDefault, p.hpalDefault);
   }
   std::u16string face = u"Vellora Sans";
-  face.copy(p.defaultFont, face.size());
-  p.cbDefaultFont = ULONG(2 * face.size());
-  p.ditherCx = 16;
-  p.ditherCy = 32;
+  face.copy(p.printerData.defaultFont, face.size());
+  p.printerData.cbDefaultFont = ULONG(2 * face.size());
+  p.threshold.ditherCx = 16;
+  p.threshold.ditherCy = 32;
   DEVINFO di{};
   ASSERT_TRUE(RasFillVyDevInfo(&p, sizeof di, &di));
   EXPECT_EQ(std::u16string(di.lfDefaultFont.lfFaceName), face);
@@ -248,9 +248,9 @@ TEST_F(DeviceTest, AFittedPageIsTheSheetScaledToThePage) {
   p.dm.ex.outputPaperSize = kA4;
   GDIINFO g = Caps(kLetter, 600, 1);
   EXPECT_EQ(p.dm.dm.dmPaperSize, kA4);
-  EXPECT_EQ(p.formInfo.paperId, kLetter);
-  EXPECT_EQ(p.sheetWidth, 4724);
-  EXPECT_EQ(p.sheetHeight, 6780);
+  EXPECT_EQ(p.device.formInfo.paperId, kLetter);
+  EXPECT_EQ(p.device.sheetWidth, 4724);
+  EXPECT_EQ(p.device.sheetHeight, 6780);
   EXPECT_EQ(g.ulHorzSize, 207u);  // Letter's printable 207 x 270 mm
   EXPECT_EQ(g.ulVertSize, 270u);
   EXPECT_EQ(g.ulHorzRes, 4724u);  // the width fills the sheet: 4724 x 3200 / 2450

@@ -26,7 +26,7 @@ class DeviceTest : public PdevTest {
     info_.paper.count = 3;
     for (int i = 0; i < 3; ++i) info_.paper.rows[i] = i;
     PDEV& p = *pdev();
-    p.pPrinterInfo = &info_;
+    p.device.pPrinterInfo = &info_;
     p.dm.dm.dmFields = DM_ORIENTATION;
     p.dm.dm.dmScale = 100;
     p.dm.ex.nupColumns = p.dm.ex.nupRows = 1;
@@ -53,7 +53,7 @@ class DeviceTest : public PdevTest {
     PDEV& p = *pdev();
     p.dm.dm.dmPaperSize = paper;
     p.dm.dm.dmOrientation = orientation;
-    p.dpi = dpi;
+    p.device.dpi = dpi;
     EXPECT_TRUE(SetFormMetrics(&p));
     GDIINFO gdi{};
     RasFillVyDevCaps(&p, sizeof gdi, reinterpret_cast<ULONG*>(&gdi));

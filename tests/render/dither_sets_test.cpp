@@ -12,14 +12,14 @@ using DitherSetsTest = PdevTest;
 TEST_F(DitherSetsTest, ResolutionPicksTheTemplates) {
   EXPECT_EQ(GetColorDitherArray_Color(pdev()), &DITHER_BEST600);
   EXPECT_EQ(GetColorDitherArray_Mono(pdev()), &DITHER_BEST600_MONO);
-  EXPECT_EQ(pdev()->pDitherTimesColor, DITHER_TIMES_BEST600);
-  EXPECT_EQ(pdev()->pDitherTimesMono, DITHER_TIMES_BEST600_MONO);
-  pdev()->resOption = 1;
+  EXPECT_EQ(pdev()->dither.pDitherTimesColor, DITHER_TIMES_BEST600);
+  EXPECT_EQ(pdev()->dither.pDitherTimesMono, DITHER_TIMES_BEST600_MONO);
+  pdev()->device.resOption = 1;
   EXPECT_EQ(GetColorDitherArray_Color(pdev()), &DITHER_BEST1200);
   EXPECT_EQ(GetColorDitherArray_Mono(pdev()), &DITHER_BEST1200_MONO);
-  EXPECT_EQ(pdev()->pDitherTimesColor, DITHER_TIMES_BEST1200);
-  EXPECT_EQ(pdev()->pDitherTimesMono, DITHER_TIMES_BEST1200_MONO);
-  pdev()->dpi = 1200;  // the option bit counts only at 600 dpi
+  EXPECT_EQ(pdev()->dither.pDitherTimesColor, DITHER_TIMES_BEST1200);
+  EXPECT_EQ(pdev()->dither.pDitherTimesMono, DITHER_TIMES_BEST1200_MONO);
+  pdev()->device.dpi = 1200;  // the option bit counts only at 600 dpi
   EXPECT_EQ(GetColorDitherArray_Color(pdev()), &DITHER_BEST600);
 }
 
@@ -31,7 +31,7 @@ TEST_F(DitherSetsTest, PageSetsFollowTheSheetAndTheHalfTurn) {
   } cases[] = {{0, 0, 0}, {0, 1, 0}, {0, 3, 2}, {1, 0, 1}, {1, 2, 1}, {1, 3, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "turned " << c.sheetTurned << " flip " << c.flip);
-    pdev()->sheetTurned = c.sheetTurned;
+    pdev()->device.sheetTurned = c.sheetTurned;
     pdev()->dm.ex.flipFlags = c.flip;
     EXPECT_EQ(PageDitherRotation(pdev()), c.rotation);
     ASSERT_TRUE(BuildDitherSets(pdev(), nullptr));
@@ -39,24 +39,24 @@ TEST_F(DitherSetsTest, PageSetsFollowTheSheetAndTheHalfTurn) {
     ColorDither expect{};
     ASSERT_TRUE(MakeColorDither(&expect, &DITHER_BEST600, nullptr, c.rotation, 4960, 7168));
     for (int p = 0; p < 4; ++p) {
-      const DitherPlane& got = pdev()->ditherColorPage.plane[p];
+      const DitherPlane& got = pdev()->dither.ditherColorPage.plane[p];
       ASSERT_EQ(got.width, expect.plane[p].width);
       ASSERT_EQ(got.height, expect.plane[p].height);
       EXPECT_EQ(std::memcmp(got.matrix, expect.plane[p].matrix, got.width * got.height), 0);
-      EXPECT_EQ(pdev()->ditherColor.plane[p].width, DITHER_BEST600.plane[p].width);
+      EXPECT_EQ(pdev()->dither.ditherColor.plane[p].width, DITHER_BEST600.plane[p].width);
     }
     DeleteColorDither(&expect);
-    EXPECT_EQ(pdev()->ditherMonoPage.plane[3].width, 16u);
-    EXPECT_EQ(pdev()->ditherMonoPage.plane[0].matrix, nullptr);
+    EXPECT_EQ(pdev()->dither.ditherMonoPage.plane[3].width, 16u);
+    EXPECT_EQ(pdev()->dither.ditherMonoPage.plane[0].matrix, nullptr);
   }
 }
 
 TEST_F(DitherSetsTest, MonochromeSetsNeverTakeTheCurves) {
   BYTE curves[1024] = {};  // every curve entry 0: no colour threshold is reached
   ASSERT_TRUE(BuildDitherSets(pdev(), curves));
-  EXPECT_EQ(pdev()->ditherColor.plane[3].matrix[0], 255);
+  EXPECT_EQ(pdev()->dither.ditherColor.plane[3].matrix[0], 255);
   const BYTE t = DITHER_BEST600_MONO.plane[3].matrix[0];
-  EXPECT_EQ(pdev()->ditherMono.plane[3].matrix[0], t - 1);
+  EXPECT_EQ(pdev()->dither.ditherMono.plane[3].matrix[0], t - 1);
 }
 
 TEST_F(DitherSetsTest, AllocationFailureLeavesEverySetEmpty) {
@@ -65,8 +65,8 @@ TEST_F(DitherSetsTest, AllocationFailureLeavesEverySetEmpty) {
     eng::MemFailAt(failAt);
     EXPECT_FALSE(BuildDitherSets(pdev(), DITHER_NO_GAMMA));
     eng::MemFailAt(0);
-    for (const ColorDither* set : {&pdev()->ditherColor, &pdev()->ditherColorPage,
-                                   &pdev()->ditherMono, &pdev()->ditherMonoPage})
+    for (const ColorDither* set : {&pdev()->dither.ditherColor, &pdev()->dither.ditherColorPage,
+                                   &pdev()->dither.ditherMono, &pdev()->dither.ditherMonoPage})
       EXPECT_FALSE(ColorDitherReady(set));
     EXPECT_EQ(eng::MemUsage(RENDER_POOL_TAG).blocks, 1u);  // the fixture's output buffer
   }

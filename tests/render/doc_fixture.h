@@ -41,24 +41,24 @@ class DocTest : public PdevTest {
     std::fill(std::begin(szDriverName), std::end(szDriverName), 0);
     driver.copy(szDriverName, driver.size());
     PDEV& p = *pdev();
-    Name(p.CompressModule2, u"VARNJBGK.DLL");
-    Name(p.ColorModule2, u"VARNCOLK.DLL");
+    Name(p.printerData.CompressModule2, u"VARNJBGK.DLL");
+    Name(p.printerData.ColorModule2, u"VARNCOLK.DLL");
     // The fixture's output buffer is replaced by the document's own.
-    EngFreeMem(p.pOutBuf);
-    p.pOutBuf = p.pOutPos = nullptr;
-    p.pageWidth = kWidth;
-    p.pageHeight = kHeight;
-    p.planeWidth = 200;
-    p.planeBytes = 25;
-    p.planeHeight = 512;
-    p.pageSize = {kWidth, kHeight};
-    p.sheetWidth = kWidth;
-    p.sheetHeight = kHeight;
-    p.gridSize = {kWidth, kHeight};
+    EngFreeMem(p.out.pOutBuf);
+    p.out.pOutBuf = p.out.pOutPos = nullptr;
+    p.sheet.pageWidth = kWidth;
+    p.sheet.pageHeight = kHeight;
+    p.device.planeWidth = 200;
+    p.device.planeBytes = 25;
+    p.device.planeHeight = 512;
+    p.device.pageSize = {kWidth, kHeight};
+    p.device.sheetWidth = kWidth;
+    p.device.sheetHeight = kHeight;
+    p.sheet.gridSize = {kWidth, kHeight};
     p.dm.ex.nupColumns = p.dm.ex.nupRows = p.dm.ex.nupPages = 1;
     p.dm.dm.dmDefaultSource = 7;
     so_.dhpdev = reinterpret_cast<DHPDEV>(&p);
-    p.pso = &so_;
+    p.band.pso = &so_;
     AllocPlanes();
   }
   void TearDown() override {
@@ -78,22 +78,22 @@ class DocTest : public PdevTest {
     FreePlanes(pdev());
     const SIZE_T size = PlaneSize(pdev());
     for (int i = IsColorPage(pdev()) ? 0 : 3; i < 4; ++i) {
-      pdev()->plane[i] = static_cast<BYTE*>(EngAllocUserMem(size, RENDER_POOL_TAG));
-      std::memset(pdev()->plane[i], 0, size);
+      pdev()->sheet.plane[i] = static_cast<BYTE*>(EngAllocUserMem(size, RENDER_POOL_TAG));
+      std::memset(pdev()->sheet.plane[i], 0, size);
     }
   }
   // Ink at (x, y) of plane 0-3 (C, M, Y, K), marked as drawn.
   void Ink(int plane, LONG x, LONG y) {
     PDEV& p = *pdev();
-    p.plane[plane][size_t(y) * p.planeBytes + size_t(x) / 8] |= BYTE(0x80 >> (x % 8));
-    p.planesTouched |= PLANE_C << plane;
+    p.sheet.plane[plane][size_t(y) * p.device.planeBytes + size_t(x) / 8] |= BYTE(0x80 >> (x % 8));
+    p.sheet.planesTouched |= PLANE_C << plane;
   }
   bool Bit(const std::vector<BYTE>& plane, LONG x, LONG y) const {
     return (plane[size_t(y) * 25 + size_t(x) / 8] >> (7 - x % 8)) & 1;
   }
   std::vector<BYTE> Plane(int i) const {
     const PDEV& p = *pdev_;
-    return std::vector<BYTE>(p.plane[i], p.plane[i] + PlaneSize(&p));
+    return std::vector<BYTE>(p.sheet.plane[i], p.sheet.plane[i] + PlaneSize(&p));
   }
 
   BOOL StartDoc() { return DrvStartDoc(&so_, const_cast<LPWSTR>(u"report"), 7); }

@@ -67,15 +67,15 @@ TEST_F(DocFlowTest, JobsOfEveryKindCarryTheDrawnBits) {
     SCOPED_TRACE(c.name);
     spool_capture::Clear();
     PDEV& p = *pdev();
-    p.DrvComp = c.comp;
+    p.printerData.DrvComp = c.comp;
     p.dm.ex.colorOutput = c.colour ? 1 : 8;
-    p.dpi = c.dpi;
-    p.resOption = c.tall ? 1 : 0;
-    p.planeHeight = c.tall ? 1024 : 512;
+    p.device.dpi = c.dpi;
+    p.device.resOption = c.tall ? 1 : 0;
+    p.device.planeHeight = c.tall ? 1024 : 512;
     p.dm.dm.dmFields = DM_DUPLEX;
     p.dm.dm.dmDuplex = c.duplex;
-    p.sideCode = 0;
-    p.pageCount = 0;
+    p.coding.sideCode = 0;
+    p.job.pageCount = 0;
     AllocPlanes();
     ASSERT_TRUE(StartDoc());
     std::vector<std::vector<BYTE>> drawn[2];
@@ -84,7 +84,7 @@ TEST_F(DocFlowTest, JobsOfEveryKindCarryTheDrawnBits) {
       Draw(c.colour);
       if (c.tall) Ink(3, 5, 2 * kHeight - 1);  // the last line of the tall plane
       for (int i = 0; i < 4; ++i)
-        drawn[page].push_back(p.plane[i] ? Plane(i) : std::vector<BYTE>{});
+        drawn[page].push_back(p.sheet.plane[i] ? Plane(i) : std::vector<BYTE>{});
       ASSERT_TRUE(DrvSendPage(&so_));
       // The planes are blank again for the next page.
       EXPECT_EQ(Plane(3), std::vector<BYTE>(PlaneSize(&p), 0));
@@ -130,10 +130,10 @@ TEST_F(DocFlowTest, PartlyFilledNupSheetIsWrittenAtDocumentEnd) {
   PDEV& p = *pdev();
   p.dm.ex.nupColumns = 2;
   p.dm.ex.nupPages = 2;
-  p.nupMode = 3;
+  p.device.nupMode = 3;
   ASSERT_TRUE(StartDoc());
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(Page([&] { Ink(3, 10 + i, 10); }));
-  EXPECT_EQ(p.nupIndex, 1);
+  EXPECT_EQ(p.sheet.nupIndex, 1);
   ASSERT_TRUE(DrvEndDoc(&so_, 0));
   const jf::ParseResult r = Parse();
   ASSERT_TRUE(r.ok) << r.error.message();
@@ -145,7 +145,7 @@ TEST_F(DocFlowTest, BlankSheetsAreSkippedOnlyWhenAsked) {
   PDEV& p = *pdev();
   p.dm.ex.nupColumns = p.dm.ex.nupRows = 2;
   p.dm.ex.nupPages = 4;
-  p.nupMode = 1;
+  p.device.nupMode = 1;
   p.dm.ex.BlankPaper_Skip = 1;
   ASSERT_TRUE(StartDoc());
   // A blank first sheet writes nothing, not even the job header.
@@ -162,7 +162,7 @@ TEST_F(DocFlowTest, BlankSheetsAreSkippedOnlyWhenAsked) {
   // 1-up, a blank page is written and marked as droppable.
   spool_capture::Clear();
   p.dm.ex.nupColumns = p.dm.ex.nupRows = p.dm.ex.nupPages = 1;
-  p.nupMode = 0;
+  p.device.nupMode = 0;
   ASSERT_TRUE(StartDoc());
   ASSERT_TRUE(Page([] {}));
   ASSERT_TRUE(DrvEndDoc(&so_, 0));
@@ -176,7 +176,7 @@ TEST_F(DocFlowTest, FailedWriteStopsTheJobAndReleasesIt) {
   for (int n = 1; n <= 4; ++n) {
     SCOPED_TRACE(n);
     spool_capture::Clear();
-    pdev()->pageCount = 0;
+    pdev()->job.pageCount = 0;
     ASSERT_TRUE(StartDoc());
     spool_capture::FailWriteAt(n);
     BOOL ok = TRUE;
@@ -186,9 +186,9 @@ TEST_F(DocFlowTest, FailedWriteStopsTheJobAndReleasesIt) {
     EXPECT_FALSE(DrvStartPage(&so_));
     DrvEndDoc(&so_, 0);
     spool_capture::FailWriteAt(0);
-    EXPECT_EQ(pdev()->pOutBuf, nullptr);
-    for (JBG_ENCODE_INFO* info : pdev()->jbigInfo) EXPECT_EQ(info, nullptr);
-    EXPECT_EQ(pdev()->hJbigModule, nullptr);
+    EXPECT_EQ(pdev()->out.pOutBuf, nullptr);
+    for (JBG_ENCODE_INFO* info : pdev()->coding.jbigInfo) EXPECT_EQ(info, nullptr);
+    EXPECT_EQ(pdev()->jbig.hJbigModule, nullptr);
   }
 }
 
@@ -206,7 +206,7 @@ TEST_F(DocFlowTest, AbortReplacesThePageWithTheCancelBlock) {
 
 TEST_F(DocFlowTest, FailedAllocationAtDocumentStartLeavesNothing) {
   for (ULONG comp : {1u, 0u}) {
-    pdev()->DrvComp = comp;
+    pdev()->printerData.DrvComp = comp;
     for (SIZE_T n = 1; n <= 6; ++n) {
       SCOPED_TRACE(testing::Message() << comp << " " << n);
       const SIZE_T before = eng::MemUsage(RENDER_POOL_TAG).blocks;
@@ -216,11 +216,11 @@ TEST_F(DocFlowTest, FailedAllocationAtDocumentStartLeavesNothing) {
       if (ok) {
         ASSERT_TRUE(DrvEndDoc(&so_, 0));
       } else {
-        EXPECT_EQ(pdev()->pOutBuf, nullptr);
-        EXPECT_EQ(pdev()->pDocName, nullptr);
-        EXPECT_EQ(pdev()->OutPrint_K.base, nullptr);
-        EXPECT_EQ(pdev()->hJbigModule, nullptr);
-        EXPECT_EQ(pdev()->hColorModule, nullptr);
+        EXPECT_EQ(pdev()->out.pOutBuf, nullptr);
+        EXPECT_EQ(pdev()->doc.pDocName, nullptr);
+        EXPECT_EQ(pdev()->out.OutPrint_K.base, nullptr);
+        EXPECT_EQ(pdev()->jbig.hJbigModule, nullptr);
+        EXPECT_EQ(pdev()->colour.hColorModule, nullptr);
         EXPECT_FALSE(pdev()->fState & PDEV_DOC_STARTED);
       }
       EXPECT_EQ(eng::MemUsage(RENDER_POOL_TAG).blocks, before);
@@ -245,7 +245,7 @@ TEST(ColourUnderBlack, RunsLoseTheirColourAndIsolatedPixelsKeepIt) {
       {"pair at the word end ends there", 0x00000003u, 0x40000000u, 0x00000002u},
   };
   PDEV pdev{};
-  pdev.planeBytes = 8;
+  pdev.device.planeBytes = 8;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BYTE planes[4][8] = {};
@@ -268,7 +268,7 @@ TEST(ColourUnderBlack, InkBelowAndTheTailBytes) {
   // Two lines of 5 bytes: the word of line 0 has an isolated pixel with
   // four-colour ink below it; the tail byte is cleared wherever all four ink.
   PDEV pdev{};
-  pdev.planeBytes = 5;
+  pdev.device.planeBytes = 5;
   BYTE planes[4][10] = {};
   for (auto& pl : planes) {
     pl[0] = 0x80;  // isolated

@@ -23,18 +23,20 @@ TEST_F(BitBltTest, ComplexClipEqualsUnclippedFillAndedWithTheClip) {
   const RECTL clipRects[] = {{0, 0, 20, 10}, {25, 5, 61, 18}, {61, 5, 70, 30}, {10, 30, 96, 40}};
   for (LONG turned : {0, 1}) {
     SCOPED_TRACE(turned);
-    pdev()->sheetTurned = turned;
-    pdev()->pageSize = turned ? SIZEL{kHeight, kWidth} : SIZEL{kWidth, kHeight};
-    for (BYTE* pl : pdev()->plane) std::memset(pl, 0, pdev()->planeBytes * pdev()->planeHeight);
+    pdev()->device.sheetTurned = turned;
+    pdev()->device.pageSize = turned ? SIZEL{kHeight, kWidth} : SIZEL{kWidth, kHeight};
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     ASSERT_TRUE(Fill(0x204060, target, nullptr, 0xF0F0));
     std::vector<BYTE> whole[4];
     for (int p = 0; p < 4; ++p) whole[p] = Snapshot(p);
-    for (BYTE* pl : pdev()->plane) std::memset(pl, 0, pdev()->planeBytes * pdev()->planeHeight);
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     CLIPOBJ* pco = eng::CreateRegionClip(clipRects, 4);
     ASSERT_TRUE(Fill(0x204060, target, pco, 0xF0F0));
     EngDeleteClip(pco);
     // The clip is in page coordinates; map each plane pixel back to the page.
-    const LONG bytes = LONG(pdev()->planeBytes);
+    const LONG bytes = LONG(pdev()->device.planeBytes);
     for (int p = 0; p < 4; ++p)
       for (LONG y = 0; y < kHeight; ++y)
         for (LONG x = 0; x < kWidth; ++x) {
@@ -65,23 +67,25 @@ TEST_F(BitBltTest, RopsOutsideTheTableFailAndWhiteClearsEveryPlane) {
 
 TEST_F(BitBltTest, BlackTextUsesCompositeBlackAndMarksOnlyBlack) {
   ASSERT_TRUE(Fill(0, {0, 0, 16, 4}, nullptr, 0xF0F0));
-  EXPECT_EQ(pdev()->planesTouched, PLANE_K);
-  EXPECT_TRUE(pdev()->blackTextSeen);
+  EXPECT_EQ(pdev()->sheet.planesTouched, PLANE_K);
+  EXPECT_TRUE(pdev()->sheet.blackTextSeen);
   for (int p = 0; p < 4; ++p) EXPECT_TRUE(Bit(p, 7, 2)) << p;
 }
 
 TEST_F(BitBltTest, LandscapeSpansWithoutMemoryDrawTheSamePixels) {
-  pdev()->sheetTurned = 1;
-  pdev()->pageSize = SIZEL{kHeight, kWidth};
+  pdev()->device.sheetTurned = 1;
+  pdev()->device.pageSize = SIZEL{kHeight, kWidth};
   // Rectangles that touch vertically merge into one span per column.
   const RECTL clipRects[] = {{4, 0, 30, 9}, {4, 9, 30, 20}, {0, 20, 36, 31}, {10, 40, 20, 90}};
   const RECTL target{2, 3, 34, 80};
   std::vector<BYTE> first[4];
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    for (BYTE* pl : pdev()->plane) std::memset(pl, 0, pdev()->planeBytes * pdev()->planeHeight);
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     ASSERT_TRUE(Fill(0x5080A0, {0, 0, 1, 1}, nullptr, 0xF0F0));  // brush cached
-    for (BYTE* pl : pdev()->plane) std::memset(pl, 0, pdev()->planeBytes * pdev()->planeHeight);
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     CLIPOBJ* pco = eng::CreateRegionClip(clipRects, 4);
     if (round == 1) eng::MemFailAt(1);  // the span array: drawn rectangle by rectangle
     ASSERT_TRUE(Fill(0x5080A0, target, pco, 0xF0F0));
@@ -136,9 +140,9 @@ TEST_F(BitBltTest, BrushWhereTheSourceIsBlack) {
     POINTL pt = src;
     ASSERT_TRUE(
         DrvBitBlt(&surf_, so, nullptr, nullptr, xlo, &r, &pt, nullptr, &bo, nullptr, 0xB8B8));
-    const auto* rb = static_cast<const RealizedBrush*>(pdev()->pBrushCache);
+    const auto* rb = static_cast<const RealizedBrush*>(pdev()->scratch.pBrushCache);
     ASSERT_NE(rb, nullptr);
-    const LONG bytes = LONG(pdev()->planeBytes);
+    const LONG bytes = LONG(pdev()->device.planeBytes);
     for (int p = 0; p < 4; ++p)
       for (LONG y = 0; y < kHeight; ++y)
         for (LONG x = 0; x < kWidth; ++x) {
@@ -167,10 +171,10 @@ TEST_F(BitBltTest, FillsPastThePageStopAtThePlanesLastLine) {
   RandomMask mask(kWidth, 300, 5);
   for (LONG turned : {0, 1}) {
     SCOPED_TRACE(turned);
-    pdev()->sheetTurned = turned;
-    pdev()->pageSize = turned ? SIZEL{kHeight, kWidth} : SIZEL{kHeight * 8, kHeight};
-    pdev()->planeHeight = 256;
-    for (BYTE* pl : pdev()->plane) std::memset(pl, 0, pdev()->planeBytes * kHeight);
+    pdev()->device.sheetTurned = turned;
+    pdev()->device.pageSize = turned ? SIZEL{kHeight, kWidth} : SIZEL{kHeight * 8, kHeight};
+    pdev()->device.planeHeight = 256;
+    for (BYTE* pl : pdev()->sheet.plane) std::memset(pl, 0, pdev()->device.planeBytes * kHeight);
     // Turned, page x runs up the planes: the fill's left edge lies past the last line.
     const RECTL target = turned ? RECTL{-300, 0, 10, kWidth} : RECTL{0, 30, kWidth, 300};
     ASSERT_TRUE(Fill(0x000000, target, nullptr, 0xF0F0));
@@ -188,7 +192,7 @@ TEST_F(BitBltTest, FillsPastThePageStopAtThePlanesLastLine) {
     ASSERT_TRUE(DrvBitBlt(&surf_, nullptr, &mask.so, nullptr, nullptr, &r, nullptr, &at, &bo,
                           nullptr, 0xAAA0));
   }
-  pdev()->planeHeight = kHeight;
+  pdev()->device.planeHeight = kHeight;
 }
 
 }  // namespace

@@ -17,14 +17,14 @@ ULONG RowBytes(const RealizedBrush* rb, int p) {
 TEST_F(BrushTest, PlanePatternSizesFollowTheDitherSets) {
   RealizedBrush* rb = RealizeOwnBrush(&surf_, RBRUSH_SOLID | 0x808080);
   ASSERT_NE(rb, nullptr);
-  const ColorDither& set = pdev()->ditherColor;
+  const ColorDither& set = pdev()->dither.ditherColor;
   EXPECT_EQ(RowBytes(rb, 0), 13u * set.plane[0].height);  // 2 x 52 thresholds
   EXPECT_EQ(RowBytes(rb, 1), 13u * set.plane[1].height);
   EXPECT_EQ(RowBytes(rb, 2), 2u * set.plane[2].height);
   MakePage(600, 1, 1);
   rb = RealizeOwnBrush(&surf_, RBRUSH_SOLID | 0x808080);
   ASSERT_NE(rb, nullptr);
-  EXPECT_EQ(RowBytes(rb, 0), 17u * pdev()->ditherColor.plane[0].height);  // 4 x 34
+  EXPECT_EQ(RowBytes(rb, 0), 17u * pdev()->dither.ditherColor.plane[0].height);  // 4 x 34
 }
 
 TEST_F(BrushTest, CompositeBlackInksEveryPlaneButMarksOnlyBlack) {
@@ -51,7 +51,7 @@ TEST_F(BrushTest, DitherColorOnlyOnMonochromePrinting) {
   static BYTE table[16 * 16];
   for (int i = 0; i < 256; ++i) table[i] = BYTE(i);
   DitherPlane dp{16, 16, 0, 0, 16, 0, table};
-  pdev()->pDitherTable = &dp;
+  pdev()->threshold.pDitherTable = &dp;
   ASSERT_TRUE(InitDitherPat(pdev()));
   ULONG out[64];
   std::memset(out, 0xAB, sizeof(out));

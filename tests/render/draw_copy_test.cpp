@@ -38,7 +38,7 @@ TEST_F(CopyTest, CopiesIntoThePageDrawTheSourceAndOverprintOnlyAddsInk) {
       POINTL pt = at;
       ASSERT_TRUE(DrvCopyBits(&surf_, &img.so, pco, Default(BMF_24BPP), &r, &pt));
       if (pco) EngDeleteClip(pco);
-      const LONG bytes = LONG(pdev()->planeBytes);
+      const LONG bytes = LONG(pdev()->device.planeBytes);
       for (int p = 0; p < 4; ++p)
         for (LONG y = 0; y < kHeight; ++y)
           for (LONG x = 0; x < kWidth; ++x) {

@@ -41,7 +41,7 @@ class FillTest : public DrawTest {
     } else {
       PnBrushBltByteLoopMask(pdev(), so, &pt, &rc, rb, pair, 0);
     }
-    const LONG bytes = LONG(pdev()->planeBytes);
+    const LONG bytes = LONG(pdev()->device.planeBytes);
     const bool half = Is600x1200(pdev());
     int bad = 0;
     for (int p = 0; p < 4; ++p)

@@ -33,22 +33,22 @@ class DrawTest : public ::testing::Test {
     pdev_ = std::make_unique<PDEV>();
     PDEV& p = *pdev_;
     p.signature = p.signature2 = PDEV_SIGNATURE;
-    p.dpi = dpi;
-    p.resOption = resOption;
+    p.device.dpi = dpi;
+    p.device.resOption = resOption;
     p.dm.ex.colorOutput = colorOutput;
     p.dm.ex.monoBrightness = 128;
     p.dm.ex.monoContrast = 128;
-    p.brushCacheKey = -1;
-    p.planeWidth = kWidth;
-    p.planeBytes = kWidth / 8;
-    p.planeHeight = kHeight;
+    p.scratch.brushCacheKey = -1;
+    p.device.planeWidth = kWidth;
+    p.device.planeBytes = kWidth / 8;
+    p.device.planeHeight = kHeight;
     // The planes' memory holds the page's lines, twice over in 600 x 1200 mode.
-    p.pageHeight = Is600x1200(&p) ? kHeight / 2 : kHeight;
-    p.pageSize = SIZEL{kWidth, kHeight};
+    p.sheet.pageHeight = Is600x1200(&p) ? kHeight / 2 : kHeight;
+    p.device.pageSize = SIZEL{kWidth, kHeight};
     ASSERT_TRUE(BuildDitherSets(&p, DITHER_NO_GAMMA));
-    for (BYTE*& pl : p.plane)
+    for (BYTE*& pl : p.sheet.plane)
       pl = static_cast<BYTE*>(
-          EngAllocMem(FL_ZERO_MEMORY, p.planeBytes * p.planeHeight, RENDER_POOL_TAG));
+          EngAllocMem(FL_ZERO_MEMORY, p.device.planeBytes * p.device.planeHeight, RENDER_POOL_TAG));
     surf_ = SURFOBJ{};
     surf_.iType = STYPE_DEVICE;
     surf_.dhsurf = reinterpret_cast<DHSURF>(&p);
@@ -57,26 +57,28 @@ class DrawTest : public ::testing::Test {
   }
   void FreePage() {
     FreeBrushCache(pdev_.get());
-    for (BYTE*& pl : pdev_->plane) EngFreeMem(pl), pl = nullptr;
-    EngFreeMem(pdev_->DitherPar);
+    for (BYTE*& pl : pdev_->sheet.plane) EngFreeMem(pl), pl = nullptr;
+    EngFreeMem(pdev_->threshold.DitherPar);
     DeleteDitherSets(pdev_.get());
     pdev_.reset();
   }
 
   void Scramble(unsigned seed) {
     std::mt19937 rng(seed);
-    for (BYTE* pl : pdev_->plane)
-      for (ULONG i = 0; i < pdev_->planeBytes * pdev_->planeHeight; ++i) pl[i] = BYTE(rng());
+    for (BYTE* pl : pdev_->sheet.plane)
+      for (ULONG i = 0; i < pdev_->device.planeBytes * pdev_->device.planeHeight; ++i)
+        pl[i] = BYTE(rng());
   }
   bool Bit(int plane, LONG x, LONG y) const {
-    const BYTE* row = pdev_->plane[plane] + y * LONG(pdev_->planeBytes);
+    const BYTE* row = pdev_->sheet.plane[plane] + y * LONG(pdev_->device.planeBytes);
     return (row[x >> 3] >> (7 - (x & 7))) & 1;
   }
   // The brush's halftone ink at a page pixel: its pattern anchored at the origin.
   bool BrushInk(const RealizedBrush* rb, int p, LONG x, LONG y) const {
-    const ColorDither& set = pdev_->dm.ex.colorOutput == 1 ? pdev_->ditherColor : pdev_->ditherMono;
-    const LONG* times =
-        pdev_->dm.ex.colorOutput == 1 ? pdev_->pDitherTimesColor : pdev_->pDitherTimesMono;
+    const ColorDither& set =
+        pdev_->dm.ex.colorOutput == 1 ? pdev_->dither.ditherColor : pdev_->dither.ditherMono;
+    const LONG* times = pdev_->dm.ex.colorOutput == 1 ? pdev_->dither.pDitherTimesColor
+                                                      : pdev_->dither.pDitherTimesMono;
     const DitherPlane& dp = set.plane[p];
     if (!rb->ajPlaneValue[p] || !dp.width) return false;
     const LONG bits = times[p] * LONG(dp.width);
@@ -86,8 +88,9 @@ class DrawTest : public ::testing::Test {
     return rb->ajPlaneValue[p] > dp.matrix[(y % LONG(dp.height)) * dp.stride + col];
   }
   std::vector<BYTE> Snapshot(int p) const {
-    return std::vector<BYTE>(pdev_->plane[p],
-                             pdev_->plane[p] + pdev_->planeBytes * pdev_->planeHeight);
+    return std::vector<BYTE>(
+        pdev_->sheet.plane[p],
+        pdev_->sheet.plane[p] + pdev_->device.planeBytes * pdev_->device.planeHeight);
   }
   static bool SnapBit(const std::vector<BYTE>& s, LONG bytes, LONG x, LONG y) {
     return (s[y * bytes + (x >> 3)] >> (7 - (x & 7))) & 1;

@@ -97,7 +97,7 @@ class PatternTest : public DrawTest {
 
 TEST_F(PatternTest, TilesSitAtPatternMultiplesWithTheirPagePhase) {
   MakePage(300, 0, 1);  // bitmap brushes unscaled
-  pdev()->TranslateStretchRGBBitmapToBinary = StubConvert;
+  pdev()->colour.TranslateStretchRGBBitmapToBinary = StubConvert;
   BRUSHOBJ* pbo = PatternBrush(0x000000, 0xFFFFFF);  // index 0 black: C and K
   Scramble(7);
   const std::vector<BYTE> before = Snapshot(0);
@@ -106,7 +106,7 @@ TEST_F(PatternTest, TilesSitAtPatternMultiplesWithTheirPagePhase) {
   ASSERT_TRUE(Fill(pbo, target, nullptr, 0xF0F0, &org));
 
   // Pixels: the pattern from the brush origin, the page outside untouched.
-  const LONG bytes = LONG(pdev()->planeBytes);
+  const LONG bytes = LONG(pdev()->device.planeBytes);
   for (LONG y = 0; y < kHeight; ++y)
     for (LONG x = 0; x < kWidth; ++x) {
       const bool in = x >= target.left && x < target.right && y >= target.top && y < target.bottom;
@@ -123,7 +123,7 @@ TEST_F(PatternTest, TilesSitAtPatternMultiplesWithTheirPagePhase) {
   ASSERT_FALSE(g_calls.empty());
   const LONG cx = g_calls[0].biWidth, cy = 8;
   EXPECT_EQ(cx % 8, 0);
-  const DitherPlane& c = pdev()->ditherColor.plane[0];
+  const DitherPlane& c = pdev()->dither.ditherColor.plane[0];
   size_t k = 0;
   for (LONG y = target.top; y < target.bottom; y = (y / cy + 1) * cy)
     for (LONG x = target.left; x < target.right; x = (x / cx + 1) * cx, ++k) {
@@ -140,7 +140,7 @@ TEST_F(PatternTest, TilesSitAtPatternMultiplesWithTheirPagePhase) {
       EXPECT_EQ(call.yPhase, ULONG(y) % c.height);
     }
   EXPECT_EQ(k, g_calls.size());
-  EXPECT_EQ(pdev()->planesTouched & (PLANE_C | PLANE_K), PLANE_C | PLANE_K);
+  EXPECT_EQ(pdev()->sheet.planesTouched & (PLANE_C | PLANE_K), PLANE_C | PLANE_K);
 }
 
 TEST_F(PatternTest, WithoutAColourModuleHatchesGetTheDriversOwnHalftone) {
@@ -156,7 +156,7 @@ TEST_F(PatternTest, WithoutAColourModuleHatchesGetTheDriversOwnHalftone) {
     Scramble(3);
     const RECTL target{5, 2, 70, 33};
     ASSERT_TRUE(Fill(pbo, target, nullptr, 0xF0F0));
-    const ColorDither& set = colorOutput ? pdev()->ditherColor : pdev()->ditherMono;
+    const ColorDither& set = colorOutput ? pdev()->dither.ditherColor : pdev()->dither.ditherMono;
     const BYTE* hatch = eng::HatchBits(HS_CROSS);
     for (int p = colorOutput ? 0 : 3; p < 4; ++p)
       for (LONG y = target.top; y < target.bottom; ++y)
@@ -173,14 +173,14 @@ TEST_F(PatternTest, WithoutAColourModuleHatchesGetTheDriversOwnHalftone) {
 
 TEST_F(PatternTest, BrushMaskChoosesPatternOrDestination) {
   MakePage(300, 0, 1);  // bitmap brushes unscaled
-  pdev()->TranslateStretchRGBBitmapToBinary = StubConvert;
+  pdev()->colour.TranslateStretchRGBBitmapToBinary = StubConvert;
   static constexpr BYTE kMask[8] = {0xFF, 0x00, 0xF0, 0x0F, 0x3C, 0xC3, 0x55, 0x80};
   BRUSHOBJ* pbo = PatternBrush(0x000000, 0xFFFFFF, kMask);
   Scramble(11);
   const std::vector<BYTE> before = Snapshot(0);
   const RECTL target{1, 1, 60, 20};
   ASSERT_TRUE(Fill(pbo, target, nullptr, 0xAAF0));  // pattern where the mask is 1
-  const LONG bytes = LONG(pdev()->planeBytes);
+  const LONG bytes = LONG(pdev()->device.planeBytes);
   for (LONG y = 0; y < kHeight; ++y)
     for (LONG x = 0; x < kWidth; ++x) {
       const bool in = x >= target.left && x < target.right && y >= target.top && y < target.bottom;
@@ -194,7 +194,7 @@ TEST_F(PatternTest, BrushMaskChoosesPatternOrDestination) {
 
 TEST_F(PatternTest, OverprintAddsOnlyThePatternsBlackToEveryPlane) {
   MakePage(300, 0, 1);  // bitmap brushes unscaled
-  pdev()->TranslateStretchRGBBitmapToBinary = StubConvert;
+  pdev()->colour.TranslateStretchRGBBitmapToBinary = StubConvert;
   pdev()->fState |= PDEV_OVERPRINT;
   BRUSHOBJ* pbo = PatternBrush(0x000000, 0x0000FF);  // black and red (C from red only)
   Scramble(5);
@@ -202,7 +202,7 @@ TEST_F(PatternTest, OverprintAddsOnlyThePatternsBlackToEveryPlane) {
   for (int p = 0; p < 4; ++p) before[p] = Snapshot(p);
   const RECTL target{0, 0, 40, 16};
   ASSERT_TRUE(Fill(pbo, target, nullptr, 0xF0F0));
-  const LONG bytes = LONG(pdev()->planeBytes);
+  const LONG bytes = LONG(pdev()->device.planeBytes);
   for (int p = 0; p < 4; ++p)
     for (LONG y = target.top; y < target.bottom; ++y)
       for (LONG x = target.left; x < target.right; ++x)
@@ -212,7 +212,7 @@ TEST_F(PatternTest, OverprintAddsOnlyThePatternsBlackToEveryPlane) {
 
 TEST_F(PatternTest, ComplexClipsOnBothPageKindsEqualTheUnclippedFillAndedWithTheClip) {
   MakePage(300, 0, 1);  // bitmap brushes unscaled
-  pdev()->TranslateStretchRGBBitmapToBinary = StubConvert;
+  pdev()->colour.TranslateStretchRGBBitmapToBinary = StubConvert;
   BRUSHOBJ* pbo = PatternBrush(0x000000, 0xFFFFFF);
   // Within 40 x 40, so the same page rectangles fit both page kinds.
   const RECTL target{2, 3, 38, 38};
@@ -220,16 +220,18 @@ TEST_F(PatternTest, ComplexClipsOnBothPageKindsEqualTheUnclippedFillAndedWithThe
       {0, 0, 20, 10}, {4, 10, 30, 25}, {25, 25, 40, 32}, {0, 32, 40, 40}};
   for (LONG turned : {0, 1}) {
     SCOPED_TRACE(turned);
-    pdev()->sheetTurned = turned;
-    pdev()->pageSize = turned ? SIZEL{kHeight, kWidth} : SIZEL{kWidth, kHeight};
-    for (BYTE* pl : pdev()->plane) std::memset(pl, 0, pdev()->planeBytes * pdev()->planeHeight);
+    pdev()->device.sheetTurned = turned;
+    pdev()->device.pageSize = turned ? SIZEL{kHeight, kWidth} : SIZEL{kWidth, kHeight};
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     ASSERT_TRUE(Fill(pbo, target, nullptr, 0xF0F0));
     const std::vector<BYTE> whole = Snapshot(0);
-    for (BYTE* pl : pdev()->plane) std::memset(pl, 0, pdev()->planeBytes * pdev()->planeHeight);
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     CLIPOBJ* pco = eng::CreateRegionClip(rects.data(), rects.size());
     ASSERT_TRUE(Fill(pbo, target, pco, 0xF0F0));
     EngDeleteClip(pco);
-    const LONG bytes = LONG(pdev()->planeBytes);
+    const LONG bytes = LONG(pdev()->device.planeBytes);
     for (LONG y = 0; y < kHeight; ++y)
       for (LONG x = 0; x < kWidth; ++x) {
         bool inClip = false;
@@ -248,19 +250,20 @@ TEST_F(PatternTest, ComplexClipsOnBothPageKindsEqualTheUnclippedFillAndedWithThe
 // turned.
 TEST_F(PatternTest, BlitMasksSelectThePatternWhereAMaskedSolidFillInks) {
   MakePage(300, 0, 1);
-  pdev()->TranslateStretchRGBBitmapToBinary = StubConvert;
+  pdev()->colour.TranslateStretchRGBBitmapToBinary = StubConvert;
   BRUSHOBJ* pbo = PatternBrush(0x000000, 0xFFFFFF);
   static constexpr BYTE kSrc[12] = {0xF0, 0x3C, 0x81, 0xFF, 0x00, 0x5A,
                                     0xC3, 0x18, 0xE7, 0x24, 0x7E, 0x99};
   SURFOBJ* src = Bitmap1(8, 12, kSrc);
   const RECTL target{5, 3, 13, 15};  // 8 x 12: the whole source
-  const LONG bytes = LONG(pdev()->planeBytes);
+  const LONG bytes = LONG(pdev()->device.planeBytes);
   for (LONG turned : {0, 1}) {
     SCOPED_TRACE(turned);
-    pdev()->sheetTurned = turned;
-    pdev()->pageSize = turned ? SIZEL{kHeight, kWidth} : SIZEL{kWidth, kHeight};
+    pdev()->device.sheetTurned = turned;
+    pdev()->device.pageSize = turned ? SIZEL{kHeight, kWidth} : SIZEL{kWidth, kHeight};
     auto clear = [&] {
-      for (BYTE* pl : pdev()->plane) std::memset(pl, 0, pdev()->planeBytes * pdev()->planeHeight);
+      for (BYTE* pl : pdev()->sheet.plane)
+        std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     };
     clear();
     ASSERT_TRUE(Fill(pbo, target, nullptr, 0xF0F0));
@@ -321,12 +324,12 @@ TEST_F(PatternTest, BitmapBrushesGrowWithResolutionAndScaleHatchesStay) {
 
 TEST_F(PatternTest, EveryAllocationFailureLeavesNothingBehind) {
   MakePage(300, 0, 1);  // bitmap brushes unscaled
-  pdev()->TranslateStretchRGBBitmapToBinary = StubConvert;
+  pdev()->colour.TranslateStretchRGBBitmapToBinary = StubConvert;
   BRUSHOBJ* pbo = PatternBrush(0x000000, 0xFFFFFF);
   const RECTL clipRects[] = {{0, 0, 20, 10}, {4, 10, 30, 25}};
   const SIZE_T page = eng::MemUsage(RENDER_POOL_TAG).blocks;
   for (LONG turned : {0, 1}) {
-    pdev()->sheetTurned = turned;
+    pdev()->device.sheetTurned = turned;
     for (SIZE_T n = 1; n < 12; ++n) {
       SCOPED_TRACE(n);
       CLIPOBJ* pco = eng::CreateRegionClip(clipRects, 2);

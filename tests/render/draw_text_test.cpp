@@ -195,7 +195,7 @@ TEST_F(TextDrawTest, OpaqueBoxUnderTheGlyphs) {
       for (int p = 0; p < 4; ++p) {
         const BYTE e = ref.At(x, y);
         const bool want =
-            e == 0 ? SnapBit(before[p], LONG(pdev()->planeBytes), x, y) : (e == 1 && p == 3);
+            e == 0 ? SnapBit(before[p], LONG(pdev()->device.planeBytes), x, y) : (e == 1 && p == 3);
         ASSERT_EQ(Bit(p, x, y), want) << "plane " << p << " pixel " << x << "," << y;
       }
 }
@@ -224,12 +224,12 @@ TEST_F(TextDrawTest, OverprintKeepsTheColoursUnderBlackText) {
     bo.iSolidColor = c.color;
     EXPECT_TRUE(
         DrvTextOut(&surf_, s, pfo_, nullptr, nullptr, nullptr, &bo, nullptr, nullptr, 0x0D0D));
-    const RealizedBrush* rb = static_cast<const RealizedBrush*>(pdev()->pBrushCache);
+    const RealizedBrush* rb = static_cast<const RealizedBrush*>(pdev()->scratch.pBrushCache);
     ASSERT_NE(rb, nullptr);
     for (LONG y = 0; y < kHeight; ++y)
       for (LONG x = 0; x < kWidth; ++x)
         for (int p = 0; p < 4; ++p) {
-          const bool old = SnapBit(before[p], LONG(pdev()->planeBytes), x, y);
+          const bool old = SnapBit(before[p], LONG(pdev()->device.planeBytes), x, y);
           bool want = old;
           if (ref.At(x, y) == 1) {
             const bool ink = BrushInk(rb, p, x, y);
@@ -243,8 +243,8 @@ TEST_F(TextDrawTest, OverprintKeepsTheColoursUnderBlackText) {
 // Without a colour transform black falls back to the plain complement
 // (C, M and Y, no K), and the text still inks exactly under the glyphs.
 TEST_F(TextDrawTest, WithoutATransformBlackTextInksTheComplement) {
-  pdev()->TranslateColors = nullptr;
-  pdev()->hXformGraphics = nullptr;
+  pdev()->colour.TranslateColors = nullptr;
+  pdev()->colour.hXformGraphics = nullptr;
   STROBJ* s = String(u"Wg1", {5, 22});
   ASSERT_NE(s, nullptr);
   EngineText ref(kWidth, kHeight);
@@ -267,11 +267,11 @@ TEST_F(TextDrawTest, AllocationFailuresOnALandscapePageFailTheCall) {
     MakePage(600, 0, 1);
     UseBlackGeneration();
     PDEV* p = pdev();
-    p->sheetTurned = 1;
-    p->planeWidth = kHeight;
-    p->planeBytes = ULONG(kHeight / 8);
-    p->planeHeight = ULONG(kWidth);  // the same bytes as the upright planes
-    p->pageHeight = kWidth;
+    p->device.sheetTurned = 1;
+    p->device.planeWidth = kHeight;
+    p->device.planeBytes = ULONG(kHeight / 8);
+    p->device.planeHeight = ULONG(kWidth);  // the same bytes as the upright planes
+    p->sheet.pageHeight = kWidth;
     surf_.sizlBitmap = SIZEL{kHeight, kWidth};
   };
   STROBJ* s = String(u"Wg1", {5, 22});

@@ -54,24 +54,26 @@ constexpr LONG kPageW = 96, kPageH = 40;
 // Turns the page; quarter turns lay it on 40 x 96 planes, and 600 x 1200
 // mode doubles the planes' rows.
 void TurnPage(PDEV* p, SURFOBJ* surf, LONG kind, bool doubled) {
-  p->sheetTurned = (kind == 1 || kind == 3) ? 1 : 0;
+  p->device.sheetTurned = (kind == 1 || kind == 3) ? 1 : 0;
   p->dm.ex.flipFlags = (kind == 2 || kind == 3) ? 3 : 0;
-  const bool quarter = p->sheetTurned != 0;
-  p->planeWidth = quarter ? kPageH : kPageW;
-  p->planeBytes = ULONG(p->planeWidth / 8);
-  p->planeHeight = ULONG(quarter ? kPageW : kPageH) * (doubled ? 2 : 1);
-  p->pageHeight = quarter ? kPageW : kPageH;
-  for (BYTE*& pl : p->plane) {
+  const bool quarter = p->device.sheetTurned != 0;
+  p->device.planeWidth = quarter ? kPageH : kPageW;
+  p->device.planeBytes = ULONG(p->device.planeWidth / 8);
+  p->device.planeHeight = ULONG(quarter ? kPageW : kPageH) * (doubled ? 2 : 1);
+  p->sheet.pageHeight = quarter ? kPageW : kPageH;
+  for (BYTE*& pl : p->sheet.plane) {
     EngFreeMem(pl);
     pl = static_cast<BYTE*>(
-        EngAllocMem(FL_ZERO_MEMORY, p->planeBytes * p->planeHeight, RENDER_POOL_TAG));
+        EngAllocMem(FL_ZERO_MEMORY, p->device.planeBytes * p->device.planeHeight, RENDER_POOL_TAG));
   }
-  surf->sizlBitmap = SIZEL{LONG(p->planeWidth), LONG(p->planeHeight)};
+  surf->sizlBitmap = SIZEL{LONG(p->device.planeWidth), LONG(p->device.planeHeight)};
   ASSERT_EQ(PageTurnKind(p), kind);
 }
 
 bool PlaneBit(const PDEV* p, int plane, LONG x, LONG y) {
-  return (p->plane[plane][size_t(y) * p->planeBytes + size_t(x >> 3)] >> (7 - (x & 7))) & 1;
+  return (p->sheet.plane[plane][size_t(y) * p->device.planeBytes + size_t(x >> 3)] >>
+          (7 - (x & 7))) &
+         1;
 }
 bool UprightBit(const std::vector<BYTE>& s, LONG x, LONG y) {
   return (s[size_t(y) * (kPageW / 8) + size_t(x >> 3)] >> (7 - (x & 7))) & 1;
@@ -82,7 +84,7 @@ bool UprightBit(const std::vector<BYTE>& s, LONG x, LONG y) {
 // beyond the mapped pixels.
 void ExpectMoved(const PDEV* p, const std::vector<BYTE> (&upright)[4], bool doubled,
                  LONG uprightInk) {
-  const LONG w = LONG(p->planeWidth), h = LONG(p->planeHeight);
+  const LONG w = LONG(p->device.planeWidth), h = LONG(p->device.planeHeight);
   LONG matched = 0, inked = 0;
   for (int pl = 0; pl < 4; ++pl) {
     for (LONG y = 0; y < kPageH; ++y)
@@ -163,7 +165,7 @@ class TurnTest : public DrawTest {
   // The whole page filled with a pattern brush from a brush origin, black
   // where the pattern bit is 0.
   void DrawPattern() {
-    pdev()->TranslateStretchRGBBitmapToBinary = BlackToK;
+    pdev()->colour.TranslateStretchRGBBitmapToBinary = BlackToK;
     HSURF h =
         reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{8, 8}, 0, BMF_1BPP, BMF_TOPDOWN, nullptr));
     SURFOBJ* pat = EngLockSurface(h);
@@ -218,7 +220,7 @@ TEST_F(TurnTest, TurnedPatternsFollowThePointMap) {
       SCOPED_TRACE(testing::Message() << "turn kind " << c.kind << (c.doubled ? ", 600 x 1200" : "")
                                       << ", page " << page.cx << " x " << page.cy);
       Turn(c.kind, c.doubled);
-      pdev()->pageSize = page;
+      pdev()->device.pageSize = page;
       DrawPattern();
       RECTL filled{0, 0, kWidth, kHeight};
       TranslateCoordinatesForRECTL(pdev(), &filled);

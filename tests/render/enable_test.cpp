@@ -86,10 +86,10 @@ TEST_F(EnableTest, DefaultDeviceOfTheShippedModel) {
   ASSERT_NE(pdev, nullptr);
   EXPECT_TRUE(bValidatePDEV(pdev));
   EXPECT_EQ(pdev->hPrinter, printer_);
-  EXPECT_EQ(pdev->scale, 1000);
+  EXPECT_EQ(pdev->device.scale, 1000);
   EXPECT_EQ(pdev->dm.dm.dmPaperSize, 9);
-  EXPECT_EQ(pdev->dm.dm.dmYResolution, pdev->dpi);
-  EXPECT_EQ(pdev->pPrinterInfo, &pdev->printerInfo);
+  EXPECT_EQ(pdev->dm.dm.dmYResolution, pdev->device.dpi);
+  EXPECT_EQ(pdev->device.pPrinterInfo, &pdev->device.printerInfo);
   for (HSURF h : patterns_) EXPECT_EQ(h, nullptr);
 
   // A4 of the model's paper list, printable area at the device resolution.
@@ -99,24 +99,24 @@ TEST_F(EnableTest, DefaultDeviceOfTheShippedModel) {
   for (int i = 0; i < info->paper.count; ++i)
     if (Paperinfo[info->paper.rows[i]].paperId == 9) a4 = &Paperinfo[info->paper.rows[i]];
   ASSERT_NE(a4, nullptr);
-  const LONG dpi = pdev->dpi;
+  const LONG dpi = pdev->device.dpi;
   EXPECT_EQ(gdi_.ulHorzRes, ULONG(dpi * a4->portrait.printWidth / 300));
   EXPECT_EQ(gdi_.ulVertRes, ULONG(dpi * a4->portrait.printLength / 300));
-  EXPECT_EQ(pdev->pageWidth, dpi * a4->portrait.printWidth / 300);
-  EXPECT_EQ(pdev->planeWidth % 8, 0u);
-  EXPECT_EQ(pdev->planeHeight % 256, 0u);
-  EXPECT_EQ(pdev->stripeLines, 256u);
-  EXPECT_EQ(pdev->pageBlank, 1);
+  EXPECT_EQ(pdev->sheet.pageWidth, dpi * a4->portrait.printWidth / 300);
+  EXPECT_EQ(pdev->device.planeWidth % 8, 0u);
+  EXPECT_EQ(pdev->device.planeHeight % 256, 0u);
+  EXPECT_EQ(pdev->device.stripeLines, 256u);
+  EXPECT_EQ(pdev->coding.pageBlank, 1);
   EXPECT_EQ(gdi_.ulVersion, 0x400u);
   EXPECT_EQ(gdi_.flHTFlags, HT_FLAG_HAS_BLACK_DYE);
   EXPECT_NE(di_.hpalDefault, nullptr);
   EXPECT_EQ(di_.hpalDefault, pdev->hpalDefault);
   EXPECT_EQ(di_.iDitherFormat, BMF_24BPP);
   // Threshold matrix and dither sets exist from the start.
-  EXPECT_NE(pdev->DitherPar, nullptr);
-  EXPECT_GT(pdev->ditherCx, 0);
-  EXPECT_TRUE(ColorDitherReady(&pdev->ditherColor));
-  EXPECT_TRUE(ColorDitherReady(&pdev->ditherMonoPage));
+  EXPECT_NE(pdev->threshold.DitherPar, nullptr);
+  EXPECT_GT(pdev->threshold.ditherCx, 0);
+  EXPECT_TRUE(ColorDitherReady(&pdev->dither.ditherColor));
+  EXPECT_TRUE(ColorDitherReady(&pdev->dither.ditherMonoPage));
   Disable(pdev);
 }
 
@@ -125,7 +125,7 @@ TEST_F(EnableTest, PrinterDataReachTheDevice) {
   spool_capture::SetDword(u"Division", 0x100000);
   PDEV* pdev = Enable();
   ASSERT_NE(pdev, nullptr);
-  EXPECT_EQ(pdev->DrvComp, 0u);
+  EXPECT_EQ(pdev->printerData.DrvComp, 0u);
   Disable(pdev);
 }
 
@@ -146,7 +146,7 @@ TEST_F(EnableTest, DevmodeRulesOfTheDevice) {
   if (pdev->dm.ex.drawScaleMode) {
     EXPECT_GE(pdev->dm.dm.dmScale, 100);
   }
-  EXPECT_EQ(pdev->scale, 1000);
+  EXPECT_EQ(pdev->device.scale, 1000);
   Disable(pdev);
 }
 
@@ -209,10 +209,10 @@ TEST_F(EnableTest, UserPapersBecomeCustomSizesAndProofsOfOneCopyPrint) {
     PDEV* pdev = Enable(&dm.dm);
     ASSERT_NE(pdev, nullptr);
     EXPECT_EQ(pdev->dm.dm.dmPaperSize, c.expected);
-    EXPECT_EQ(pdev->formInfo.paperId, c.expected);
+    EXPECT_EQ(pdev->device.formInfo.paperId, c.expected);
     // 150 mm = 1771 dots at 300 dpi, less the user size's margins.
-    EXPECT_EQ(pdev->formInfo.width, 1771);
-    EXPECT_EQ(pdev->formInfo.printWidth, 1771 - 2 * pdev->formInfo.leftMargin);
+    EXPECT_EQ(pdev->device.formInfo.width, 1771);
+    EXPECT_EQ(pdev->device.formInfo.printWidth, 1771 - 2 * pdev->device.formInfo.leftMargin);
     EXPECT_EQ(pdev->dm.ex.wJobType, 0);
     Disable(pdev);
   }
@@ -307,7 +307,7 @@ TEST_F(HostTest, ResetCarriesTheJobsModulesToTheNewDevice) {
   EXPECT_EQ(eng::ImagesLoaded(), loaded);
   const PDEV* pdev = reinterpret_cast<const PDEV*>(next->dhpdev());
   EXPECT_TRUE(pdev->fState & PDEV_RESET_JOB);
-  EXPECT_EQ(pdev->jobId, 3u);
+  EXPECT_EQ(pdev->job.jobId, 3u);
   EXPECT_TRUE(next->EndDoc());
   EXPECT_EQ(eng::ImagesLoaded(), images);
 }

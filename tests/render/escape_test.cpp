@@ -59,15 +59,15 @@ TEST_F(EscapeTest, TableOfCodesAndInputs) {
     EXPECT_EQ(EngGetLastError(), c.error);
   }
   // Effects of the accepted ones.
-  EXPECT_EQ(pdev()->cbOut, 4u);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(pdev()->pOutBuf), 4), "abcd");
-  EXPECT_STREQ(pdev()->jobInfo[JOBINFO_USERID].text, "us");
-  EXPECT_EQ(pdev()->jobInfo[JOBINFO_ACCOUNTID].text, nullptr);
-  EXPECT_EQ(pdev()->firstPageColorSet, 1u);
+  EXPECT_EQ(pdev()->out.cbOut, 4u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(pdev()->out.pOutBuf), 4), "abcd");
+  EXPECT_STREQ(pdev()->doc.jobInfo[JOBINFO_USERID].text, "us");
+  EXPECT_EQ(pdev()->doc.jobInfo[JOBINFO_ACCOUNTID].text, nullptr);
+  EXPECT_EQ(pdev()->colourSetup.firstPageColorSet, 1u);
   EXPECT_TRUE(pdev()->fState & PDEV_OVERPRINT);
   EXPECT_EQ(Esc(10001, {}), 1u);
   EXPECT_FALSE(pdev()->fState & PDEV_OVERPRINT);
-  EXPECT_EQ(pdev()->copies, 1u);
+  EXPECT_EQ(pdev()->doc.copies, 1u);
 }
 
 TEST_F(EscapeTest, CopyCountIsLimitedAndEchoed) {
@@ -75,7 +75,7 @@ TEST_F(EscapeTest, CopyCountIsLimitedAndEchoed) {
   for (const auto& c : cases) {
     ULONG out = 0;
     EXPECT_EQ(Esc(17, U32(c[0]), 4, &out), 1u) << c[0];
-    EXPECT_EQ(pdev()->copies, c[1]) << c[0];
+    EXPECT_EQ(pdev()->doc.copies, c[1]) << c[0];
     EXPECT_EQ(out, c[1]) << c[0];
   }
   // A short output buffer is left alone.
@@ -85,7 +85,7 @@ TEST_F(EscapeTest, CopyCountIsLimitedAndEchoed) {
 }
 
 TEST_F(EscapeTest, JobIdAndStringsReplaced) {
-  pdev()->jobId = 31;
+  pdev()->job.jobId = 31;
   ULONG id = 0;
   EXPECT_EQ(Esc(11023, {}, 4, &id), 1u);
   EXPECT_EQ(id, 31u);
@@ -96,12 +96,12 @@ TEST_F(EscapeTest, JobIdAndStringsReplaced) {
   // A new string frees the old one; no terminator needed in the input.
   EXPECT_EQ(Esc(11024, {'o', 'n', 'e'}), 1u);
   EXPECT_EQ(Esc(11024, {'t', 'w'}), 1u);
-  EXPECT_STREQ(pdev()->jobInfo[JOBINFO_JOBNAME].text, "tw");
-  EXPECT_EQ(pdev()->jobInfo[JOBINFO_JOBNAME].cb, 2u);
+  EXPECT_STREQ(pdev()->doc.jobInfo[JOBINFO_JOBNAME].text, "tw");
+  EXPECT_EQ(pdev()->doc.jobInfo[JOBINFO_JOBNAME].cb, 2u);
   EXPECT_EQ(Esc(11034, {'p'}), 1u);
-  EXPECT_STREQ(pdev()->jobInfo[JOBINFO_AUXPORT].text, "p");
+  EXPECT_STREQ(pdev()->doc.jobInfo[JOBINFO_AUXPORT].text, "p");
   EXPECT_EQ(Esc(11000, {'j', 'o', 'b'}), 1u);
-  EXPECT_STREQ(pdev()->pJobName, "job");
+  EXPECT_STREQ(pdev()->doc.pJobName, "job");
   // A damaged PDEV is refused with 87.
   pdev()->signature2 = 0;
   EXPECT_EQ(Esc(11024, {'x'}), 0u);
@@ -133,15 +133,15 @@ class ColourEscapeTest : public DocTest {
 
 TEST_F(ColourEscapeTest, RefusedTransformChangesNothing) {
   ASSERT_TRUE(StartDoc());
-  ASSERT_NE(pdev()->CopyColorTransformMToHSized, nullptr);
+  ASSERT_NE(pdev()->colour.CopyColorTransformMToHSized, nullptr);
   for (ULONG code : {11040u, 11041u, 11042u, 11043u}) {
     SCOPED_TRACE(code);
     EXPECT_EQ(Esc(code, std::vector<BYTE>(16, 0x5A)), 0u);
     EXPECT_EQ(EngGetLastError(), 87u);
-    EXPECT_EQ(pdev()->xformImage[code - 11040], nullptr);
+    EXPECT_EQ(pdev()->colourSetup.xformImage[code - 11040], nullptr);
   }
-  EXPECT_EQ(pdev()->hXformImage, nullptr);
-  EXPECT_EQ(pdev()->hXformGraphics, nullptr);
+  EXPECT_EQ(pdev()->colour.hXformImage, nullptr);
+  EXPECT_EQ(pdev()->colour.hXformGraphics, nullptr);
 }
 
 const ULONG kColourTag = PoolTag("Dcms");
@@ -164,7 +164,7 @@ std::vector<BYTE> Transform(uint32_t k) {
 CMYKCOLOR Red(PDEV* pdev, HCOLORXFORM h) {
   COLOR in{}, out{};
   in.rgb = {65535, 0, 0, 0};
-  EXPECT_TRUE(pdev->TranslateColors(h, &in, 1, COLOR_RGB, &out, COLOR_CMYK));
+  EXPECT_TRUE(pdev->colour.TranslateColors(h, &in, 1, COLOR_RGB, &out, COLOR_CMYK));
   return out.cmyk;
 }
 
@@ -197,27 +197,28 @@ TEST_F(ColourEscapeTest, ValidTransformsAreConvertedAndTheFirstOfASlotWins) {
     EXPECT_EQ(Esc(c.code, *c.in), c.ret);
     EXPECT_EQ(EngGetLastError(), c.error);
     if (c.slot >= 0) {
-      ASSERT_NE(pdev()->xformImage[c.slot], nullptr);
-      ASSERT_EQ(pdev()->cbXformImage[c.slot], c.kept->size());
-      EXPECT_EQ(std::memcmp(pdev()->xformImage[c.slot], c.kept->data(), c.kept->size()), 0);
+      ASSERT_NE(pdev()->colourSetup.xformImage[c.slot], nullptr);
+      ASSERT_EQ(pdev()->colourSetup.cbXformImage[c.slot], c.kept->size());
+      EXPECT_EQ(std::memcmp(pdev()->colourSetup.xformImage[c.slot], c.kept->data(), c.kept->size()),
+                0);
     } else {
-      EXPECT_EQ(pdev()->xformImage[0], nullptr);
+      EXPECT_EQ(pdev()->colourSetup.xformImage[0], nullptr);
     }
     PDEV& p = *pdev();
     if (c.imageBlack < 0) {
-      EXPECT_EQ(p.hXformImage, nullptr);
+      EXPECT_EQ(p.colour.hXformImage, nullptr);
     } else {
-      ASSERT_NE(p.hXformImage, nullptr);
-      const CMYKCOLOR red = Red(&p, p.hXformImage);
+      ASSERT_NE(p.colour.hXformImage, nullptr);
+      const CMYKCOLOR red = Red(&p, p.colour.hXformImage);
       EXPECT_EQ(red.cyan, 0);
       EXPECT_EQ(red.magenta, 255 * 257);
       EXPECT_EQ(red.black, c.imageBlack * 257);
     }
     if (c.graphicsBlack < 0) {
-      EXPECT_EQ(p.hXformGraphics, nullptr);
+      EXPECT_EQ(p.colour.hXformGraphics, nullptr);
     } else {
-      ASSERT_NE(p.hXformGraphics, nullptr);
-      EXPECT_EQ(Red(&p, p.hXformGraphics).black, c.graphicsBlack * 257);
+      ASSERT_NE(p.colour.hXformGraphics, nullptr);
+      EXPECT_EQ(Red(&p, p.colour.hXformGraphics).black, c.graphicsBlack * 257);
     }
     if (c.sameColourMemory) {
       EXPECT_EQ(eng::MemUsage(kColourTag).blocks, colourBlocks);
@@ -225,13 +226,13 @@ TEST_F(ColourEscapeTest, ValidTransformsAreConvertedAndTheFirstOfASlotWins) {
   }
   // Document end frees images and transforms; the next document takes new ones.
   ASSERT_TRUE(DrvEndDoc(&so_, 0));
-  for (PVOID kept : pdev()->xformImage) EXPECT_EQ(kept, nullptr);
-  EXPECT_EQ(pdev()->hXformImage, nullptr);
+  for (PVOID kept : pdev()->colourSetup.xformImage) EXPECT_EQ(kept, nullptr);
+  EXPECT_EQ(pdev()->colour.hXformImage, nullptr);
   EXPECT_EQ(eng::MemUsage(kColourTag).blocks, 0u);
   ASSERT_TRUE(StartDoc());
   EXPECT_EQ(Esc(11040, graphics), 1u);
-  ASSERT_NE(pdev()->hXformImage, nullptr);
-  EXPECT_EQ(Red(pdev(), pdev()->hXformImage).black, 20 * 257);
+  ASSERT_NE(pdev()->colour.hXformImage, nullptr);
+  EXPECT_EQ(Red(pdev(), pdev()->colour.hXformImage).black, 20 * 257);
 }
 
 TEST_F(ColourEscapeTest, MainTransformsWaitWhileTheFirstSheetHasItsOwn) {
@@ -240,19 +241,19 @@ TEST_F(ColourEscapeTest, MainTransformsWaitWhileTheFirstSheetHasItsOwn) {
   EXPECT_EQ(Esc(11040, Transform(10)), 1u);
   EXPECT_EQ(Esc(11041, Transform(20)), 1u);
   // Kept for the switch after the first sheet, not converted yet.
-  EXPECT_NE(pdev()->xformImage[0], nullptr);
-  EXPECT_NE(pdev()->xformImage[1], nullptr);
-  EXPECT_EQ(pdev()->hXformImage, nullptr);
-  EXPECT_EQ(pdev()->hXformGraphics, nullptr);
+  EXPECT_NE(pdev()->colourSetup.xformImage[0], nullptr);
+  EXPECT_NE(pdev()->colourSetup.xformImage[1], nullptr);
+  EXPECT_EQ(pdev()->colour.hXformImage, nullptr);
+  EXPECT_EQ(pdev()->colour.hXformGraphics, nullptr);
   EXPECT_EQ(Esc(11042, Transform(30)), 1u);
-  ASSERT_NE(pdev()->hXformImage, nullptr);
-  EXPECT_EQ(Red(pdev(), pdev()->hXformImage).black, 30 * 257);
+  ASSERT_NE(pdev()->colour.hXformImage, nullptr);
+  EXPECT_EQ(Red(pdev(), pdev()->colour.hXformImage).black, 30 * 257);
   // The first sheet's footer makes the main transforms.
   ASSERT_TRUE(Page([&] { Ink(3, 1, 1); }));
-  ASSERT_NE(pdev()->hXformImage, nullptr);
-  ASSERT_NE(pdev()->hXformGraphics, nullptr);
-  EXPECT_EQ(Red(pdev(), pdev()->hXformImage).black, 10 * 257);
-  EXPECT_EQ(Red(pdev(), pdev()->hXformGraphics).black, 20 * 257);
+  ASSERT_NE(pdev()->colour.hXformImage, nullptr);
+  ASSERT_NE(pdev()->colour.hXformGraphics, nullptr);
+  EXPECT_EQ(Red(pdev(), pdev()->colour.hXformImage).black, 10 * 257);
+  EXPECT_EQ(Red(pdev(), pdev()->colour.hXformGraphics).black, 20 * 257);
 }
 
 // Kept while the first sheet has its own set, an image cut short is checked
@@ -265,29 +266,29 @@ TEST_F(ColourEscapeTest, AKeptImageCutShortMakesNoTransformAtTheSwitch) {
   EXPECT_EQ(Esc(11040, cut), 1u);
   EXPECT_EQ(Esc(11041, Transform(20)), 1u);
   ASSERT_TRUE(Page([&] { Ink(3, 1, 1); }));
-  EXPECT_EQ(pdev()->hXformImage, nullptr);
-  ASSERT_NE(pdev()->hXformGraphics, nullptr);
-  EXPECT_EQ(Red(pdev(), pdev()->hXformGraphics).black, 20 * 257);
+  EXPECT_EQ(pdev()->colour.hXformImage, nullptr);
+  ASSERT_NE(pdev()->colour.hXformGraphics, nullptr);
+  EXPECT_EQ(Red(pdev(), pdev()->colour.hXformGraphics).black, 20 * 257);
 }
 
 TEST_F(ColourEscapeTest, GammaBuildsTheSetsOnceAndIsKeptForTheFirstSheet) {
-  pdev()->firstPageColorSet = 1;
+  pdev()->colourSetup.firstPageColorSet = 1;
   EXPECT_EQ(Esc(11044, std::vector<BYTE>(2000, 7)), 1u);
-  EXPECT_TRUE(pdev()->gammaKeptSet);
-  EXPECT_EQ(pdev()->gammaKept[1023], 7);
-  EXPECT_EQ(pdev()->ditherColor.plane[0].matrix, nullptr);
+  EXPECT_TRUE(pdev()->colourSetup.gammaKeptSet);
+  EXPECT_EQ(pdev()->colourSetup.gammaKept[1023], 7);
+  EXPECT_EQ(pdev()->dither.ditherColor.plane[0].matrix, nullptr);
   // A cached brush made with the old thresholds is dropped with them.
-  pdev()->pBrushCache = EngAllocMem(0, 64, RENDER_POOL_TAG);
-  pdev()->brushCacheKey = 0x123456;
+  pdev()->scratch.pBrushCache = EngAllocMem(0, 64, RENDER_POOL_TAG);
+  pdev()->scratch.brushCacheKey = 0x123456;
   EXPECT_EQ(Esc(11045, std::vector<BYTE>(2000, 7)), 1u);
-  EXPECT_EQ(pdev()->pBrushCache, nullptr);
-  EXPECT_EQ(pdev()->brushCacheKey, -1);
-  const BYTE* built = pdev()->ditherColor.plane[0].matrix;
+  EXPECT_EQ(pdev()->scratch.pBrushCache, nullptr);
+  EXPECT_EQ(pdev()->scratch.brushCacheKey, -1);
+  const BYTE* built = pdev()->dither.ditherColor.plane[0].matrix;
   ASSERT_NE(built, nullptr);
-  EXPECT_NE(pdev()->ditherMono.plane[3].matrix, nullptr);
+  EXPECT_NE(pdev()->dither.ditherMono.plane[3].matrix, nullptr);
   // Once built, further curves are ignored.
   EXPECT_EQ(Esc(11044, std::vector<BYTE>(1024, 9)), 1u);
-  EXPECT_EQ(pdev()->ditherColor.plane[0].matrix, built);
+  EXPECT_EQ(pdev()->dither.ditherColor.plane[0].matrix, built);
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ class GeometryTest : public PdevTest {};
 
 TEST_F(GeometryTest, BandAreaPerBindingSideAndPageParity) {
   PDEV& p = *pdev();
-  p.bindingPixels = 40;
-  p.centerShift = 7;
+  p.device.bindingPixels = 40;
+  p.device.centerShift = 7;
   struct Case {
     SHORT duplex;
     DWORD finishing;
@@ -72,13 +72,13 @@ TEST_F(GeometryTest, BandAreaPerBindingSideAndPageParity) {
     SCOPED_TRACE(testing::Message() << c.duplex << " " << c.finishing << " " << c.side);
     p.dm.dm.dmDuplex = c.duplex;
     p.dm.ex.dwFinishingMode = c.finishing;
-    p.bindingSide = c.side;
+    p.device.bindingSide = c.side;
     GetBandWidth(&p, 1);
-    EXPECT_EQ(p.bandArea.x, c.odd.x);
-    EXPECT_EQ(p.bandArea.y, c.odd.y);
+    EXPECT_EQ(p.sheet.bandArea.x, c.odd.x);
+    EXPECT_EQ(p.sheet.bandArea.y, c.odd.y);
     GetBandWidth(&p, 2);
-    EXPECT_EQ(p.bandArea.x, c.even.x);
-    EXPECT_EQ(p.bandArea.y, c.even.y);
+    EXPECT_EQ(p.sheet.bandArea.x, c.even.x);
+    EXPECT_EQ(p.sheet.bandArea.y, c.even.y);
   }
 }
 
@@ -87,16 +87,16 @@ TEST_F(GeometryTest, BindingSideSwapsOnDuplexAndMarginScales) {
   p.dm.ex.bindingMargin = 127;  // 12.7 mm: 300 pixels at 600 dpi
   p.dm.ex.bindingEdge = 0x12;
   EXPECT_EQ(GetBandInfo(&p), 300);
-  EXPECT_EQ(p.bindingSide, 2);
+  EXPECT_EQ(p.device.bindingSide, 2);
   p.dm.ex.bindingEdgeSwap = 1;
   p.dm.dm.dmDuplex = 2;
   EXPECT_EQ(GetBandInfo(&p), 300);
-  EXPECT_EQ(p.bindingSide, 4);
+  EXPECT_EQ(p.device.bindingSide, 4);
   p.dm.ex.dwFinishingMode = 1;
   EXPECT_EQ(GetBandInfo(&p), 600);
   p.dm.ex.bindingEdge = 0x07;
   EXPECT_EQ(GetBandInfo(&p), 0);
-  EXPECT_EQ(p.bindingSide, 0);
+  EXPECT_EQ(p.device.bindingSide, 0);
 }
 
 TEST_F(GeometryTest, DuplexSidesAlternateFromTheFront) {
@@ -108,21 +108,21 @@ TEST_F(GeometryTest, DuplexSidesAlternateFromTheFront) {
   std::vector<int> turns;
   for (int i = 0; i < 4; ++i) {
     SetDuplexSurfaceAndRotation(&p);
-    sides.push_back(p.sideCode);
+    sides.push_back(p.coding.sideCode);
     turns.push_back(p.dm.ex.flipFlags & 3);
   }
   EXPECT_EQ(sides, (std::vector<ULONG>{SIDE_FRONT, SIDE_BACK, SIDE_FRONT, SIDE_BACK}));
   // Long-edge duplex turns the back side.
   EXPECT_EQ(turns, (std::vector<int>{0, 3, 0, 3}));
   p.dm.dm.dmDuplex = 1;
-  p.sideCode = 0;
+  p.coding.sideCode = 0;
   SetDuplexSurfaceAndRotation(&p);
-  EXPECT_EQ(p.sideCode, 0u);
+  EXPECT_EQ(p.coding.sideCode, 0u);
 }
 
 TEST_F(GeometryTest, RectanglesMapForEachTurn) {
   PDEV& p = *pdev();
-  p.pageSize = {1000, 2000};
+  p.device.pageSize = {1000, 2000};
   struct Case {
     LONG sheetTurned;
     WORD flip;
@@ -138,7 +138,7 @@ TEST_F(GeometryTest, RectanglesMapForEachTurn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sheetTurned << " " << c.flip << " " << c.in.right);
-    p.sheetTurned = c.sheetTurned;
+    p.device.sheetTurned = c.sheetTurned;
     p.dm.ex.flipFlags = c.flip;
     RECTL r = c.in;
     TranslateCoordinatesForRECTL(&p, &r);
@@ -148,14 +148,14 @@ TEST_F(GeometryTest, RectanglesMapForEachTurn) {
     EXPECT_EQ(r.bottom, c.out.bottom);
   }
   // Without the limits, and with the offset and the tall resolution.
-  p.sheetTurned = 0;
+  p.device.sheetTurned = 0;
   p.dm.ex.flipFlags = 3;
   RECTL r{0, 0, 1200, 10};
   TranslateCoordinatesForRECTLEnableMinus(&p, &r);
   EXPECT_EQ(r.left, -201);
   p.dm.ex.flipFlags = 0;
-  p.multiOffset = {5, 6};
-  p.resOption = 1;
+  p.sheet.multiOffset = {5, 6};
+  p.device.resOption = 1;
   r = {1, 2, 3, 4};
   TranslateCoordinatesForRECTL(&p, &r);
   EXPECT_EQ(r.left, 6);
@@ -166,58 +166,58 @@ TEST_F(GeometryTest, RectanglesMapForEachTurn) {
 
 TEST_F(GeometryTest, NupOffsetsFollowTheCellOrder) {
   PDEV& p = *pdev();
-  p.nupMode = 1;  // square grid, portrait
+  p.device.nupMode = 1;  // square grid, portrait
   p.dm.ex.nupColumns = p.dm.ex.nupRows = 2;
   p.dm.ex.nupOrder = 1;
-  p.gridSize = {1000, 1400};
-  p.bandArea = {10, 20};
+  p.sheet.gridSize = {1000, 1400};
+  p.sheet.bandArea = {10, 20};
   std::vector<std::pair<LONG, LONG>> got;
   for (LONG b = 0; b < 4; ++b) {
-    p.nupIndex = b;
+    p.sheet.nupIndex = b;
     SetMultiPageOffset(&p);
-    got.push_back({p.multiOffset.x, p.multiOffset.y});
+    got.push_back({p.sheet.multiOffset.x, p.sheet.multiOffset.y});
   }
   EXPECT_EQ(got, (Cells{{10, 20}, {510, 20}, {10, 720}, {510, 720}}));
   // The back of a long-edge duplex sheet takes the back order (48 for 1).
-  EXPECT_EQ(p.nupLayout[0], 1);
-  EXPECT_EQ(p.nupLayout[1], 48);
+  EXPECT_EQ(p.nup.nupLayout[0], 1);
+  EXPECT_EQ(p.nup.nupLayout[1], 48);
   p.dm.dm.dmDuplex = 2;
-  p.sideCode = SIDE_BACK;
-  p.nupIndex = 0;
+  p.coding.sideCode = SIDE_BACK;
+  p.sheet.nupIndex = 0;
   SetMultiPageOffset(&p);
-  EXPECT_EQ(p.multiOffset.x, 510);
-  EXPECT_EQ(p.multiOffset.y, 720);
+  EXPECT_EQ(p.sheet.multiOffset.x, 510);
+  EXPECT_EQ(p.sheet.multiOffset.y, 720);
 }
 
 TEST_F(GeometryTest, BookletOffsetsOfTwoPagesPerSide) {
   PDEV& p = *pdev();
-  p.nupMode = 3;
+  p.device.nupMode = 3;
   p.dm.ex.dwFinishingMode = 1;
   p.dm.ex.nupColumns = 1;
   p.dm.ex.nupRows = 2;
-  p.pageWidth = 4000;
-  p.pageHeight = 6000;
-  p.gridSize = {3000, 5000};
-  p.sheetArea = {100, 200};
-  p.bandArea = {60, 300};
-  p.bookletOffset[0] = 50;  // 2 x 50 below a.y: the formulas apply
+  p.sheet.pageWidth = 4000;
+  p.sheet.pageHeight = 6000;
+  p.sheet.gridSize = {3000, 5000};
+  p.device.sheetArea = {100, 200};
+  p.sheet.bandArea = {60, 300};
+  p.device.bookletOffset[0] = 50;  // 2 x 50 below a.y: the formulas apply
   // C = (4000 - 120 - 100) / 2 = 1890; x = a.x + C unturned left-to-right.
   // Odd t: (6000 - 400 - 300) / 2 = 2650 >= C -> y = a.y / 2 = 150.
   // Even t: y = 3000 - 150 - 200 = 2650. Rows are 2500 apart.
   const std::pair<LONG, LONG> want[2] = {{1950, 2650}, {1950, 2500 + 150}};
   for (LONG b = 0; b < 2; ++b) {
-    p.nupIndex = b;
+    p.sheet.nupIndex = b;
     SetMultiPageOffset(&p);
-    EXPECT_EQ(p.multiOffset.x, want[b].first) << b;
-    EXPECT_EQ(p.multiOffset.y, want[b].second) << b;
+    EXPECT_EQ(p.sheet.multiOffset.x, want[b].first) << b;
+    EXPECT_EQ(p.sheet.multiOffset.y, want[b].second) << b;
   }
   // Right to left: mirrored down the sheet and x on the other side.
   p.dm.ex.bookletFlags = 0x2;
-  p.nupLayout[0] = 0;
-  p.nupIndex = 0;
+  p.nup.nupLayout[0] = 0;
+  p.sheet.nupIndex = 0;
   SetMultiPageOffset(&p);
-  EXPECT_EQ(p.multiOffset.x, 60 - 1890);
-  EXPECT_EQ(p.multiOffset.y, 6000 - 5000 - 2650);
+  EXPECT_EQ(p.sheet.multiOffset.x, 60 - 1890);
+  EXPECT_EQ(p.sheet.multiOffset.y, 6000 - 5000 - 2650);
 }
 
 // Four pages per side on a 2 x 2 grid, order code 1 (landscape: 0x200000).
@@ -283,24 +283,24 @@ TEST_F(GeometryTest, BookletOffsetsOfFourPagesPerSide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PDEV& p = *pdev();
-    p.nupMode = c.nupMode;
+    p.device.nupMode = c.nupMode;
     p.dm.ex.dwFinishingMode = 1;
     p.dm.ex.bookletFlags = c.flags;
     p.dm.ex.nupColumns = p.dm.ex.nupRows = 2;
     p.dm.ex.nupOrder = 0x10001;
     p.dm.ex.flipFlags = 0;
-    p.nupLayout[0] = p.nupLayout[1] = 0;
-    p.sheetTurned = c.turned;
-    p.pageWidth = c.W;
-    p.pageHeight = c.H;
-    p.gridSize = c.grid;
-    p.sheetArea = {100, 200};
-    p.bandArea = c.a;
+    p.nup.nupLayout[0] = p.nup.nupLayout[1] = 0;
+    p.device.sheetTurned = c.turned;
+    p.sheet.pageWidth = c.W;
+    p.sheet.pageHeight = c.H;
+    p.sheet.gridSize = c.grid;
+    p.device.sheetArea = {100, 200};
+    p.sheet.bandArea = c.a;
     Cells got;
     for (LONG b = 0; b < 4; ++b) {
-      p.nupIndex = b;
+      p.sheet.nupIndex = b;
       SetMultiPageOffset(&p);
-      got.push_back({p.multiOffset.x, p.multiOffset.y});
+      got.push_back({p.sheet.multiOffset.x, p.sheet.multiOffset.y});
     }
     EXPECT_EQ(got, c.want);
   }
@@ -308,12 +308,12 @@ TEST_F(GeometryTest, BookletOffsetsOfFourPagesPerSide) {
 
 TEST_F(GeometryTest, FrameLinesAroundEveryCell) {
   PDEV& p = *pdev();
-  p.dpi = 300;
-  p.planeBytes = 4;
+  p.device.dpi = 300;
+  p.device.planeBytes = 4;
   p.dm.ex.nupColumns = 2;
   p.dm.ex.nupRows = 1;
-  p.gridSize = {32, 8};
-  p.bandArea = {0, 0};
+  p.sheet.gridSize = {32, 8};
+  p.sheet.bandArea = {0, 0};
   std::vector<BYTE> k(4 * 8, 0);
   DrwMltFrmForBlackPlane(&p, k.data(), 32, 8);
   // Top and bottom lines full; verticals at 0, 15 (end of cell 1) and 31.
@@ -329,8 +329,8 @@ TEST_F(GeometryTest, FrameLinesAroundEveryCell) {
   }
   // Dashed at 300 dpi: 48 pixels of ink, 32 of gap along x.
   p.dm.ex.dwPageBorder = 2;
-  p.planeBytes = 16;
-  p.gridSize = {128, 4};
+  p.device.planeBytes = 16;
+  p.sheet.gridSize = {128, 4};
   p.dm.ex.nupColumns = 1;
   std::vector<BYTE> d(16 * 4, 0);
   DrwMltFrmForBlackPlane(&p, d.data(), 128, 4);
@@ -341,11 +341,11 @@ TEST_F(GeometryTest, FrameLinesAroundEveryCell) {
 
 TEST_F(GeometryTest, BitmapCellsAndErase) {
   PDEV& p = *pdev();
-  p.nupMode = 1;
+  p.device.nupMode = 1;
   p.dm.ex.nupColumns = p.dm.ex.nupRows = 2;
   p.dm.ex.nupPages = 4;
   p.dm.ex.nupOrder = 0x10 | (0x4u << 16);
-  p.pageSize = {2, 2};
+  p.device.pageSize = {2, 2};
   POINTL pt{};
   SetPosBmp(&p, 1, &pt);  // order 16: bottom row first
   EXPECT_EQ(pt.x, 0);
@@ -358,7 +358,7 @@ TEST_F(GeometryTest, BitmapCellsAndErase) {
   EXPECT_EQ(pt.x, 2);
   EXPECT_EQ(pt.y, 0);
 
-  p.bandSize = {4, 4};
+  p.band.bandSize = {4, 4};
   std::vector<BYTE> bits(4 * 4 * 3, 0);
   SURFOBJ so{};
   so.dhpdev = reinterpret_cast<DHPDEV>(&p);

@@ -74,11 +74,12 @@ class ImageTest : public DrawTest {
   }
   void Bind() {
     PDEV& p = *pdev();
-    p.hXformImage = p.hXformGraphics = xform_.get();
-    p.TranslateStretchRGBBitmapToBinary = ::TranslateStretchRGBBitmapToBinary;
-    p.TranslateStretchRGBBitmapToGrayBinary = ::TranslateStretchRGBBitmapToGrayBinary;
+    p.colour.hXformImage = p.colour.hXformGraphics = xform_.get();
+    p.colour.TranslateStretchRGBBitmapToBinary = ::TranslateStretchRGBBitmapToBinary;
+    p.colour.TranslateStretchRGBBitmapToGrayBinary = ::TranslateStretchRGBBitmapToGrayBinary;
     std::memset(flat_, kThreshold, sizeof flat_);
-    ColorDither* sets[] = {&p.ditherColor, &p.ditherColorPage, &p.ditherMono, &p.ditherMonoPage};
+    ColorDither* sets[] = {&p.dither.ditherColor, &p.dither.ditherColorPage, &p.dither.ditherMono,
+                           &p.dither.ditherMonoPage};
     for (int i = 0; i < 4; ++i) {
       saved_[i] = *sets[i];
       sets[i]->mode = 1;
@@ -88,12 +89,12 @@ class ImageTest : public DrawTest {
   void Unbind() {
     PDEV* p = pdev();
     if (!p) return;
-    ColorDither* sets[] = {&p->ditherColor, &p->ditherColorPage, &p->ditherMono,
-                           &p->ditherMonoPage};
+    ColorDither* sets[] = {&p->dither.ditherColor, &p->dither.ditherColorPage,
+                           &p->dither.ditherMono, &p->dither.ditherMonoPage};
     for (int i = 0; i < 4; ++i) *sets[i] = saved_[i];
-    if (p->pTempBuf) EngFreeUserMem(p->pTempBuf);
-    p->pTempBuf = nullptr;
-    p->cbTempBuf = 0;
+    if (p->scratch.pTempBuf) EngFreeUserMem(p->scratch.pTempBuf);
+    p->scratch.pTempBuf = nullptr;
+    p->scratch.cbTempBuf = 0;
   }
 
   // A translation from an indexed palette of 0x00BBGGRR colours to the device.

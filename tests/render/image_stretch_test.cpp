@@ -105,7 +105,8 @@ TEST_F(ImageStretchTest, EveryDepthStretchedUpDownAndMirrored) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "format " << c.fmt << " bottom-up " << c.bottomUp << " extra " << c.extra);
-    for (BYTE* pl : pdev()->plane) std::memset(pl, 0, pdev()->planeBytes * pdev()->planeHeight);
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     Source s = Make(c.fmt, 7, 5, c.bottomUp, c.extra);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(Stretch(s, dsts[i], srcs[i]));
     CheckPage([&](int p, LONG x, LONG y) {
@@ -125,7 +126,8 @@ TEST_F(ImageStretchTest, ClipsCutTheImage) {
   const RECTL rects[] = {{0, 0, 20, 10}, {25, 5, 61, 18}, {61, 5, 70, 30}, {10, 30, 96, 40}};
   for (size_t n : {size_t(1), size_t(4)}) {
     SCOPED_TRACE(n);
-    for (BYTE* pl : pdev()->plane) std::memset(pl, 0, pdev()->planeBytes * pdev()->planeHeight);
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
     CLIPOBJ* pco = eng::CreateRegionClip(rects + (n == 1 ? 1 : 0), n);
     ASSERT_TRUE(Stretch(s, dst, src, pco));
     EngDeleteClip(pco);
@@ -165,9 +167,9 @@ TEST_F(ImageStretchTest, TurnedPagesEqualTheUprightResultMoved) {
     for (const Turn& t : turns) {
       SCOPED_TRACE(testing::Message()
                    << "600x1200 " << res << " turned " << t.sheetTurned << " flip " << t.flip);
-      pdev()->sheetTurned = t.sheetTurned;
+      pdev()->device.sheetTurned = t.sheetTurned;
       pdev()->dm.ex.flipFlags = t.flip;
-      pdev()->pageSize = t.sheetTurned ? SIZEL{lines, kWidth} : SIZEL{kWidth, lines};
+      pdev()->device.pageSize = t.sheetTurned ? SIZEL{lines, kWidth} : SIZEL{kWidth, lines};
       Scramble(7);
       std::vector<BYTE> before[4];
       for (int p = 0; p < 4; ++p) before[p] = Snapshot(p);
@@ -177,8 +179,8 @@ TEST_F(ImageStretchTest, TurnedPagesEqualTheUprightResultMoved) {
                             nullptr, nullptr, 0xAACC));
       // Expected device planes: the snapshot, then each drawn page pixel moved.
       std::vector<std::vector<int>> want(4, std::vector<int>(kWidth * kHeight, -1));
-      for (LONG y = 0; y < pdev()->pageSize.cy; ++y)
-        for (LONG x = 0; x < pdev()->pageSize.cx; ++x) {
+      for (LONG y = 0; y < pdev()->device.pageSize.cy; ++y)
+        for (LONG x = 0; x < pdev()->device.pageSize.cx; ++x) {
           int ink[4] = {-1, -1, -1, -1};
           for (int p = 0; p < 4; ++p) {
             bool in;
@@ -198,15 +200,15 @@ TEST_F(ImageStretchTest, TurnedPagesEqualTheUprightResultMoved) {
         }
       CheckPage([&](int p, LONG x, LONG y) {
         const int w = want[p][y * kWidth + x];
-        return w < 0 ? SnapBit(before[p], LONG(pdev()->planeBytes), x, y) : w == 1;
+        return w < 0 ? SnapBit(before[p], LONG(pdev()->device.planeBytes), x, y) : w == 1;
       });
     }
   }
 }
 
 TEST_F(ImageStretchTest, QuarterTurnedComplexClipDrawsOneCallPerColumnRun) {
-  pdev()->sheetTurned = 1;
-  pdev()->pageSize = SIZEL{kHeight, kWidth};
+  pdev()->device.sheetTurned = 1;
+  pdev()->device.pageSize = SIZEL{kHeight, kWidth};
   Source s = Make(BMF_24BPP, 7, 5);
   const RECTL src{0, 0, 7, 5}, dst{2, 2, 30, 40};
   // Columns 4..9 run through two touching rectangles, then a gap, then one more.
@@ -258,7 +260,8 @@ TEST_F(ImageStretchTest, EngineStretchWithAMaskKeepsThePageUnderIt) {
   for (bool mirrored : {false, true}) {
     SCOPED_TRACE(mirrored ? "right to left" : "left to right");
     for (int p = 0; p < 4; ++p)
-      std::memset(pdev()->plane[p], 0xFF, pdev()->planeBytes * pdev()->planeHeight);
+      std::memset(pdev()->sheet.plane[p], 0xFF,
+                  pdev()->device.planeBytes * pdev()->device.planeHeight);
     RECTL dst = mirrored ? RECTL{36, 10, 20, 26} : RECTL{20, 10, 36, 26}, src{0, 0, 8, 8};
     POINTL maskAt{0, 0};
     ASSERT_TRUE(DrvStretchBlt(&surf_, &img.so, &mask.so, nullptr, xlo, nullptr, nullptr, &dst, &src,
@@ -294,7 +297,7 @@ TEST_F(ImageStretchTest, LargeMaskedStretchIsTiledUnderTheBudget) {
        at = trace.find("(jx, jy)", at + 1))
     ++tiles;
   EXPECT_EQ(tiles, 56u);
-  EXPECT_EQ(pdev()->cbTempBuf, 0x80000u);
+  EXPECT_EQ(pdev()->scratch.cbTempBuf, 0x80000u);
   // The last tile ends on the caller's corner.
   EXPECT_NE(trace.find("prclDst = (12571,12625,13000,13000)"), std::string::npos)
       << trace.substr(trace.size() - 400);
@@ -305,8 +308,8 @@ TEST_F(ImageStretchTest, LargeMaskedStretchIsTiledUnderTheBudget) {
 TEST_F(ImageStretchTest, TurnedSourceSplitUnderASmallBudgetDrawsWhatTheClipShows) {
   const ULONG division = Division;
   Division = 0x10000;
-  pdev()->sheetTurned = 1;
-  pdev()->pageSize = SIZEL{kHeight, kWidth};
+  pdev()->device.sheetTurned = 1;
+  pdev()->device.pageSize = SIZEL{kHeight, kWidth};
   Source s = Make(BMF_24BPP, 160, 160);
   const RECTL src{0, 0, 160, 160}, dst{0, 0, 160, 160}, clip{5, 5, 30, 50};
   CLIPOBJ* pco = eng::CreateRegionClip(&clip, 1);
@@ -319,7 +322,7 @@ TEST_F(ImageStretchTest, TurnedSourceSplitUnderASmallBudgetDrawsWhatTheClipShows
   EngDeleteClip(pco);
   ASSERT_TRUE(ok);
   EXPECT_EQ(eng::DebugSink().find("(idx, idy) = (1, 1)"), std::string::npos);
-  EXPECT_EQ(pdev()->cbTempBuf, 0x10000u);
+  EXPECT_EQ(pdev()->scratch.cbTempBuf, 0x10000u);
   std::vector<std::vector<int>> want(4, std::vector<int>(kWidth * kHeight, 0));
   for (LONG y = clip.top; y < clip.bottom; ++y)
     for (LONG x = clip.left; x < clip.right; ++x) {
@@ -347,7 +350,7 @@ TEST_F(ImageStretchTest, NoOperandPairsClearKeepOrInvert) {
     ASSERT_TRUE(RasPnStretchBlt(&surf_, &s.img.so, nullptr, s.xlo, &dst, &src, &clip, nullptr,
                                 nullptr, c.pair, 0, 0));
     CheckPage([&](int p, LONG x, LONG y) {
-      const bool d = SnapBit(before[p], LONG(pdev()->planeBytes), x, y);
+      const bool d = SnapBit(before[p], LONG(pdev()->device.planeBytes), x, y);
       const bool in = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
       return in ? c.f(d) == 1 : d;
     });
@@ -379,7 +382,7 @@ TEST_F(ImageStretchTest, BlackAndWhiteSrcAndInksAllPlanesAlike) {
   POINTL at{0, 0};
   ASSERT_TRUE(DrvBitBlt(&surf_, &img.so, nullptr, nullptr, xlo, &dst, &at, nullptr, nullptr,
                         nullptr, 0x8888));
-  EXPECT_TRUE(pdev()->blackTextSeen);
+  EXPECT_TRUE(pdev()->sheet.blackTextSeen);
   CheckPage([&](int, LONG x, LONG y) {
     const bool in = x >= dst.left && x < dst.right && y >= dst.top && y < dst.bottom;
     return in && (x - dst.left + 2 * (y - dst.top)) % 3 == 0;
@@ -389,7 +392,8 @@ TEST_F(ImageStretchTest, BlackAndWhiteSrcAndInksAllPlanesAlike) {
 TEST_F(ImageStretchTest, MonochromePageNeverWritesColourPlanes) {
   Page(600, 0, 8);
   for (int p = 0; p < 3; ++p)
-    std::memset(pdev()->plane[p], 0x5A, pdev()->planeBytes * pdev()->planeHeight);
+    std::memset(pdev()->sheet.plane[p], 0x5A,
+                pdev()->device.planeBytes * pdev()->device.planeHeight);
   Source s = Make(BMF_24BPP, 7, 5);
   Source s4 = Make(BMF_4BPP, 9, 9);
   const RECTL src{0, 0, 7, 5}, dst{3, 2, 40, 20}, blt{50, 10, 59, 19};
@@ -398,7 +402,7 @@ TEST_F(ImageStretchTest, MonochromePageNeverWritesColourPlanes) {
   POINTL at{0, 0};
   ASSERT_TRUE(DrvBitBlt(&surf_, &s4.img.so, nullptr, nullptr, s4.xlo, &b, &at, nullptr, nullptr,
                         nullptr, 0x8888));
-  EXPECT_EQ(pdev()->planesTouched, 0u);
+  EXPECT_EQ(pdev()->sheet.planesTouched, 0u);
   CheckPage([&](int p, LONG x, LONG y) {
     if (p < 3) return bool((0x5A >> (7 - (x & 7))) & 1);
     bool in;
@@ -422,8 +426,8 @@ TEST_F(ImageStretchTest, RefusalsAndFailuresReportFalseAndLeakNothing) {
   EXPECT_FALSE(DrvStretchBlt(&surf_, &rle.so, nullptr, nullptr, nullptr, nullptr, nullptr, &d, &r,
                              nullptr, kColorOnColor));
   // Every allocation of a turned, copied, masked blit failing in turn.
-  pdev()->sheetTurned = 1;
-  pdev()->pageSize = SIZEL{kHeight, kWidth};
+  pdev()->device.sheetTurned = 1;
+  pdev()->device.pageSize = SIZEL{kHeight, kWidth};
   TestImage mask(BMF_1BPP, 16, 16);
   std::memset(mask.bits.data(), 0xFF, mask.bits.size());
   POINTL at{0, 0};

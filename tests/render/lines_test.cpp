@@ -56,21 +56,22 @@ class LinesTest : public DrawTest {
   // same size unless set otherwise.
   void Resize(LONG w, LONG h) {
     PDEV& p = *pdev();
-    for (BYTE*& pl : p.plane) EngFreeMem(pl), pl = nullptr;
-    p.planeWidth = ULONG(w);
-    p.planeBytes = ULONG(w / 8);
-    p.planeHeight = ULONG(h);
-    p.pageHeight = Is600x1200(&p) ? h / 2 : h;
-    for (BYTE*& pl : p.plane) {
+    for (BYTE*& pl : p.sheet.plane) EngFreeMem(pl), pl = nullptr;
+    p.device.planeWidth = ULONG(w);
+    p.device.planeBytes = ULONG(w / 8);
+    p.device.planeHeight = ULONG(h);
+    p.sheet.pageHeight = Is600x1200(&p) ? h / 2 : h;
+    for (BYTE*& pl : p.sheet.plane) {
       pl = static_cast<BYTE*>(
-          EngAllocMem(FL_ZERO_MEMORY, p.planeBytes * p.planeHeight, RENDER_POOL_TAG));
+          EngAllocMem(FL_ZERO_MEMORY, p.device.planeBytes * p.device.planeHeight, RENDER_POOL_TAG));
       ASSERT_NE(pl, nullptr);
     }
-    p.pageSize = SIZEL{w, h};
+    p.device.pageSize = SIZEL{w, h};
     surf_.sizlBitmap = SIZEL{w, h};
   }
   void Clear() {
-    for (BYTE* pl : pdev()->plane) std::memset(pl, 0, pdev()->planeBytes * pdev()->planeHeight);
+    for (BYTE* pl : pdev()->sheet.plane)
+      std::memset(pl, 0, pdev()->device.planeBytes * pdev()->device.planeHeight);
   }
 
   BOOL Stroke(const std::vector<POINTFIX>& pts, CLIPOBJ* pco = nullptr, LINEATTRS* la = nullptr,
@@ -96,8 +97,8 @@ class LinesTest : public DrawTest {
 
   Pixels Ink(int plane) const {
     Pixels px;
-    for (LONG y = 0; y < LONG(pdev_->planeHeight); ++y)
-      for (LONG x = 0; x < LONG(pdev_->planeBytes * 8); ++x)
+    for (LONG y = 0; y < LONG(pdev_->device.planeHeight); ++y)
+      for (LONG x = 0; x < LONG(pdev_->device.planeBytes * 8); ++x)
         if (Bit(plane, x, y)) px.insert({x, y});
     return px;
   }
@@ -212,7 +213,7 @@ TEST_F(LinesTest, FarOffPagePointsDrawOnlyInsideTheClip) {
   CLIPOBJ* pco = eng::CreateRegionClip(&clip, 1);
   for (int i = 0; i < 300; ++i) ASSERT_TRUE(Stroke(segment(i), pco, nullptr, kCopy, kOrange));
   EngDeleteClip(pco);
-  const LONG bytes = LONG(pdev()->planeBytes);
+  const LONG bytes = LONG(pdev()->device.planeBytes);
   for (int p = 0; p < 4; ++p)
     for (LONG y = 0; y < kHeight; ++y)
       for (LONG x = 0; x < kWidth; ++x)
@@ -368,11 +369,11 @@ TEST_F(LinesTest, MixesDrawAsTheirRop2s) {
       const POINTL a{3, y}, b{90, diagonal ? 30 : y};
       ASSERT_TRUE(StrokePx({a, b}, nullptr, nullptr, MIX(fg | fg << 8), kOrange));
       const Pixels line = ModelLine(a, b);
-      const auto* rb = static_cast<const RealizedBrush*>(pdev()->pBrushCache);
+      const auto* rb = static_cast<const RealizedBrush*>(pdev()->scratch.pBrushCache);
       if (fg != R2_NOP) {
         ASSERT_NE(rb, nullptr);
       }
-      const LONG bytes = LONG(pdev()->planeBytes);
+      const LONG bytes = LONG(pdev()->device.planeBytes);
       for (int p = 0; p < 4; ++p)
         for (LONG py = 0; py < kHeight; ++py)
           for (LONG px = 0; px < kWidth; ++px) {
@@ -393,7 +394,7 @@ TEST_F(LinesTest, MixesDrawAsTheirRop2s) {
   // R2_BLACK draws black whatever the brush; R2_WHITE leaves no ink.
   Clear();
   ASSERT_TRUE(StrokePx({{3, y}, {90, y}}, nullptr, nullptr, 0x0101, kOrange));
-  EXPECT_EQ(pdev()->brushCacheKey, 0);
+  EXPECT_EQ(pdev()->scratch.brushCacheKey, 0);
   ASSERT_TRUE(StrokePx({{3, y}, {90, y}}, nullptr, nullptr, 0x1010, 0));
   for (int p = 0; p < 4; ++p) EXPECT_TRUE(Ink(p).empty()) << p;
 }
@@ -441,12 +442,12 @@ TEST_F(LinesTest, TurnedPagesDrawTheUprightStrokeTurned) {
   for (const Turn& t : turns) {
     if (t.sheetTurned) {
       Resize(40, 96);
-      pdev()->pageSize = SIZEL{96, 40};  // the page as drawn, before turning
+      pdev()->device.pageSize = SIZEL{96, 40};  // the page as drawn, before turning
       surf_.sizlBitmap = SIZEL{96, 40};
     } else {
       Resize(96, 40);
     }
-    pdev()->sheetTurned = t.sheetTurned;
+    pdev()->device.sheetTurned = t.sheetTurned;
     pdev()->dm.ex.flipFlags = t.flip;
     draw();
     for (int p = 0; p < 4; ++p) {
@@ -488,17 +489,17 @@ TEST_F(LinesTest, RefusalsAndFailures) {
   BRUSHOBJ bo{};
   bo.iSolidColor = kOrange;
   EXPECT_TRUE(DrvStrokePath(&surf_, ppo, nullptr, nullptr, &bo, nullptr, nullptr, 0x0B0B));
-  EXPECT_EQ(pdev()->pBrushCache, nullptr);
+  EXPECT_EQ(pdev()->scratch.pBrushCache, nullptr);
   for (int p = 0; p < 4; ++p) EXPECT_TRUE(Ink(p).empty());
   // The brush cannot be realised: the stroke fails, the colour is kept.
   eng::MemFailAt(1);
   EXPECT_FALSE(DrvStrokePath(&surf_, ppo, nullptr, nullptr, &bo, nullptr, nullptr, kCopy));
   eng::MemFailAt(0);
   EXPECT_EQ(bo.iSolidColor, kOrange);
-  EXPECT_EQ(pdev()->brushCacheKey, -1);
+  EXPECT_EQ(pdev()->scratch.brushCacheKey, -1);
   // A later stroke realises it and draws.
   EXPECT_TRUE(DrvStrokePath(&surf_, ppo, nullptr, nullptr, &bo, nullptr, nullptr, kCopy));
-  EXPECT_EQ(pdev()->brushCacheKey, LONG(kOrange));
+  EXPECT_EQ(pdev()->scratch.brushCacheKey, LONG(kOrange));
   eng::DeletePath(ppo);
 }
 
@@ -508,14 +509,14 @@ TEST_F(MonoLinesTest, DiagonalAcrossAnA3SheetAt1200DpiStaysInside) {
   MakePage(1200, 0, 8);
   const LONG w = 14032, h = 19843;  // 297 x 420 mm
   Resize(w, 19968);
-  pdev()->pageSize = SIZEL{w, h};
+  pdev()->device.pageSize = SIZEL{w, h};
   surf_.sizlBitmap = SIZEL{w, h};
   // Through both corners of the sheet, from a sheet's size beyond each.
   ASSERT_TRUE(Stroke({Fx(-(w - 1), -(h - 1)), Fx(2 * (w - 1), 2 * (h - 1))}));
-  const BYTE* k = pdev()->plane[3];
-  const LONG bytes = LONG(pdev()->planeBytes);
+  const BYTE* k = pdev()->sheet.plane[3];
+  const LONG bytes = LONG(pdev()->device.planeBytes);
   LONG lastX = -1;
-  for (LONG y = 0; y < LONG(pdev()->planeHeight); ++y) {
+  for (LONG y = 0; y < LONG(pdev()->device.planeHeight); ++y) {
     LONG count = 0, x = -1;
     for (LONG i = 0; i < bytes; ++i)
       if (BYTE b = k[int64_t(y) * bytes + i])

@@ -26,18 +26,18 @@ using RegDataTest = PdevTest;
 TEST_F(RegDataTest, DefaultsWhenNothingIsSet) {
   Division = 1;
   PDEV& p = *pdev();
-  p.DrvComp = 7;
+  p.printerData.DrvComp = 7;
   GetRegData(&p);
-  EXPECT_EQ(p.bandCount, 0);
+  EXPECT_EQ(p.band.bandCount, 0);
   EXPECT_EQ(Division, 0x80000u);
-  EXPECT_EQ(p.defaultFont[0], 0);
-  EXPECT_EQ(p.cbDefaultFont, 0u);
-  EXPECT_EQ(p.fallDownType, 0u);
-  EXPECT_EQ(p.speed, 1u);
-  EXPECT_EQ(p.DrvComp, 1u);
-  EXPECT_EQ(p.ColorModule2[0], 0);
-  EXPECT_EQ(p.SuperColor2[0], 0);
-  EXPECT_EQ(p.CompressModule2[0], 0);
+  EXPECT_EQ(p.printerData.defaultFont[0], 0);
+  EXPECT_EQ(p.printerData.cbDefaultFont, 0u);
+  EXPECT_EQ(p.printerData.fallDownType, 0u);
+  EXPECT_EQ(p.printerData.speed, 1u);
+  EXPECT_EQ(p.printerData.DrvComp, 1u);
+  EXPECT_EQ(p.printerData.ColorModule2[0], 0);
+  EXPECT_EQ(p.printerData.SuperColor2[0], 0);
+  EXPECT_EQ(p.printerData.CompressModule2[0], 0);
 }
 
 TEST_F(RegDataTest, NumbersAreBounded) {
@@ -64,18 +64,18 @@ TEST_F(RegDataTest, NumbersAreBounded) {
     PDEV& p = *pdev();
     GetRegData(&p);
     const std::u16string n = c.name;
-    ULONG got = n == u"Banding"    ? ULONG(p.bandCount)
+    ULONG got = n == u"Banding"    ? ULONG(p.band.bandCount)
                 : n == u"Division" ? Division
-                : n == u"Speed"    ? p.speed
-                : n == u"DrvComp"  ? p.DrvComp
-                                   : p.fallDownType;
+                : n == u"Speed"    ? p.printerData.speed
+                : n == u"DrvComp"  ? p.printerData.DrvComp
+                                   : p.printerData.fallDownType;
     EXPECT_EQ(got, c.expected) << std::string(n.begin(), n.end()) << " " << c.value;
   }
   // A value of the wrong size is as good as missing.
   spool_capture::ClearValues();
   spool_capture::SetValue(u"DrvComp", std::string(2, '\0'));
   GetRegData(pdev());
-  EXPECT_EQ(pdev()->DrvComp, 1u);
+  EXPECT_EQ(pdev()->printerData.DrvComp, 1u);
 }
 
 TEST_F(RegDataTest, StringsFitTheirFieldsOrStayEmpty) {
@@ -85,16 +85,16 @@ TEST_F(RegDataTest, StringsFitTheirFieldsOrStayEmpty) {
   SetString(u"CompressModule2", std::u16string(32, u'J'));  // no room for the terminator
   SetString(u"SuperColor2", u"VARNENHK.DLL");
   GetRegData(&p);
-  EXPECT_EQ(std::u16string(p.defaultFont), std::u16string(32, u'F'));
-  EXPECT_EQ(p.cbDefaultFont, 64u);
-  EXPECT_EQ(std::u16string(p.ColorModule2), std::u16string(31, u'C'));
-  EXPECT_EQ(p.CompressModule2[0], 0);
-  EXPECT_EQ(std::u16string(p.SuperColor2), u"VARNENHK.DLL");
+  EXPECT_EQ(std::u16string(p.printerData.defaultFont), std::u16string(32, u'F'));
+  EXPECT_EQ(p.printerData.cbDefaultFont, 64u);
+  EXPECT_EQ(std::u16string(p.printerData.ColorModule2), std::u16string(31, u'C'));
+  EXPECT_EQ(p.printerData.CompressModule2[0], 0);
+  EXPECT_EQ(std::u16string(p.printerData.SuperColor2), u"VARNENHK.DLL");
 
   SetString(u"DefaultFont", std::u16string(33, u'F'));
   GetRegData(&p);
-  EXPECT_EQ(p.defaultFont[0], 0);
-  EXPECT_EQ(p.cbDefaultFont, 0u);
+  EXPECT_EQ(p.printerData.defaultFont[0], 0);
+  EXPECT_EQ(p.printerData.cbDefaultFont, 0u);
 }
 
 TEST(ModuleNames, OnlyPlainFileNamesAreTaken) {
@@ -128,9 +128,9 @@ class ModuleTest : public PdevTest {
     std::fill(std::begin(szDriverName), std::end(szDriverName), 0);
     driver.copy(szDriverName, driver.size());
     PDEV& p = *pdev();
-    Name(p.CompressModule2, u"VARNJBGK.DLL");
-    Name(p.ColorModule2, u"VARNCOLK.DLL");
-    Name(p.SuperColor2, u"VARNENHK.DLL");
+    Name(p.printerData.CompressModule2, u"VARNJBGK.DLL");
+    Name(p.printerData.ColorModule2, u"VARNCOLK.DLL");
+    Name(p.printerData.SuperColor2, u"VARNENHK.DLL");
     p.dm.ex.SuperColorOn = 1;
     so_.dhpdev = reinterpret_cast<DHPDEV>(&p);
     images_ = eng::ImagesLoaded();
@@ -161,35 +161,35 @@ class ModuleTest : public PdevTest {
 TEST_F(ModuleTest, ColourDocumentBindsAllThreeModules) {
   PDEV& p = *pdev();
   ASSERT_TRUE(StartDoc());
-  EXPECT_NE(p.hJbigModule, nullptr);
-  EXPECT_NE(p.JBIGlibEndEncode, nullptr);
-  EXPECT_NE(p.hColorModule, nullptr);
-  EXPECT_NE(p.TranslateStretchRGBBitmapToGrayBinary, nullptr);
-  EXPECT_NE(p.hEnhanceModule, nullptr);
-  EXPECT_NE(p.TranslateStretchRGBBitmapToBinarySC, nullptr);
+  EXPECT_NE(p.jbig.hJbigModule, nullptr);
+  EXPECT_NE(p.jbig.JBIGlibEndEncode, nullptr);
+  EXPECT_NE(p.colour.hColorModule, nullptr);
+  EXPECT_NE(p.colour.TranslateStretchRGBBitmapToGrayBinary, nullptr);
+  EXPECT_NE(p.colour.hEnhanceModule, nullptr);
+  EXPECT_NE(p.colour.TranslateStretchRGBBitmapToBinarySC, nullptr);
   EXPECT_EQ(eng::ImagesLoaded(), images_ + 3);
   EXPECT_TRUE(p.fState & PDEV_DOC_STARTED);
-  EXPECT_EQ(p.jobId, 7u);
+  EXPECT_EQ(p.job.jobId, 7u);
   ASSERT_TRUE(DrvEndDoc(&so_, 0));
-  EXPECT_EQ(p.hColorModule, nullptr);
-  EXPECT_EQ(p.hJbigModule, nullptr);
+  EXPECT_EQ(p.colour.hColorModule, nullptr);
+  EXPECT_EQ(p.jbig.hJbigModule, nullptr);
   EXPECT_EQ(eng::ImagesLoaded(), images_);
 }
 
 TEST_F(ModuleTest, MonochromeDocumentNeverLoadsEnhancement) {
   pdev()->dm.ex.colorOutput = 8;
   ASSERT_TRUE(StartDoc());
-  EXPECT_EQ(pdev()->hEnhanceModule, nullptr);
-  EXPECT_EQ(pdev()->TranslateRGBBitmapBitsSC, nullptr);
+  EXPECT_EQ(pdev()->colour.hEnhanceModule, nullptr);
+  EXPECT_EQ(pdev()->colour.TranslateRGBBitmapBitsSC, nullptr);
   EXPECT_EQ(eng::ImagesLoaded(), images_ + 2);
 }
 
 TEST_F(ModuleTest, MissingEnhancementOnlyTurnsItOff) {
-  Name(pdev()->SuperColor2, u"NOSUCH.DLL");
+  Name(pdev()->printerData.SuperColor2, u"NOSUCH.DLL");
   ASSERT_TRUE(StartDoc());
-  EXPECT_EQ(pdev()->hEnhanceModule, nullptr);
-  EXPECT_EQ(pdev()->TranslateRGBBitmapToBinarySC, nullptr);
-  EXPECT_NE(pdev()->TranslateRGBBitmapToBinary, nullptr);
+  EXPECT_EQ(pdev()->colour.hEnhanceModule, nullptr);
+  EXPECT_EQ(pdev()->colour.TranslateRGBBitmapToBinarySC, nullptr);
+  EXPECT_NE(pdev()->colour.TranslateRGBBitmapToBinary, nullptr);
 }
 
 TEST_F(ModuleTest, MissingOrIncompleteModulesFailTheDocument) {
@@ -204,12 +204,12 @@ TEST_F(ModuleTest, MissingOrIncompleteModulesFailTheDocument) {
       {u"", u"VARNCOLK.DLL"},
   };
   for (const auto& c : cases) {
-    Name(pdev()->CompressModule2, c.jbig);
-    Name(pdev()->ColorModule2, c.colour);
+    Name(pdev()->printerData.CompressModule2, c.jbig);
+    Name(pdev()->printerData.ColorModule2, c.colour);
     EXPECT_FALSE(StartDoc());
-    EXPECT_EQ(pdev()->hJbigModule, nullptr);
-    EXPECT_EQ(pdev()->hColorModule, nullptr);
-    EXPECT_EQ(pdev()->hEnhanceModule, nullptr);
+    EXPECT_EQ(pdev()->jbig.hJbigModule, nullptr);
+    EXPECT_EQ(pdev()->colour.hColorModule, nullptr);
+    EXPECT_EQ(pdev()->colour.hEnhanceModule, nullptr);
     EXPECT_EQ(eng::ImagesLoaded(), images_);
     EXPECT_FALSE(pdev()->fState & PDEV_DOC_STARTED);
   }
@@ -221,7 +221,7 @@ TEST_F(ModuleTest, NamesWithAPathAreRefused) {
   Install("VARNJBGK.DLL", "sub/VARNJBGK.DLL");
   for (const char16_t* name : {u"sub\\VARNJBGK.DLL", u"..\\w32x86\\VARNJBGK.DLL",
                                u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\VARNJBGK.DLL"}) {
-    Name(pdev()->CompressModule2, name);
+    Name(pdev()->printerData.CompressModule2, name);
     EXPECT_FALSE(StartDoc());
     EXPECT_EQ(eng::ImagesLoaded(), images_);
   }
@@ -229,21 +229,21 @@ TEST_F(ModuleTest, NamesWithAPathAreRefused) {
 
 TEST_F(ModuleTest, BareNamesResolveInTheSystemDirectory) {
   Install("VARNJBGK.DLL", "ZJBIG.DLL", true);
-  Name(pdev()->CompressModule2, u"ZJBIG.DLL");
+  Name(pdev()->printerData.CompressModule2, u"ZJBIG.DLL");
   EXPECT_TRUE(StartDoc());
-  EXPECT_NE(pdev()->JBIGlibInitEncode, nullptr);
+  EXPECT_NE(pdev()->jbig.JBIGlibInitEncode, nullptr);
 }
 
 TEST_F(ModuleTest, EveryDocumentStartsAfresh) {
   PDEV& p = *pdev();
   ASSERT_TRUE(StartDoc());
-  p.sideCode = SIDE_BACK;
+  p.coding.sideCode = SIDE_BACK;
   p.fState |= PDEV_WRITE_FAILED;
   ASSERT_TRUE(DrvEndDoc(&so_, ED_ABORTDOC));
   ASSERT_TRUE(DrvStartDoc(&so_, nullptr, 8));
-  EXPECT_EQ(p.sideCode, 0u);
+  EXPECT_EQ(p.coding.sideCode, 0u);
   EXPECT_FALSE(p.fState & PDEV_WRITE_FAILED);
-  EXPECT_EQ(p.jobId, 8u);
+  EXPECT_EQ(p.job.jobId, 8u);
 }
 
 }  // namespace

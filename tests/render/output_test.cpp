@@ -16,7 +16,7 @@ TEST_F(OutputTest, AFullBufferGoesOutInOneWrite) {
   EXPECT_EQ(written, 4096u);
   ASSERT_EQ(spool_capture::Writes().size(), 1u);
   EXPECT_EQ(spool_capture::Writes()[0], data);
-  EXPECT_EQ(pdev()->cbOut, 0u);
+  EXPECT_EQ(pdev()->out.cbOut, 0u);
   ASSERT_TRUE(FlushBuffer(pdev()));  // nothing left to send
   EXPECT_EQ(spool_capture::Writes().size(), 1u);
 }
@@ -45,8 +45,8 @@ TEST_F(OutputTest, BadArguments) {
   EXPECT_FALSE(WriteBuffer(pdev(), "abc", 3, nullptr));
   EXPECT_FALSE(FlushBuffer(nullptr));
   // No buffer before a document starts.
-  EngFreeMem(pdev()->pOutBuf);
-  pdev()->pOutBuf = pdev()->pOutPos = nullptr;
+  EngFreeMem(pdev()->out.pOutBuf);
+  pdev()->out.pOutBuf = pdev()->out.pOutPos = nullptr;
   EXPECT_FALSE(WriteBuffer(pdev(), "abc", 3, &written));
   EXPECT_TRUE(FlushBuffer(pdev()));
   EXPECT_TRUE(spool_capture::Writes().empty());
@@ -58,8 +58,8 @@ TEST_F(OutputTest, AFailedWriteMarksTheJobAndEmptiesTheBuffer) {
   spool_capture::FailWriteAt(1);
   EXPECT_FALSE(WriteBuffer(pdev(), data.data(), ULONG(data.size()), &written));
   EXPECT_NE(pdev()->fState & PDEV_WRITE_FAILED, 0u);
-  EXPECT_EQ(pdev()->cbOut, 0u);
-  EXPECT_EQ(pdev()->pOutPos, pdev()->pOutBuf);
+  EXPECT_EQ(pdev()->out.cbOut, 0u);
+  EXPECT_EQ(pdev()->out.pOutPos, pdev()->out.pOutBuf);
   // The buffer is usable again and holds only what came after.
   ASSERT_TRUE(WriteBuffer(pdev(), "tail", 4, &written));
   ASSERT_TRUE(FlushBuffer(pdev()));
@@ -70,7 +70,7 @@ TEST_F(OutputTest, AFailedWriteMarksTheJobAndEmptiesTheBuffer) {
   spool_capture::FailWriteAt(1);
   EXPECT_FALSE(FlushBuffer(pdev()));
   EXPECT_NE(pdev()->fState & PDEV_WRITE_FAILED, 0u);
-  EXPECT_EQ(pdev()->cbOut, 0u);
+  EXPECT_EQ(pdev()->out.cbOut, 0u);
 }
 
 TEST_F(OutputTest, RoutineTraceFlagsThePESequence) {

@@ -23,15 +23,15 @@ class PageStreamTest : public PdevTest {
   void SetUp() override {
     PdevTest::SetUp();
     PDEV& p = *pdev();
-    p.pageWidth = kWidth;
-    p.pageHeight = kHeight;
-    p.planeWidth = 200;
-    p.planeBytes = 25;
-    p.planeHeight = 512;
-    p.JBIGlibInitEncode = JBIGlibInitEncode;
-    p.JBIGlibDoEncode = JBIGlibDoEncode;
-    p.JBIGlibEndEncode = JBIGlibEndEncode;
-    for (int i = 0; i < 4; ++i) planes_[i].assign(size_t(p.planeBytes) * kHeight, 0);
+    p.sheet.pageWidth = kWidth;
+    p.sheet.pageHeight = kHeight;
+    p.device.planeWidth = 200;
+    p.device.planeBytes = 25;
+    p.device.planeHeight = 512;
+    p.jbig.JBIGlibInitEncode = JBIGlibInitEncode;
+    p.jbig.JBIGlibDoEncode = JBIGlibDoEncode;
+    p.jbig.JBIGlibEndEncode = JBIGlibEndEncode;
+    for (int i = 0; i < 4; ++i) planes_[i].assign(size_t(p.device.planeBytes) * kHeight, 0);
   }
   void Ink(int plane, LONG x, LONG y) {
     planes_[plane][size_t(y) * 25 + x / 8] |= BYTE(0x80 >> (x % 8));
@@ -49,8 +49,8 @@ class PageStreamTest : public PdevTest {
     for (ULONG i = colour ? 0 : 3; i < 4; ++i)
       EXPECT_TRUE(PLEXA_PlaneHeaderBlock(p, "Plain", PlexaPlaneId(p, count, i),
                                          PlexaAtValue(p, i, !colour)));
-    if (p->DrvComp) {
-      p->stripeFill = kHeight;
+    if (p->printerData.DrvComp) {
+      p->coding.stripeFill = kHeight;
       for (ULONG i = colour ? 0 : 3; i < 4; ++i)
         EXPECT_TRUE(
             PLEXA_StripeBlock(p, i << 24, nullptr, planes_[i].data(), ULONG(planes_[i].size())));
@@ -117,8 +117,8 @@ TEST_F(PageStreamTest, CodedColourPageDecodesToTheDrawnBits) {
 }
 
 TEST_F(PageStreamTest, RawColourPageInterleavesItsStripes) {
-  pdev()->DrvComp = 0;
-  pdev()->dpi = 300;
+  pdev()->printerData.DrvComp = 0;
+  pdev()->device.dpi = 300;
   Draw();
   jf::ParseResult r = jf::parseJob(Job(true));
   ASSERT_TRUE(r.ok) << r.error.message();
@@ -133,7 +133,7 @@ TEST_F(PageStreamTest, BlankPagesMayBeDroppedInBothModes) {
   pdev()->dm.ex.BlankPaper_Skip = 1;
   for (ULONG comp : {1u, 0u}) {
     SCOPED_TRACE(comp);
-    pdev()->DrvComp = comp;
+    pdev()->printerData.DrvComp = comp;
     spool_capture::Clear();
     jf::ParseResult r = jf::parseJob(Job(false));
     ASSERT_TRUE(r.ok) << r.error.message();
@@ -144,7 +144,7 @@ TEST_F(PageStreamTest, BlankPagesMayBeDroppedInBothModes) {
   Ink(3, 100, 280);
   for (ULONG comp : {1u, 0u}) {
     SCOPED_TRACE(comp);
-    pdev()->DrvComp = comp;
+    pdev()->printerData.DrvComp = comp;
     spool_capture::Clear();
     jf::ParseResult r = jf::parseJob(Job(false));
     ASSERT_TRUE(r.ok) << r.error.message();

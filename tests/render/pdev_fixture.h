@@ -26,30 +26,30 @@ class PdevTest : public ::testing::Test {
     PDEV& p = *pdev_;
     p.signature = p.signature2 = PDEV_SIGNATURE;
     p.hPrinter = reinterpret_cast<HANDLE>(std::uintptr_t{0x10});
-    p.dpi = 600;
+    p.device.dpi = 600;
     p.dm.dm.dmDuplex = 1;
     p.dm.dm.dmOrientation = 1;
     p.dm.dm.dmPaperSize = 9;
     p.dm.ex.colorOutput = 1;
-    p.copies = 1;
-    p.stripeLines = STRIPE_LINES;
-    p.pageWidth = 4960;
-    p.pageHeight = 7016;
-    p.planeWidth = 4960;
-    p.planeBytes = 620;
-    p.planeHeight = 7168;
-    p.DrvComp = 1;
-    p.pOutBuf = static_cast<BYTE*>(EngAllocMem(0, OUTPUT_BUFFER_SIZE, RENDER_POOL_TAG));
-    p.pOutPos = p.pOutBuf;
+    p.doc.copies = 1;
+    p.device.stripeLines = STRIPE_LINES;
+    p.sheet.pageWidth = 4960;
+    p.sheet.pageHeight = 7016;
+    p.device.planeWidth = 4960;
+    p.device.planeBytes = 620;
+    p.device.planeHeight = 7168;
+    p.printerData.DrvComp = 1;
+    p.out.pOutBuf = static_cast<BYTE*>(EngAllocMem(0, OUTPUT_BUFFER_SIZE, RENDER_POOL_TAG));
+    p.out.pOutPos = p.out.pOutBuf;
   }
   void TearDown() override {
     DeleteDitherSets(pdev_.get());
-    for (JobInfoString& s : pdev_->jobInfo) EngFreeMem(s.text);
-    EngFreeMem(pdev_->pJobName);
-    EngFreeMem(pdev_->pDocName);
-    EngFreeMem(pdev_->pOutBuf);
+    for (JobInfoString& s : pdev_->doc.jobInfo) EngFreeMem(s.text);
+    EngFreeMem(pdev_->doc.pJobName);
+    EngFreeMem(pdev_->doc.pDocName);
+    EngFreeMem(pdev_->out.pOutBuf);
     // The work buffer the turns keep, freed as the PDEV's end frees it.
-    if (pdev_->pTempBuf) EngFreeUserMem(pdev_->pTempBuf);
+    if (pdev_->scratch.pTempBuf) EngFreeUserMem(pdev_->scratch.pTempBuf);
     pdev_.reset();
     eng::MemFailAt(0);
     spool_capture::Clear();
@@ -64,15 +64,15 @@ class PdevTest : public ::testing::Test {
     return p;
   }
   void SetJobInfo(JobInfoIndex i, const std::string& s) {
-    EngFreeMem(pdev_->jobInfo[i].text);
-    pdev_->jobInfo[i].text = Keep(s, &pdev_->jobInfo[i].cb);
+    EngFreeMem(pdev_->doc.jobInfo[i].text);
+    pdev_->doc.jobInfo[i].text = Keep(s, &pdev_->doc.jobInfo[i].cb);
   }
   void SetDocName(const std::u16string& name) {
     auto* p = static_cast<WCHAR*>(
         EngAllocMem(FL_ZERO_MEMORY, ULONG(2 * name.size() + 2), RENDER_POOL_TAG));
     name.copy(p, name.size());
-    EngFreeMem(pdev_->pDocName);
-    pdev_->pDocName = p;
+    EngFreeMem(pdev_->doc.pDocName);
+    pdev_->doc.pDocName = p;
   }
 
   PDEV* pdev() { return pdev_.get(); }

@@ -65,7 +65,7 @@ TEST_F(PjlTest, ProofAndSecureJobsCarryTheirPin) {
   pdev()->dm.ex.wJobType = 2;
   pdev()->dm.ex.jobPin = 1234;
   pdev()->dm.ex.dwJobTypeOption = 0x4;
-  pdev()->pJobName = Keep("Quarterly", &pdev()->cbJobName);
+  pdev()->doc.pJobName = Keep("Quarterly", &pdev()->doc.cbJobName);
   EXPECT_EQ(Header(), kUelPjl +
                           "@PJL VYRSECURE PASSWORD=1234 PERMANENT=ON\n"
                           "@PJL JOB NAME = \"Quarterly\"\n"
@@ -120,7 +120,7 @@ TEST_F(PjlTest, ApplicationTextIsNeutralised) {
   SetJobInfo(JOBINFO_USERID, evil);
   SetJobInfo(JOBINFO_AUXUSER, evil);
   pdev()->dm.ex.wJobType = 1;
-  pdev()->pJobName = Keep(evil, &pdev()->cbJobName);
+  pdev()->doc.pJobName = Keep(evil, &pdev()->doc.cbJobName);
   const std::string out = Header();
   EXPECT_EQ(out.find("\n@PJL SET"), std::string::npos) << out;
   EXPECT_EQ(out.rfind('\x1b'), 0u) << "only the header's own UEL";
@@ -144,11 +144,11 @@ TEST_F(PjlTest, EndOfJobNamesTheDocumentAndFlushes) {
   ASSERT_TRUE(PJL_Endjob(pdev()));
   ASSERT_EQ(spool_capture::Writes().size(), 1u);
   EXPECT_EQ(spool_capture::Bytes(), kUelPjl + "@PJL EOJ NAME = \"End Plan\"\n\x1b%-12345X");
-  EXPECT_EQ(pdev()->cbOut, 0u);
+  EXPECT_EQ(pdev()->out.cbOut, 0u);
 }
 
 TEST_F(PjlTest, SettingsBlockOfAPlainFirstPage) {
-  pdev()->copies = 2;
+  pdev()->doc.copies = 2;
   EXPECT_EQ(Begin(7, 0),
             "@PJL SET VYRPAPERSIZECHECK=DISABLE\n"
             "@PJL SET VYRAUTOTRAYSWITCH=OFF\n"
@@ -172,21 +172,21 @@ TEST_F(PjlTest, SettingsBlockVariants) {
   };
   const Case cases[] = {
       {"collated copies",
-       [](PDEV* p) { p->copies = 2, p->dm.ex.fCollate = 1; },
+       [](PDEV* p) { p->doc.copies = 2, p->dm.ex.fCollate = 1; },
        7,
        0,
        TRUE,
        {"@PJL SET QTY=2\n@PJL SET COPIES=1\n"},
        {}},
       {"proof of three",
-       [](PDEV* p) { p->copies = 3, p->dm.ex.wJobType = 1; },
+       [](PDEV* p) { p->doc.copies = 3, p->dm.ex.wJobType = 1; },
        7,
        0,
        TRUE,
        {"@PJL SET QTY=2\n@PJL SET COPIES=1\n"},
        {}},
       {"proof of one",
-       [](PDEV* p) { p->copies = 1, p->dm.ex.wJobType = 1; },
+       [](PDEV* p) { p->doc.copies = 1, p->dm.ex.wJobType = 1; },
        7,
        0,
        TRUE,
@@ -311,14 +311,14 @@ TEST_F(PjlTest, SettingsBlockVariants) {
        {"@PJL SET PAPER=A4\n"},
        {"DIMENSION"}},
       {"fast mono",
-       [](PDEV* p) { p->dm.ex.colorOutput = 8, p->pPrinterInfo = &gFastMono; },
+       [](PDEV* p) { p->dm.ex.colorOutput = 8, p->device.pPrinterInfo = &gFastMono; },
        7,
        0,
        TRUE,
        {"@PJL SET PAPER=A4\n@PJL SET VYRMONOPRINTSPEED=FASTMONO\n@PJL SET PLEXAC"},
        {}},
       {"colour is never fast mono",
-       [](PDEV* p) { p->pPrinterInfo = &gFastMono; },
+       [](PDEV* p) { p->device.pPrinterInfo = &gFastMono; },
        7,
        0,
        TRUE,

@@ -65,9 +65,9 @@ class PlexaTest : public PdevTest {
   void SetUp() override {
     PdevTest::SetUp();
     gEnc = FakeEncoder{};
-    pdev()->JBIGlibInitEncode = FakeInit;
-    pdev()->JBIGlibDoEncode = FakeEncode;
-    pdev()->JBIGlibEndEncode = FakeEnd;
+    pdev()->jbig.JBIGlibInitEncode = FakeInit;
+    pdev()->jbig.JBIGlibDoEncode = FakeEncode;
+    pdev()->jbig.JBIGlibEndEncode = FakeEnd;
   }
   std::string Flushed() {
     EXPECT_TRUE(FlushBuffer(pdev()));
@@ -79,20 +79,20 @@ class PlexaTest : public PdevTest {
 
 TEST_F(PlexaTest, PageHeaderCarriesTheMediaName) {
   ASSERT_TRUE(PLEXA_PageHeaderBlock(pdev(), "Plain"));
-  EXPECT_EQ(pdev()->pageBlank, 1);
+  EXPECT_EQ(pdev()->coding.pageBlank, 1);
   EXPECT_EQ(Flushed(), Be(21) + Be(2) + Be(1) + Be(5) + "Plain");
   ASSERT_TRUE(PLEXA_PageHeaderBlock(pdev(), std::string(23, 'm').c_str()));
   EXPECT_EQ(Flushed().size(), 16u + 23u);
   for (const char* bad : {static_cast<const char*>(nullptr), "", "abcdefghijklmnopqrstuvwx"}) {
-    pdev()->pageBlank = 0;
+    pdev()->coding.pageBlank = 0;
     EXPECT_FALSE(PLEXA_PageHeaderBlock(pdev(), bad));
-    EXPECT_EQ(pdev()->pageBlank, 1);
+    EXPECT_EQ(pdev()->coding.pageBlank, 1);
     EXPECT_EQ(Flushed(), "");
   }
 }
 
 TEST_F(PlexaTest, PlaneHeaderBytes) {
-  pdev()->sideCode = 0;
+  pdev()->coding.sideCode = 0;
   const ULONG id = PlexaPlaneId(pdev(), 1, 3);
   const ULONG at = PlexaAtValue(pdev(), 3, true);
   EXPECT_EQ(id, 0x01038011u);
@@ -107,10 +107,10 @@ TEST_F(PlexaTest, PlaneHeaderBytes) {
   EXPECT_EQ(gEnc.starts[0].tx, 16u);
   EXPECT_EQ(gEnc.starts[0].file, pdev());
   EXPECT_EQ(gEnc.starts[0].bih, bih.substr(0, 8) + Be(7016) + bih.substr(12));
-  EXPECT_EQ(pdev()->jbigPlane, 3u);
-  EXPECT_NE(pdev()->jbigInfo[3], nullptr);
+  EXPECT_EQ(pdev()->coding.jbigPlane, 3u);
+  EXPECT_NE(pdev()->coding.jbigInfo[3], nullptr);
   // The header left the buffer at once, so coded stripes can follow it.
-  EXPECT_EQ(pdev()->cbOut, 0u);
+  EXPECT_EQ(pdev()->out.cbOut, 0u);
   // A second header for the same plane keeps its encoder.
   ASSERT_TRUE(PLEXA_PlaneHeaderBlock(pdev(), "Plain", id, at));
   EXPECT_EQ(gEnc.starts.size(), 1u);
@@ -147,10 +147,10 @@ TEST_F(PlexaTest, PlaneIdsAndAtValuesByResolution) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dpi << " dpi option " << c.resOption << " comp " << c.comp
                                     << (c.mono ? " mono" : " colour"));
-    pdev()->dpi = c.dpi;
-    pdev()->resOption = c.resOption;
-    pdev()->DrvComp = c.comp;
-    pdev()->sideCode = c.side;
+    pdev()->device.dpi = c.dpi;
+    pdev()->device.resOption = c.resOption;
+    pdev()->printerData.DrvComp = c.comp;
+    pdev()->coding.sideCode = c.side;
     for (ULONG i = 0; i < c.ids.size(); ++i) {
       const ULONG index = c.mono ? 3 : i;
       const ULONG id = PlexaPlaneId(pdev(), c.mono ? 1 : 4, index);
@@ -166,18 +166,18 @@ TEST_F(PlexaTest, PlaneIdsAndAtValuesByResolution) {
                               char(c.ats[i] >> 24)};
       EXPECT_EQ(b.substr(24, 4), le);
     }
-    for (JBG_ENCODE_INFO*& info : pdev()->jbigInfo) info = nullptr;
+    for (JBG_ENCODE_INFO*& info : pdev()->coding.jbigInfo) info = nullptr;
   }
 }
 
 TEST_F(PlexaTest, RawStripesGoThroughTheBuffer) {
-  pdev()->DrvComp = 0;
-  pdev()->planeBytes = 2;
+  pdev()->printerData.DrvComp = 0;
+  pdev()->device.planeBytes = 2;
   const std::string lines(256 * 2, '\0');
-  pdev()->pageBlank = 1;
+  pdev()->coding.pageBlank = 1;
   ASSERT_TRUE(PLEXA_StripeBlock(pdev(), 2u << 24, nullptr,
                                 reinterpret_cast<const BYTE*>(lines.data()), ULONG(lines.size())));
-  EXPECT_EQ(pdev()->pageBlank, 1);  // no ink
+  EXPECT_EQ(pdev()->coding.pageBlank, 1);  // no ink
   EXPECT_EQ(Flushed(), Be(532) + Be(1) + Be(4) + std::string("\2\0\0\0", 4) + Be(512) + lines);
 
   // From a stripe record, which is emptied afterwards; ink clears the blank flag.
@@ -187,7 +187,7 @@ TEST_F(PlexaTest, RawStripesGoThroughTheBuffer) {
   rec.base[100] = 0x80;
   rec.base[cb - 1] = 0xFF;  // the spare line is cleared too
   ASSERT_TRUE(PLEXA_StripeBlock(pdev(), 3u << 24, &rec, nullptr, 0));
-  EXPECT_EQ(pdev()->pageBlank, 0);
+  EXPECT_EQ(pdev()->coding.pageBlank, 0);
   const std::string out = Flushed();
   ASSERT_EQ(out.size(), 532u);
   EXPECT_EQ(out[12], '\3');
@@ -200,7 +200,7 @@ TEST_F(PlexaTest, RawStripesGoThroughTheBuffer) {
 
 TEST_F(PlexaTest, CodedStripesBypassTheBufferInOrder) {
   gEnc.deliveries = {"CODEDSTRIPE"};
-  pdev()->stripeFill = 300;
+  pdev()->coding.stripeFill = 300;
   ASSERT_TRUE(PLEXA_PageHeaderBlock(pdev(), "Plain"));
   ASSERT_TRUE(PLEXA_PlaneHeaderBlock(pdev(), "Plain", PlexaPlaneId(pdev(), 1, 3),
                                      PlexaAtValue(pdev(), 3, true)));
@@ -216,7 +216,7 @@ TEST_F(PlexaTest, CodedStripesBypassTheBufferInOrder) {
   EXPECT_EQ(w[2], "CODEDSTRIPE");
   EXPECT_EQ(w[3], Be(8) + Be(0xFF));
   EXPECT_EQ(gEnc.ends, 1);
-  EXPECT_EQ(pdev()->jbigInfo[3], nullptr);
+  EXPECT_EQ(pdev()->coding.jbigInfo[3], nullptr);
 }
 
 TEST_F(PlexaTest, OutputRoutineWritesEveryChunkAndWatchesForBlankStripes) {
@@ -227,21 +227,21 @@ TEST_F(PlexaTest, OutputRoutineWritesEveryChunkAndWatchesForBlankStripes) {
   std::memcpy(b.data, "de", 2);
   b.length = 2;
   a.last = &b;
-  pdev()->jbigPlane = 1;
-  pdev()->pageBlank = 1;
+  pdev()->coding.jbigPlane = 1;
+  pdev()->coding.pageBlank = 1;
   pfnDataOutJBIG(&a, 5, pdev());
   const auto& w = spool_capture::Writes();
   ASSERT_EQ(w.size(), 3u);
   EXPECT_EQ(w[0], Be(25) + Be(1) + Be(4) + std::string("\1\0\0\0", 4) + Be(5));
   EXPECT_EQ(w[1], "abc");
   EXPECT_EQ(w[2], "de");
-  EXPECT_EQ(pdev()->pageBlank, 0);
+  EXPECT_EQ(pdev()->coding.pageBlank, 0);
 
   spool_capture::Clear();
-  pdev()->pageBlank = 1;
+  pdev()->coding.pageBlank = 1;
   a.next = nullptr;
   pfnDataOutJBIG(&a, 3, pdev());  // the three bytes of an all-white stripe
-  EXPECT_EQ(pdev()->pageBlank, 1);
+  EXPECT_EQ(pdev()->coding.pageBlank, 1);
   pfnDataOutJBIG(nullptr, 3, pdev());
   pfnDataOutJBIG(&a, 0, pdev());
   EXPECT_EQ(spool_capture::Writes().size(), 2u);
@@ -266,14 +266,14 @@ TEST_F(PlexaTest, EncoderFailuresFailThePage) {
   ASSERT_TRUE(PLEXA_PlaneHeaderBlock(pdev(), "", PlexaPlaneId(pdev(), 1, 3), 16));
   gEnc.failEncode = true;
   BYTE line[620] = {};
-  pdev()->stripeFill = 1;
+  pdev()->coding.stripeFill = 1;
   EXPECT_FALSE(PLEXA_StripeBlock(pdev(), 3u << 24, nullptr, line, sizeof line));
   EXPECT_NE(pdev()->fState & PDEV_WRITE_FAILED, 0u);
 
   // Lines beyond the data given are never read.
   gEnc.failEncode = false;
   pdev()->fState = 0;
-  pdev()->stripeFill = 2;
+  pdev()->coding.stripeFill = 2;
   EXPECT_FALSE(PLEXA_StripeBlock(pdev(), 3u << 24, nullptr, line, sizeof line));
   EXPECT_NE(pdev()->fState & PDEV_WRITE_FAILED, 0u);
   EXPECT_EQ(gEnc.encodedLines, (std::vector<ULONG>{1}));
@@ -299,11 +299,11 @@ TEST_F(PlexaTest, FooterMarksBlankSimplexPagesWhenSkippingIsOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "comp " << c.comp << " skip " << c.skip << " duplex "
                                     << c.duplex << " finishing " << c.finishing);
-    pdev()->DrvComp = c.comp;
+    pdev()->printerData.DrvComp = c.comp;
     pdev()->dm.ex.BlankPaper_Skip = c.skip;
     pdev()->dm.dm.dmDuplex = c.duplex;
     pdev()->dm.ex.dwFinishingMode = c.finishing;
-    pdev()->pageBlank = c.blank;
+    pdev()->coding.pageBlank = c.blank;
     ASSERT_TRUE(PLEXA_PageFooterBlock(pdev()));
     EXPECT_EQ(Flushed(), Be(8) + Be(c.footer));
   }
@@ -313,7 +313,7 @@ TEST_F(PlexaTest, CancelBlock) {
   ASSERT_TRUE(PLEXA_PageCancelBlock(pdev()));  // coding on: flushed at once
   EXPECT_EQ(spool_capture::Bytes(), Be(8) + Be(0x7F));
   spool_capture::Clear();
-  pdev()->DrvComp = 0;
+  pdev()->printerData.DrvComp = 0;
   ASSERT_TRUE(PLEXA_PageCancelBlock(pdev()));
   EXPECT_EQ(spool_capture::Bytes(), "");
   EXPECT_EQ(Flushed(), Be(8) + Be(0x7F));
@@ -335,37 +335,39 @@ BOOL FakeFree(HCOLORXFORM h) {
 }
 
 TEST_F(PlexaTest, FirstSheetFooterSwitchesToTheMainColourSet) {
-  pdev()->CopyColorTransformMToHSized = FakeCopy;
-  pdev()->FreeColorTransform = FakeFree;
-  pdev()->xformImage[0] = &gImage0;
-  pdev()->xformImage[1] = &gImage1;
-  pdev()->cbXformImage[0] = pdev()->cbXformImage[1] = sizeof(int);
-  pdev()->hXformImage = reinterpret_cast<HCOLORXFORM>(&gOld);
-  pdev()->hXformGraphics = reinterpret_cast<HCOLORXFORM>(&gOld);
-  pdev()->firstPageColorSet = 1;
-  for (int k = 0; k < 256; ++k) pdev()->gammaKept[k] = pdev()->gammaKept[768 + k] = BYTE(k);
-  pdev()->gammaKeptSet = TRUE;
+  pdev()->colour.CopyColorTransformMToHSized = FakeCopy;
+  pdev()->colour.FreeColorTransform = FakeFree;
+  pdev()->colourSetup.xformImage[0] = &gImage0;
+  pdev()->colourSetup.xformImage[1] = &gImage1;
+  pdev()->colourSetup.cbXformImage[0] = pdev()->colourSetup.cbXformImage[1] = sizeof(int);
+  pdev()->colour.hXformImage = reinterpret_cast<HCOLORXFORM>(&gOld);
+  pdev()->colour.hXformGraphics = reinterpret_cast<HCOLORXFORM>(&gOld);
+  pdev()->colourSetup.firstPageColorSet = 1;
+  for (int k = 0; k < 256; ++k)
+    pdev()->colourSetup.gammaKept[k] = pdev()->colourSetup.gammaKept[768 + k] = BYTE(k);
+  pdev()->colourSetup.gammaKeptSet = TRUE;
   gXformCalls.clear();
 
-  pdev()->pageCount = 1;  // not the first sheet: nothing changes
+  pdev()->job.pageCount = 1;  // not the first sheet: nothing changes
   ASSERT_TRUE(PLEXA_PageFooterBlock(pdev()));
   EXPECT_TRUE(gXformCalls.empty());
-  EXPECT_EQ(pdev()->ditherColor.plane[0].matrix, nullptr);
+  EXPECT_EQ(pdev()->dither.ditherColor.plane[0].matrix, nullptr);
 
-  pdev()->pageCount = 0;
+  pdev()->job.pageCount = 0;
   ASSERT_TRUE(PLEXA_PageFooterBlock(pdev()));
   EXPECT_EQ(gXformCalls,
             (std::vector<std::string>{"free old", "free old", "copy image", "copy graphics"}));
-  EXPECT_EQ(static_cast<void*>(pdev()->hXformImage), &gImage0);
-  EXPECT_EQ(static_cast<void*>(pdev()->hXformGraphics), &gImage1);
+  EXPECT_EQ(static_cast<void*>(pdev()->colour.hXformImage), &gImage0);
+  EXPECT_EQ(static_cast<void*>(pdev()->colour.hXformGraphics), &gImage1);
   // Dither sets from the kept curves: linear C gives t - 1, the zero M curve 255.
-  const DitherPlane& c = pdev()->ditherColor.plane[0];
+  const DitherPlane& c = pdev()->dither.ditherColor.plane[0];
   ASSERT_NE(c.matrix, nullptr);
   EXPECT_EQ(c.matrix[7], DITHER_BEST600.plane[0].matrix[7] - 1);
-  EXPECT_EQ(pdev()->ditherColor.plane[1].matrix[7], 255);
-  EXPECT_EQ(pdev()->ditherMono.plane[3].matrix[5], DITHER_BEST600_MONO.plane[3].matrix[5] - 1);
-  EXPECT_NE(pdev()->ditherColorPage.plane[3].matrix, nullptr);
-  EXPECT_EQ(pdev()->pDitherTimesColor, DITHER_TIMES_BEST600);
+  EXPECT_EQ(pdev()->dither.ditherColor.plane[1].matrix[7], 255);
+  EXPECT_EQ(pdev()->dither.ditherMono.plane[3].matrix[5],
+            DITHER_BEST600_MONO.plane[3].matrix[5] - 1);
+  EXPECT_NE(pdev()->dither.ditherColorPage.plane[3].matrix, nullptr);
+  EXPECT_EQ(pdev()->dither.pDitherTimesColor, DITHER_TIMES_BEST600);
   Flushed();
 }
 

@@ -25,10 +25,10 @@ class RectJobTest : public DocTest {
 
 TEST_F(RectJobTest, RectanglesInSeveralColoursAndRopsDecodeToTheirInk) {
   ASSERT_TRUE(StartDoc());
-  const PFN_TranslateColors translate = pdev()->TranslateColors;
-  const HCOLORXFORM graphics = pdev()->hXformGraphics;
+  const PFN_TranslateColors translate = pdev()->colour.TranslateColors;
+  const HCOLORXFORM graphics = pdev()->colour.hXformGraphics;
   UseBlackGeneration(pdev());
-  if (!pdev()->ditherColor.plane[3].matrix) {
+  if (!pdev()->dither.ditherColor.plane[3].matrix) {
     ASSERT_TRUE(BuildDitherSets(pdev(), DITHER_NO_GAMMA));
   }
   struct Op {
@@ -70,14 +70,14 @@ TEST_F(RectJobTest, RectanglesInSeveralColoursAndRopsDecodeToTheirInk) {
     for (LONG y = op.r.top; y < op.r.bottom; ++y)
       for (LONG x = op.r.left; x < op.r.right; ++x)
         for (int p = 0; p < 4; ++p) {
-          const DitherPlane& dp = pdev()->ditherColor.plane[p];
+          const DitherPlane& dp = pdev()->dither.ditherColor.plane[p];
           const bool brush = op.cmyk[p] > dp.matrix[(y % dp.height) * dp.stride + x % dp.width];
           bool& d = want[size_t(y) * kWidth + x][p];
           const int idx = (!brush) << 2 | 2 | int(!d);
           d = !((op.rop3 >> idx) & 1);
         }
-  pdev()->TranslateColors = translate;
-  pdev()->hXformGraphics = graphics;
+  pdev()->colour.TranslateColors = translate;
+  pdev()->colour.hXformGraphics = graphics;
   ASSERT_TRUE(DrvEndDoc(&so_, 0));
 
   const jf::ParseResult r = Parse();

@@ -51,9 +51,9 @@ TEST_F(TextJobTest, TextImageAndDashedLineDecodeAsDrawn) {
   std::vector<BYTE> xform = BlackGenerationImage();
   for (ULONG code : {11040u, 11041u})
     ASSERT_EQ(DrvEscape(&so_, code, ULONG(xform.size()), xform.data(), 0, nullptr), 1u);
-  ASSERT_NE(pdev()->hXformImage, nullptr);
-  ASSERT_NE(pdev()->hXformGraphics, nullptr);
-  if (!pdev()->ditherColor.plane[3].matrix) {
+  ASSERT_NE(pdev()->colour.hXformImage, nullptr);
+  ASSERT_NE(pdev()->colour.hXformGraphics, nullptr);
+  if (!pdev()->dither.ditherColor.plane[3].matrix) {
     ASSERT_TRUE(BuildDitherSets(pdev(), DITHER_NO_GAMMA));
   }
   const Line lines[] = {Text(9, u"tiny text, 9 px", {4, 12}), Text(16, u"Sixteen px", {6, 40}),
