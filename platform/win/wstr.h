@@ -27,6 +27,13 @@ std::string ToUtf8(std::u16string_view s);
 inline std::u16string_view View(const WCHAR* s) {
   return s ? std::u16string_view(s) : std::u16string_view();
 }
+// The text of a fixed-size field: up to its first 0, or the whole field.
+template <size_t N>
+std::u16string_view Field(const WCHAR (&s)[N]) {
+  size_t n = 0;
+  while (n < N && s[n]) ++n;
+  return std::u16string_view(s, n);
+}
 inline std::string ToUtf8(const WCHAR* s) {
   return ToUtf8(View(s));
 }

@@ -5,11 +5,11 @@
 
 #include "model/devmode.h"
 #include "model/records.h"
+#include "platform/gdi/packed_dib.h"
 #include "platform/win/wstr.h"
 #include "ui/device/optionfixes.h"
 #include "ui/device/optionsfile.h"
 #include "ui/device/traycount.h"
-#include "ui/websupport/dibresource.h"
 #include "ui/websupport/webaddress.h"
 
 #include <cstring>

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gdi/packed_dib.h"
+
 namespace controls {
 namespace {
 
@@ -60,32 +62,19 @@ bool LoadResourcePicture(HMODULE module, WORD id, const MemBmpColorAdjust* adjus
   if (!r) return false;
   const auto* p = static_cast<const BYTE*>(LockResource(LoadResource(module, r)));
   size_t size = SizeofResource(module, r);
-  BITMAPINFOHEADER h{};
-  if (!p || size < sizeof h) return false;
-  std::memcpy(&h, p, sizeof h);
-  int bpp = h.biBitCount;
-  bool depthOk = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32;
-  if (h.biSize < sizeof h || h.biSize > size || !depthOk || h.biPlanes != 1 ||
-      h.biCompression != BI_RGB || h.biWidth <= 0 || h.biWidth > 4096 || h.biHeight == 0 ||
-      h.biHeight < -4096 || h.biHeight > 4096)
-    return false;
-  size_t colours = bpp <= 8 ? (h.biClrUsed ? h.biClrUsed : (1u << bpp)) : 0;
-  if (bpp <= 8 && colours > (1u << bpp)) return false;
-  int w = h.biWidth;
-  int rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  size_t stride = (size_t(w) * bpp + 31) / 32 * 4;
-  size_t header = h.biSize + colours * sizeof(RGBQUAD);
-  if (header > size || stride * size_t(rows) > size - header) return false;
-
-  std::vector<RGBQUAD> table(colours);
-  if (colours) std::memcpy(table.data(), p + h.biSize, colours * sizeof(RGBQUAD));
+  DibView v;
+  if (!p || !ViewDib(p, size, &v) || v.width > 4096 || v.height > 4096) return false;
+  const int bpp = v.header->biBitCount;
+  const size_t colours = v.colourCount;
+  const int w = v.width, rows = v.height;
+  const bool topDown = v.header->biHeight < 0;
+  std::vector<RGBQUAD> table(v.colours, v.colours + colours);
   if (adjust && !IsNoAdjustment(*adjust))
     for (RGBQUAD& q : table) q = AdjustColor(*adjust, q);
 
   std::vector<DWORD> px(size_t(w) * rows);
-  const BYTE* bits = p + header;
   for (int y = 0; y < rows; ++y) {
-    const BYTE* row = bits + stride * size_t(h.biHeight < 0 ? y : rows - 1 - y);
+    const BYTE* row = v.bits + size_t(v.stride) * size_t(topDown ? y : rows - 1 - y);
     DWORD* dst = px.data() + size_t(y) * w;
     for (int x = 0; x < w; ++x) {
       switch (bpp) {

@@ -53,13 +53,6 @@ bool LoadColourCache(const std::u16string& model, ColourCache* cc) {
   return cc->calls.Bind([&](const char* fn) { return GetProcAddress(cc->module, fn); });
 }
 
-std::u16string Model(const VLDEVMODE& dm) {
-  const WCHAR* m = dm.ex.modelName;
-  size_t n = 0;
-  while (n < std::size(dm.ex.modelName) && m[n]) ++n;
-  return std::u16string(m, n);
-}
-
 // The sensor-density DLL's verdict and the data it left.
 struct Sensor {
   DWORD result = 0;
@@ -183,7 +176,7 @@ int SensorDensityPrompt(HANDLE printer, const std::u16string& model, DWORD jobId
 
 int SendColorTables(HANDLE printer, HDC hdc, const PRINTER_INFO_2W& info, const VLDEVMODE& dm,
                     DWORD jobId) {
-  const std::u16string model = Model(dm);
+  const std::u16string model(wstr::Field(dm.ex.modelName));
   ColourCache cc;
   if (!LoadColourCache(model, &cc)) return 1;  // nothing at all is sent
   const PRINFO* pi = GetPrinterInfo(model.c_str());

@@ -15,6 +15,7 @@
 #include "platform/spool/spool.h"
 #include "platform/user/draw/draw.h"
 #include "platform/user/wm/window.h"
+#include "platform/win/wstr.h"
 #include "ui/docevent/colortables.h"
 #include "ui/docevent/dcrecord.h"
 #include "ui/docevent/escape.h"
@@ -71,10 +72,7 @@ bool IsFull(const DEVMODEW* dm) {
 }
 
 std::u16string ModelOf(const VLDEVMODE& dm) {
-  const WCHAR* m = dm.ex.modelName;
-  size_t n = 0;
-  while (n < std::size(dm.ex.modelName) && m[n]) ++n;
-  return std::u16string(m, n);
+  return std::u16string(wstr::Field(dm.ex.modelName));
 }
 
 // The caller's settings, copied before anything is written, so a caller
@@ -164,16 +162,19 @@ void MergeBack(HANDLE printer, PVOID pvIn, ULONG cbIn) {
   GetRegDevOption(printer, &st.merged);
 }
 
-// The job's set-up: OS version, job texts, colour data, overlay.
-void JobSetup(HANDLE printer, HDC hdc, const PRINTER_INFO_2W& info, DWORD jobId) {
+// The job's set-up after the OS version and the handshake: job texts,
+// colour data, overlay, for the job the driver named. countPage marks the
+// set-up as done at the document's start, so that the first page does not
+// send it again.
+void SendSetupSteps(HANDLE printer, HDC hdc, const PRINTER_INFO_2W& info, DWORD jobId,
+                    bool countPage) {
   ThreadState& st = State();
-  SendOSVersionEscape(hdc);
   const auto record = FindDcRecord(hdc);
   SendJobInfo(printer, hdc, info, record ? record->devmode : st.merged, jobId);
-  ++st.pages;
+  if (countPage) ++st.pages;
   if (!record) return;
   UpdateDcRecord(hdc, [&](DcRecord& r) {
-    ++r.pages;
+    if (countPage) ++r.pages;
     r.jobId = jobId;
   });
   const int colour = SendColorTables(printer, hdc, info, record->devmode, jobId);
@@ -229,7 +230,10 @@ int StartDocPost(HANDLE printer, HDC hdc, const PRINTER_INFO_2W& info, PVOID pvI
   st.docFlags |= kDocStarted;
   if (st.merged.ex.EnvWarningDlg != 0) CheckSpoolEnvironment(&st.merged);
   DWORD reported = 0;
-  if (QueryJobId(hdc, &reported) > 0 && reported == jobId) JobSetup(printer, hdc, info, jobId);
+  if (QueryJobId(hdc, &reported) > 0 && reported == jobId) {
+    SendOSVersionEscape(hdc);
+    SendSetupSteps(printer, hdc, info, jobId, true);
+  }
   return DOCUMENTEVENT_SUCCESS;
 }
 
@@ -242,13 +246,7 @@ int StartPage(HANDLE printer, HDC hdc, const PRINTER_INFO_2W& info) {
     SendOSVersionEscape(hdc);
     DWORD jobId = 0;
     QueryJobId(hdc, &jobId);
-    SendJobInfo(printer, hdc, info, record ? record->devmode : st.merged, jobId);
-    if (record) {
-      UpdateDcRecord(hdc, [&](DcRecord& r) { r.jobId = jobId; });
-      const int colour = SendColorTables(printer, hdc, info, record->devmode, jobId);
-      UpdateDcRecord(hdc, [&](DcRecord& r) { r.colourResult = colour; });
-      SendOverlayStep(printer, hdc, ModelOf(record->devmode));
-    }
+    SendSetupSteps(printer, hdc, info, jobId, false);
   }
   ++st.pages;
   UpdateDcRecord(hdc, [](DcRecord& r) { ++r.pages; });

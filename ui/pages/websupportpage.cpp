@@ -6,6 +6,7 @@
 
 #include "model/ccmtables.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/packed_dib.h"
 #include "platform/gdi/screen.h"
 #include "platform/profile/profile.h"
 #include "platform/res/res.h"
@@ -19,7 +20,6 @@
 #include "ui/pages/pageprocs.h"
 #include "ui/sheet/context.h"
 #include "ui/sheet/sheetresources.h"
-#include "ui/websupport/dibresource.h"
 #include "ui/websupport/webaddress.h"
 
 namespace {

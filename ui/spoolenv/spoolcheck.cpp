@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/user/shell/shell.h"
+#include "platform/win/wstr.h"
 #include "ui/dll/globals.h"
 #include "ui/lang/lang.h"
 #include "ui/printer/datitems.h"
@@ -12,13 +13,6 @@ namespace {
 
 constexpr UINT kAdvice = 10204;
 
-std::u16string ModelOf(const VLDEVMODE& dm) {
-  const WCHAR* m = dm.ex.modelName;
-  size_t n = 0;
-  while (n < std::size(dm.ex.modelName) && m[n]) ++n;
-  return std::u16string(m, n);
-}
-
 }  // namespace
 
 void CheckSpoolEnvironment(const VLDEVMODE* dm) {
@@ -26,8 +20,9 @@ void CheckSpoolEnvironment(const VLDEVMODE* dm) {
   const SpoolShortage s = FindSpoolShortage(MeasureSpoolEnvironment(), dm->ex, dm->ex.DocContents);
   if (!s.any()) return;
   const std::u16string dir = vl::ui::ModuleDirectory();
+  const std::u16string model(wstr::Field(dm->ex.modelName));
   const std::u16string configured =
-      vl::ui::DatFileItem(vl::ui::DAT_STRING_RES_DLL, ModelOf(*dm), u"", 256);
+      vl::ui::DatFileItem(vl::ui::DAT_STRING_RES_DLL, model, u"", 256);
   HMODULE strings = LoadResourceDllOrDefault(dir.c_str(), configured.c_str(), u"VARNS%s.DLL");
   std::u16string text = ShortageText(strings, s) + u"\r\n";
   WCHAR advice[512] = {};

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gdi/packed_dib.h"
 #include "platform/gdi/screen.h"
 
 namespace {
@@ -22,47 +23,27 @@ HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
   if (!r) return nullptr;
   const auto* p = static_cast<const BYTE*>(LockResource(LoadResource(instance, r)));
   size_t size = SizeofResource(instance, r);
-  BITMAPINFOHEADER h{};
-  if (!p || size < sizeof h) {
+  DibView v;
+  if (!p || !ViewDib(p, size, &v) || v.width > 0x4000 || v.height > 0x4000) {
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
   }
-  std::memcpy(&h, p, sizeof h);
-  bool depthOk = h.biBitCount == 1 || h.biBitCount == 4 || h.biBitCount == 8 ||
-                 h.biBitCount == 24 || h.biBitCount == 32;
-  if (h.biSize < sizeof h || h.biSize > size || !depthOk || h.biPlanes != 1 ||
-      h.biCompression != BI_RGB || h.biWidth <= 0 || h.biWidth > 0x4000 || h.biHeight == 0 ||
-      h.biHeight < -0x4000 || h.biHeight > 0x4000) {
-    SetLastError(ERROR_INVALID_DATA);
-    return nullptr;
-  }
-  size_t colours = h.biBitCount <= 8 ? (h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount)) : 0;
-  if (h.biBitCount <= 8 && colours > (1u << h.biBitCount)) {
-    SetLastError(ERROR_INVALID_DATA);
-    return nullptr;
-  }
-  size_t rows = size_t(h.biHeight < 0 ? -h.biHeight : h.biHeight);
-  size_t stride = (size_t(h.biWidth) * h.biBitCount + 31) / 32 * 4;
-  size_t header = h.biSize + colours * sizeof(RGBQUAD);
-  if (header > size || stride * rows > size - header) {
-    SetLastError(ERROR_INVALID_DATA);
-    return nullptr;
-  }
+  const size_t colours = v.colourCount;
   // A copy with the header at its standard size, so the colours follow it.
   std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD));
-  BITMAPINFOHEADER std = h;
+  BITMAPINFOHEADER std = *v.header;
   std.biSize = sizeof(BITMAPINFOHEADER);
   std.biClrUsed = DWORD(colours);
   std::memcpy(info.data(), &std, sizeof std);
-  std::memcpy(info.data() + sizeof std, p + h.biSize, colours * sizeof(RGBQUAD));
+  if (colours) std::memcpy(info.data() + sizeof std, v.colours, colours * sizeof(RGBQUAD));
   auto* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap) return nullptr;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, bitmap);
-  SetDIBitsToDevice(dc, 0, 0, DWORD(h.biWidth), DWORD(rows), 0, 0, 0, UINT(rows), p + header,
-                    bmi, DIB_RGB_COLORS);
+  SetDIBitsToDevice(dc, 0, 0, DWORD(v.width), DWORD(v.height), 0, 0, 0, UINT(v.height), v.bits, bmi,
+                    DIB_RGB_COLORS);
   SelectObject(dc, old);
   DeleteDC(dc);
   return bitmap;

@@ -1,4 +1,4 @@
-// A device-independent bitmap kept as a resource: its header, colour table
+// A packed device-independent bitmap, as a resource keeps it: its header, colour table
 // and rows, each checked to lie inside the resource's bytes.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "ui/websupport/dibresource.h"
+#include "platform/gdi/packed_dib.h"
 
 #include <cstdint>
 #include <cstring>
@@ -17,7 +17,8 @@ bool ViewDib(const void* data, size_t size, DibView* out) {
   const uint64_t height = h->biHeight < 0 ? uint64_t(-int64_t(h->biHeight)) : uint64_t(h->biHeight);
   // The table a palette is made of: only pictures of up to 8 bits per pixel
   // have one; a larger picture may still carry biClrUsed entries before its rows.
-  const uint64_t tableEntries = bpp <= 8 ? (h->biClrUsed ? h->biClrUsed : (1u << bpp)) : h->biClrUsed;
+  const uint64_t tableEntries =
+      bpp <= 8 ? (h->biClrUsed ? h->biClrUsed : (1u << bpp)) : h->biClrUsed;
   if (bpp <= 8 && tableEntries > (1u << bpp)) return false;
   const uint64_t stride = ((width * bpp + 31) / 32) * 4;
   const uint64_t tableBytes = tableEntries * sizeof(RGBQUAD);
