@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
 #include "platform/files/files.h"
+#include "platform/files/host_read.h"
 #include "platform/win/wstr.h"
 
 namespace {
@@ -363,7 +363,9 @@ namespace security {
 
 FileSecurity RecordedFileSecurity(std::u16string_view windowsPath) {
   FileSecurity f;
-  std::ifstream in(recordPath(windowsPath));
+  std::string text;
+  if (!files::ReadHostFile(recordPath(windowsPath), &text, size_t(1) << 20).ok()) return f;
+  std::istringstream in(text);
   std::string key;
   while (in >> key) {
     if (key == "owner") {

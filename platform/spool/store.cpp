@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "platform/files/files.h"
+#include "platform/files/host_read.h"
 #include "platform/win/wstr.h"
 
 namespace spool {
@@ -76,9 +76,19 @@ bool writeAtomic(const std::string& path, const std::string& text) {
   return files::WriteHostFileAtomic(path, text) == 0;
 }
 
-std::vector<std::pair<std::string, std::vector<std::string>>> readLines(const std::string& path) {
-  std::vector<std::pair<std::string, std::vector<std::string>>> out;
-  std::ifstream in(path);
+// A record file larger than this is damaged.
+constexpr size_t kLargestRecord = size_t(64) << 20;
+
+// A record file's lines as a key and its values; false when the file is
+// there but cannot be read (a folder or device in its place, a failing read).
+bool readRecord(const std::string& path,
+                std::vector<std::pair<std::string, std::vector<std::string>>>* out) {
+  out->clear();
+  std::string text;
+  const files::HostRead r = files::ReadHostFile(path, &text, kLargestRecord);
+  if (r.error == ENOENT) return true;
+  if (!r.ok()) return false;
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream ls(line);
@@ -86,8 +96,14 @@ std::vector<std::pair<std::string, std::vector<std::string>>> readLines(const st
     ls >> key;
     std::vector<std::string> values;
     while (ls >> v) values.push_back(v);
-    if (!key.empty()) out.emplace_back(key, values);
+    if (!key.empty()) out->emplace_back(key, values);
   }
+  return true;
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> readLines(const std::string& path) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> out;
+  readRecord(path, &out);
   return out;
 }
 
@@ -236,6 +252,9 @@ std::vector<std::u16string> PrintProcessors() {
 }
 
 bool AddPrintProcessorName(const std::u16string& name) {
+  // A list that cannot be read is not written over with one name.
+  std::vector<std::pair<std::string, std::vector<std::string>>> lines;
+  if (!readRecord(folder() + "/printprocessors", &lines)) return false;
   std::vector<std::u16string> all = PrintProcessors();
   for (const auto& n : all)
     if (n == name) return true;
@@ -248,13 +267,10 @@ bool AddPrintProcessorName(const std::u16string& name) {
 DWORD NextJobId() {
   std::string path = folder() + "/nextjob";
   DWORD id = 1;
-  {
-    std::ifstream in(path);
-    if (in >> id) {
-      if (id == 0) id = 1;
-    } else {
-      id = 1;
-    }
+  std::string text;
+  if (files::ReadHostFile(path, &text, kLargestRecord).ok()) {
+    std::istringstream in(text);
+    if (!(in >> id) || id == 0) id = 1;
   }
   writeAtomic(path, std::to_string(id + 1 == 0 ? 1 : id + 1) + "\n");
   return id;
