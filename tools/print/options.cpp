@@ -48,8 +48,11 @@ std::string Usage() {
          "  --no-compress           raw stripes instead of JBIG\n"
          "  --account ID            job accounting: the account ID (0-2147483647)\n"
          "  --account-user NAME     job accounting: the user ID (default the login name)\n"
-         "  --preview DIR           draw the job's sheets to PNG files in DIR, back sides of\n"
-         "                          long-edge duplex turned upright\n"
+         "  --preview DIR           draw the job's sheets to PNG files in DIR (its earlier\n"
+         "                          page-*.png are removed first), back sides of long-edge\n"
+         "                          duplex turned upright\n"
+         "  --preview-dpi DPI       resolution of the previews, 30-1200 (default 150; never\n"
+         "                          more than the job's)\n"
          "  --quiet                 no progress lines\n"
          "  --settings FILE         start from a settings file of vl-props instead of the\n"
          "                          printer's stored defaults; the options given change it\n"
@@ -164,6 +167,9 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       if (!plain) return bad(o->accountUser, "1-83 printable ASCII characters without quotes");
     } else if (a == "--preview") {
       if (!value(&o->previewDir)) return false;
+    } else if (a == "--preview-dpi") {
+      if (!value(&v)) return false;
+      if (!ToInt(v, 30, 1200, &o->previewDpi)) return bad(v, "30-1200 dpi");
     } else if (a == "--sample") {
       o->sample = true;
     } else if (a == "--quiet" || a == "-q") {

@@ -31,6 +31,7 @@ struct Options {
   std::string accountUser;  // empty: the login name
   std::string output;       // the job file
   std::string previewDir;   // PNG previews; empty: none
+  int previewDpi = 150;     // their resolution
   bool sample = false;      // the built-in sample document
   bool quiet = false;
   bool listModels = false;

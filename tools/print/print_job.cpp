@@ -10,16 +10,17 @@
 #include <optional>
 #include <sstream>
 
+#include "model/printerlookup.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/print_processor.h"
 #include "platform/spool/spool.h"
 #include "platform/win/wstr.h"
 #include "tools/jobfile/job.h"
-#include "tools/jobfile/page_png.h"
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/print/images.h"
 #include "tools/print/job_output.h"
 #include "tools/print/pages.h"
+#include "tools/print/preview.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
 #include "tools/print/stored_settings.h"
@@ -84,13 +85,16 @@ void TurnHalf(vl::jobfile::PlaneBits* p) {
   p->bits.swap(turned);
 }
 
+// The sheets of the job as PNG files of the folder, at dpi (dots of xDpi
+// across; the 600 x 1200 mode doubles the lines), after its earlier ones go.
 std::string WritePreviews(const std::string& job, const std::string& dir, bool longEdgeDuplex,
-                          bool quiet, FILE* progress) {
+                          int xDpi, int dpi, bool quiet, FILE* progress) {
   vl::jobfile::ParseResult parsed = vl::jobfile::parseJobFile(job);
   if (!parsed.ok) return "the job does not read back: " + parsed.error.message();
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return "cannot make the preview folder " + dir + ": " + ec.message();
+  RemovePreviews(dir);
   for (size_t i = 0; i < parsed.job.pages.size(); ++i) {
     vl::jobfile::DecodeResult page = vl::jobfile::decodePage(parsed.job, parsed.job.pages[i]);
     if (!page.ok) return "page " + std::to_string(i + 1) + " does not decode: " + page.error;
@@ -98,10 +102,13 @@ std::string WritePreviews(const std::string& job, const std::string& dir, bool l
     if (longEdgeDuplex && !headers.empty() && headers[0].side() == vl::jobfile::kSideBack) {
       for (vl::jobfile::PlaneBits& plane : page.planes) TurnHalf(&plane);
     }
+    const uint32_t mode = headers.empty() ? vl::jobfile::kMode600 : headers[0].mode;
+    const int x = mode == vl::jobfile::kMode300 ? 300 : xDpi;
+    const int y = mode == vl::jobfile::kMode600x1200 ? 2 * x : x;
     char name[32];
     std::snprintf(name, sizeof name, "page-%03zu.png", i + 1);
     const std::string file = (fs::path(dir) / name).string();
-    std::string err = vl::inspect::writePagePng(file, page.planes);
+    std::string err = WritePreviewPng(file, page.planes, x, y, dpi);
     if (!err.empty()) return err;
     if (!quiet) std::fprintf(progress, "preview %s\n", file.c_str());
   }
@@ -251,7 +258,10 @@ int RunPrint(const Options& o) {
   if (!o.previewDir.empty()) {
     // A booklet goes on both sides over the short edge, whatever the duplex setting says.
     const bool longEdge = dm.dm.dmDuplex == DMDUP_VERTICAL && dm.ex.dwFinishingMode != 1;
-    std::string err = WritePreviews(output.spool, o.previewDir, longEdge, o.quiet, progress);
+    const PRINFO* info = GetPrinterInfo(printer.model.c_str());
+    const int dpi = info && GetInternalDPI(info, dm.dm.dmPrintQuality) >= 1200 ? 1200 : 600;
+    std::string err =
+        WritePreviews(output.spool, o.previewDir, longEdge, dpi, o.previewDpi, o.quiet, progress);
     if (!err.empty()) return cleanup("previews: " + err);
   }
   if (!DeliverOutput(output, &error)) return Fail(error);
