@@ -122,7 +122,8 @@ TEST_F(InspectCommand, MalformedJobFailsWithOffsetAndExpectation) {
 
   const CommandRun missing = inspect((dir_ / "absent.prn").string());
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.output.find("cannot be opened"), std::string::npos) << missing.output;
+  EXPECT_NE(missing.output.find("cannot be read: No such file or directory"), std::string::npos)
+      << missing.output;
   EXPECT_EQ(inspect("").status, 2);
 }
 

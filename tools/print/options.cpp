@@ -1,6 +1,7 @@
 #include "tools/print/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace vl::print {
@@ -16,6 +17,32 @@ bool ToInt(const std::string& text, int lo, int hi, int* out) {
 }
 
 }  // namespace
+
+bool ParseSize(const std::string& text, short* width, short* length) {
+  std::string s = text;
+  double unit = 10;  // 0.1 mm per millimetre
+  auto ends = [&](const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return s.size() > n && s.compare(s.size() - n, n, suffix) == 0;
+  };
+  if (ends("mm")) {
+    s.resize(s.size() - 2);
+  } else if (ends("in")) {
+    s.resize(s.size() - 2);
+    unit = 254;
+  }
+  const size_t x = s.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  auto number = [&](const std::string& part, short* out) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+    if (ec != std::errc() || end != part.data() + part.size() || !(v > 0) || v * unit > 32767)
+      return false;
+    *out = short(std::lround(v * unit));
+    return true;
+  };
+  return number(s.substr(0, x), width) && number(s.substr(x + 1), length);
+}
 
 std::string Usage() {
   return "usage: vl-print [options] -o JOBFILE FILE...   (PNG, JPEG or text files)\n"
@@ -89,6 +116,8 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       o->paperGiven = true;
     } else if (a == "--size") {
       if (!value(&o->size)) return false;
+      if (!ParseSize(o->size, &o->sizeWidth, &o->sizeLength))
+        return bad(o->size, "WIDTHxLENGTH in millimetres, or in inches with \"in\"");
     } else if (a == "--fit") {
       if (!value(&o->fitPaper)) return false;
     } else if (a == "--source") {
