@@ -58,11 +58,24 @@ TEST_F(PrinterOptionsPrint, TraysThatAreNotInstalledAreRefused) {
   // With a fourth tray ticked in, tray 4 feeds.
   const CommandRun props = Run("vl-props", "--device -e 'type 412 \"4\"; ok'");
   ASSERT_EQ(props.status, 0) << props.out;
-  const CommandRun r = Print("--quiet --source 'Tray 4' -o " + Job() + " " + text);
+  CommandRun r = Print("--quiet --source 'Tray 4' -o " + Job() + " " + text);
   ASSERT_EQ(r.status, 0) << r.out;
-  const jf::ParseResult parsed = jf::parseJobFile(Job());
+  jf::ParseResult parsed = jf::parseJobFile(Job());
   ASSERT_TRUE(parsed.ok) << parsed.error.message();
   EXPECT_EQ(Setting(parsed.job, "VYRPAPERFEED"), "TRAY4");
+
+  // Stored as the user's source, then the tray taken out: the model's
+  // default source feeds, and the command says so.
+  ASSERT_EQ(Run("vl-props", "-e 'pick 114 \"Tray 4\"; ok'").status, 0);
+  ASSERT_EQ(Run("vl-props", "--device -e 'type 412 \"2\"; ok'").status, 0);
+  r = Print("--quiet -o " + Job() + " " + text);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out,
+            "vl-print: paper source Tray 4: fed from Automatic, the printer has 2 paper trays "
+            "installed\n");
+  parsed = jf::parseJobFile(Job());
+  ASSERT_TRUE(parsed.ok) << parsed.error.message();
+  EXPECT_EQ(Setting(parsed.job, "VYRPAPERFEED"), "<none>");
 }
 
 TEST_F(PrinterOptionsPrint, WithoutTheDuplexUnitJobsPrintOnOneSideAndSaySo) {
