@@ -469,9 +469,7 @@ TEST_F(SetupPageTest, TheConflictDialogShowsItsWarningSign) {
       picture = UINT(SendMessageW(sign, MBM_GETBITMAP, 0, 0));
       visible = IsWindowVisible(sign);
       std::string error;
-      EXPECT_TRUE(user::SnapshotWindow(dlg,
-                                       std::string(std::getenv("VL_BUILD_BIN")) +
-                                           "/snapshots/conflict2200_setup_" + lang + ".png",
+      EXPECT_TRUE(user::SnapshotWindow(dlg, SnapshotPath("conflict2200_setup_" + lang + ".png"),
                                        &error))
           << error;
       u.Click(u.Find(IDCANCEL, dlg));
@@ -674,14 +672,11 @@ TEST_F(PaperFeedTest, PicturesInEnglishAndGerman) {
     locale::SetUserDefault(lcid);
     SetThreadLocale(lcid);
     const std::string lang = lcid == 1033 ? "en" : "de";
-    std::filesystem::create_directories(std::string(std::getenv("VL_BUILD_BIN")) + "/snapshots");
     std::vector<BYTE> in = DefaultSettings(u"C35");
     std::u16string label;
     first([&](user::ScriptedUser& u) {
       std::string error;
-      EXPECT_TRUE(user::SnapshotWindow(
-          sheet_, std::string(std::getenv("VL_BUILD_BIN")) + "/snapshots/setup100_" + lang + ".png",
-          &error))
+      EXPECT_TRUE(user::SnapshotWindow(sheet_, SnapshotPath("setup100_" + lang + ".png"), &error))
           << error;
       WCHAR t[64] = {};
       GetWindowTextW(item(111), t, 64);
@@ -692,10 +687,7 @@ TEST_F(PaperFeedTest, PicturesInEnglishAndGerman) {
     step([&](user::ScriptedUser& u) {
       HWND dlg = u.Active();
       std::string error;
-      EXPECT_TRUE(user::SnapshotWindow(
-          dlg,
-          std::string(std::getenv("VL_BUILD_BIN")) + "/snapshots/paperfeed600_" + lang + ".png",
-          &error))
+      EXPECT_TRUE(user::SnapshotWindow(dlg, SnapshotPath("paperfeed600_" + lang + ".png"), &error))
           << error;
       u.Click(u.Find(IDCANCEL, dlg));
     });
