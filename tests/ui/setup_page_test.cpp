@@ -311,6 +311,77 @@ TEST_F(SetupPageTest, EachComboChangesTheSettingsAndItsConflictsAreAnswered) {
   }
 }
 
+// The Setup page checks its changes with the settings the Job options page
+// checks: a choice the Job options page took without a conflict is not
+// refused when the Setup page checks again. On the Color 3500 the finisher
+// feeds the other way (its capabilities say so), so staples on A4 from the
+// front tray into the stacker bin need no change of feed direction or bin.
+// (One-sided: this model's front tray cannot feed duplex.)
+TEST_F(SetupPageTest, ItChecksWhatTheJobOptionsPageAcceptedWithTheSameSettings) {
+  DWORD installed = 0x1 | 0x2 | 0x8;  // finisher, hard disk, duplex unit
+  DefaultSettings(u"C35");           // the device options written once
+  ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"DeviceOption"), REG_DWORD,
+                            reinterpret_cast<LPBYTE>(&installed), sizeof installed),
+            DWORD(ERROR_SUCCESS));
+  ASSERT_TRUE(info_.wFinisherType & 0x2);
+  const int front = SearchSource(&info_, 4);
+  ASSERT_GE(front, 0);
+  const int fullMedia = SearchMediatype(&info_, 11);  // every source, bin and finishing
+  ASSERT_GE(fullMedia, 0);
+  using Act = std::function<void(user::ScriptedUser&)>;
+  struct Case {
+    const char* name;
+    SHORT source;  // the source the sheet opens on
+    std::vector<Act> acts;
+  };
+  const Case cases[] = {
+      {"the front tray chosen", 1, {[&](user::ScriptedUser& u) { Pick(u, item(114), front); }}},
+      {"a media type chosen", 4, {[&](user::ScriptedUser& u) { Pick(u, item(116), fullMedia); }}},
+      {"the paper-feed dialog confirmed", 4,
+       {[&](user::ScriptedUser& u) { u.Click(item(117)); },
+        [&](user::ScriptedUser& u) {
+          ASSERT_NE(u.Active(), sheet_);
+          u.Click(u.Find(IDOK, u.Active()));
+        }}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<BYTE> in = DefaultSettings(u"C35");
+    Vl(in)->dm.dmPaperSize = 9;
+    Vl(in)->dm.dmDefaultSource = k.source;
+    Vl(in)->dm.dmDuplex = 1;  // the front tray feeds one side only
+    Vl(in)->ex.OutputBin = 0;
+    Vl(in)->ex.finishingMarks = 0;
+    std::vector<std::string> conflicts;
+    auto answer = [&](const char* where) {
+      return [&, where](user::ScriptedUser& u) {
+        if (HWND dlg = conflictDialog(u)) {
+          conflicts.push_back(where);
+          u.Click(u.Find(IDCANCEL, dlg));
+        }
+      };
+    };
+    first([&](user::ScriptedUser& u) { clickTab(u, 1); });
+    step([&](user::ScriptedUser& u) { Pick(u, item(242), 18); });  // the stacker bin
+    step(answer("job options: bin"));
+    step([&](user::ScriptedUser& u) { Pick(u, item(245), 1); });  // staple
+    step(answer("job options: staple"));
+    step([&](user::ScriptedUser& u) { clickTab(u, 0); });
+    for (const Act& a : k.acts) step(a);
+    step(answer("setup"));
+    step([&](user::ScriptedUser& u) {
+      ASSERT_EQ(u.Active(), sheet_) << "a dialog is still open";
+      u.Click(button(IDOK));
+    });
+    std::vector<BYTE> out = Open(in);
+    EXPECT_TRUE(conflicts.empty()) << conflicts.front();
+    EXPECT_EQ(Vl(out)->ex.OutputBin, 18);
+    EXPECT_EQ(Vl(out)->ex.finishingMarks, 1u);
+    EXPECT_EQ(Vl(out)->dm.dmDefaultSource, 4);
+    EXPECT_EQ(Vl(out)->ex.paperFeedFlags & 0x2, Vl(in)->ex.paperFeedFlags & 0x2);
+  }
+}
+
 TEST_F(SetupPageTest, UserDefinedPapersTakeTheirSizeAndUnitFromTheList) {
   // The shipped user papers: 276 "Index card 4 x 6 in", 101.6 x 152.4 mm,
   // shown in inches; 277 "Postcard 100 x 148 mm" in millimetres. The
