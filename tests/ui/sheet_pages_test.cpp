@@ -156,4 +156,40 @@ TEST_F(SheetRun, ShowingAPageKeepsThePresetSelected) {
   }
 }
 
+// Restore all (21) puts every group of settings back to the model's
+// defaults, from whichever page it is pressed on.
+TEST_F(SheetRun, RestoreAllOnEveryPageRestoresEveryGroup) {
+  const std::vector<BYTE> defaults = DefaultSettings(u"C35");
+  const VLDEVMODE& d = *reinterpret_cast<const VLDEVMODE*>(defaults.data());
+  std::vector<BYTE> changed = defaults;
+  VLDEVMODE& c = *Vl(changed);
+  c.dm.dmPaperSize = d.dm.dmPaperSize == 9 ? 1 : 9;  // Setup page
+  c.dm.dmDuplex = 1;
+  c.dm.dmCopies = 7;  // Job options page
+  c.dm.dmOrientation = 2;
+  c.dm.dmPrintQuality = -1;
+  c.ex.colorBrightness = 20;  // Image page
+  c.ex.halftone = SHORT(d.ex.halftone == 1 ? 2 : 1);
+  c.ex.watermarkFlags = WORD(d.ex.watermarkFlags ^ 0x1);  // a dialog's group
+  for (int tab : {0, 1, 2}) {
+    SCOPED_TRACE(tab);
+    std::vector<BYTE> in = changed;
+    std::vector<BYTE> out = Run({[&, tab](user::ScriptedUser& u) { clickTab(u, tab); },
+                                 [&](user::ScriptedUser& u) { u.Click(GetDlgItem(currentPage(), 21)); }},
+                                &in);
+    const VLDEVMODE& o = *Vl(out);
+    EXPECT_EQ(o.dm.dmPaperSize, d.dm.dmPaperSize);
+    EXPECT_EQ(o.dm.dmDuplex, d.dm.dmDuplex);
+    EXPECT_EQ(o.dm.dmCopies, d.dm.dmCopies);
+    EXPECT_EQ(o.dm.dmOrientation, d.dm.dmOrientation);
+    EXPECT_EQ(o.dm.dmPrintQuality, d.dm.dmPrintQuality);
+    EXPECT_EQ(o.ex.colorBrightness, d.ex.colorBrightness);
+    EXPECT_EQ(o.ex.halftone, d.ex.halftone);
+    EXPECT_EQ(o.ex.watermarkFlags & 0x3, d.ex.watermarkFlags & 0x3);
+    // The Setup page found the settings unlike the defaults when the sheet
+    // opened; the restored ones stay the current settings.
+    EXPECT_EQ(o.ex.presetIndex, 1);
+  }
+}
+
 }  // namespace

@@ -243,6 +243,7 @@ void OnDefaults(HWND page, SheetContext* c) {
 
 void OnRestoreAll(HWND page, SheetContext* c) {
   if (!RestoreModelDefaults(c->printerInfo, &c->working, c)) return;
+  if (c->working.ex.presetIndex != 0) SetCurrentSettings(page, c);
   JobOptionsRefresh(page, c);
   MarkPageChanged(page);
 }

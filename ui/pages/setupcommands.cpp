@@ -11,8 +11,8 @@
 #include "ui/lang/langdialog.h"
 #include "ui/pages/dialogprocs.h"
 #include "ui/pages/mediaview.h"
-#include "ui/pages/setupcombos.h"
 #include "ui/pages/pagecheck.h"
+#include "ui/pages/setupcombos.h"
 #include "ui/pages/setuppage.h"
 #include "ui/pages/setuppaper.h"
 #include "ui/pageutil/pagetext.h"
@@ -301,6 +301,15 @@ void OnDefaults(HWND page, SheetContext* c) {
   Changed(page);
 }
 
+// Every group of settings back to the model's defaults (the font
+// substitutions too), whatever the selected preset held.
+void OnRestoreAll(HWND page, SheetContext* c) {
+  if (!RestoreModelDefaults(c->printerInfo, c->current, c)) return;
+  SetupPageRefresh(page, c, VL_REFRESH_NOPRESET);
+  if (c->current->ex.presetIndex != 0) SetCurrentPreset(page, c);
+  Changed(page);
+}
+
 bool IsComboChange(int code) {
   return code == CBN_SELCHANGE;
 }
@@ -347,6 +356,9 @@ bool OnSetupCommand(HWND page, SheetContext* c, int id, int code, LPARAM lParam)
       return true;
     case 20:
       OnDefaults(page, c);
+      return true;
+    case 21:
+      OnRestoreAll(page, c);
       return true;
     case 442:
       LangDialogBox(c->instance, c->dialogs, 1800, page, AboutDlgProc, LPARAM(c));
