@@ -701,6 +701,57 @@ TEST_F(PaperFeedTest, FitToAnOutputSizeStoresItsSizeAndTheCoverSheetItsSourceAnd
   EXPECT_EQ(x.CoverPrintThick, 0x44);
 }
 
+// The cover-sheet summary beside the tray picture names the source the
+// cover sheet comes from as the paper-feed dialog's list names it: every
+// tray of a printer with four trays, the front tray and automatic
+// selection, and every paper type, in English and German.
+TEST_F(PaperFeedTest, TheCoverSheetSummaryNamesTheSourceTheListShows) {
+  DWORD trays = 3;  // three optional trays: trays 1 to 4
+  DefaultSettings(u"C35");
+  ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"SourceOption"), REG_DWORD,
+                            reinterpret_cast<LPBYTE>(&trays), sizeof trays),
+            DWORD(ERROR_SUCCESS));
+  for (LCID lcid : {LCID(1033), LCID(1031)}) {
+    SCOPED_TRACE(lcid);
+    locale::SetUserDefault(lcid);
+    SetThreadLocale(lcid);
+    std::vector<BYTE> in = DefaultSettings(u"C35");
+    Vl(in)->ex.CoverPrint = 0;
+    std::vector<std::pair<std::u16string, std::u16string>> seen;  // {list entry, summary}
+    int entries = 0;
+    first([&](user::ScriptedUser& u) { u.Click(item(117)); });
+    step([&](user::ScriptedUser& u) {
+      entries = int(SendMessageW(u.Find(623, u.Active()), CB_GETCOUNT, 0, 0));
+      u.Click(u.Find(IDCANCEL, u.Active()));
+    });
+    Open(in, IDCANCEL);
+    ASSERT_GE(entries, 14);  // automatic, trays 1-4, the front tray, eight paper types
+    for (int i = 0; i < entries; ++i) {
+      first([&](user::ScriptedUser& u) { u.Click(item(117)); });
+      step([&, i](user::ScriptedUser& u) {
+        HWND dlg = u.Active();
+        u.Click(u.Find(621, dlg));  // cover sheet on
+        HWND list = u.Find(623, dlg);
+        u.PickItem(list, i);
+        seen.push_back({Text(list, i), u""});
+        u.Click(u.Find(IDOK, dlg));
+      });
+      step([&](user::ScriptedUser& u) {
+        WCHAR t[128] = {};
+        GetWindowTextW(item(33), t, 128);
+        seen.back().second = t;
+        u.Click(button(IDCANCEL));
+      });
+      Open(in, IDCANCEL);
+    }
+    const std::u16string prefix = std::u16string(lcid == 1033 ? u"Cover sheet" : u"Deckblatt") + u" : ";
+    ASSERT_EQ(seen.size(), size_t(entries));
+    for (const auto& [entry, summary] : seen) EXPECT_EQ(summary, prefix + entry);
+  }
+  locale::SetUserDefault(1033);
+  SetThreadLocale(1033);
+}
+
 TEST_F(PaperFeedTest, LongEdgeFeedIsOfferedOnTheA3Model) {
   std::vector<BYTE> in = DefaultSettings(u"C35");
   Vl(in)->ex.paperFeedFlags = 0;
