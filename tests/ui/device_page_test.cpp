@@ -398,6 +398,56 @@ TEST_F(DevicePageTest, ThePrinterPictureShowsTheTrayCount) {
   }
 }
 
+// Defaults (20) puts the trays and installed options back as the model
+// ships them, with what depends on them; Restore all (21) also the spool
+// environment's choices. Both only in the sheet until OK.
+TEST_F(DevicePageTest, DefaultsAndRestoreAllPutTheModelsOptionsBack) {
+  // The Color 3500 ships with three trays and the duplex unit; its spool
+  // environment shows the warning and lists no document contents.
+  const OptionValues shipped{0x8, 2};
+  struct Case {
+    int button;
+    bool ok;
+    OptionValues expected;
+    DWORD contents, warn;  // EnvDocContents, EnvWarningDisplay
+  };
+  for (const Case& c : {Case{20, true, shipped, 1, 0}, Case{21, true, shipped, 0, 1},
+                        Case{21, false, {0x2B, 0x104}, 1, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.button << (c.ok ? " OK" : " Cancel"));
+    HANDLE printer = Printer(kC35, c.ok ? (c.button == 20 ? u"A" : u"B") : u"C");
+    SetOptions(printer, {0x2B, 0x104}, 1, 0);  // everything, five trays with the extra one
+    std::u16string trays;
+    bool finisher = true;
+    EXPECT_EQ(Run(printer,
+                  {[&](user::ScriptedUser& u) { u.Click(item(c.button)); },
+                   [&](user::ScriptedUser&) {
+                     trays = Text(item(412));
+                     finisher = IsDlgButtonChecked(page(), 417) == BST_CHECKED;
+                   }},
+                  c.ok),
+              c.ok ? CPSUI_OK : CPSUI_CANCEL);
+    EXPECT_EQ(trays, u"3");
+    EXPECT_FALSE(finisher);
+    EXPECT_EQ(Options(printer), c.expected);
+    EXPECT_EQ(Value(printer, u"EnvDocContents"), c.contents);
+    EXPECT_EQ(Value(printer, u"EnvWarningDisplay"), c.warn);
+  }
+}
+
+// Showing the page fills it; that is no change: the preset list keeps the
+// printer defaults selected.
+TEST_F(DevicePageTest, ShowingThePageKeepsThePresetSelected) {
+  HANDLE printer = Printer(kC35);
+  SetOptions(printer, {0x8, 2});
+  LRESULT selected = -1;
+  EXPECT_EQ(Run(printer, {[&](user::ScriptedUser&) {
+                  selected = SendDlgItemMessageW(page(), 141, CB_GETCURSEL, 0, 0);
+                }},
+                false),
+            CPSUI_CANCEL);
+  EXPECT_EQ(selected, 0);
+}
+
 TEST_F(DevicePageTest, CancelLeavesThePrinterDataAndTheSheetReportsNoChange) {
   HANDLE printer = Printer(kC35);
   SetOptions(printer, {0x8, 2});
