@@ -752,6 +752,69 @@ TEST_F(PaperFeedTest, TheCoverSheetSummaryNamesTheSourceTheListShows) {
   SetThreadLocale(1033);
 }
 
+// OK checks the paper that will print: fitted to a paper that cannot be
+// printed on both sides while duplex is on, it asks; the answer Cancel
+// refuses, and the dialog stays open with what was chosen in it. Then
+// either OK with the conflict's changes accepted takes the choice (duplex
+// off), or Cancel puts back what the dialog opened with and closes it.
+TEST_F(PaperFeedTest, ARefusedOkKeepsTheDialogOpenAndCancelStillCloses) {
+  const SHORT a6 = 70;  // cannot be printed on both sides
+  ASSERT_GE(SearchPaper(&info_, a6), 0);
+  ASSERT_FALSE(GetInternlPaperfSource(&info_, SearchPaper(&info_, a6)) & 0x100);
+  struct Case {
+    const char* name;
+    int then;  // IDOK (the conflict's changes accepted) or IDCANCEL
+    LONG fit, output;
+    SHORT duplex;
+  };
+  for (const Case& k : {Case{"then OK", IDOK, 1, a6, 1}, Case{"then Cancel", IDCANCEL, 0, 9, 2}}) {
+    SCOPED_TRACE(k.name);
+    std::vector<BYTE> in = DefaultSettings(u"C35");
+    Vl(in)->dm.dmPaperSize = 1;
+    Vl(in)->dm.dmDuplex = 2;
+    Vl(in)->ex.fitpage = 0;
+    Vl(in)->ex.outputPaperSize = 9;
+    int asked = 0;
+    bool stayedOpen = false, fitShown = false;
+    HWND feed = nullptr;
+    first([&](user::ScriptedUser& u) { u.Click(item(117)); });
+    step([&](user::ScriptedUser& u) {
+      feed = u.Active();
+      u.Click(u.Find(611, feed));  // fit to an output size
+    });
+    step([&](user::ScriptedUser& u) { Pick(u, u.Find(613, feed), a6); });
+    step([&](user::ScriptedUser& u) { u.Click(u.Find(IDOK, feed)); });
+    step([&](user::ScriptedUser& u) {
+      if (HWND dlg = conflictDialog(u)) {
+        ++asked;
+        u.Click(u.Find(IDCANCEL, dlg));
+      }
+    });
+    step([&](user::ScriptedUser& u) {
+      stayedOpen = u.Active() == feed && IsWindow(feed);
+      fitShown = IsDlgButtonChecked(feed, 611) == BST_CHECKED;
+      u.Click(u.Find(k.then, feed));
+    });
+    step([&](user::ScriptedUser& u) {
+      if (HWND dlg = conflictDialog(u)) {
+        ++asked;
+        u.Click(u.Find(IDOK, dlg));
+      }
+    });
+    step([&](user::ScriptedUser& u) {
+      ASSERT_EQ(u.Active(), sheet_) << "the paper-feed dialog is still open";
+      u.Click(button(IDOK));
+    });
+    std::vector<BYTE> out = Open(in);
+    EXPECT_EQ(asked, k.then == IDOK ? 2 : 1);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(fitShown);
+    EXPECT_EQ(Vl(out)->ex.fitpage & 0x1, k.fit);
+    EXPECT_EQ(Vl(out)->ex.outputPaperSize, k.output);
+    EXPECT_EQ(Vl(out)->dm.dmDuplex, k.duplex);
+  }
+}
+
 TEST_F(PaperFeedTest, LongEdgeFeedIsOfferedOnTheA3Model) {
   std::vector<BYTE> in = DefaultSettings(u"C35");
   Vl(in)->ex.paperFeedFlags = 0;
