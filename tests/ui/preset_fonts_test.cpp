@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/locale/locale.h"
 #include "platform/profile/profile.h"
 #include "platform/res/res.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/listbox.h"
 #include "platform/user/shell/shell.h"
+#include "platform/user/testing/snapshot.h"
 #include "platform/win/wstr.h"
 #include "tests/ui/sheet_fixture.h"
 #include "ui/fonts/residentfonts.h"
@@ -313,6 +315,21 @@ TEST_F(PresetFontsTest, TheShippedInstallHasItsResidentFontsAndTheirSubstitution
             (std::vector<std::string>{"Arial=0", "Arial Narrow=1", "Times New Roman=2",
                                       "Courier New=3", "Symbol=4", "Wingdings=5",
                                       "DejaVu Sans Mono=6"}));
+  // Pictures of the dialog on the shipped install, to look at.
+  for (LCID lcid : {LCID(1033), LCID(1031)}) {
+    locale::SetUserDefault(lcid);
+    SetThreadLocale(lcid);
+    const std::string name = std::string("fontsubst1600_shipped_") + (lcid == 1033 ? "en" : "de");
+    Run(in, {Tab(kJobOptions), Click(kFonts), PickIn(kFamilies, u"DejaVu Sans Mono"),
+             Expect([&](user::ScriptedUser& u) {
+               std::string error;
+               EXPECT_TRUE(user::SnapshotWindow(u.Active(), SnapshotPath(name + ".png"), &error))
+                   << error;
+             }),
+             ClickIn(IDCANCEL)});
+  }
+  locale::SetUserDefault(1033);
+  SetThreadLocale(1033);
 }
 
 }  // namespace
