@@ -338,7 +338,7 @@ TEST_F(ModelTable, AFailedCacheWriteLeavesThePreviousCacheUsable) {
 
   const UDDETAILTBL* e = GetUDDetailTBL(kC35);
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(8, e->versions[2]);
+  EXPECT_EQ(9, e->versions[2]);
   EXPECT_EQ(Slurp(CommonCache()), common);
   EXPECT_EQ(Slurp(C35Cache()), model);
   for (const auto& f : std::filesystem::directory_iterator(SystemFile("")))
