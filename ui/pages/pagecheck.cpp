@@ -9,8 +9,8 @@ ConflictProposal SheetProposal(const SheetContext* c, SHORT paperId) {
   ConflictProposal p;
   p.paperIndex = GetCheckPaperIndex(&c->printerInfo, dm, paperId, SHORT(dm->ex.outputPaperSize));
   p.source = dm->dm.dmDefaultSource;
-  // The nibble of the media word that the paper uses (the high one for
-  // papers with their own media, such as envelopes).
+  // The nibble of the media word that the paper uses (the high one for a
+  // paper whose flags have 0x4).
   p.media = SHORT(MediaNibble(c, paperId, dm->ex.mediaTypeCode));
   p.duplex = dm->dm.dmDuplex;
   p.bin = dm->ex.OutputBin;
