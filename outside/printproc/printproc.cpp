@@ -192,12 +192,19 @@ bool PlayPoster(HANDLE spool, int pages, const VLDEVMODE& dm, const std::vector<
                      : 0;
   overlap = std::min(overlap, std::min(page.size.cx, page.size.cy) / 4);
   const bool turned = printproc::TilesTurned(poster, page.size, overlap);
+  // Every tile is a sheet of its own: a poster prints on one side only.
+  const bool twoSided = (dm.dm.dmFields & DM_DUPLEX) && dm.dm.dmDuplex != DMDUP_SIMPLEX;
+  const bool reset = turned || twoSided;
   std::vector<BYTE> other;
-  if (turned) {
+  if (reset) {
     other = settings;
     auto* pub = reinterpret_cast<DEVMODEW*>(other.data());
-    pub->dmOrientation = pub->dmOrientation == DMORIENT_LANDSCAPE ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
-    pub->dmFields |= DM_ORIENTATION;
+    if (turned) {
+      pub->dmOrientation =
+          pub->dmOrientation == DMORIENT_LANDSCAPE ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+      pub->dmFields |= DM_ORIENTATION;
+    }
+    if (twoSided) pub->dmDuplex = DMDUP_SIMPLEX;
     if (!GdiResetDCEMF(spool, pub)) return false;
   }
   const SIZEL tile{GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
@@ -222,7 +229,7 @@ bool PlayPoster(HANDLE spool, int pages, const VLDEVMODE& dm, const std::vector<
     }
   }
   // The DC goes back to the job's own settings.
-  if (turned && !GdiResetDCEMF(spool, reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(settings.data()))))
+  if (reset && !GdiResetDCEMF(spool, reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(settings.data()))))
     ok = false;
   return ok && GdiEndDocEMF(spool);
 }

@@ -29,6 +29,7 @@ struct Sheets {
   SIZEL page{};  // the page the boxes were drawn on
   SIZEL tile{};  // the driver page of each sheet
   std::vector<jf::DecodeResult> sheets;
+  std::vector<uint32_t> sides;  // of each sheet's first plane: 0 one-sided, else front or back
 };
 
 // Ink pixels of the black plane inside r (plane coordinates, cut to the plane).
@@ -71,13 +72,13 @@ class PosterJobTest : public MachineRootTest {
   // Prints the pages (each the boxes, page coordinates) on A4 at 300 dpi in
   // black only, one-sided, with the poster fields the edit sets.
   Sheets Print(const std::function<void(VLDEVMODE&)>& edit, bool banded,
-               const std::vector<RECTL>& boxes, int pages = 1) {
+               const std::vector<RECTL>& boxes, int pages = 1, int duplex = 1) {
     Sheets out;
     vl::print::Options o;
     o.paper = "A4";
     o.quality = 300;
     o.mono = true;
-    o.duplex = 1;
+    o.duplex = duplex;
     o.banded = banded;
     VLDEVMODE dm{};
     std::string error;
@@ -101,6 +102,7 @@ class PosterJobTest : public MachineRootTest {
     const jf::ParseResult r = jf::parseJobFile(job_);
     EXPECT_TRUE(r.ok) << r.error.message();
     for (const jf::Page& page : r.job.pages) {
+      out.sides.push_back(page.planes.empty() ? 0 : page.planes[0].side());
       out.sheets.push_back(jf::decodePage(r.job, page));
       EXPECT_TRUE(out.sheets.back().ok) << out.sheets.back().error;
     }
@@ -198,6 +200,113 @@ TEST_F(PosterJobTest, EachTileCarriesItsPartOfThePageEnlarged) {
       }
       EXPECT_GT(total, 0);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Ink of the black plane outside every box (plane coordinates).
+long InkOutside(const jf::PlaneBits& k, const std::vector<RECTL>& boxes) {
+  long n = 0;
+  for (uint32_t y = 0; y < k.height; ++y)
+    for (uint32_t x = 0; x < k.width; ++x) {
+      if (!k.ink(x, y)) continue;
+      bool in = false;
+      for (const RECTL& b : boxes)
+        in = in || (LONG(x) >= b.left && LONG(x) < b.right && LONG(y) >= b.top && LONG(y) < b.bottom);
+      n += !in;
+    }
+  return n;
+}
+
+TEST_F(PosterJobTest, RegistrationMarksLieInTheMiddleOfTheSharedStrips) {
+  for (bool banded : {false, true}) {
+    SCOPED_TRACE(banded ? "banded" : "direct");
+    const Sheets s = Print(
+        [](VLDEVMODE& dm) {
+          dm.ex.Enlarge = 1;
+          dm.ex.posterFlags = VLPOSTER_DIRECTIONPORT | VLPOSTER_OVERLAP | VLPOSTER_REGISTMARKS;
+          dm.ex.OverlapWidth = 100;
+          dm.ex.dwRegistColor = 0;
+        },
+        banded, {});
+    ASSERT_EQ(s.sheets.size(), 4u);
+    const LONG ov = 100 * 300 / 254, w = s.page.cx, h = s.page.cy;
+    // Joint centres of the top-left sheet, then the others mirrored: the
+    // vertical joint at half the height, the horizontal one at half the width.
+    const LONG nearX = ov / 2, farX = w - (ov - ov / 2), nearY = ov / 2, farY = h - (ov - ov / 2);
+    const std::vector<std::vector<POINTL>> marks = {
+        {{farX, h / 2}, {w / 2, farY}},
+        {{nearX, h / 2}, {w / 2, farY}},
+        {{farX, h / 2}, {w / 2, nearY}},
+        {{nearX, h / 2}, {w / 2, nearY}},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE(testing::Message() << "sheet " << i + 1);
+      const jf::PlaneBits* k = s.sheets[i].plane(3);
+      ASSERT_NE(k, nullptr);
+      std::vector<RECTL> around;
+      for (const POINTL& m : marks[i]) {
+        // A cross: its centre inked, its arms reaching out along both axes.
+        EXPECT_GT(InkIn(*k, RECTL{m.x - 1, m.y - 1, m.x + 2, m.y + 2}), 0) << m.x << "," << m.y;
+        EXPECT_GT(InkIn(*k, RECTL{m.x - 25, m.y - 1, m.x - 15, m.y + 2}), 0);
+        EXPECT_GT(InkIn(*k, RECTL{m.x - 1, m.y + 15, m.x + 2, m.y + 25}), 0);
+        around.push_back(RECTL{m.x - 40, m.y - 40, m.x + 41, m.y + 41});
+      }
+      EXPECT_EQ(InkOutside(*k, around), 0);
+    }
+  }
+}
+
+// Two sheets for a portrait page: the sheets lie across it, each carrying
+// half of the page enlarged by about the square root of two.
+TEST_F(PosterJobTest, TwoSheetsLieAcrossAPortraitPage) {
+  for (bool banded : {false, true}) {
+    SCOPED_TRACE(banded ? "banded" : "direct");
+    const std::vector<RECTL> boxes = {{100, 100, 500, 400}, {1500, 2600, 2000, 3000}};
+    const Sheets s = Print(
+        [](VLDEVMODE& dm) {
+          dm.ex.Enlarge = 0;
+          dm.ex.posterFlags = VLPOSTER_DIRECTIONAUTO;
+        },
+        banded, boxes);
+    ASSERT_EQ(s.sheets.size(), 2u);
+    // The upper box lies on the first sheet only, the lower on the second,
+    // each about twice its area.
+    for (size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(testing::Message() << "sheet " << i + 1);
+      const jf::PlaneBits* k = s.sheets[i].plane(3);
+      ASSERT_NE(k, nullptr);
+      const long ink = InkIn(*k, RECTL{0, 0, LONG(k->width), LONG(k->height)});
+      const double want = 2.0 * Area(boxes[i]);
+      EXPECT_NEAR(double(ink), want, want * 0.03);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every tile is a sheet of its own: a two-sided setting prints the poster
+// on one side of each sheet.
+TEST_F(PosterJobTest, APosterPrintsOnOneSideOfEachSheet) {
+  const std::vector<RECTL> boxes = {{100, 100, 500, 400}};
+  const Sheets s = Print(
+      [](VLDEVMODE& dm) {
+        dm.ex.Enlarge = 1;
+        dm.ex.posterFlags = VLPOSTER_DIRECTIONPORT;
+      },
+      false, boxes, 2, 2);
+  ASSERT_EQ(s.sheets.size(), 8u);
+  for (size_t i = 0; i < s.sides.size(); ++i) EXPECT_EQ(s.sides[i], 0u) << "sheet " << i + 1;
+  // Page 1's box lies on the top-left tile, as does page 2's.
+  for (size_t i : {size_t(0), size_t(4)}) {
+    const jf::PlaneBits* k = s.sheets[i].plane(3);
+    ASSERT_NE(k, nullptr);
+    EXPECT_GE(InkIn(*k, RECTL{202, 202, 998, 798}), Area(RECTL{202, 202, 998, 798}));
   }
 }
 
