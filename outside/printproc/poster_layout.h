@@ -10,8 +10,8 @@ namespace printproc {
 
 // The poster fields of a job's settings, as the print processor reads them.
 struct PosterSettings {
-  int tiles = 2;                   // 2 two sheets, 4 (2 x 2), 9 (3 x 3), -1 custom
-  int customColumns = 2;           // the custom grid
+  int tiles = 2;          // 2 two sheets, 4 (2 x 2), 9 (3 x 3), -1 custom
+  int customColumns = 2;  // the custom grid
   int customRows = 2;
   bool autoDirection = false;      // the tiles lie the way the page fits best
   bool portraitDirection = false;  // otherwise: the sheets stand upright on the poster

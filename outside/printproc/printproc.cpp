@@ -87,9 +87,9 @@ std::optional<printproc::WatermarkSpec> WatermarkOf(const VLDEVMODE& dm) {
 
 // The page the application drew on, as the driver describes it.
 struct PageMetrics {
-  SIZEL size{};        // printable area, pixels
-  SIZEL sheet{};       // the whole sheet
-  POINTL offset{};     // the printable area's corner on the sheet
+  SIZEL size{};     // printable area, pixels
+  SIZEL sheet{};    // the whole sheet
+  POINTL offset{};  // the printable area's corner on the sheet
   LONG dpi = 0;
 };
 
@@ -229,7 +229,8 @@ bool PlayPoster(HANDLE spool, int pages, const VLDEVMODE& dm, const std::vector<
     }
   }
   // The DC goes back to the job's own settings.
-  if (reset && !GdiResetDCEMF(spool, reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(settings.data()))))
+  if (reset &&
+      !GdiResetDCEMF(spool, reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(settings.data()))))
     ok = false;
   return ok && GdiEndDocEMF(spool);
 }
@@ -264,7 +265,8 @@ std::optional<Watermark> WatermarkFor(const VLDEVMODE& dm, const std::u16string&
   if (!model.empty()) {
     GetBinaryFileData(model.c_str(), nullptr);  // loads the table; without a stamp it answers 0
     if (const UIDEFAULT* ui = GetUIDefauleTBL(model.c_str()))
-      w.modelMargin = SIZEL{std::max<LONG>(0, ui->UDWM_XOffset), std::max<LONG>(0, ui->UDWM_YOffset)};
+      w.modelMargin =
+          SIZEL{std::max<LONG>(0, ui->UDWM_XOffset), std::max<LONG>(0, ui->UDWM_YOffset)};
   }
   // The table is this processor's own copy, read for the margins only.
   FreeModelTable();
@@ -328,7 +330,8 @@ PRINTPROC_EXPORT BOOL PrintDocumentOnPrintProcessor(HANDLE processor, LPWSTR doc
   if (!spool) return FALSE;
   const int pages = int(GdiGetPageCount(spool));
   const std::optional<VLDEVMODE> settings = SettingsOf(p->devmode);
-  const std::optional<Watermark> mark = settings ? WatermarkFor(*settings, p->printer) : std::nullopt;
+  const std::optional<Watermark> mark =
+      settings ? WatermarkFor(*settings, p->printer) : std::nullopt;
   std::vector<int> order;
   printproc::BookletLayout layout;
   bool ok;

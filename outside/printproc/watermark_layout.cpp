@@ -54,8 +54,8 @@ WatermarkLayout LayOut(const WatermarkSpec& w, const WatermarkSheet& s, SIZEL ex
   const LONG my = std::max(s.paperMarginY, s.modelMarginY);
   const LONG ax = s.left + mx + ox, ay = s.top + my + oy;
   const LONG aw = s.width - 2 * mx, ah = s.height - 2 * my;
-  l.clip = RECTL{s.left + s.paperMarginX, s.top + s.paperMarginY,
-                 s.left + s.width - s.paperMarginX, s.top + s.height - s.paperMarginY};
+  l.clip = RECTL{s.left + s.paperMarginX, s.top + s.paperMarginY, s.left + s.width - s.paperMarginX,
+                 s.top + s.height - s.paperMarginY};
 
   const TurnedBox text = Turn(cx, cy, w.angle);
   const bool big = w.size >= 222;
@@ -79,13 +79,27 @@ WatermarkLayout LayOut(const WatermarkSpec& w, const WatermarkSheet& s, SIZEL ex
   }
   LONG px, py;
   switch (w.placement) {
-    case 0: px = 0, py = 0; break;
-    case 1: px = aw / 2 - ew / 2, py = 0; break;
-    case 2: px = aw - ew, py = 0; break;
-    case 4: px = 0, py = ah - eh; break;
-    case 5: px = aw / 2 - ew / 2, py = ah - eh; break;
-    case 6: px = aw - ew, py = ah - eh; break;
-    default: px = aw / 2 - ew / 2, py = ah / 2 - eh / 2; break;
+    case 0:
+      px = 0, py = 0;
+      break;
+    case 1:
+      px = aw / 2 - ew / 2, py = 0;
+      break;
+    case 2:
+      px = aw - ew, py = 0;
+      break;
+    case 4:
+      px = 0, py = ah - eh;
+      break;
+    case 5:
+      px = aw / 2 - ew / 2, py = ah - eh;
+      break;
+    case 6:
+      px = aw - ew, py = ah - eh;
+      break;
+    default:
+      px = aw / 2 - ew / 2, py = ah / 2 - eh / 2;
+      break;
   }
   const LONG X = ax + px, Y = ay + py;
   l.extentAt = POINTL{X, Y};

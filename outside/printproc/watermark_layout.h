@@ -12,8 +12,8 @@ namespace printproc {
 struct WatermarkSpec {
   std::u16string text;
   std::u16string face;
-  int size = 0;    // points
-  int angle = 0;   // degrees counterclockwise, 0..359
+  int size = 0;     // points
+  int angle = 0;    // degrees counterclockwise, 0..359
   int offsetX = 0;  // points
   int offsetY = 0;
   int placement = 3;  // 0-2 top left, centre, right; 4-6 bottom; other: centre
@@ -44,18 +44,18 @@ struct TurnedBox {
 TurnedBox Turn(LONG w, LONG h, int angle);
 
 struct WatermarkLayout {
-  LONG fontHeight = 0;     // the font's cell height in pixels
-  POINTL textAt{};         // the string's bottom-left corner (TA_BOTTOM reference point)
-  RECTL clip{};            // the text is cut to the printable area
-  POINTL extentAt{};       // the extent box the placement puts
+  LONG fontHeight = 0;  // the font's cell height in pixels
+  POINTL textAt{};      // the string's bottom-left corner (TA_BOTTOM reference point)
+  RECTL clip{};         // the text is cut to the printable area
+  POINTL extentAt{};    // the extent box the placement puts
   LONG extentW = 0, extentH = 0;
-  int frame = 0;           // the box mode drawn (0 when the text is empty)
-  LONG diagonal = 0;       // the circle's square
+  int frame = 0;      // the box mode drawn (0 when the text is empty)
+  LONG diagonal = 0;  // the circle's square
   TurnedBox frameBox, outerBox;
   POINTL frameAt{}, outerAt{};
-  LONG penWidth = 0;       // of the circle and the frames
+  LONG penWidth = 0;  // of the circle and the frames
   bool drawText = false;
-  RECTL bounds{};          // everything the watermark may ink
+  RECTL bounds{};  // everything the watermark may ink
 };
 
 // The cell height of the watermark's font at the sheet's pixels.

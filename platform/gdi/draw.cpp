@@ -234,7 +234,8 @@ Object targetPen(const Target& t, const Object& pen) {
 BOOL strokeMapped(const Target& t, const Snapshot& s, const std::vector<POINTL>& pts, bool closed) {
   if (s.pen.style == PS_NULL || pts.size() < 2) return TRUE;
   const Object pen = targetPen(t, s.pen);
-  Clip clip = makeClip(t, s.clip, figureBounds(pts, t.origin, pen.width > 1 ? (pen.width + 1) / 2 : 0));
+  Clip clip =
+      makeClip(t, s.clip, figureBounds(pts, t.origin, pen.width > 1 ? (pen.width + 1) / 2 : 0));
   if (!clip) return TRUE;
   Path path = makePath(pts, t.origin, closed);
   Brush brush(eng::CreateSolidBrush(t.pso, colorIndex(t.pso, pen.color)));
@@ -582,7 +583,8 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
     LONG ascent = 0, descent = 0;
     eng::FontMetrics(font, &ascent, &descent);
     const POINTL at = gdi::mapped(t, POINTL{x, y});
-    POINTL origin{at.x - t.origin.x, (s.textAlign == TA_BASELINE ? at.y : at.y + ascent) - t.origin.y};
+    POINTL origin{at.x - t.origin.x,
+                  (s.textAlign == TA_BASELINE ? at.y : at.y + ascent) - t.origin.y};
     gdi::String str(eng::CreateString(font, text, origin));
     if (!str) return FALSE;
     RECTL box = str->rclBkGround;

@@ -275,8 +275,10 @@ HDC GdiGetDC(HANDLE hSpoolHandle) {
 BOOL GdiResetDCEMF(HANDLE hSpoolHandle, DEVMODEW* pCurrDM) {
   Dc* dc = gdi::dcOf(hSpoolHandle);
   if (!dc) return FALSE;
-  if (dc->playingPage || !pCurrDM || pCurrDM->dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) ||
-      pCurrDM->dmSize > sizeof(DEVMODEW) || size_t(pCurrDM->dmSize) + pCurrDM->dmDriverExtra > 0x10000) {
+  if (dc->playingPage || !pCurrDM ||
+      pCurrDM->dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) ||
+      pCurrDM->dmSize > sizeof(DEVMODEW) ||
+      size_t(pCurrDM->dmSize) + pCurrDM->dmDriverExtra > 0x10000) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

@@ -35,7 +35,8 @@ struct Sheets {
 // Ink pixels of the black plane inside r (plane coordinates, cut to the plane).
 long InkIn(const jf::PlaneBits& k, RECTL r) {
   long n = 0;
-  const LONG x1 = std::min<LONG>(r.right, LONG(k.width)), y1 = std::min<LONG>(r.bottom, LONG(k.height));
+  const LONG x1 = std::min<LONG>(r.right, LONG(k.width)),
+             y1 = std::min<LONG>(r.bottom, LONG(k.height));
   for (LONG y = std::max<LONG>(0, r.top); y < y1; ++y)
     for (LONG x = std::max<LONG>(0, r.left); x < x1; ++x) n += k.ink(uint32_t(x), uint32_t(y));
   return n;
@@ -215,7 +216,8 @@ long InkOutside(const jf::PlaneBits& k, const std::vector<RECTL>& boxes) {
       if (!k.ink(x, y)) continue;
       bool in = false;
       for (const RECTL& b : boxes)
-        in = in || (LONG(x) >= b.left && LONG(x) < b.right && LONG(y) >= b.top && LONG(y) < b.bottom);
+        in = in ||
+             (LONG(x) >= b.left && LONG(x) < b.right && LONG(y) >= b.top && LONG(y) < b.bottom);
       n += !in;
     }
   return n;

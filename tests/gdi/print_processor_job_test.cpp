@@ -127,7 +127,8 @@ TEST_F(PrintProcessorJobTest, SpooledPagesOpenOnlyByTheirJobsName) {
   EXPECT_EQ(GdiGetDC(notASpool), nullptr);
   EXPECT_FALSE(GdiResetDCEMF(notASpool, &dm_.dm));
   RECTL r{0, 0, 100, 100};
-  EXPECT_FALSE(GdiPlayPageEMF(notASpool, reinterpret_cast<HANDLE>(uintptr_t(1)), &r, nullptr, nullptr));
+  EXPECT_FALSE(
+      GdiPlayPageEMF(notASpool, reinterpret_cast<HANDLE>(uintptr_t(1)), &r, nullptr, nullptr));
   EXPECT_FALSE(GdiDeleteSpoolFileHandle(notASpool));
 }
 

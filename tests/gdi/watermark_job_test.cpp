@@ -46,7 +46,8 @@ Box InkBox(const jf::PlaneBits* p) {
       if (p->ink(x, y)) {
         any = true;
         b.left = std::min<LONG>(b.left, LONG(x)), b.top = std::min<LONG>(b.top, LONG(y));
-        b.right = std::max<LONG>(b.right, LONG(x) + 1), b.bottom = std::max<LONG>(b.bottom, LONG(y) + 1);
+        b.right = std::max<LONG>(b.right, LONG(x) + 1),
+        b.bottom = std::max<LONG>(b.bottom, LONG(y) + 1);
       }
   return any ? b : Box{};
 }
@@ -143,8 +144,10 @@ SIZEL Measure(const char16_t* text, int points, LONG weight) {
 // The area the preview places watermarks in, on the page: the sheet less the
 // larger of the paper's and the model's margins on each side.
 Box AreaOf(const Printed& p) {
-  const LONG mx = std::max<LONG>(p.offset.x, kModelMargin), my = std::max<LONG>(p.offset.y, kModelMargin);
-  return Box{mx - p.offset.x, my - p.offset.y, p.sheet.cx - mx - p.offset.x, p.sheet.cy - my - p.offset.y};
+  const LONG mx = std::max<LONG>(p.offset.x, kModelMargin),
+             my = std::max<LONG>(p.offset.y, kModelMargin);
+  return Box{mx - p.offset.x, my - p.offset.y, p.sheet.cx - mx - p.offset.x,
+             p.sheet.cy - my - p.offset.y};
 }
 
 // The ink lies inside the expected box (with slack for the pen and the
@@ -168,24 +171,49 @@ TEST_F(WatermarkJobTest, TheTextLiesWhereThePlacementPutsIt) {
     // The text box's corner inside the area (aw, ah: the area's size).
     std::function<POINTL(LONG aw, LONG ah)> at;
   } cases[] = {
-      {"top left", 0, [](LONG, LONG) { return POINTL{0, 0}; }},
-      {"top centre", 1, [&](LONG aw, LONG) { return POINTL{aw / 2 - e.cx / 2, 0}; }},
-      {"top right", 2, [&](LONG aw, LONG) { return POINTL{aw - e.cx, 0}; }},
-      {"centre", 3, [&](LONG aw, LONG ah) { return POINTL{aw / 2 - e.cx / 2, ah / 2 - e.cy / 2}; }},
-      {"bottom left", 4, [&](LONG, LONG ah) { return POINTL{0, ah - e.cy}; }},
-      {"bottom centre", 5, [&](LONG aw, LONG ah) { return POINTL{aw / 2 - e.cx / 2, ah - e.cy}; }},
-      {"bottom right", 6, [&](LONG aw, LONG ah) { return POINTL{aw - e.cx, ah - e.cy}; }},
+      {"top left", 0,
+       [](LONG, LONG) {
+         return POINTL{0, 0};
+       }},
+      {"top centre", 1,
+       [&](LONG aw, LONG) {
+         return POINTL{aw / 2 - e.cx / 2, 0};
+       }},
+      {"top right", 2,
+       [&](LONG aw, LONG) {
+         return POINTL{aw - e.cx, 0};
+       }},
+      {"centre", 3,
+       [&](LONG aw, LONG ah) {
+         return POINTL{aw / 2 - e.cx / 2, ah / 2 - e.cy / 2};
+       }},
+      {"bottom left", 4,
+       [&](LONG, LONG ah) {
+         return POINTL{0, ah - e.cy};
+       }},
+      {"bottom centre", 5,
+       [&](LONG aw, LONG ah) {
+         return POINTL{aw / 2 - e.cx / 2, ah - e.cy};
+       }},
+      {"bottom right", 6,
+       [&](LONG aw, LONG ah) {
+         return POINTL{aw - e.cx, ah - e.cy};
+       }},
       {"an unknown code: centre", 9,
-       [&](LONG aw, LONG ah) { return POINTL{aw / 2 - e.cx / 2, ah / 2 - e.cy / 2}; }},
+       [&](LONG aw, LONG ah) {
+         return POINTL{aw / 2 - e.cx / 2, ah / 2 - e.cy / 2};
+       }},
   };
   for (bool banded : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.what << (banded ? ", banded" : ", direct"));
-      const Printed p = Print([&](VLDEVMODEEX& x) { x.watermarkPlacement = SHORT(c.placement); }, banded);
+      const Printed p =
+          Print([&](VLDEVMODEEX& x) { x.watermarkPlacement = SHORT(c.placement); }, banded);
       ASSERT_EQ(p.pages.size(), 1u);
       const Box area = AreaOf(p);
       const POINTL at = c.at(area.width(), area.height());
-      const Box want{area.left + at.x, area.top + at.y, area.left + at.x + e.cx, area.top + at.y + e.cy};
+      const Box want{area.left + at.x, area.top + at.y, area.left + at.x + e.cx,
+                     area.top + at.y + e.cy};
       // Capitals fill the advance width and most of the cell's height.
       ExpectWithin(InkBox(p.pages[0].plane(3)), want, 0.9, 0.5);
     }
@@ -199,20 +227,21 @@ TEST_F(WatermarkJobTest, OffsetsAnglesAndFramesShapeTheWatermark) {
   struct Case {
     const char* what;
     std::function<void(VLDEVMODEEX&)> edit;
-    LONG w, h;         // the box centred on the area (moved by dx, dy)
+    LONG w, h;  // the box centred on the area (moved by dx, dy)
     LONG dx, dy;
     double fillX, fillY;
   } cases[] = {
-      {"moved 100 pt right and 50 pt up", [](VLDEVMODEEX& x) { x.watermarkXOffset = 100, x.watermarkYOffset = -50; },
-       e.cx, e.cy, 417, -208, 0.9, 0.5},
-      {"turned a quarter: standing", [](VLDEVMODEEX& x) { x.watermarkAngle = 90; }, e.cy, e.cx, 0, 0,
-       0.5, 0.9},
+      {"moved 100 pt right and 50 pt up",
+       [](VLDEVMODEEX& x) { x.watermarkXOffset = 100, x.watermarkYOffset = -50; }, e.cx, e.cy, 417,
+       -208, 0.9, 0.5},
+      {"turned a quarter: standing", [](VLDEVMODEEX& x) { x.watermarkAngle = 90; }, e.cy, e.cx, 0,
+       0, 0.5, 0.9},
       {"turned half: upside down", [](VLDEVMODEEX& x) { x.watermarkAngle = 180; }, e.cx, e.cy, 0, 0,
        0.9, 0.5},
       {"framed", [](VLDEVMODEEX& x) { x.watermarkBoxMode = 2; }, e.cx + 2 * R - 2 * e.cy + pt4,
        R + pt4, 0, 0, 0.97, 0.97},
-      {"in a circle", [](VLDEVMODEEX& x) { x.watermarkBoxMode = 1; }, d + 2 * pt4 / 2, d + 2 * pt4 / 2,
-       0, 0, 0.97, 0.97},
+      {"in a circle", [](VLDEVMODEEX& x) { x.watermarkBoxMode = 1; }, d + 2 * pt4 / 2,
+       d + 2 * pt4 / 2, 0, 0, 0.97, 0.97},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -221,7 +250,8 @@ TEST_F(WatermarkJobTest, OffsetsAnglesAndFramesShapeTheWatermark) {
     const Box area = AreaOf(p);
     const LONG cx = area.left + area.width() / 2 + c.dx, cy = area.top + area.height() / 2 + c.dy;
     const Box want{cx - c.w / 2 - 4, cy - c.h / 2 - 4, cx + c.w / 2 + 4, cy + c.h / 2 + 4};
-    ExpectWithin(InkBox(p.pages[0].plane(3)), want, c.fillX * c.w / (c.w + 8), c.fillY * c.h / (c.h + 8));
+    ExpectWithin(InkBox(p.pages[0].plane(3)), want, c.fillX * c.w / (c.w + 8),
+                 c.fillY * c.h / (c.h + 8));
   }
 }
 
@@ -237,16 +267,17 @@ TEST_F(WatermarkJobTest, ColourAndFirstPageOnly) {
   for (bool first : {false, true}) {
     SCOPED_TRACE(first ? "first page only" : "every page");
     const Printed p = Print(
-        [&](VLDEVMODEEX& x) { x.watermarkFlags = WORD(VLWM_CHOSEN | (first ? VLWM_OPTION : 0)); }, false,
-        true, 3);
+        [&](VLDEVMODEEX& x) { x.watermarkFlags = WORD(VLWM_CHOSEN | (first ? VLWM_OPTION : 0)); },
+        false, true, 3);
     ASSERT_EQ(p.pages.size(), 3u);
     EXPECT_FALSE(InkBox(p.pages[0].plane(3)).empty());
     for (size_t i = 1; i < 3; ++i) EXPECT_EQ(InkBox(p.pages[i].plane(3)).empty(), first) << i;
   }
 
   // No watermark chosen, or one without text: the pages stay blank.
-  for (auto edit : {std::function<void(VLDEVMODEEX&)>([](VLDEVMODEEX& x) { x.watermarkFlags = 0; }),
-                    std::function<void(VLDEVMODEEX&)>([](VLDEVMODEEX& x) { x.watermarkText[0] = 0; })}) {
+  for (auto edit :
+       {std::function<void(VLDEVMODEEX&)>([](VLDEVMODEEX& x) { x.watermarkFlags = 0; }),
+        std::function<void(VLDEVMODEEX&)>([](VLDEVMODEEX& x) { x.watermarkText[0] = 0; })}) {
     const Printed p = Print(edit);
     ASSERT_EQ(p.pages.size(), 1u);
     EXPECT_TRUE(InkBox(p.pages[0].plane(3)).empty());

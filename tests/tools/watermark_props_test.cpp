@@ -101,8 +101,8 @@ TEST_F(WatermarkProps, AChosenWatermarkReachesThePrintCommandsSettings) {
       for (uint32_t y = 0; y < p.height; ++y)
         for (uint32_t x = 0; x < p.width; ++x) {
           if (!p.ink(x, y)) continue;
-          const bool middle = x > p.width / 5 && x < p.width * 4 / 5 && y > p.height / 4 &&
-                              y < p.height * 3 / 4;
+          const bool middle =
+              x > p.width / 5 && x < p.width * 4 / 5 && y > p.height / 4 && y < p.height * 3 / 4;
           (middle ? centre : edge) += 1;
         }
     EXPECT_GT(centre, 5000);

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "model/printerlookup.h"
-#include "outside/printproc/poster_layout.h"
 #include "model/records.h"
+#include "outside/printproc/poster_layout.h"
 #include "platform/win/wstr.h"
 #include "tools/print/model_lists.h"
 
@@ -39,8 +39,8 @@ std::string PosterText(const VLDEVMODE& dm) {
   p.customRows = ex.CstmY;
   p.landscapePage = dm.dm.dmOrientation == DMORIENT_LANDSCAPE;
   const printproc::PosterGrid g = printproc::GridOf(p);
-  std::string text = "poster over " + std::to_string(g.columns) + " x " + std::to_string(g.rows) +
-                     " sheets";
+  std::string text =
+      "poster over " + std::to_string(g.columns) + " x " + std::to_string(g.rows) + " sheets";
   if (ex.posterFlags & VLPOSTER_OVERLAP) text += ", overlap " + mm(SHORT(ex.OverlapWidth)) + " mm";
   if (ex.posterFlags & VLPOSTER_REGISTMARKS) text += ", registration marks";
   return text;
