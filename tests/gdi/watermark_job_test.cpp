@@ -285,3 +285,38 @@ TEST_F(WatermarkJobTest, ColourAndFirstPageOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fields no dialog writes, from a caller's record: the page still prints,
+// with what can be made of them.
+TEST_F(WatermarkJobTest, OddFieldsPrintAsFarAsTheyMakeSense) {
+  struct Case {
+    const char* what;
+    std::function<void(VLDEVMODEEX&)> edit;
+    bool inked;
+  } cases[] = {
+      {"no size: no text", [](VLDEVMODEEX& x) { x.watermarkSize = 0; }, false},
+      {"a size of four points: no text, but its frame",
+       [](VLDEVMODEEX& x) { x.watermarkSize = 4, x.watermarkBoxMode = 2; }, true},
+      {"an angle past a turn", [](VLDEVMODEEX& x) { x.watermarkAngle = 725; }, true},
+      {"an unknown box mode", [](VLDEVMODEEX& x) { x.watermarkBoxMode = 9; }, true},
+      {"offsets past the sheet: nothing on the page",
+       [](VLDEVMODEEX& x) { x.watermarkXOffset = 30000, x.watermarkYOffset = -30000; }, false},
+      {"a text filling its field without an end",
+       [](VLDEVMODEEX& x) {
+         for (WCHAR& c : x.watermarkText) c = u'W';
+         for (WCHAR& c : x.watermarkFace) c = u'Z';
+         x.watermarkSize = 12;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Printed p = Print(c.edit);
+    ASSERT_EQ(p.pages.size(), 1u);
+    EXPECT_EQ(!InkBox(p.pages[0].plane(3)).empty(), c.inked);
+  }
+}
+
+}  // namespace
