@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,40 @@ TEST_F(WatermarkJobTest, OddFieldsPrintAsFarAsTheyMakeSense) {
     ASSERT_EQ(p.pages.size(), 1u);
     EXPECT_EQ(!InkBox(p.pages[0].plane(3)).empty(), c.inked);
   }
+}
+
+}  // namespace
+
+namespace {
+
+long InkCount(const jf::PlaneBits* p) {
+  long n = 0;
+  for (uint32_t y = 0; p && y < p->height; ++y)
+    for (uint32_t x = 0; x < p->width; ++x) n += p->ink(x, y);
+  return n;
+}
+
+// The face's weight and slant reach the page: bold strokes ink more, a
+// slanted face leans its capitals past their upright box.
+TEST_F(WatermarkJobTest, WeightAndSlantShapeTheLetters) {
+  auto print = [&](LONG weight, bool italic) {
+    const Printed p = Print([&](VLDEVMODEEX& x) {
+      x.watermarkWeight = weight;
+      x.watermarkItalic = italic ? 1 : 0;
+      std::memcpy(x.watermarkText, u"III", 8);
+    });
+    EXPECT_EQ(p.pages.size(), 1u);
+    return p.pages.empty() ? std::optional<jf::DecodeResult>() : p.pages[0];
+  };
+  const std::optional<jf::DecodeResult> regular = print(400, false), bold = print(700, false),
+                                        slanted = print(400, true);
+  ASSERT_TRUE(regular && bold && slanted);
+  const long r = InkCount(regular->plane(3)), b = InkCount(bold->plane(3));
+  EXPECT_GT(b, r * 5 / 4) << b << " against " << r;
+  // Upright I's are as wide at their top as at their foot; slanted ones
+  // move right as they rise.
+  const Box up = InkBox(regular->plane(3)), lean = InkBox(slanted->plane(3));
+  EXPECT_GT(lean.width(), up.width() + up.height() / 8);
 }
 
 }  // namespace
