@@ -262,7 +262,8 @@ Printer InstallPrinter(const std::string& model) {
   d.cVersion = 2;
   d.pName = p.model.data();
   d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
-  d.pDataFile = const_cast<LPWSTR>(u"VARN.DAT");
+  // The table-resource file: the gray tables and the resident-font table.
+  d.pDataFile = const_cast<LPWSTR>(u"VARNTBL.DLL");
   d.pConfigFile = const_cast<LPWSTR>(u"VARNPROP.DLL");
   d.pDependentFiles = const_cast<LPWSTR>(u"VARNJBGK.DLL\0VARNCOLK.DLL\0VARNENHK.DLL\0VARN.CAP\0");
   AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d));
