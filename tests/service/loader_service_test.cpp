@@ -370,4 +370,22 @@ TEST_F(Loader9x, RegistersItsDriverServesAndEndsWhenUnshared) {
   EXPECT_FALSE(Listens(port_));
 }
 
+// The program listens from its first pass: once it has put its RunServices
+// entry in place, right before its watch begins, the RPC server follows at
+// once, with no printer change to wait for (a wait of up to 4 s before the
+// first verdict would leave it deaf for that long).
+TEST_F(Loader9x, ListensFromItsFirstVerdict) {
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                            u"Software\\Microsoft\\Windows\\CurrentVersion\\RunServices", 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(k);
+  AddPrinter(u"Vellora", kC35, PRINTER_ATTRIBUTE_SHARED, u"vellora");
+  Run("VYR VELLORA Color 3500");
+  ASSERT_TRUE(WaitFor([&] { return RunServicesValue() != u"(none)"; }));
+  EXPECT_TRUE(WaitFor([&] { return Listens(port_); }, 2s));
+  EXPECT_EQ(Call("vellora"), Reply(1, kDensity));
+}
+
 }  // namespace
