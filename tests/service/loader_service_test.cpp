@@ -280,6 +280,24 @@ TEST_F(LoaderService, ManagerStopsItAndAProgramThatDiedReadsStopped) {
   CloseServiceHandle(scm);
 }
 
+// A service has no terminal: it runs in a session of its own (the starter's
+// Ctrl-C does not reach it) and its output goes to its log file, not into
+// the starter's output, which a reader would otherwise wait on until the
+// service ends.
+TEST_F(LoaderService, RunsInASessionOfItsOwnWritingToItsLog) {
+  SharedPrinter();
+  ExpectServing();
+  EXPECT_EQ(getsid(pid_t(pid_)), pid_t(pid_));
+  const std::string fd = "/proc/" + std::to_string(pid_) + "/fd/";
+  const fs::path log = fs::read_symlink(fd + "1");
+  EXPECT_EQ(log.parent_path(), fs::path(root_) / "services");
+  EXPECT_EQ(log.extension(), ".log");
+  EXPECT_EQ(fs::read_symlink(fd + "2"), log);
+  struct stat st{};
+  ASSERT_EQ(stat(log.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 TEST_F(LoaderService, BadInputOnTheWireFaultsOrClosesAndOthersAreStillServed) {
   SharedPrinter();
   ExpectServing();
