@@ -59,7 +59,12 @@ std::string usage() {
          "  --show                open the sheet in a window for you to work (needs a display)\n"
          "actions: page NAME|N, click CONTROL, pick CONTROL ITEM, type CONTROL \"TEXT\",\n"
          "  key NAME, wait MS, ok, cancel, apply, help; CONTROL is an ID or \"its text\",\n"
-         "  ITEM \"its text\" or #N. Without ok or cancel at the end the sheet gets OK.\n";
+         "  ITEM \"its text\" or #N. Without ok or cancel at the end the sheet gets OK.\n"
+         "sharing: the printer properties end with the system's page \"Sharing\":\n"
+         "  click \"Not shared\", or click \"Shared as:\" and type 104 \"NAME\" (104 is the\n"
+         "  share name's box), e.g.\n"
+         "  vl-props --device -e 'page \"Sharing\"; click \"Shared as:\"; type 104 \"vellora\"; ok'\n"
+         "  A printer shared this way gets the sensor-density loader service, started at once.\n";
 }
 
 int fail(const std::string& message) {
@@ -137,6 +142,17 @@ bool setPrinterDevMode(HANDLE printer, DEVMODEW* dm) {
   if (!GetPrinterW(printer, 2, buf.data(), need, &need)) return false;
   reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode = dm;
   return SetPrinterW(printer, 2, buf.data(), 0) != FALSE;
+}
+
+// What the Sharing page left: "shared as NAME" or "not shared".
+std::string sharingText(HANDLE printer) {
+  DWORD need = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &need);
+  std::vector<BYTE> buf(need);
+  if (!need || !GetPrinterW(printer, 2, buf.data(), need, &need)) return "sharing unknown";
+  const auto* pi = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
+  if (!(pi->Attributes & PRINTER_ATTRIBUTE_SHARED)) return "not shared";
+  return "shared as " + wstr::ToUtf8(pi->pShareName ? pi->pShareName : u"");
 }
 
 }  // namespace
@@ -232,6 +248,7 @@ int main(int argc, char** argv) {
     std::printf("settings written to %s\n", o.save.c_str());
   } else if (o.device) {
     std::printf("stored with the printer %s\n", wstr::ToUtf8(printer.name).c_str());
+    std::printf("%s\n", sharingText(printer.printer).c_str());
   } else if (o.printerDefaults) {
     static VLDEVMODE stored;
     stored = vl::props::WithoutJobPin(result);
