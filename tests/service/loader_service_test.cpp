@@ -281,12 +281,24 @@ TEST_F(LoaderService, ManagerStopsItAndAProgramThatDiedReadsStopped) {
 }
 
 // A service has no terminal: it runs in a session of its own (the starter's
-// Ctrl-C does not reach it) and its output goes to its log file, not into
-// the starter's output, which a reader would otherwise wait on until the
-// service ends.
+// Ctrl-C does not reach it), its output goes to its log file and it keeps
+// none of the starter's descriptors (a pipe the starter's reader waits on
+// to its end would otherwise stay open until the service ends).
 TEST_F(LoaderService, RunsInASessionOfItsOwnWritingToItsLog) {
+  int held[2];
+  ASSERT_EQ(pipe(held), 0);
+  struct stat heldPipe{};
+  ASSERT_EQ(fstat(held[1], &heldPipe), 0);
   SharedPrinter();
   ExpectServing();
+  close(held[0]);
+  close(held[1]);
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", ec))
+    // A descriptor the service closes meanwhile reads as empty.
+    EXPECT_NE(fs::read_symlink(e.path(), ec).string(),
+              "pipe:[" + std::to_string(heldPipe.st_ino) + "]")
+        << e.path();
   EXPECT_EQ(getsid(pid_t(pid_)), pid_t(pid_));
   const std::string fd = "/proc/" + std::to_string(pid_) + "/fd/";
   const fs::path log = fs::read_symlink(fd + "1");
