@@ -17,6 +17,7 @@
 #include "platform/spool/user_devmode.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/present/present.h"
+#include "platform/user/shell/shell.h"
 #include "platform/user/testing/script.h"
 #include "platform/user/testing/scripted_user.h"
 #include "platform/win/wstr.h"
@@ -144,6 +145,18 @@ bool setPrinterDevMode(HANDLE printer, DEVMODEW* dm) {
   return SetPrinterW(printer, 2, buf.data(), 0) != FALSE;
 }
 
+// A message box is shown as ever and its text also goes to the error
+// output, since nobody sees a headless box (the Sharing page's refusal of a
+// share name, say).
+int SayAndShow(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) {
+  std::fprintf(stderr, "vl-props: %s: %s\n", wstr::ToUtf8(caption).c_str(),
+               wstr::ToUtf8(text).c_str());
+  user::Shell().messageBox = nullptr;
+  const int answer = MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+  user::Shell().messageBox = SayAndShow;
+  return answer;
+}
+
 // What the Sharing page left: "shared as NAME" or "not shared".
 std::string sharingText(HANDLE printer) {
   DWORD need = 0;
@@ -203,6 +216,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   } else {
+    user::Shell().messageBox = SayAndShow;
     person = std::make_unique<user::ScriptedUser>();
     person->WhenIdle([&](user::ScriptedUser& u) { pictures.Take(u.Active()); });
     run = std::make_unique<user::ScriptRun>(
