@@ -4,10 +4,12 @@
 // for the printer's options, the spool-environment dialog and the About box
 // opened from their buttons, and the printer data the sheet leaves behind.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/modeltable.h"
@@ -15,6 +17,7 @@
 #include "model/printerlookup.h"
 #include "platform/files/disk_space.h"
 #include "platform/locale/locale.h"
+#include "platform/registry/registry.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/listview.h"
@@ -572,6 +575,61 @@ TEST_F(DevicePageTest, AMissingConfiguredExtensionFallsBackToTheDefaultName) {
         EXPECT_TRUE(IsWindowEnabled(item(432)));
       }});
 }
+
+// The system's Sharing page after the device options: the printer shared
+// there gets the loader service as the sheet closes (on NT 4.0 through the
+// watch that waits for the printer's change), pictured in English and German.
+class SharingDeviceSheet : public DevicePageTest, public ::testing::WithParamInterface<DWORD> {};
+
+TEST_P(SharingDeviceSheet, SharingThePrinterRegistersTheLoaderService) {
+  win::SetSystemVersion(GetParam(), 0, 1381, VER_PLATFORM_WIN32_NT);
+  HANDLE printer = Printer(kC35);
+  ASSERT_FALSE(svc::Find(u"VarnSens"));
+  const bool pictures = GetParam() == 5;
+  if (pictures) {
+    locale::SetUserDefault(1031);
+    SetThreadLocale(1031);
+    EXPECT_EQ(Run(printer, {[&](user::ScriptedUser& u) { clickTab(u, 1); },
+                            [&](user::ScriptedUser& u) {
+                              u.Click(u.FindByText(u"Freigegeben als:", currentPage()));
+                            },
+                            [&](user::ScriptedUser&) { Snap("device-sharing-de"); }},
+                  false),
+              CPSUI_CANCEL);
+    locale::SetUserDefault(1033);
+    SetThreadLocale(1033);
+  }
+  EXPECT_EQ(Run(printer, {[&](user::ScriptedUser& u) { clickTab(u, 1); },
+                          [&](user::ScriptedUser& u) {
+                            u.Click(u.FindByText(u"Shared as:", currentPage()));
+                          },
+                          [&](user::ScriptedUser& u) {
+                            u.Click(item(104));
+                            u.PressKey(VK_HOME);
+                            u.PressKey(VK_END, true);
+                            u.Type(u"vellora");
+                          },
+                          [&](user::ScriptedUser&) {
+                            if (pictures) Snap("device-sharing-en");
+                          }}),
+            CPSUI_OK);
+  auto running = [] {
+    auto s = svc::Find(u"VarnSens");
+    return s && s->state == SERVICE_RUNNING;
+  };
+  for (int i = 0; i < 300 && !running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(running());
+  HKEY k = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Services\\VarnSens\\Printers",
+                          0, KEY_READ, &k),
+            ERROR_SUCCESS);
+  DWORD type = 0, v = 0, size = sizeof v;
+  EXPECT_EQ(RegQueryValueExW(k, kC35, nullptr, &type, reinterpret_cast<LPBYTE>(&v), &size),
+            ERROR_SUCCESS);
+  RegCloseKey(k);
+}
+INSTANTIATE_TEST_SUITE_P(Versions, SharingDeviceSheet, ::testing::Values(DWORD(5), DWORD(4)));
 
 TEST_F(DevicePageTest, ThePagesInGerman) {
   InstallExtension();
