@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -171,6 +172,24 @@ bool parse(int argc, char** argv, Options* o, std::string* error) {
   return true;
 }
 
+volatile std::sig_atomic_t interrupted = 0;
+
+// Ctrl+C or a termination while the sheet is shown: its windows close as by
+// Cancel and the program ends; a second one ends it at once.
+void onSignal(int signal) {
+  interrupted = signal;
+  user::present::RequestClose();
+}
+
+void closeOnSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sa.sa_flags = SA_RESETHAND;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
 bool setPrinterDevMode(HANDLE printer, DEVMODEW* dm) {
   DWORD need = 0;
   GetPrinterW(printer, 2, nullptr, 0, &need);
@@ -221,6 +240,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<user::ScriptRun> run;
   if (o.show) {
     std::string why;
+    closeOnSignals();
     if (!user::present::StartOnDisplay(&why)) {
       std::fprintf(stderr, "vl-props: cannot show the sheet in a window: %s\n", why.c_str());
       return 2;
@@ -258,6 +278,11 @@ int main(int argc, char** argv) {
     if (r < 0)
       return fail("the printing preferences cannot be shown (error " + std::to_string(GetLastError()) + ")");
     confirmed = r == IDOK;
+  }
+  if (interrupted) {
+    std::fprintf(stderr, "vl-props: %s: the sheet was closed, nothing stored\n",
+                 interrupted == SIGINT ? "interrupted" : "terminated");
+    return 128 + interrupted;
   }
   for (const std::string& f : pictures.Files()) std::printf("page %s\n", f.c_str());
   if (!pictures.Error().empty()) return fail(pictures.Error());
