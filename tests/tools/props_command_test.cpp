@@ -207,6 +207,10 @@ TEST_F(PropsCommand, UsageErrorsNameTheOptionAndExitTwo) {
     EXPECT_EQ(run.out, c.output);
   }
   EXPECT_FALSE(fs::exists(dir_ + "/none"));
+  const std::string file = File("plain", "x");
+  CommandRun png = Props("--png '" + file + "' -e ok");
+  EXPECT_EQ(png.status, 2);
+  EXPECT_EQ(png.out, "vl-props: cannot make the folder " + file + ": Not a directory\n");
 
   CommandRun models = Props("--list-models");
   EXPECT_EQ(models.status, 0);

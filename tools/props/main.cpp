@@ -223,7 +223,11 @@ int main(int argc, char** argv) {
   if (!o.pngDir.empty()) {
     std::error_code ec;
     fs::create_directories(o.pngDir, ec);
-    if (ec) return fail("cannot make the folder " + o.pngDir + ": " + ec.message());
+    if (ec || !fs::is_directory(o.pngDir, ec)) {
+      // A bad option value, told before any sheet opens.
+      fail("cannot make the folder " + o.pngDir + ": " + (ec ? ec.message() : std::strerror(ENOTDIR)));
+      return 2;
+    }
   }
 
   vl::print::Printer printer = vl::print::InstallPrinter(o.model);
