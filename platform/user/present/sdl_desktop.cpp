@@ -22,7 +22,7 @@ struct Sdl {
   X(SDL_DestroyWindow) X(SDL_GetWindowID) X(SDL_GetWindowFromID) X(SDL_SetWindowPosition) \
   X(SDL_SetWindowSize) X(SDL_SetWindowTitle) X(SDL_GetWindowSurface)                       \
   X(SDL_UpdateWindowSurfaceRects) X(SDL_LockSurface) X(SDL_UnlockSurface) X(SDL_MapRGB)    \
-  X(SDL_WaitEventTimeout) X(SDL_PollEvent) X(SDL_StartTextInput) X(SDL_SetHint)             \
+  X(SDL_WaitEventTimeout) X(SDL_PollEvent) X(SDL_StartTextInput) X(SDL_SetHint)           \
   X(SDL_RaiseWindow) X(SDL_SetWindowInputFocus)
 #define VL_SDL_MEMBER(name) decltype(&::name) name = nullptr;
   VL_SDL_FUNCTIONS(VL_SDL_MEMBER)
