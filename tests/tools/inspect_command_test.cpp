@@ -135,7 +135,8 @@ TEST_F(InspectCommand, UsageAndUnreadableFilesSayWhy) {
   const std::string tryHelp = "Try 'vl-inspect --help' for more information.\n";
   for (const Case& c : {
            Case{absent, 1, "vl-inspect: cannot read " + absent + ": No such file or directory\n"},
-           Case{dir_.string(), 1, "vl-inspect: cannot read " + dir_.string() + ": Is a directory\n"},
+           Case{dir_.string(), 1,
+                "vl-inspect: cannot read " + dir_.string() + ": Is a directory\n"},
            Case{"--bogus x.prn", 2, "vl-inspect: unknown option --bogus\n" + tryHelp},
            Case{"", 2, "vl-inspect: no job file given\n" + tryHelp},
            Case{"a.prn b.prn", 2, "vl-inspect: one job file at a time, not also b.prn\n" + tryHelp},
@@ -163,7 +164,8 @@ TEST_F(InspectCommand, ReadsStandardInputAndTellsEachPagesResolution) {
     uint32_t mode, width, height;
     const char* says;
   };
-  const std::string custom = kUelPjl + "@PJL RESET\n@PJL SET VYRXDIMENSIONMILLIMETER=100\n"
+  const std::string custom = kUelPjl +
+                             "@PJL RESET\n@PJL SET VYRXDIMENSIONMILLIMETER=100\n"
                              "@PJL SET VYRYDIMENSIONMILLIMETER=150\n@PJL SET PAPER=CUSTOM\n"
                              "@PJL ENTER LANGUAGE=PLEXAC\n";
   const std::vector<Case> cases = {

@@ -97,7 +97,8 @@ TEST_F(PropsCommand, AnActionThatFindsNothingFailsTheRunWithItsReason) {
   for (const Case& c : {
            Case{colour, "pick 112 \"A4\"; pick 112 \"A9\"",
                 "script line 1: pick 112 \"A9\": the list has no item \"A9\"; nothing stored"},
-           Case{colour, "pick 112 #99", "pick 112 #99: the list has the items #0 to #18; nothing stored"},
+           Case{colour, "pick 112 #99",
+                "pick 112 #99: the list has the items #0 to #18; nothing stored"},
            Case{colour, "pick \"Paper size:\" #19", "the list has the items #0 to #18"},
            Case{colour, "pick 110 #0", "pick 110 #0: the control is no list"},
            Case{colour, "click \"Nothing like it\"",
@@ -105,8 +106,10 @@ TEST_F(PropsCommand, AnActionThatFindsNothingFailsTheRunWithItsReason) {
            Case{mono, "page 2; page 1; click \"High\"",
                 "script line 1: click \"High\": the control is on the page \"Job options\", not on "
                 "\"Setup\"; nothing stored"},
-           Case{colour, "page \"Nowhere\"", "page \"Nowhere\": no such page; the sheet has 4 pages"},
-           Case{colour, "page 2; apply", "apply: \"VYR VELLORA Color 3500 Properties\" has no such button"},
+           Case{colour, "page \"Nowhere\"",
+                "page \"Nowhere\": no such page; the sheet has 4 pages"},
+           Case{colour, "page 2; apply",
+                "apply: \"VYR VELLORA Color 3500 Properties\" has no such button"},
            // The paper-feed dialog is left open: neither it nor the sheet is confirmed.
            Case{colour, "click 117", "script ends with \"Paper feed\" open; nothing stored"},
        }) {
@@ -149,22 +152,25 @@ TEST_F(PropsCommand, ControlsAreFoundByTheirTextOrLabelAndTheSheetIsConfirmedLas
 // by its number and its title as shown; dialogs after their page.
 TEST_F(PropsCommand, PicturesShowEachPageAsItWasLeft) {
   const std::string png = dir_ + "/png";
-  CommandRun run = Props("--png '" + png + "' -e 'page 2; type 227 \"3\"; page 1; pick 112 \"A4\"; " +
-                         "page 2; type 227 \"4\"; page 1; pick 112 \"Envelope DL\"; ok; page 2'");
+  CommandRun run =
+      Props("--png '" + png + "' -e 'page 2; type 227 \"3\"; page 1; pick 112 \"A4\"; " +
+            "page 2; type 227 \"4\"; page 1; pick 112 \"Envelope DL\"; ok; page 2'");
   ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_NE(run.out.find("page " + png + "/01-setup.png\npage " + png + "/02-job-options.png\npage " +
-                         png + "/01-setup-vyr-vellora-color.png\n"),
+  EXPECT_NE(run.out.find("page " + png + "/01-setup.png\npage " + png +
+                         "/02-job-options.png\npage " + png + "/01-setup-vyr-vellora-color.png\n"),
             std::string::npos)
       << run.out;
   std::vector<std::string> files;
   for (const auto& f : fs::directory_iterator(png)) files.push_back(f.path().filename());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"01-setup-vyr-vellora-color.png", "01-setup-vyr-vellora-color.txt",
-                                             "01-setup.png", "01-setup.txt", "02-job-options.png",
-                                             "02-job-options.txt"}));
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"01-setup-vyr-vellora-color.png",
+                                      "01-setup-vyr-vellora-color.txt", "01-setup.png",
+                                      "01-setup.txt", "02-job-options.png", "02-job-options.txt"}));
   // The maps beside the pictures hold what the controls showed last.
-  EXPECT_NE(slurp(png + "/01-setup.txt").find("control 112 ComboBox 40 110 282 132 \"Envelope DL\"\n"),
-            std::string::npos);
+  EXPECT_NE(
+      slurp(png + "/01-setup.txt").find("control 112 ComboBox 40 110 282 132 \"Envelope DL\"\n"),
+      std::string::npos);
   EXPECT_NE(slurp(png + "/02-job-options.txt").find(" \"4\"\n"), std::string::npos);
   EXPECT_EQ(slurp(png + "/02-job-options.txt").find(" \"3\"\n"), std::string::npos);
 
@@ -191,15 +197,18 @@ TEST_F(PropsCommand, UsageErrorsNameTheOptionAndExitTwo) {
            Case{"--bogus", "vl-props: unknown option --bogus\n" + tryHelp},
            Case{"--model", "vl-props: --model needs a value\n" + tryHelp},
            Case{"--model nosuch",
-                "vl-props: unknown model \"nosuch\" (vl-props --list-models lists them)\n" + tryHelp},
-           Case{"--save '" + dir_ + "/folder' -e ok",
-                "vl-props: cannot write the settings file " + dir_ + "/folder: Is a directory\n" + tryHelp},
-           Case{"--save '" + dir_ + "/none/a.dev' -e ok", "vl-props: cannot write the settings file " +
-                                                            dir_ + "/none/a.dev: No such file or directory\n" +
-                                                            tryHelp},
+                "vl-props: unknown model \"nosuch\" (vl-props --list-models lists them)\n" +
+                    tryHelp},
+           Case{"--save '" + dir_ + "/folder' -e ok", "vl-props: cannot write the settings file " +
+                                                          dir_ + "/folder: Is a directory\n" +
+                                                          tryHelp},
+           Case{"--save '" + dir_ + "/none/a.dev' -e ok",
+                "vl-props: cannot write the settings file " + dir_ +
+                    "/none/a.dev: No such file or directory\n" + tryHelp},
            Case{"--script '" + dir_ + "/folder'",
                 "vl-props: cannot read the script " + dir_ + "/folder: Is a directory\n" + tryHelp},
-           Case{"--show -e ok", "vl-props: --show is worked by you: it takes no actions and no --png\n" + tryHelp},
+           Case{"--show -e ok",
+                "vl-props: --show is worked by you: it takes no actions and no --png\n" + tryHelp},
        }) {
     SCOPED_TRACE(c.args);
     CommandRun run = Props(c.args);

@@ -37,7 +37,8 @@ bool readAll(const std::string& path, std::vector<uint8_t>* bytes, std::string* 
   uint8_t buffer[65536];
   size_t n;
   errno = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    bytes->insert(bytes->end(), buffer, buffer + n);
   const bool failed = std::ferror(f);
   const int err = errno;
   if (!standardInput) std::fclose(f);

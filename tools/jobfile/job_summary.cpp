@@ -25,13 +25,27 @@ struct PjlPaper {
   double width, length;
 };
 constexpr PjlPaper kPapers[] = {
-    {"A3", 297, 420},        {"A4", 210, 297},         {"A5", 148, 210},
-    {"A6", 105, 148},        {"B4", 257, 364},         {"B5", 182, 257},
-    {"LETTER", 215.9, 279.4}, {"LEGAL", 215.9, 355.6},  {"LEGAL13", 215.9, 330.2},
-    {"LEGAL135", 215.9, 342.9}, {"EXECUTIVE", 184.1, 266.7}, {"TABLOID", 279.4, 431.8},
-    {"TABLOIDEXTRA", 304.8, 457.2}, {"A3NOBI", 329, 483}, {"JPOST", 100, 148},
-    {"JPOSTD", 200, 148},    {"DL", 110, 220},         {"C4", 229, 324},
-    {"C5", 162, 229},        {"COM9", 98.4, 225.4},    {"COM10", 104.8, 241.3},
+    {"A3", 297, 420},
+    {"A4", 210, 297},
+    {"A5", 148, 210},
+    {"A6", 105, 148},
+    {"B4", 257, 364},
+    {"B5", 182, 257},
+    {"LETTER", 215.9, 279.4},
+    {"LEGAL", 215.9, 355.6},
+    {"LEGAL13", 215.9, 330.2},
+    {"LEGAL135", 215.9, 342.9},
+    {"EXECUTIVE", 184.1, 266.7},
+    {"TABLOID", 279.4, 431.8},
+    {"TABLOIDEXTRA", 304.8, 457.2},
+    {"A3NOBI", 329, 483},
+    {"JPOST", 100, 148},
+    {"JPOSTD", 200, 148},
+    {"DL", 110, 220},
+    {"C4", 229, 324},
+    {"C5", 162, 229},
+    {"COM9", 98.4, 225.4},
+    {"COM10", 104.8, 241.3},
     {"MONARCH", 98.4, 190.5},
 };
 
@@ -143,8 +157,7 @@ std::string summarize(const Job& job) {
     else
       add(out, ", no page header");
     add(out, "\n  %s, %s, %s stripes%s, %u x %u pixels (%u bytes per line)\n",
-        page.colour() ? "colour (C, M, Y, K)" : "monochrome (K)",
-        resolutionName(job, page).c_str(),
+        page.colour() ? "colour (C, M, Y, K)" : "monochrome (K)", resolutionName(job, page).c_str(),
         f.coded ? "JBIG-coded" : "raw", sideName(f.side()), f.width, f.bih.yd, f.width / 8);
     for (const PlaneHeader& h : page.planes) {
       size_t stripes = 0, bytes = 0;

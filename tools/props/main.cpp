@@ -227,7 +227,8 @@ int main(int argc, char** argv) {
     fs::create_directories(o.pngDir, ec);
     if (ec || !fs::is_directory(o.pngDir, ec)) {
       // A bad option value, told before any sheet opens.
-      fail("cannot make the folder " + o.pngDir + ": " + (ec ? ec.message() : std::strerror(ENOTDIR)));
+      fail("cannot make the folder " + o.pngDir + ": " +
+           (ec ? ec.message() : std::strerror(ENOTDIR)));
       return 2;
     }
   }

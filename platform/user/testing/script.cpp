@@ -347,7 +347,8 @@ HWND ScriptRun::control(const ScriptAction& a, HWND front, HWND page) {
         error_ = "the control is on the page " + quoted(c) + ", not on " + quoted(page);
         return nullptr;
       }
-  error_ = "no such control " + std::string(page ? "on the page " : "in ") + quoted(page ? page : front);
+  error_ =
+      "no such control " + std::string(page ? "on the page " : "in ") + quoted(page ? page : front);
   return nullptr;
 }
 
@@ -387,7 +388,8 @@ bool ScriptRun::act(const ScriptAction& a) {
         if (a.byId ? a.id == i + 1 : wstr::EqualI(plain(buf), plain(a.name))) want = i;
       }
       if (want < 0) {
-        error_ = "no such page; the sheet has " + std::to_string(count) + (count == 1 ? " page" : " pages");
+        error_ = "no such page; the sheet has " + std::to_string(count) +
+                 (count == 1 ? " page" : " pages");
         return false;
       }
       RECT r{};
