@@ -132,7 +132,7 @@ TEST_F(PropsCommand, ControlsAreFoundByTheirTextOrLabelAndTheSheetIsConfirmedLas
   // Radio buttons by their text, where a hidden control has the same text.
   std::string quality[2];
   int n = 0;
-  for (const char* script : {"page 2; click \"Fine\"", "page 2; click \"Fine\"; click \"High\""}) {
+  for (const char* script : {"page 2; click \"Standard\"", "page 2; click \"Standard\"; click \"High\""}) {
     CommandRun run = Props(std::string("--model 'VYR VELLORA Mono 1800' -e '") + script + "'");
     ASSERT_EQ(run.status, 0) << run.out;
     quality[n++] = Setting(run.out, "quality");
