@@ -1,6 +1,7 @@
 #include "tools/print/model_lists.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "model/devmode.h"
 #include "model/paperlookup.h"
@@ -27,6 +28,16 @@ bool IsUserSize(int id) {
 }
 
 }  // namespace
+
+int ListModels(const char* program) {
+  std::vector<std::string> models = ShippedModels();
+  if (models.empty()) {
+    std::fprintf(stderr, "%s: no shipped models found (set VL_DATA_DIR)\n", program);
+    return 1;
+  }
+  for (const auto& m : models) std::printf("%s\n", m.c_str());
+  return 0;
+}
 
 std::vector<PaperRow> ModelPapers(const std::u16string& model) {
   std::vector<PaperRow> rows;

@@ -10,6 +10,10 @@
 
 namespace vl::print {
 
+// Prints the shipped models, one a line, as --list-models does; 1 with the
+// reason on standard error, after "program: ", when there are none.
+int ListModels(const char* program);
+
 struct PaperRow {
   int id = 0;
   std::string name;       // as the system shows it: "A4 210 x 297 mm", "User size %s x %smm"

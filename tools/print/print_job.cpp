@@ -19,6 +19,7 @@
 #include "tools/print/images.h"
 #include "tools/print/installed_options.h"
 #include "tools/print/job_output.h"
+#include "tools/print/model_lists.h"
 #include "tools/print/pages.h"
 #include "tools/print/preview.h"
 #include "tools/print/printer_setup.h"
@@ -127,10 +128,7 @@ std::string WritePreviews(const std::string& job, const std::string& dir, bool l
 }  // namespace
 
 int ListModels() {
-  std::vector<std::string> models = ShippedModels();
-  if (models.empty()) return Fail("no shipped models found (set VL_DATA_DIR)");
-  for (const auto& m : models) std::printf("%s\n", m.c_str());
-  return 0;
+  return ListModels("vl-print");
 }
 
 int ListPapers(const std::string& model) {
