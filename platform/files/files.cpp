@@ -671,15 +671,14 @@ namespace files {
 int WriteHostFileAtomic(const std::string& hostPath, std::string_view bytes, int mode) {
   RemoveDeadTempsOnce(hostPath);
   struct stat st;
-  const bool exists = ::stat(hostPath.c_str(), &st) == 0;
-  // A new file gets the mode less the umask; a replaced one keeps its own.
-  const mode_t createMode = mode >= 0 ? mode_t(mode) : 0644;
+  const bool keep = mode < 0 && ::stat(hostPath.c_str(), &st) == 0;
+  // A new file gets the mode less the umask; with no mode asked for, a
+  // replaced one keeps its own.
   std::string tmp;
-  int fd = CreateTempBeside(hostPath, ".tmp", &tmp, createMode);
+  int fd = CreateTempBeside(hostPath, ".tmp", &tmp, mode >= 0 ? mode_t(mode & 07777) : 0644);
   if (fd < 0) return errno;
   int err = 0;
-  if (mode >= 0 && ::fchmod(fd, mode_t(mode)) != 0) err = errno;
-  if (!err && mode < 0 && exists && ::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
+  if (keep && ::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
   if (!err && WriteAllBytes(fd, bytes.data(), bytes.size()) < bytes.size()) err = errno ? errno : EIO;
   if (!err && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
