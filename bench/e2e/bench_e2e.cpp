@@ -12,12 +12,16 @@
 // from round to round; ratio = the job's page time / libjbig's time in the
 // same round, shown as the median with its minimum and maximum.
 //
-//   bench_e2e [--pages N] [--rounds N] [--only NAME] [--keep]
-//     --pages N   pages of the timed jobs (default 2)
-//     --rounds N  interleaved rounds per case (default 11)
-//     --only NAME run only the cases whose name starts with NAME
-//     --keep      keep each job's folder (the machine root and the job file),
-//                 e.g. for a profiler to find the driver modules afterwards
+//   bench_e2e [--pages N] [--rounds N] [--only NAME] [--keep] [--against DIR]
+//     --pages N     pages of the timed jobs (default 2)
+//     --rounds N    interleaved rounds per case (default 11)
+//     --only NAME   run only the cases whose name starts with NAME
+//     --keep        keep each job's folder (the machine root and the job file),
+//                   e.g. for a profiler to find the driver modules afterwards
+//     --against DIR every round also runs the job with the bench_e2e, engine
+//                   and driver modules of another build's bin folder (an
+//                   earlier version, say); "before" is that job's page time
+//                   over this one's in the same round
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -84,6 +88,7 @@ struct Row {
   Case c;
   ChildReport r;  // the last round's
   std::vector<double> ratios, driverSeconds, jbigSeconds;
+  std::vector<double> againstRatios;  // the other build's page time / ours, per round
   int planes = 0;
   unsigned long long enginePeak = 0;  // the highest of all rounds
 };
@@ -316,8 +321,10 @@ std::vector<Case> AllCases(int pages) {
 }
 
 // Runs case index of AllCases(pages) in a new process started from this
-// program's own file, which reports through fd; dir receives the job.
-ChildReport RunChild(size_t index, int pages, const std::string& dir) {
+// program's own file, or from the bench_e2e of another build's bin folder
+// with that folder's libraries, which reports through fd; dir receives the job.
+ChildReport RunChild(size_t index, int pages, const std::string& dir,
+                     const std::string& binDir = "") {
   ChildReport r;
   int fds[2];
   if (pipe(fds) != 0) return r;
@@ -329,7 +336,12 @@ ChildReport RunChild(size_t index, int pages, const std::string& dir) {
                           std::to_string(pages), dir,       std::to_string(fds[1])};
     char* argv[7] = {};
     for (int i = 0; i < 6; ++i) argv[i] = args[i].data();
-    execv("/proc/self/exe", argv);
+    if (binDir.empty()) {
+      execv("/proc/self/exe", argv);
+    } else {
+      setenv("LD_LIBRARY_PATH", binDir.c_str(), 1);
+      execv((binDir + "/bench_e2e").c_str(), argv);
+    }
     _exit(4);
   }
   close(fds[1]);
@@ -342,6 +354,12 @@ ChildReport RunChild(size_t index, int pages, const std::string& dir) {
     std::snprintf(r.message, sizeof r.message, "the job process died (status %d)", status);
   }
   return r;
+}
+
+double PageSeconds(const ChildReport& r) {
+  double s = 0;
+  for (int p = 0; p < r.pages; ++p) s += r.pageSeconds[p];
+  return r.pages ? s / r.pages : 0;
 }
 
 // Every page's planes of the job, decoded by libjbig; false when the job
@@ -369,8 +387,8 @@ bool ReadPlanes(const std::string& file, std::vector<RefPlane>* planes, std::str
   return true;
 }
 
-Row Run(const Case& c, size_t index, int pages, int rounds, bool keep) {
-  Row row{c, {}, {}, {}, {}, 0, 0};
+Row Run(const Case& c, size_t index, int pages, int rounds, bool keep, const std::string& against) {
+  Row row{c, {}, {}, {}, {}, {}, 0, 0};
   char tmpl[] = "/tmp/vl-bench-e2e-XXXXXX";
   if (!mkdtemp(tmpl)) {
     std::snprintf(row.r.message, sizeof row.r.message, "no temporary folder");
@@ -381,13 +399,22 @@ Row Run(const Case& c, size_t index, int pages, int rounds, bool keep) {
   std::error_code ec;
   const int n = c.paired ? std::max(1, rounds) : 1;
   for (int round = 0; round < n; ++round) {
-    // Odd rounds time libjbig first (on the planes the first round wrote).
+    // Odd rounds time libjbig first (on the planes the first round wrote),
+    // and the other build before this one.
     double jbig = -1;
     auto timeJbig = [&] {
       jbig = 0;
       for (const RefPlane& p : planes) jbig += JbigSeconds(p);
     };
-    if (round % 2 == 1) timeJbig();
+    double other = 0;
+    auto runOther = [&] {
+      if (against.empty() || !c.paired) return;
+      fs::remove_all(dir + "/other", ec);
+      fs::create_directories(dir + "/other", ec);
+      const ChildReport o = RunChild(index, pages, dir + "/other", against);
+      other = o.state == 0 ? PageSeconds(o) : 0;
+    };
+    if (round % 2 == 1) timeJbig(), runOther();
     fs::remove_all(dir + "/root", ec);
     fs::remove(dir + "/job.prn", ec);
     row.r = RunChild(index, pages, dir);
@@ -402,12 +429,12 @@ Row Run(const Case& c, size_t index, int pages, int rounds, bool keep) {
       }
       row.planes = int(planes.size());
     }
-    if (round % 2 == 0) timeJbig();
-    double driver = 0;
-    for (int p = 0; p < row.r.pages; ++p) driver += row.r.pageSeconds[p];
-    row.driverSeconds.push_back(driver / row.r.pages);
+    if (round % 2 == 0) timeJbig(), runOther();
+    const double driver = PageSeconds(row.r);
+    row.driverSeconds.push_back(driver);
     row.jbigSeconds.push_back(jbig / row.r.pages);
-    if (jbig > 0) row.ratios.push_back(driver / jbig);
+    if (jbig > 0) row.ratios.push_back(driver * row.r.pages / jbig);
+    if (other > 0 && driver > 0) row.againstRatios.push_back(other / driver);
   }
   if (!keep) fs::remove_all(dir, ec);
   return row;
@@ -429,9 +456,14 @@ void PrintRow(const Row& row) {
                 *std::max_element(row.ratios.begin(), row.ratios.end()));
   else
     std::printf("%19s ", "-");
-  std::printf("%6d %7.1f %7.1f %8.1f %7.3f\n", row.planes, row.r.rssPeakKb / 1024.0,
+  std::printf("%6d %7.1f %7.1f %8.1f %7.3f", row.planes, row.r.rssPeakKb / 1024.0,
               (row.r.rssPeakKb - row.r.rssBeforeKb) / 1024.0, row.enginePeak / 1048576.0,
               row.r.setupSeconds);
+  if (!row.againstRatios.empty())
+    std::printf("  %5.2f [%4.2f, %4.2f]", Median(row.againstRatios),
+                *std::min_element(row.againstRatios.begin(), row.againstRatios.end()),
+                *std::max_element(row.againstRatios.begin(), row.againstRatios.end()));
+  std::printf("\n");
   std::fflush(stdout);
 }
 
@@ -439,7 +471,7 @@ void PrintRow(const Row& row) {
 
 int main(int argc, char** argv) {
   int pages = 2, rounds = 11;
-  std::string only;
+  std::string only, against;
   bool keep = false;
   // A job process: --child INDEX PAGES DIR FD.
   if (argc == 6 && !std::strcmp(argv[1], "--child")) {
@@ -458,8 +490,12 @@ int main(int argc, char** argv) {
       only = argv[++i];
     } else if (!std::strcmp(argv[i], "--keep")) {
       keep = true;
+    } else if (!std::strcmp(argv[i], "--against") && i + 1 < argc) {
+      against = fs::absolute(argv[++i]).string();
     } else {
-      std::fprintf(stderr, "usage: bench_e2e [--pages N] [--rounds N] [--only NAME] [--keep]\n");
+      std::fprintf(stderr,
+                   "usage: bench_e2e [--pages N] [--rounds N] [--only NAME] [--keep] "
+                   "[--against DIR]\n");
       return 2;
     }
   }
@@ -474,14 +510,17 @@ int main(int argc, char** argv) {
       "the plane's adaptive-pixel offset); ratio = driver / libjbig per round, median\n"
       "[min, max]. peak = the job process's peak resident size during the job (libraries\n"
       "and the application's picture included); job = that peak less the process just\n"
-      "before the job; engine = the most the driver's engine allocations held at once.\n\n",
-      rounds);
-  std::printf("%-16s %-6s %-6s %5s %7s %8s %19s %6s %7s %7s %8s %7s\n", "case", "path", "ink",
+      "before the job; engine = the most the driver's engine allocations held at once.\n%s\n",
+      rounds,
+      against.empty() ? ""
+                      : "before = the page time of the build in --against over this one's, per "
+                        "round.\n");
+  std::printf("%-16s %-6s %-6s %5s %7s %8s %19s %6s %7s %7s %8s %7s%s\n", "case", "path", "ink",
               "pages", "s/page", "libjbig", "ratio [min, max]", "planes", "peak MB", "job MB",
-              "engineMB", "setup s");
+              "engineMB", "setup s", against.empty() ? "" : "   before [min, max]");
   for (size_t i = 0; i < cases.size(); ++i) {
     if (!only.empty() && cases[i].name.rfind(only, 0) != 0) continue;
-    PrintRow(Run(cases[i], i, pages, rounds, keep));
+    PrintRow(Run(cases[i], i, pages, rounds, keep, against));
   }
   return 0;
 }
