@@ -142,9 +142,9 @@ struct Placed {
   LONG rowBytes, planeSize, cols, rows;
   POINTL origin;
 };
-void Combine(PDEV* pdev, const RECTL& dev, LONG cols, LONG rows, const Placed& t,
-             const BYTE* mask, LONG mDelta, POINTL mp, LONG mCols, LONG mRows, bool maskRowsHalved,
-             ULONG pair, int firstPlane, int nPlanes) {
+void Combine(PDEV* pdev, const RECTL& dev, LONG cols, LONG rows, const Placed& t, const BYTE* mask,
+             LONG mDelta, POINTL mp, LONG mCols, LONG mRows, bool maskRowsHalved, ULONG pair,
+             int firstPlane, int nPlanes) {
   const ULONG hi = (pair >> 8) & 0xFF, lo = pair & 0xFF;
   const LONG pw = PlaneBounds(pdev).right, ph = PlaneBounds(pdev).bottom;
   const LONG x0 = std::max<LONG>({dev.left, 0, t.origin.x});
@@ -264,9 +264,8 @@ struct Conversion {
           srcBpp == 1 || bwSrcAnd ? pdev->colour.hXformGraphics : pdev->colour.hXformImage;
       ULONG used;
       if (pdev->colour.hEnhanceModule && pdev->colour.TranslateStretchRGBBitmapToBinarySC)
-        used = pdev->colour.TranslateStretchRGBBitmapToBinarySC(xform, dibBits, bih, &src, dst,
-                                                                desc, clip, dither, 0,
-                                                                pdev->colour.hEnhanceModule);
+        used = pdev->colour.TranslateStretchRGBBitmapToBinarySC(
+            xform, dibBits, bih, &src, dst, desc, clip, dither, 0, pdev->colour.hEnhanceModule);
       else if (pdev->colour.TranslateStretchRGBBitmapToBinary)
         used = pdev->colour.TranslateStretchRGBBitmapToBinary(xform, dibBits, bih, &src, dst, desc,
                                                               clip, dither, 0);
@@ -347,8 +346,7 @@ BOOL DrawPiece(const Conversion& c, const Layout& l, LONG a, LONG hp) {
   const int64_t tPlaneBytes = int64_t(tRowBytes) * th;
   if (tPlaneBytes * c.nPlanes > kMaxBlock) return FALSE;
   PieceOwned own;
-  own.temp =
-      static_cast<BYTE*>(EngAllocUserMem(SIZE_T(tPlaneBytes * c.nPlanes), RENDER_POOL_TAG));
+  own.temp = static_cast<BYTE*>(EngAllocUserMem(SIZE_T(tPlaneBytes * c.nPlanes), RENDER_POOL_TAG));
   if (!own.temp) return FALSE;
   BYTE* const t = own.temp;
   const CMYKPlaneDesc desc{tw,

@@ -277,7 +277,7 @@ TEST_F(BitmapTurnTest, MaskHalfTurnMirrorsEveryBit) {
   struct Case {
     LONG cx, cy, delta;
     bool bottomUp;
-  } cases[] = {{1, 3, 4, false}, {8, 2, 4, false}, {13, 5, 4, true},
+  } cases[] = {{1, 3, 4, false},  {8, 2, 4, false},  {13, 5, 4, true},
                {64, 4, 8, false}, {70, 6, 12, true}, {200, 3, 32, false}};
   for (const Case& c : cases) {
     std::vector<BYTE> bits(size_t(c.delta) * c.cy);

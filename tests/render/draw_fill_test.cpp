@@ -183,8 +183,8 @@ TEST_F(FillTest, AdjoiningFillsJoinWithoutASeam) {
 // boundaries, brushes with and without ink in each plane.
 TEST_F(FillTest, DedicatedLoopsGiveTheReferenceBytes) {
   constexpr LONG kWide = 1000, kTall = 24;
-  const ROP4 rops[] = {0xAAF0, 0xAAA0, 0xAAF0, 0xAAA0, 0x5AF0, 0xF0AA, 0xF0F0, 0xA0A0,
-                       0x5A5A, 0x0000, 0xFFFF, 0xAAAA, 0xFAFA, 0x0F0F};
+  const ROP4 rops[] = {0xAAF0, 0xAAA0, 0xAAF0, 0xAAA0, 0x5AF0, 0xF0AA, 0xF0F0,
+                       0xA0A0, 0x5A5A, 0x0000, 0xFFFF, 0xAAAA, 0xFAFA, 0x0F0F};
   const ULONG colours[] = {0x000000, 0xFFFFFF, kOrange, 0x406080, 0x808080, 0x00FF00};
   struct Page {
     SHORT res, colour;

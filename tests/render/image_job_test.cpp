@@ -187,8 +187,7 @@ TEST_F(ImageJobTest, TheBackOfADuplexSheetTurnsAPictureAPieceAtATime) {
     eng::MemResetPeak();
     const SIZE_T before = eng::MemBytesLive();
     EXPECT_GT(StartPage(dc), 0);
-    EXPECT_EQ(StretchDIBits(dc, 0, 0, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS,
-                            SRCCOPY),
+    EXPECT_EQ(StretchDIBits(dc, 0, 0, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY),
               h);
     EXPECT_GT(EndPage(dc), 0);
     side = eng::MemPeakBytes() - before;

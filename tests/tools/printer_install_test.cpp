@@ -154,9 +154,9 @@ TEST_F(PrinterInstall, TheLoaderProgramAndTheSensorDllComeWithTheDriverFiles) {
 
 // A printer set up with the driver files as they are is only opened by the
 // next run: no driver file is read or written again, and the initialise
-// event, which rebuilds the table caches, is not sent. A changed model file is installed again and the event rebuilds
-// the caches; a deleted driver file comes back; a stamp file that is not
-// ours only makes the run check every file.
+// event, which rebuilds the table caches, is not sent. A changed model file is installed again and
+// the event rebuilds the caches; a deleted driver file comes back; a stamp file that is not ours
+// only makes the run check every file.
 TEST_F(PrinterInstall, AnUnchangedSetUpIsOpenedNotRepeated) {
   namespace fs = std::filesystem;
   const fs::path data = root_ + "/data";
@@ -184,8 +184,8 @@ TEST_F(PrinterInstall, AnUnchangedSetUpIsOpenedNotRepeated) {
   };
   const fs::path system = files::HostPath(files::SystemDirectory());
   const fs::path driverDir = files::HostPath(files::DriverDirectory());
-  const fs::path watched[] = {system / "VLC35.cah", system / "VARNTBL.cah",
-                              driverDir / "VLC35.INI", driverDir / "VARNREND.DLL"};
+  const fs::path watched[] = {system / "VLC35.cah", system / "VARNTBL.cah", driverDir / "VLC35.INI",
+                              driverDir / "VARNREND.DLL"};
   auto inodes = [&] {
     std::vector<ino_t> v;
     for (const fs::path& f : watched) v.push_back(inode(f));
