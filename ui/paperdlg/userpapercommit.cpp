@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const WCHAR* kSection = u"UserDefPaper";
 constexpr WORD kHighestCounting = 531;
 constexpr int kPaperUnitControl = 2525;
 constexpr int kPaperSummaryControl = 31;
@@ -134,7 +133,7 @@ void CommitUserPapers(HWND owner, SheetContext* ctx) {
   GetSettingsIniName(ini, MAX_PATH);
   std::u16string entry;
   for (const UDPINFO& r : papers) {
-    WritePrivateProfileStringW(kSection, PaperKey(r.paperId).c_str(), PaperValue(r).c_str(), ini);
+    WritePrivateProfileStringW(UserPaperSection(), PaperKey(r.paperId).c_str(), PaperValue(r).c_str(), ini);
     entry += Decimal(r.paperId) + u",";
   }
   for (const UDPINFO& r : kept) entry += Decimal(r.paperId) + u",";
@@ -142,11 +141,11 @@ void CommitUserPapers(HWND owner, SheetContext* ctx) {
     const SHORT id = DeletedId(i);
     // A deleted ID given to a new paper in this commit keeps the new value.
     if (id > 0 && !Has(used, WORD(id)))
-      WritePrivateProfileStringW(kSection, PaperKey(id).c_str(), u"", ini);
+      WritePrivateProfileStringW(UserPaperSection(), PaperKey(id).c_str(), u"", ini);
   }
   papers.insert(papers.end(), kept.begin(), kept.end());
-  WritePrivateProfileStringW(kSection, u"PaperEntry", entry.c_str(), ini);
-  WritePrivateProfileStringW(kSection, u"numDefine", Decimal(int(papers.size())).c_str(), ini);
+  WritePrivateProfileStringW(UserPaperSection(), u"PaperEntry", entry.c_str(), ini);
+  WritePrivateProfileStringW(UserPaperSection(), u"numDefine", Decimal(int(papers.size())).c_str(), ini);
 
   ReplaceUDPInfo(papers.data(), int(papers.size()));
   RefreshWorkingPaper(owner, ctx);
