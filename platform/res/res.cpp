@@ -17,6 +17,7 @@
 #include "platform/files/files.h"
 #include "platform/locale/locale.h"
 #include "platform/res/elf_section.h"
+#include "platform/res/system_modules.h"
 #include "platform/win/wstr.h"
 
 namespace {
@@ -196,7 +197,7 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
     }
   }
   std::vector<BYTE> bytes;
-  if (!readFile(host, bytes)) {
+  if (!readFile(host, bytes) && !res::BuiltInModule(wstr::View(fileName), bytes)) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
