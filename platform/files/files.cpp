@@ -663,9 +663,10 @@ BOOL GetProfilesDirectoryW(LPWSTR dir, LPDWORD size) {
 
 namespace files {
 
-int WriteHostFileAtomic(const std::string& hostPath, std::string_view bytes) {
+int WriteHostFileAtomic(const std::string& hostPath, std::string_view bytes, unsigned mode) {
   std::string tmp = hostPath + ".~" + std::to_string(::getpid()) + "." + std::to_string(::gettid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ::unlink(tmp.c_str());  // one left by a process gone would keep its own mode
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode_t(mode & 0777));
   if (fd < 0) return errno;
   int err = 0;
   if (WriteAllBytes(fd, bytes.data(), bytes.size()) < bytes.size()) err = errno ? errno : EIO;

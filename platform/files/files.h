@@ -112,7 +112,9 @@ size_t WriteAllBytes(int fd, const void* data, size_t n);
 
 // Replaces a host file whole: the bytes go to a temporary file beside it (named
 // per process and thread), are synced, and are renamed over it, so a reader sees
-// the old file or the new one, never a half-written one. Returns 0 or an errno.
-int WriteHostFileAtomic(const std::string& hostPath, std::string_view bytes);
+// the old file or the new one, never a half-written one. The new file gets
+// the permission bits mode (less the umask). Returns 0 or an errno.
+int WriteHostFileAtomic(const std::string& hostPath, std::string_view bytes,
+                        unsigned mode = 0644);
 
 }  // namespace files

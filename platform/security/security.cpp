@@ -62,6 +62,7 @@ bool foreign(std::u16string_view path) {
 
 int tokenObject;  // its address is the process token
 int processObject;
+int threadObject;  // the current thread's pseudo handle
 
 std::string recordPath(std::u16string_view windowsPath) {
   std::string dir = files::MachineRoot() + "/security";
@@ -302,6 +303,20 @@ BOOL OpenProcessToken(HANDLE process, DWORD, HANDLE* token) {
   }
   *token = &tokenObject;
   return TRUE;
+}
+
+HANDLE GetCurrentThread() {
+  return &threadObject;
+}
+
+BOOL OpenThreadToken(HANDLE thread, DWORD, BOOL, HANDLE* token) {
+  if (thread != &threadObject || !token) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  *token = nullptr;
+  SetLastError(ERROR_NO_TOKEN);
+  return FALSE;
 }
 
 BOOL LookupPrivilegeValueW(LPCWSTR, LPCWSTR name, LUID* luid) {

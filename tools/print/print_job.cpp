@@ -216,9 +216,12 @@ int RunPrint(const Options& o) {
   DOCINFOW di{};
   di.cbSize = sizeof di;
   di.lpszDocName = wideDoc.c_str();
-  // A booklet's pages go through the printer's print processor, which plays
-  // them in the order of the folded sheets.
-  if (o.booklet) di.lpszDatatype = kEmfDatatype;
+  // A booklet's, a poster's and a watermarked document's pages go through
+  // the printer's print processor, which plays them in the order of the
+  // folded sheets, over the poster's sheets, with the watermark.
+  if (o.booklet || dm.ex.dwFinishingMode == 1 || dm.ex.dwFinishingMode == 2 ||
+      (dm.ex.watermarkFlags & VLWM_CHOSEN))
+    di.lpszDatatype = kEmfDatatype;
   if (StartDocW(dc, &di) <= 0) {
     DeleteDC(dc);
     return cleanup("the job cannot be started");

@@ -17,6 +17,7 @@
 #include "platform/spool/user_devmode.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/present/present.h"
+#include "platform/user/shell/shell.h"
 #include "platform/user/testing/script.h"
 #include "platform/user/testing/scripted_user.h"
 #include "platform/win/wstr.h"
@@ -59,7 +60,12 @@ std::string usage() {
          "  --show                open the sheet in a window for you to work (needs a display)\n"
          "actions: page NAME|N, click CONTROL, pick CONTROL ITEM, type CONTROL \"TEXT\",\n"
          "  key NAME, wait MS, ok, cancel, apply, help; CONTROL is an ID or \"its text\",\n"
-         "  ITEM \"its text\" or #N. Without ok or cancel at the end the sheet gets OK.\n";
+         "  ITEM \"its text\" or #N. Without ok or cancel at the end the sheet gets OK.\n"
+         "sharing: the printer properties end with the system's page \"Sharing\":\n"
+         "  click \"Not shared\", or click \"Shared as:\" and type 104 \"NAME\" (104 is the\n"
+         "  share name's box), e.g.\n"
+         "  vl-props --device -e 'page \"Sharing\"; click \"Shared as:\"; type 104 \"vellora\"; ok'\n"
+         "  A printer shared this way gets the sensor-density loader service, started at once.\n";
 }
 
 int fail(const std::string& message) {
@@ -139,6 +145,29 @@ bool setPrinterDevMode(HANDLE printer, DEVMODEW* dm) {
   return SetPrinterW(printer, 2, buf.data(), 0) != FALSE;
 }
 
+// A message box is shown as ever and its text also goes to the error
+// output, since nobody sees a headless box (the Sharing page's refusal of a
+// share name, say).
+int SayAndShow(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) {
+  std::fprintf(stderr, "vl-props: %s: %s\n", wstr::ToUtf8(caption).c_str(),
+               wstr::ToUtf8(text).c_str());
+  user::Shell().messageBox = nullptr;
+  const int answer = MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+  user::Shell().messageBox = SayAndShow;
+  return answer;
+}
+
+// What the Sharing page left: "shared as NAME" or "not shared".
+std::string sharingText(HANDLE printer) {
+  DWORD need = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &need);
+  std::vector<BYTE> buf(need);
+  if (!need || !GetPrinterW(printer, 2, buf.data(), need, &need)) return "sharing unknown";
+  const auto* pi = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
+  if (!(pi->Attributes & PRINTER_ATTRIBUTE_SHARED)) return "not shared";
+  return "shared as " + wstr::ToUtf8(pi->pShareName ? pi->pShareName : u"");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +216,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   } else {
+    user::Shell().messageBox = SayAndShow;
     person = std::make_unique<user::ScriptedUser>();
     person->WhenIdle([&](user::ScriptedUser& u) { pictures.Take(u.Active()); });
     run = std::make_unique<user::ScriptRun>(
@@ -232,6 +262,7 @@ int main(int argc, char** argv) {
     std::printf("settings written to %s\n", o.save.c_str());
   } else if (o.device) {
     std::printf("stored with the printer %s\n", wstr::ToUtf8(printer.name).c_str());
+    std::printf("%s\n", sharingText(printer.printer).c_str());
   } else if (o.printerDefaults) {
     static VLDEVMODE stored;
     stored = vl::props::WithoutJobPin(result);
