@@ -361,6 +361,8 @@ TEST_F(LayoutTestMenu, OtherClicksDoNothing) {
     menuUser_->ClickWithKeys(ctl_, {60, 50}, k);
     EXPECT_EQ(menuUser_->PendingSteps(), waiting) << k.size();
     EXPECT_TRUE(Picture() == before) << k.size();
+  }
+}
 
 // The order arrow keeps only its own colour's bits of what lies under it.
 bool IsArrow(COLORREF c) {
