@@ -109,3 +109,27 @@ function(vl_add_resource_file target)
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${out})
 endfunction()
+
+# A code module's own resources, compiled from a text source and put into
+# the module's ELF section ".rsrc" after each link, where LoadLibraryW finds
+# them (see platform/res/res.h):
+#   vl_add_dll_resources(varnprop SOURCE dll/varnprop.rc.txt)
+function(vl_add_dll_resources target)
+  cmake_parse_arguments(R "" "SOURCE" "" ${ARGN})
+  get_filename_component(src ${R_SOURCE} ABSOLUTE)
+  set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}.res)
+  add_custom_command(OUTPUT ${res}
+    COMMAND vl_rescomp ${src} ${res} ${res}.d
+    DEPENDS vl_rescomp ${src}
+    DEPFILE ${res}.d
+    COMMENT "Compiling the resources of ${target}"
+    VERBATIM)
+  add_custom_target(${target}_resources DEPENDS ${res})
+  add_dependencies(${target} ${target}_resources)
+  # A changed resource file links the module again, which puts it in afresh.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${res})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --add-section .rsrc=${res} --set-section-flags .rsrc=noload,readonly
+      $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()

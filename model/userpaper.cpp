@@ -25,11 +25,16 @@
 
 namespace {
 
+// The shipped list's section in InitDataFile3, and the [ShippedData] key
+// that remembers its papers; the settings INI's own section is
+// UserPaperSection(), of the same name unless the interface DLL names another.
 constexpr const WCHAR* kUserDefPaper = u"UserDefPaper";
 constexpr const WCHAR* kWatermark = u"Watermark";
 // Which entries of the settings INI came from the shipped lists, so that a
 // later merge updates those and never a user's own entry of the same key.
 constexpr const WCHAR* kShipped = u"ShippedData";
+
+WCHAR g_section[VL_UDP_SECTION_CHARS] = u"UserDefPaper";
 
 std::mutex g_udpLock;
 std::vector<UDPINFO> g_udp;
@@ -204,20 +209,28 @@ void GetSettingsIniName(WCHAR* out, DWORD size) {
   CopyStringW(out, name, size);
 }
 
+void SetUserPaperSection(const WCHAR* name) {
+  if (name && name[0]) CopyStringW(g_section, name, VL_UDP_SECTION_CHARS);
+}
+
+const WCHAR* UserPaperSection() {
+  return g_section;
+}
+
 void BuildUDPInfo(BOOL rebuild) {
   std::lock_guard<std::mutex> lock(g_udpLock);
   if (g_udpBuilt && !rebuild) return;
   WCHAR ini[MAX_PATH];
   GetSettingsIniName(ini, MAX_PATH);
-  int n = int(GetPrivateProfileIntW(kUserDefPaper, u"numDefine", 0, ini));
+  int n = int(GetPrivateProfileIntW(UserPaperSection(), u"numDefine", 0, ini));
   if (rebuild && g_udpBuilt && n <= 0) return;  // nothing is rebuilt without papers
   g_udp.clear();
   g_udpHighest = VL_PAPER_FIRSTUSER;
   g_udpBuilt = true;
   if (n <= 0) return;
-  std::u16string entry = ReadString(kUserDefPaper, u"PaperEntry", ini, 512);
+  std::u16string entry = ReadString(UserPaperSection(), u"PaperEntry", ini, 512);
   for (int id : EntryList(entry, n)) {
-    std::u16string value = ReadString(kUserDefPaper, PaperKey(id).c_str(), ini, 256);
+    std::u16string value = ReadString(UserPaperSection(), PaperKey(id).c_str(), ini, 256);
     if (value.empty() || id < VL_PAPER_FIRSTUSER || id > 0x7FFF) continue;
     UDPINFO r{};
     r.paperId = WORD(id);
@@ -330,11 +343,11 @@ void MergeUserDefPaper() {
   const std::u16string path = SettingsPath();
   const WCHAR* ini = path.c_str();
   profile::WriteLock lock(ini);
-  profile::Entries papers = profile::ReadSection(kUserDefPaper, ini);
+  profile::Entries papers = profile::ReadSection(UserPaperSection(), ini);
   profile::Entries marks = profile::ReadSection(kShipped, ini);
-  int m = int(GetPrivateProfileIntW(kUserDefPaper, u"numDefine", 0, ini));
+  int m = int(GetPrivateProfileIntW(UserPaperSection(), u"numDefine", 0, ini));
   std::vector<int> u =
-      EntryList(ReadString(kUserDefPaper, u"PaperEntry", ini, 512), std::max(m, 0));
+      EntryList(ReadString(UserPaperSection(), u"PaperEntry", ini, 512), std::max(m, 0));
   std::vector<int> before = EntryList(ReadString(kShipped, kUserDefPaper, ini, 512), 1 << 16);
 
   std::u16string entry, shippedNow;
@@ -359,7 +372,7 @@ void MergeUserDefPaper() {
   profile::SetEntry(papers, u"PaperEntry", entry);
   profile::SetEntry(papers, u"numDefine", Decimal(long(listed.size())));
   profile::SetEntry(marks, kUserDefPaper, shippedNow);
-  profile::WriteSections({{kUserDefPaper, papers}, {kShipped, marks}}, ini);
+  profile::WriteSections({{UserPaperSection(), papers}, {kShipped, marks}}, ini);
 }
 
 void MergeWatermarkList(const WCHAR* file) {

@@ -16,6 +16,13 @@ inline constexpr DWORD VL_UDP_INVERTFILTER = 0x200;
 // ".ini" ("VARN.ini"), a file of the Windows directory.
 void GetSettingsIniName(WCHAR* out, DWORD size);
 
+// The settings INI's section of the user papers, at most 19 characters:
+// "UserDefPaper" unless the interface DLL, when it is loaded, names another
+// (an empty or NULL name changes nothing).
+inline constexpr DWORD VL_UDP_SECTION_CHARS = 20;
+void SetUserPaperSection(const WCHAR* name);
+const WCHAR* UserPaperSection();
+
 // Builds the user-paper list from the settings INI [UserDefPaper] when it
 // does not exist yet, or always with rebuild. Papers with an empty value or
 // an ID below 276 get no record.

@@ -25,7 +25,9 @@ BOOL EngWritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritte
 // The full Windows path of the device's driver file, as the host registered it.
 LPWSTR EngGetDriverName(HDEV hdev);
 
-// Windows-1252 conversion; neither adds a terminator. Sizes in bytes.
+// Conversion in the ANSI code page (that of the user's locale); neither
+// adds a terminator, and a cut at the byte limit splits no two-byte
+// character. Sizes in bytes.
 void EngUnicodeToMultiByteN(PCHAR MultiByteString, ULONG MaxBytesInMultiByteString,
                             PULONG BytesInMultiByteString, PWSTR UnicodeString,
                             ULONG BytesInUnicodeString);

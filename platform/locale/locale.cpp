@@ -15,38 +15,39 @@ struct LocaleInfo {
   const char16_t* country;
   int countryCode;
   int measure;  // 0 metric, 1 U.S.
+  UINT ansiCodePage;
 };
 
 constexpr LocaleInfo kLocales[] = {
-    {1033, u"ENU", u"English", u"United States", 1, 1},
-    {2057, u"ENG", u"English", u"United Kingdom", 44, 0},
-    {3081, u"ENA", u"English", u"Australia", 61, 0},
-    {4105, u"ENC", u"English", u"Canada", 2, 0},
-    {1041, u"JPN", u"Japanese", u"Japan", 81, 0},
-    {1030, u"DAN", u"Danish", u"Denmark", 45, 0},
-    {1043, u"NLD", u"Dutch", u"Netherlands", 31, 0},
-    {1035, u"FIN", u"Finnish", u"Finland", 358, 0},
-    {1036, u"FRA", u"French", u"France", 33, 0},
-    {1031, u"DEU", u"German", u"Germany", 49, 0},
-    {1032, u"ELL", u"Greek", u"Greece", 30, 0},
-    {1037, u"HEB", u"Hebrew", u"Israel", 972, 0},
-    {1040, u"ITA", u"Italian", u"Italy", 39, 0},
-    {1044, u"NOR", u"Norwegian", u"Norway", 47, 0},
-    {2070, u"PTG", u"Portuguese", u"Portugal", 351, 0},
-    {1046, u"PTB", u"Portuguese", u"Brazil", 55, 0},
-    {1034, u"ESP", u"Spanish", u"Spain", 34, 0},
-    {3082, u"ESN", u"Spanish", u"Spain", 34, 0},
-    {1053, u"SVE", u"Swedish", u"Sweden", 46, 0},
-    {1055, u"TRK", u"Turkish", u"Turkey", 90, 0},
-    {1026, u"BGR", u"Bulgarian", u"Bulgaria", 359, 0},
-    {1029, u"CSY", u"Czech", u"Czech Republic", 420, 0},
-    {1038, u"HUN", u"Hungarian", u"Hungary", 36, 0},
-    {1045, u"PLK", u"Polish", u"Poland", 48, 0},
-    {1049, u"RUS", u"Russian", u"Russia", 7, 0},
-    {1058, u"UKR", u"Ukrainian", u"Ukraine", 380, 0},
-    {2052, u"CHS", u"Chinese", u"People's Republic of China", 86, 0},
-    {1028, u"CHT", u"Chinese", u"Taiwan", 886, 0},
-    {1042, u"KOR", u"Korean", u"Korea", 82, 0},
+    {1033, u"ENU", u"English", u"United States", 1, 1, 1252},
+    {2057, u"ENG", u"English", u"United Kingdom", 44, 0, 1252},
+    {3081, u"ENA", u"English", u"Australia", 61, 0, 1252},
+    {4105, u"ENC", u"English", u"Canada", 2, 0, 1252},
+    {1041, u"JPN", u"Japanese", u"Japan", 81, 0, 932},
+    {1030, u"DAN", u"Danish", u"Denmark", 45, 0, 1252},
+    {1043, u"NLD", u"Dutch", u"Netherlands", 31, 0, 1252},
+    {1035, u"FIN", u"Finnish", u"Finland", 358, 0, 1252},
+    {1036, u"FRA", u"French", u"France", 33, 0, 1252},
+    {1031, u"DEU", u"German", u"Germany", 49, 0, 1252},
+    {1032, u"ELL", u"Greek", u"Greece", 30, 0, 1253},
+    {1037, u"HEB", u"Hebrew", u"Israel", 972, 0, 1255},
+    {1040, u"ITA", u"Italian", u"Italy", 39, 0, 1252},
+    {1044, u"NOR", u"Norwegian", u"Norway", 47, 0, 1252},
+    {2070, u"PTG", u"Portuguese", u"Portugal", 351, 0, 1252},
+    {1046, u"PTB", u"Portuguese", u"Brazil", 55, 0, 1252},
+    {1034, u"ESP", u"Spanish", u"Spain", 34, 0, 1252},
+    {3082, u"ESN", u"Spanish", u"Spain", 34, 0, 1252},
+    {1053, u"SVE", u"Swedish", u"Sweden", 46, 0, 1252},
+    {1055, u"TRK", u"Turkish", u"Turkey", 90, 0, 1254},
+    {1026, u"BGR", u"Bulgarian", u"Bulgaria", 359, 0, 1251},
+    {1029, u"CSY", u"Czech", u"Czech Republic", 420, 0, 1250},
+    {1038, u"HUN", u"Hungarian", u"Hungary", 36, 0, 1250},
+    {1045, u"PLK", u"Polish", u"Poland", 48, 0, 1250},
+    {1049, u"RUS", u"Russian", u"Russia", 7, 0, 1251},
+    {1058, u"UKR", u"Ukrainian", u"Ukraine", 380, 0, 1251},
+    {2052, u"CHS", u"Chinese", u"People's Republic of China", 86, 0, 936},
+    {1028, u"CHT", u"Chinese", u"Taiwan", 886, 0, 950},
+    {1042, u"KOR", u"Korean", u"Korea", 82, 0, 949},
 };
 
 const LocaleInfo* find(LCID lcid) {
@@ -136,8 +137,8 @@ int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int cchData) {
       value = DWORD(l->measure);
       break;
     case LOCALE_IDEFAULTANSICODEPAGE:
-      text = u"1252";
-      value = 1252;
+      text = wstr::FromUtf8(std::to_string(l->ansiCodePage));
+      value = l->ansiCodePage;
       break;
     default:
       SetLastError(ERROR_INVALID_FLAGS);
@@ -168,10 +169,6 @@ int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int cchData) {
   return need;
 }
 
-UINT GetACP() {
-  return 1252;
-}
-
 namespace locale {
 
 void SetUserDefault(LCID lcid) {
@@ -179,6 +176,10 @@ void SetUserDefault(LCID lcid) {
 }
 bool Known(LCID lcid) {
   return find(lcid) != nullptr;
+}
+UINT AnsiCodePage(LCID lcid) {
+  const LocaleInfo* l = find(lcid);
+  return l ? l->ansiCodePage : 1252;
 }
 
 }  // namespace locale

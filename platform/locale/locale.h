@@ -2,8 +2,10 @@
 // else 1033; locale::SetUserDefault for tests), a per-thread locale that
 // starts as the user default, and the locale facts the driver set asks for.
 // Locales outside the built-in table are unknown: GetLocaleInfoW fails on them.
+// The ANSI code page (GetACP, codepage.h) is the user default locale's.
 #pragma once
 
+#include "platform/locale/codepage.h"
 #include "platform/win/types.h"
 
 inline constexpr LCID LOCALE_USER_DEFAULT = 0x400;
@@ -46,8 +48,6 @@ BOOL SetThreadLocale(LCID locale);
 // short buffer fails with ERROR_INSUFFICIENT_BUFFER, an unknown locale or
 // type with ERROR_INVALID_PARAMETER / ERROR_INVALID_FLAGS.
 int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int cchData);
-// The ANSI code page: 1252.
-UINT GetACP();
 
 namespace locale {
 
@@ -55,5 +55,7 @@ namespace locale {
 void SetUserDefault(LCID lcid);
 // TRUE when the locale is in the table.
 bool Known(LCID lcid);
+// The ANSI code page of a locale (1252 for one outside the table).
+UINT AnsiCodePage(LCID lcid);
 
 }  // namespace locale

@@ -18,6 +18,8 @@
 
 #include "platform/files/files.h"
 #include "platform/locale/locale.h"
+#include "platform/res/elf_section.h"
+#include "platform/res/system_modules.h"
 #include "platform/win/wstr.h"
 
 namespace {
@@ -190,6 +192,18 @@ bool readFile(const std::string& host, std::vector<BYTE>& bytes) {
   return true;
 }
 
+// Takes the entries as the module's resources, sorted as a resource directory.
+void adopt(Module* m, std::vector<res::Entry>& entries) {
+  for (auto& e : entries)
+    m->resources.push_back({std::move(e.type), std::move(e.name), e.language, std::move(e.data)});
+  std::stable_sort(m->resources.begin(), m->resources.end(),
+                   [](const Resource& a, const Resource& b) {
+                     if (!idEqual(a.type, b.type)) return idLess(a.type, b.type);
+                     if (!idEqual(a.name, b.name)) return idLess(a.name, b.name);
+                     return a.language < b.language;
+                   });
+}
+
 }  // namespace
 
 HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
@@ -209,7 +223,7 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
     }
   }
   std::vector<BYTE> bytes;
-  if (!readFile(host, bytes)) {
+  if (!readFile(host, bytes) && !res::BuiltInModule(wstr::View(fileName), bytes)) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
@@ -218,25 +232,25 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
   m->host = host;
   std::vector<res::Entry> entries;
   if (res::Read(bytes, entries)) {
-    for (auto& e : entries)
-      m->resources.push_back({std::move(e.type), std::move(e.name), e.language, std::move(e.data)});
-    std::stable_sort(m->resources.begin(), m->resources.end(),
-                     [](const Resource& a, const Resource& b) {
-                       if (!idEqual(a.type, b.type)) return idLess(a.type, b.type);
-                       if (!idEqual(a.name, b.name)) return idLess(a.name, b.name);
-                       return a.language < b.language;
-                     });
+    adopt(m, entries);
   } else if (flags & LOAD_LIBRARY_AS_DATAFILE) {
     delete m;
     SetLastError(ERROR_BAD_EXE_FORMAT);
     return nullptr;
   } else {
-    m->dl = ::dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A code module's own resources lie in its ".rsrc" section; a section
+    // that is there but unreadable makes the file a damaged image.
+    std::vector<BYTE> section;
+    res::SectionRead found = res::ReadElfSection(host, ".rsrc", section);
+    if (found == res::SectionRead::found && !res::Read(section, entries))
+      found = res::SectionRead::damaged;
+    if (found != res::SectionRead::damaged) m->dl = ::dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m->dl) {
       delete m;
       SetLastError(ERROR_BAD_EXE_FORMAT);
       return nullptr;
     }
+    adopt(m, entries);
   }
   std::unique_lock g(s.lock);
   auto it = s.byHost.find(host);

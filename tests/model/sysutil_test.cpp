@@ -8,6 +8,7 @@
 #include "model/modelfiles.h"
 #include "model/textnum.h"
 #include "model_data.h"
+#include "platform/locale/locale.h"
 #include "platform/res/res.h"
 #include "platform/win/version.h"
 
@@ -36,6 +37,7 @@ std::vector<BYTE> Block(const std::u16string& key, const std::vector<BYTE>& valu
 class SysUtil : public ModelDataTest {
  protected:
   void TearDown() override {
+    locale::SetUserDefault(0);
     win::SetSystemVersion(4, 0, 1381, VER_PLATFORM_WIN32_NT);
     ModelDataTest::TearDown();
   }
@@ -72,10 +74,36 @@ TEST_F(SysUtil, WindowsVersion) {
 
 TEST_F(SysUtil, UserExeLanguageDecidesHeiseFont) {
   WORD language = 0, codePage = 0;
-  EXPECT_FALSE(GetUserExeLanguage(&language, &codePage));
+  // Without a file of its own the system's module names the system's
+  // language and ANSI code page.
+  locale::SetUserDefault(1033);
+  ASSERT_TRUE(GetUserExeLanguage(&language, &codePage));
+  EXPECT_EQ(1033, language);
+  EXPECT_EQ(1252, codePage);
   const std::string flags = "[PRINTERINFO]\r\nHeiseFont=Yes\r\n";
   Spit(DriverFile("H.INI"), flags);
   std::u16string file = files::DriverDirectory() + u"\\H.INI";
+  EXPECT_EQ(0u, ReadPrinterInfoFlags(file.c_str(), nullptr) & 0x80);
+  // A Japanese system: the flag is read.
+  locale::SetUserDefault(0x0411);
+  ASSERT_TRUE(GetUserExeLanguage(&language, &codePage));
+  EXPECT_EQ(1041, language);
+  EXPECT_EQ(932, codePage);
+  EXPECT_EQ(0x80u, ReadPrinterInfoFlags(file.c_str(), nullptr) & 0x80);
+  locale::SetUserDefault(2052);  // double-byte, but not Japanese
+  EXPECT_EQ(0u, ReadPrinterInfoFlags(file.c_str(), nullptr) & 0x80);
+  locale::SetUserDefault(1033);
+
+  // A USER.EXE of the machine root without a version resource says nothing.
+  {
+    res::Entry e;
+    e.type.id = 6;
+    e.name.id = 1;
+    e.data = {0, 0};
+    auto bytes = res::Write({e});
+    Spit(SystemFile("USER.EXE"), std::string(bytes.begin(), bytes.end()));
+  }
+  EXPECT_FALSE(GetUserExeLanguage(&language, &codePage));
   EXPECT_EQ(0u, ReadPrinterInfoFlags(file.c_str(), nullptr) & 0x80);
 
   WriteUserExe(1041, 932);

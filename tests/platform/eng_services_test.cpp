@@ -7,6 +7,7 @@
 
 #include "machine_root.h"
 #include "platform/eng/eng.h"
+#include "platform/locale/locale.h"
 
 namespace {
 
@@ -136,6 +137,16 @@ TEST_F(EngServices, DriverNameAbortAndTextConversion) {
   EngMultiByteToUnicodeN(back, sizeof back, &n, mb, 3);
   EXPECT_EQ(n, 6u);
   EXPECT_EQ(std::u16string(back, 3), u"Doc");
+  // On a Japanese system in code page 932, never cut inside a character.
+  locale::SetUserDefault(0x0411);
+  WCHAR japanese[] = u"a\u65e5\u672c";
+  EngUnicodeToMultiByteN(mb, sizeof mb, &n, japanese, sizeof japanese - 2);
+  EXPECT_EQ(std::string(mb, n), "a\x93\xfa\x96\x7b");
+  EngUnicodeToMultiByteN(mb, 4, &n, japanese, sizeof japanese - 2);
+  EXPECT_EQ(std::string(mb, n), "a\x93\xfa");
+  EngMultiByteToUnicodeN(back, sizeof back, &n, mb, 3);
+  EXPECT_EQ(std::u16string(back, n / 2), u"a\u65e5");
+  locale::SetUserDefault(0);
 }
 
 }  // namespace

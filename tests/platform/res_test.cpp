@@ -4,10 +4,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "machine_root.h"
 #include "platform/locale/locale.h"
+#include "platform/res/elf_section.h"
 
 namespace {
 
@@ -16,7 +20,7 @@ class Resources : public MachineRootTest {
   void SetUp() override {
     MachineRootTest::SetUp();
     std::string bin = std::getenv("VL_BUILD_BIN");
-    for (const char* f : {"VLTSTRES.DLL", "VLTSTIMG.DLL"})
+    for (const char* f : {"VLTSTRES.DLL", "VLTSTIMG.DLL", "VLTSTRSC.DLL", "VLTSTBAD.DLL"})
       std::filesystem::copy_file(bin + "/" + f, root_ + "/C/WINDOWS/system32/" + f);
     module_ = LoadLibraryExW(u"vltstres.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module_, nullptr);
@@ -150,6 +154,83 @@ TEST_F(Resources, ModulesLoadOnceAndCodeModulesExportProcedures) {
   EXPECT_FALSE(FreeLibrary(code));
   EXPECT_EQ(LoadLibraryW(u"NOSUCH.DLL"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+}
+
+// A code module's own resources come from its ".rsrc" section and are
+// there when its entry point runs.
+TEST_F(Resources, CodeModulesCarryTheirOwnResources) {
+  HMODULE code = LoadLibraryW(u"VLTSTRSC.DLL");
+  ASSERT_NE(code, nullptr);
+  WCHAR text[16] = {};
+  EXPECT_EQ(LoadStringW(code, 7, text, 16), 5);
+  EXPECT_EQ(std::u16string(text), u"Seven");
+  HRSRC r = FindResourceW(code, MAKEINTRESOURCEW(1), RT_RCDATA);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(LockResource(LoadResource(code, r))),
+                        SizeofResource(code, r)),
+            "abc");
+  auto seen = reinterpret_cast<const WCHAR* (*)()>(GetProcAddress(code, "VlTestSeenAtAttach"));
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(std::u16string(seen()), u"Seven") << "read by the entry point at attach";
+  EXPECT_TRUE(FreeLibrary(code));
+  // Still no data module: the code is not run for its resources.
+  EXPECT_EQ(LoadLibraryExW(u"VLTSTRSC.DLL", nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);
+  // A section that is no resource file: a damaged image, not loaded.
+  SetLastError(0);
+  EXPECT_EQ(LoadLibraryW(u"VLTSTBAD.DLL"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
+}
+
+// Section headers that point outside the file, or a file cut short, leave
+// the section unread and say so; a file without the section or no ELF file
+// at all has none.
+TEST_F(Resources, TheResourceSectionIsReadOnlyInsideTheFile) {
+  const std::string good = root_ + "/C/WINDOWS/system32/VLTSTRSC.DLL";
+  std::vector<BYTE> bytes;
+  {
+    std::ifstream f(good, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  ASSERT_GT(bytes.size(), 64u);
+  std::vector<BYTE> section;
+  ASSERT_EQ(res::ReadElfSection(good, ".rsrc", section), res::SectionRead::found);
+  std::vector<res::Entry> entries;
+  EXPECT_TRUE(res::Read(section, entries));
+  EXPECT_EQ(res::ReadElfSection(good, ".nosuch", section), res::SectionRead::absent);
+  EXPECT_EQ(res::ReadElfSection(root_ + "/C/WINDOWS/system32/VLTSTIMG.DLL", ".rsrc", section),
+            res::SectionRead::absent);
+  EXPECT_EQ(res::ReadElfSection(root_ + "/C/WINDOWS/system32/VLTSTRES.DLL", ".rsrc", section),
+            res::SectionRead::absent);
+
+  auto put16 = [](std::vector<BYTE>& b, size_t at, WORD v) {
+    b[at] = BYTE(v);
+    b[at + 1] = BYTE(v >> 8);
+  };
+  const size_t shoff = size_t(bytes[0x28]) | size_t(bytes[0x29]) << 8 | size_t(bytes[0x2A]) << 16 |
+                       size_t(bytes[0x2B]) << 24;
+  const WORD shnum = WORD(bytes[0x3C] | bytes[0x3D] << 8);
+  struct Damage {
+    const char* what;
+    std::function<void(std::vector<BYTE>&)> apply;
+  } damages[] = {
+      {"section headers beyond the end", [](std::vector<BYTE>& b) { b[0x2F] = 0x7F; }},
+      {"a section header of another size", [&](std::vector<BYTE>& b) { put16(b, 0x3A, 40); }},
+      {"the name table's index past the headers", [&](std::vector<BYTE>& b) { put16(b, 0x3E, shnum); }},
+      {"more section headers than the file holds",
+       [&](std::vector<BYTE>& b) { put16(b, 0x3C, WORD(shnum + 1000)); }},
+      {"cut inside the section headers", [&](std::vector<BYTE>& b) { b.resize(shoff + 10); }},
+  };
+  const std::string bad = root_ + "/damaged.dll";
+  for (const Damage& d : damages) {
+    std::vector<BYTE> b = bytes;
+    d.apply(b);
+    std::ofstream(bad, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    EXPECT_EQ(res::ReadElfSection(bad, ".rsrc", section), res::SectionRead::damaged) << d.what;
+    EXPECT_TRUE(section.empty()) << d.what;
+  }
+  EXPECT_EQ(res::ReadElfSection(root_ + "/missing.dll", ".rsrc", section),
+            res::SectionRead::damaged);
 }
 
 TEST(ResourceFile, ReaderRefusesDamagedFiles) {

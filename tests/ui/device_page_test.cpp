@@ -723,7 +723,12 @@ TEST_F(DevicePageTest, TheAboutBoxNamesTheModel) {
                     EXPECT_EQ(Text(GetDlgItem(dlg, 1811)),
                               en ? u"VYR VELLORA printer driver for the VYR VELLORA Color 3500"
                                  : u"VYR VELLORA Druckertreiber für den VYR VELLORA Color 3500");
-                    EXPECT_FALSE(Text(GetDlgItem(dlg, 1812)).empty());
+                    // The version and the notice are the DLL's own texts, in every language.
+                    WCHAR own[512] = {};
+                    ASSERT_GT(LoadStringW(dll_, 2100, own, 512), 0);
+                    EXPECT_EQ(Text(GetDlgItem(dlg, 1812)), own);
+                    ASSERT_GT(LoadStringW(dll_, 2108, own, 512), 0);
+                    EXPECT_EQ(Text(GetDlgItem(dlg, 1813)), own);
                     Snap(std::string("about-") + (en ? "en" : "de"), dlg);
                     u.Click(GetDlgItem(dlg, IDOK));
                   }});

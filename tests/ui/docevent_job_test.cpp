@@ -17,6 +17,7 @@
 #include "platform/files/disk_space.h"
 #include "platform/files/files.h"
 #include "platform/gdi/gdi.h"
+#include "platform/locale/locale.h"
 #include "platform/spool/spool.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/shell/shell.h"
@@ -193,6 +194,32 @@ TEST_F(DocEventJobTest, AccountFromTheJobAccountingDll) {
   EXPECT_EQ(Lines(zero, "@PJL VYRJOBACCOUNTJOB"),
             std::vector<std::string>{
                 "@PJL VYRJOBACCOUNTJOB JOBACCOUNTID=0 USERID=\"acct-user\" JOBNAME=\"billed\""});
+}
+
+// On a Japanese system the job name goes to job accounting in code page
+// 932: 79 letters and a two-byte character are 81 bytes, and the cut at 80
+// would split the character, so the name ends after the letters; a name
+// that fits keeps its characters whole.
+TEST_F(DocEventJobTest, JobNameInTheJapaneseCodePage) {
+  const std::string a79(79, 'a');
+  struct Case {
+    LCID lcid;
+    std::u16string document;
+    std::string jobName;
+  } cases[] = {
+      {0x0411, std::u16string(79, u'a') + u"\u3042", a79},
+      {0x0411, u"\u65e5\u672c.txt", "\x93\xfa\x96\x7b.txt"},
+      {1033, std::u16string(81, u'a'), std::string(80, 'a')},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.lcid);
+    locale::SetUserDefault(k.lcid);
+    const Job job = Parse(Print(k.document, 1, dm_));
+    locale::SetUserDefault(0);
+    EXPECT_EQ(Lines(job, "@PJL VYRJOBACCOUNTJOB"),
+              std::vector<std::string>{"@PJL VYRJOBACCOUNTJOB USERID=\"alice\" JOBNAME=\"" +
+                                       k.jobName + "\""});
+  }
 }
 
 TEST_F(DocEventJobTest, InjectionInEveryTextGivesOnlyTheCleanedValues) {

@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "platform/locale/locale.h"
 #include "ui/docevent/jobtext.h"
 
 namespace {
 
 using vl::ui::AccountText;
+using vl::ui::AccountTextRule;
 using vl::ui::AccountUserIdText;
 using vl::ui::ConvertJobText;
 
@@ -69,6 +71,66 @@ TEST(JobText, AccountTextsKeepTabsAndStopAtControls) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(AccountText(c.in), c.out);
   }
+}
+
+// The rule on the bytes in the ANSI code page, on a Japanese system and on
+// a Western one, where the same bytes are single characters.
+TEST(JobText, AccountTextsKeepDoubleByteCharactersWhole) {
+  const std::string a79(79, 'a');
+  struct Case {
+    const char* name;
+    LCID lcid;
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"a pair is kept", 0x0411, "x\x82\xa0y", "x\x82\xa0y"},
+      {"a trail byte that is a backslash stays, a quote becomes a blank", 0x0411, "\x83\x5c\"",
+       "\x83\x5c "},
+      {"single-byte katakana", 0x0411, "\xb1\xb2", "\xb1\xb2"},
+      {"a lead byte with no valid trail ends before the pair", 0x0411, "ab\x82\x20" "cd", "ab"},
+      {"a lead byte before a control character", 0x0411, "ab\x82\x0a", "ab"},
+      {"a lead byte left at the end is dropped", 0x0411, "ab\x82", "ab"},
+      {"80 bytes whose 80th is a lead byte: cut at 79", 0x0411, a79 + "\x82\xa0", a79},
+      {"80 bytes ending in a whole pair", 0x0411, std::string(78, 'a') + "\x82\xa0",
+       std::string(78, 'a') + "\x82\xa0"},
+      {"the same bytes on a Western system", 1033, a79 + "\x82\xa0", a79 + "\x82"},
+      {"no lead bytes there", 1033, "ab\x82\x20" "cd", "ab\x82 cd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    locale::SetUserDefault(c.lcid);
+    EXPECT_EQ(AccountTextRule(c.in), c.out);
+  }
+  // From the job name: 79 letters and a two-byte character are 81 bytes.
+  locale::SetUserDefault(0x0411);
+  EXPECT_EQ(AccountText(std::u16string(79, u'a') + u"\u3042"), a79);
+  EXPECT_EQ(AccountText(u"\u65e5\u672c"), "\x93\xfa\x96\x7b");
+  locale::SetUserDefault(0);
+}
+
+// Japan models take the ANSI code page: on a Japanese system the pairs go
+// whole, a trail byte that is a backslash is not doubled, a cut never
+// splits a pair.
+TEST(JobText, JapanModelsKeepDoubleByteCharactersWhole) {
+  locale::SetUserDefault(0x0411);
+  struct Case {
+    const char* name;
+    std::u16string in;
+    size_t size;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"a pair", u"\u65e5\u672c", 192, "\x93\xfa\x96\x7b"},
+      {"a trail byte that is a backslash", u"\u30bd\\", 192, "\x83\x5c\\\\"},
+      {"a cut before a pair that does not fit", u"ab\u3042", 4, "ab"},
+      {"a pair that just fits", u"ab\u3042", 5, "ab\x82\xa0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ConvertJobText(c.in, c.size, true, false), c.out);
+  }
+  locale::SetUserDefault(0);
 }
 
 TEST(JobText, AccountUserIdIsCleanedAsPjlValues) {

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "model/devmode_defaults.h"
+#include "platform/locale/locale.h"
 #include "platform/spool/spool.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/propsheet/propsheet.h"
+#include "platform/win/wstr.h"
 #include "tests/ui/dialog_fixture.h"
 #include "ui/controls/control_state.h"
 #include "ui/controls/layout_state.h"
@@ -141,7 +143,7 @@ class LayoutOptionsTest : public UiDialogTest {
     EXPECT_EQ(ex().presetIndex, b.presetIndex);
   }
   // A printer of the model on the spooler with the given attributes.
-  void UsePrinter(DWORD attributes) {
+  void UsePrinter(DWORD attributes, const char16_t* port = u"FILE:") {
     if (!driverAdded_) {
       std::u16string deps = std::u16string(u"VARNJBGK.DLL") + u'\0';
       DRIVER_INFO_3W d{};
@@ -160,7 +162,7 @@ class LayoutOptionsTest : public UiDialogTest {
     PRINTER_INFO_2W p{};
     p.pPrinterName = const_cast<LPWSTR>(name.c_str());
     p.pDriverName = const_cast<LPWSTR>(kC35);
-    p.pPortName = const_cast<LPWSTR>(u"FILE:");
+    p.pPortName = const_cast<LPWSTR>(port);
     p.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
     p.Attributes = attributes;
     printer_ = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
@@ -442,6 +444,35 @@ TEST_F(LayoutOptionsTest, DirectQueueTurnsBookletToNup) {
   ex().dwFinishingMode = 1;
   Run({[](user::ScriptedUser& u) { u.Click(u.Find(IDOK)); }});
   EXPECT_EQ(ex().dwFinishingMode, 1u);
+}
+
+// On a Japanese, Chinese or Korean system a printer on a network path
+// cannot print a booklet either; elsewhere it can.
+TEST_F(LayoutOptionsTest, NetworkQueueTurnsBookletToNupOnDoubleByteSystems) {
+  struct Case {
+    LCID lcid;
+    const char16_t* port;
+    DWORD mode;  // dwFinishingMode once the dialog has opened
+  } cases[] = {
+      {0x0411, u"\\\\server\\vellora", 0}, {2052, u"\\\\server\\vellora", 0},
+      {1042, u"\\\\server\\vellora", 0},   {1028, u"\\\\server\\vellora", 0},
+      {0x0411, u"FILE:", 1},                   {0x0411, u"\\server", 1},
+      {1033, u"\\\\server\\vellora", 1},   {1031, u"\\\\server\\vellora", 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.lcid << " " << wstr::ToUtf8(k.port));
+    locale::SetUserDefault(k.lcid);
+    UsePrinter(0, k.port);
+    ex().dwFinishingMode = 1;
+    std::u16string caption;
+    Run({[&](user::ScriptedUser& u) {
+      caption = Text(u.Active());
+      u.Click(u.Find(IDOK));
+    }});
+    EXPECT_EQ(caption, String(k.mode == 0 ? 4600 : 4601));
+    EXPECT_EQ(ex().dwFinishingMode, k.mode);
+  }
+  locale::SetUserDefault(0);
 }
 
 // Poster: a custom grid through the custom poster dialog, registration

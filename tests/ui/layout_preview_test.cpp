@@ -1,9 +1,15 @@
 // The layout preview, fed through its messages as the pages feed it, and
 // checked against pixels worked out from its drawing rules.
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "controls_fixture.h"
+#include "platform/user/menu/menu.h"
 #include "platform/win/global_mem.h"
+#include "platform/win/wstr.h"
 #include "ui/controls/layout_preview.h"
 #include "ui/controls/layout_state.h"
 
@@ -186,6 +192,176 @@ TEST_F(LayoutPreview, PunchHolesAndTheOrderArrow) {
   COLORREF dot = Pixel(ctl_, 56, 57);
   EXPECT_EQ(dot & ~RGB(0x40, 0x80, 0x80), 0u);
   EXPECT_NE(dot, kWhite);
+}
+
+// The test menu, with the items and groups the control offers.
+struct MenuEntry {
+  WORD id;  // 0: a separator
+  std::u16string text;
+};
+const std::vector<MenuEntry> kTestMenu = {
+    {60, u"1-UP"}, {61, u"2-UP"}, {62, u"4-UP"}, {63, u"6-UP"}, {64, u"9-UP"}, {65, u"16-UP"},
+    {0, u""},
+    {66, u"1x2"}, {67, u"4x2"}, {68, u"2x4"}, {69, u"3x4"}, {70, u"4x3"}, {71, u"5x5"},
+    {0, u""},
+    {10, u"N-UP DEFAULT"}, {11, u"N-UP LRLR"}, {12, u"N-UP LLRR"}, {13, u"N-UP RLRL"},
+    {14, u"N-UP RRLL"},
+    {0, u""},
+    {20, u"Border"},
+    {0, u""},
+    {30, u"Duplex None"}, {31, u"Duplex Vert."}, {32, u"Duplex Hori."},
+    {0, u""},
+    {40, u"Bainding none"}, {41, u"Bainding Left"}, {42, u"Bainding Top"},
+    {43, u"Bainding Right"}, {44, u"Bainding Bottom"},
+};
+
+class LayoutTestMenu : public LayoutPreview {
+ protected:
+  void SetUp() override {
+    LayoutPreview::SetUp();
+    // Its own scripted user, made after the message state was reset, so
+    // that it acts inside the menu's loop.
+    menuUser_ = std::make_unique<user::ScriptedUser>();
+  }
+  void TearDown() override {
+    menuUser_.reset();
+    LayoutPreview::TearDown();
+  }
+  // Four pages with a border, no duplex fold, no binding.
+  void Base() {
+    Square(4, 1);
+    Send(LPM_SETDUPLEX, 0, 0);
+    Send(LPM_SETBINDING, 0, 0);
+    Update();
+  }
+  // Every pixel of the control, painted up to date.
+  std::vector<COLORREF> Picture() {
+    UpdateWindow(parent_);
+    WindowDrawTarget t{};
+    EXPECT_TRUE(GetWindowDrawTarget(ctl_, true, &t));
+    std::vector<COLORREF> p;
+    for (LONG y = 0; y < 200; ++y) {
+      auto* row = static_cast<const BYTE*>(t.surface->pvScan0) + (t.origin.y + y) * t.surface->lDelta;
+      for (LONG x = 0; x < 200; ++x) p.push_back(reinterpret_cast<const DWORD*>(row)[t.origin.x + x]);
+    }
+    return p;
+  }
+  // Ctrl+Shift+click at the point, the steps run while the menu is open.
+  void OpenMenu(POINT at, std::vector<std::function<void(user::ScriptedUser&)>> steps) {
+    for (auto& s : steps) menuUser_->WhenIdle(std::move(s));
+    menuUser_->ClickWithKeys(ctl_, at, {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(menuUser_->PendingSteps(), 0u);
+    EXPECT_EQ(menuUser_->OpenMenu(), nullptr);
+  }
+  std::unique_ptr<user::ScriptedUser> menuUser_;
+};
+
+// Ctrl+Shift+click opens the menu at the click point with the items in
+// their groups; choosing one sets the picture as the pages' own message
+// for the same value does, and repaints.
+TEST_F(LayoutTestMenu, EachItemSetsWhatItsMessageSets) {
+  struct Case {
+    const char16_t* item;
+    std::function<void()> feed;
+  } cases[] = {
+      {u"1-UP", [&] { Send(LPM_SETNUP, 0, MAKELPARAM(1, 1)); }},
+      {u"16-UP", [&] { Send(LPM_SETNUP, 0, MAKELPARAM(16, 1)); }},
+      {u"4x2", [&] { Send(LPM_SETNUP, 0, MAKELPARAM(0x402, 1)); }},
+      {u"5x5", [&] { Send(LPM_SETNUP, 0, MAKELPARAM(0x505, 1)); }},
+      {u"N-UP DEFAULT", [&] { Send(LPM_SETNUP, 0, MAKELPARAM(4, 0)); }},
+      {u"N-UP RLRL", [&] { Send(LPM_SETNUP, 0, MAKELPARAM(4, 3)); }},
+      {u"Border", [&] { Send(LPM_SETBORDER, 0, 0); }},
+      {u"Duplex Vert.", [&] { Send(LPM_SETDUPLEX, 1, 0); }},
+      {u"Duplex Hori.", [&] { Send(LPM_SETDUPLEX, 2, 0); }},
+      {u"Bainding Left", [&] { Send(LPM_SETBINDING, 1, 0); }},
+      {u"Bainding Bottom", [&] { Send(LPM_SETBINDING, 4, 0); }},
+  };
+  bool first = true;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(wstr::ToUtf8(k.item));
+    Base();
+    const std::vector<COLORREF> before = Picture();
+    const POINT click{60 + (first ? 0 : 20), 50};
+    RECT shown{};
+    std::vector<MenuEntry> items;
+    OpenMenu(click, {[&](user::ScriptedUser& u) {
+      HWND m = u.OpenMenu();
+      ASSERT_NE(m, nullptr);
+      GetWindowRect(m, &shown);
+      HMENU menu = reinterpret_cast<HMENU>(SendMessageW(m, MN_GETHMENU, 0, 0));
+      for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        WCHAR t[64] = {};
+        GetMenuStringW(menu, UINT(i), t, 64, MF_BYPOSITION);
+        const UINT id = GetMenuItemID(menu, i);
+        items.push_back({WORD(id == UINT(-1) ? 0 : id), t});
+      }
+      if (first) {
+        std::string error;
+        EXPECT_TRUE(user::SnapshotWindow(parent_, SnapshotPath("layout-test-menu.png"), &error))
+            << error;
+        EXPECT_TRUE(user::SnapshotWindow(m, SnapshotPath("layout-test-menu-items.png"), &error))
+            << error;
+      }
+      u.PickMenuItem(k.item);
+    }});
+    POINT screen = click;
+    ClientToScreen(ctl_, &screen);
+    EXPECT_EQ(shown.left, screen.x);
+    EXPECT_EQ(shown.top, screen.y);
+    ASSERT_EQ(items.size(), kTestMenu.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(items[i].id, kTestMenu[i].id) << i;
+      EXPECT_EQ(items[i].text, kTestMenu[i].text) << i;
+    }
+    const std::vector<COLORREF> chosen = Picture();
+    Base();
+    k.feed();
+    Update();
+    EXPECT_TRUE(chosen == Picture()) << "the menu's picture is the message's";
+    EXPECT_FALSE(chosen == before) << "repainted with the change";
+    first = false;
+  }
+}
+
+// The keyboard works the menu too; Escape leaves the picture as it was.
+TEST_F(LayoutTestMenu, KeyboardAndEscape) {
+  Base();
+  const std::vector<COLORREF> before = Picture();
+  OpenMenu({60, 50}, {[](user::ScriptedUser& u) { u.PressKey(VK_ESCAPE); }});
+  EXPECT_TRUE(Picture() == before);
+  // Down three times: "4-UP", the grid it already has.
+  OpenMenu({60, 50}, {[](user::ScriptedUser& u) {
+    for (int i = 0; i < 3; ++i) u.PressKey(VK_DOWN);
+    u.PressKey(VK_RETURN);
+  }});
+  EXPECT_TRUE(Picture() == before);
+  // Up from nothing: the last item, "Bainding Bottom".
+  OpenMenu({60, 50}, {[](user::ScriptedUser& u) {
+    u.PressKey(VK_UP);
+    u.PressKey(VK_RETURN);
+  }});
+  const std::vector<COLORREF> bound = Picture();
+  Base();
+  Send(LPM_SETBINDING, 4, 0);
+  Update();
+  EXPECT_TRUE(bound == Picture());
+}
+
+// A plain click, or one with only Ctrl or only Shift, opens nothing and
+// changes nothing.
+TEST_F(LayoutTestMenu, OtherClicksDoNothing) {
+  Base();
+  const std::vector<COLORREF> before = Picture();
+  const std::vector<std::vector<UINT>> keys = {{}, {VK_CONTROL}, {VK_SHIFT}};
+  size_t waiting = 0;
+  for (const auto& k : keys) {
+    // A step runs only inside a loop that waits for input: a menu would run it.
+    menuUser_->WhenIdle([](user::ScriptedUser& u) { u.PressKey(VK_ESCAPE); });
+    ++waiting;
+    menuUser_->ClickWithKeys(ctl_, {60, 50}, k);
+    EXPECT_EQ(menuUser_->PendingSteps(), waiting) << k.size();
+    EXPECT_TRUE(Picture() == before) << k.size();
+  }
 }
 
 // The order arrow keeps only its own colour's bits of what lies under it.

@@ -3,12 +3,17 @@
 // settings call, the dialog worked and closed with OK or Cancel, the sheet
 // closed with OK, and the settings that come out checked, with what the
 // Setup page's preview shows afterwards.
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/user/controls/combobox.h"
+#include "platform/locale/locale.h"
 #include "platform/user/shell/shell.h"
+#include "platform/user/testing/snapshot.h"
 #include "tests/ui/sheet_fixture.h"
 #include "ui/controls/control_state.h"
 #include "ui/controls/layout_state.h"
@@ -153,6 +158,68 @@ TEST_F(LayoutSheetTest, CancelLeavesTheSettingsAsTheyWere) {
   EXPECT_EQ(pageAfter_.grid, pageBefore_.grid);
   EXPECT_EQ(pageAfter_.bindingMargin, pageBefore_.bindingMargin);
   EXPECT_EQ(layoutChoice_, 0);
+}
+
+// The Setup page's preview opens its test menu on Ctrl+Shift+click: the
+// chosen item changes the picture only, never the settings; a plain click
+// opens nothing.
+TEST_F(LayoutSheetTest, TheSetupPagesPreviewHasATestMenu) {
+  const char* bin = std::getenv("VL_BUILD_BIN");
+  ASSERT_NE(bin, nullptr);
+  const std::string dir = std::string(bin) + "/snapshots";
+  std::filesystem::create_directories(dir);
+  for (LCID lcid : {LCID(1033), LCID(1031)}) {
+    SCOPED_TRACE(lcid);
+    SetThreadLocale(lcid);
+    const std::string lang = lcid == 1033 ? "en" : "de";
+    std::vector<BYTE> plain;
+    {
+      step([](user::ScriptedUser& u) { u.Click(u.Find(IDOK, u.Active())); });
+      std::vector<BYTE> in = DefaultSettings(u"C35");
+      plain.assign(VL_DM_TOTALSIZE, 0);
+      ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(u"C35"), Dm(plain),
+                                    Dm(in), DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT),
+                IDOK);
+    }
+    controls::LayoutState before{}, chosen{}, afterPlainClick{};
+    bool menuShown = false, applyEnabled = true;
+    std::string error;
+    step([&](user::ScriptedUser& u) {
+      page_ = currentPage();
+      before = PreviewOf(page_);
+      u.ClickWithKeys(GetDlgItem(page_, kPreview), POINT{40, 30}, {VK_CONTROL, VK_SHIFT});
+    });
+    step([&](user::ScriptedUser& u) {
+      menuShown = u.OpenMenu() != nullptr;
+      EXPECT_TRUE(user::SnapshotWindow(u.Active(), dir + "/setup-test-menu-" + lang + ".png", &error))
+          << error;
+      u.PickMenuItem(u"Duplex Hori.");
+    });
+    step([&](user::ScriptedUser& u) {
+      chosen = PreviewOf(page_);
+      applyEnabled = IsWindowEnabled(u.Find(ID_APPLY_NOW, u.Active())) != FALSE;
+      u.Click(GetDlgItem(page_, kPreview));
+    });
+    step([&](user::ScriptedUser& u) {
+      EXPECT_EQ(u.OpenMenu(), nullptr);
+      afterPlainClick = PreviewOf(page_);
+      u.Click(u.Find(IDOK, u.Active()));
+    });
+    std::vector<BYTE> in = DefaultSettings(u"C35");
+    std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
+    ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(u"C35"), Dm(out), Dm(in),
+                                  DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT),
+              IDOK);
+    EXPECT_EQ(user_->PendingSteps(), 0u);
+    EXPECT_TRUE(menuShown);
+    EXPECT_EQ(before.duplex, 1) << "long-edge duplex by default";
+    EXPECT_EQ(chosen.duplex, 2);
+    EXPECT_EQ(chosen.grid, before.grid);
+    EXPECT_EQ(afterPlainClick.duplex, 2);
+    EXPECT_FALSE(applyEnabled) << "the test menu is no change of the settings";
+    EXPECT_EQ(Differences(out, plain), std::vector<size_t>{});
+  }
+  SetThreadLocale(1033);
 }
 
 }  // namespace

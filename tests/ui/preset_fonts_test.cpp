@@ -332,4 +332,27 @@ TEST_F(PresetFontsTest, TheShippedInstallHasItsResidentFontsAndTheirSubstitution
   SetThreadLocale(1033);
 }
 
+// On a Japanese system (ANSI code page 932) the shipped install keeps the
+// face of the Japanese code page too, and the font dialog offers it.
+TEST_F(PresetFontsTest, AJapaneseSystemKeepsTheJapaneseResidentFace) {
+  locale::SetUserDefault(0x0411);
+  printer_ = AddModelPrinter(u"P", kC35);
+  std::vector<BYTE> in = DefaultSettings(u"P");
+  Vl(in)->ex.printModeSelect = 0;
+  std::vector<std::u16string> offered;
+  Run(in, {Tab(kJobOptions), Click(kFonts), Expect([&](user::ScriptedUser& u) {
+             HWND devices = u.Find(kDevices);
+             for (int i = 1; i < int(SendMessageW(devices, LB_GETCOUNT, 0, 0)); ++i) {
+               WCHAR t[64] = {};
+               SendMessageW(devices, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(t));
+               offered.push_back(t);
+             }
+           }),
+           ClickIn(IDCANCEL)});
+  locale::SetUserDefault(1033);
+  EXPECT_EQ(offered, (std::vector<std::u16string>{u"Helvetica", u"Helvetica Narrow", u"Times",
+                                                  u"Courier", u"Symbol", u"Dingbats",
+                                                  u"Vellora Gothic", u"Vellora Mincho"}));
+}
+
 }  // namespace

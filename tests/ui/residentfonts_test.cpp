@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/locale/locale.h"
 #include "platform/res/res.h"
 #include "platform/spool/spool.h"
 #include "platform/win/global_mem.h"
@@ -115,6 +116,36 @@ TEST_F(ResidentFonts, JapaneseCodePageRecordsAreDroppedOnOtherSystems) {
   EXPECT_EQ(t->substitutes[2], &model.subst[0]);
   for (size_t i : {0u, 1u, 3u, 6u}) EXPECT_EQ(t->substitutes[i], nullptr) << i;
   FreeResidentFonts(t);
+}
+
+// On a system whose ANSI code page is 932 the Japanese fonts stay, in the
+// order of the resource.
+TEST_F(ResidentFonts, JapaneseCodePageRecordsAreKeptOnAJapaneseSystem) {
+  std::vector<Font> fonts;
+  for (int i = 0; i < 10; ++i) {
+    std::u16string name = u"Font";
+    name += char16_t(u'A' + i);
+    fonts.push_back({name, WORD(i % 3 == 1 ? 932 : 1252)});
+  }
+  Install(Resource(fonts));
+  UDDETAILTBL model{};
+  struct Case {
+    LCID lcid;
+    size_t kept;
+  } cases[] = {{0x0411, 10}, {2052, 7}, {1033, 7}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.lcid);
+    locale::SetUserDefault(k.lcid);
+    ResidentFontTable* t = LoadResidentFonts(printer_, &model);
+    ASSERT_NE(t, nullptr);
+    std::vector<std::u16string> want;
+    for (const Font& f : fonts)
+      if (k.kept == fonts.size() || f.codePage != 932) want.push_back(f.name);
+    ASSERT_EQ(GetResidentFontCount(t), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(std::u16string(t->names[i]), want[i]) << i;
+    FreeResidentFonts(t);
+  }
+  locale::SetUserDefault(0);
 }
 
 TEST_F(ResidentFonts, ResourcesThatDoNotHoldTogetherGiveNoTable) {

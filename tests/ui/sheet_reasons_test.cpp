@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/locale/locale.h"
 #include "platform/registry/registry.h"
 #include "platform/spool/printerdata.h"
 #include "platform/svc/svc.h"
@@ -65,6 +66,31 @@ class SheetReasons : public SheetTest {
   ComCalls calls_;
 };
 
+// The DLL's own string table, as the DLL loaded by name holds it: the
+// texts it reads when it is attached and those of the About box.
+TEST_F(SheetReasons, TheDllHoldsItsOwnStringTable) {
+  struct Case {
+    UINT id;
+    std::u16string text;
+  } cases[] = {
+      {2103, u"UserDefPaper"}, {2115, u"VYR VELLORA Color"},
+      {2100, u"Version 2.10.0 (build 4180)"}, {300, u"A4"},
+      {305, u"Letter"}, {320, u"User size %d x %d"},
+  };
+  for (LCID lcid : {LCID(1033), LCID(1031)}) {
+    SetThreadLocale(lcid);  // English under every locale: the DLL has no other
+    for (const Case& k : cases) {
+      WCHAR text[128] = {};
+      EXPECT_EQ(LoadStringW(dll_, k.id, text, 128), int(k.text.size())) << k.id;
+      EXPECT_EQ(std::u16string(text), k.text) << k.id;
+    }
+  }
+  SetThreadLocale(1033);
+  WCHAR notice[256] = {};
+  EXPECT_GT(LoadStringW(dll_, 2108, notice, 256), 0);
+  EXPECT_EQ(LoadStringW(dll_, 2104, notice, 256), 0) << "no text of the string DLL";
+}
+
 TEST_F(SheetReasons, DocumentSheetAnswersEachReasonInWindowsOrder) {
   std::vector<BYTE> in = DefaultSettings(u"C35"), out(VL_DM_TOTALSIZE, 0xAB);
   Vl(in)->dm.dmCopies = 3;
@@ -88,6 +114,9 @@ TEST_F(SheetReasons, DocumentSheetAnswersEachReasonInWindowsOrder) {
   EXPECT_EQ(header.Flags, PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE);
   EXPECT_EQ(std::u16string(header.pTitle), u"C35");
   EXPECT_EQ(header.IconID, 13u);
+  EXPECT_NE(FindResourceW(header.hInst, MAKEINTRESOURCEW(WORD(header.IconID)), RT_GROUP_ICON),
+            nullptr)
+      << "the icon group is this DLL's own";
 
   SETRESULT_INFO confirmed{sizeof confirmed, 0, nullptr, CPSUI_OK};
   ASSERT_EQ(Reason(doc_, &info, PROPSHEETUI_REASON_SET_RESULT,

@@ -22,11 +22,10 @@ constexpr UINT kCaption = 2007;
 constexpr UINT kModelLine = 2001;
 constexpr DWORD kNoLogo = 0xFFFFFFFF;
 
-// This DLL's own texts: its version and its legal notice.
-constexpr const char16_t* kVersionText = u"Version 2.10.0 (build 4180)";
-constexpr const char16_t* kNoticeText =
-    u"Copyright \u00A9 VYR Corporation. All rights reserved. This driver may be used with "
-    u"VYR VELLORA printers only.";
+// This DLL's own texts (its own string table, not the string DLL's): its
+// version and its legal notice.
+constexpr UINT kVersionText = 2100;
+constexpr UINT kNoticeText = 2108;
 
 const ControlText kTexts[] = {{IDOK, 10307}, {-1, 0}};
 
@@ -68,10 +67,14 @@ INT_PTR AboutDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
       if (c->dialogFont) SetDialogFont(dlg, c->dialogFont);
       SetControlTexts(dlg, kTexts, c->strings);
       const VLDEVMODEEX& ex = (c->flags & SHEET_DEVICE) ? c->working.ex : c->current->ex;
-      SetDlgItemTextW(dlg, kVersion, kVersionText);
+      WCHAR own[512] = {};
+      LoadStringW(c->instance, kVersionText, own, 512);
+      SetDlgItemTextW(dlg, kVersion, own);
       SetDlgItemTextW(dlg, kModel,
                       ModelLine(c->strings, ex.modelName, std::size(ex.modelName)).c_str());
-      SetDlgItemTextW(dlg, kNotice, kNoticeText);
+      own[0] = 0;
+      LoadStringW(c->instance, kNoticeText, own, 512);
+      SetDlgItemTextW(dlg, kNotice, own);
       ShowLogo(dlg, c);
       return TRUE;
     }

@@ -233,6 +233,19 @@ LRESULT LayoutPreviewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd, &ps);
       return 0;
     }
+    case WM_LBUTTONDOWN:
+      // Only with both Ctrl and Shift held: a plain click does nothing.
+      if ((wParam & (MK_CONTROL | MK_SHIFT)) == (MK_CONTROL | MK_SHIFT) &&
+          controls::LockedState<LayoutState>(hwnd))
+        controls::ShowLayoutTestMenu(
+            hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_COMMAND: {
+      controls::LockedState<LayoutState> s(hwnd);
+      if (s && lParam == 0 && controls::ApplyLayoutTestItem(s.get(), LOWORD(DWORD(wParam))))
+        InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
     case LPM_UPDATE: {
       controls::LockedState<LayoutState> s(hwnd);
       if (s && wParam) {

@@ -72,6 +72,12 @@ void DrawOrderArrow(HDC dc, const POINT* pts, int n, int dx, int dy);
 // The booklet's tilt in whole degrees for pages of A across and B along the spine.
 int BookletTilt(LONG a, LONG b);
 
+// The test menu at a point of the client area, tracked until it closes;
+// the chosen item comes back to the window as WM_COMMAND.
+void ShowLayoutTestMenu(HWND hwnd, POINT client);
+// Sets what a test menu item sets; false for an ID that is none of them.
+bool ApplyLayoutTestItem(LayoutState* s, WORD id);
+
 void PaintNup(const LayoutPaint& p, const LayoutState& s);
 void PaintBooklet(const LayoutPaint& p, const LayoutState& s);
 void PaintPoster(const LayoutPaint& p, const LayoutState& s);

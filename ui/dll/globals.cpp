@@ -1,5 +1,7 @@
 #include "ui/dll/globals.h"
 
+#include <iterator>
+
 #include "model/datfile.h"
 #include "model/modeltable.h"
 #include "model/papernames.h"
@@ -15,6 +17,11 @@ namespace vl::ui {
 
 namespace {
 HINSTANCE instance = nullptr;
+// String 2115 of the DLL's own table, as DLL_PROCESS_ATTACH loads it.
+WCHAR familyName[32] = {};
+
+constexpr UINT kFamilyNameId = 2115;
+constexpr UINT kUserPaperSectionId = 2103;
 
 std::u16string modulePath() {
   WCHAR path[MAX_PATH + 1] = {};
@@ -26,6 +33,10 @@ std::u16string modulePath() {
 
 HINSTANCE Instance() {
   return instance;
+}
+
+const WCHAR* FamilyDisplayName() {
+  return familyName;
 }
 
 std::u16string ModuleDirectory() {
@@ -57,11 +68,19 @@ BOOL VL_DllInitialize(HINSTANCE hInstance, DWORD reason, void*) {
       VLSetModulePath(hInstance, path);
       LoadLibraryW(path);  // pinned: never freed, so the process keeps one copy
     }
+    // The model's paper, source and media names come through the
+    // language-aware loader; a module it does not know, such as this DLL,
+    // is read with plain LoadStringW.
+    SetPaperNameLoader(LoadLangString);
+    if (reinterpret_cast<ULONG_PTR>(hInstance) > 32) LoadPaperInfoName(hInstance);
+    LoadStringW(hInstance, vl::ui::kFamilyNameId, vl::ui::familyName,
+                int(std::size(vl::ui::familyName)));
+    WCHAR section[VL_UDP_SECTION_CHARS] = {};
+    if (LoadStringW(hInstance, vl::ui::kUserPaperSectionId, section, int(std::size(section))))
+      SetUserPaperSection(section);
     // Other processes may have written the shared settings INI: no cached copy counts.
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, vl::ui::SettingsIniName().c_str());
     BuildUDPInfo(FALSE);  // the user-defined papers, for the life of the process
-    // The model's paper, source and media names come through the language-aware loader.
-    SetPaperNameLoader(LoadLangString);
   } else if (reason == DLL_PROCESS_DETACH) {
     vl::ui::JoinSharedPrinterWatches();  // their code is this DLL's
     FreeModelTable();

@@ -12,13 +12,18 @@ inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
 inline constexpr DWORD DLL_THREAD_ATTACH = 2;
 inline constexpr DWORD DLL_THREAD_DETACH = 3;
 
-// The entry point: records the instance and its file, pins the DLL, builds
-// the settings INI name; at detach drops the model table. Always TRUE.
+// The entry point: records the instance and its file, pins the DLL, reads
+// the paper names, the printer family's name and the user-paper section's
+// name from the DLL's own string table, flushes the settings INI's cache and
+// builds the user-paper list; at detach drops the model table. Always TRUE.
 VL_PROP_EXPORT BOOL VL_DllInitialize(HINSTANCE instance, DWORD reason, void* reserved);
 
 namespace vl::ui {
 
 HINSTANCE Instance();
+// The printer family's display name (string 2115 of the DLL's own table),
+// empty until the DLL is attached.
+const WCHAR* FamilyDisplayName();
 // The DLL's own directory with its trailing backslash (the driver directory
 // when the DLL is not loaded and the model layer knows another module path).
 std::u16string ModuleDirectory();

@@ -10,6 +10,7 @@
 #include "model/records.h"
 #include "platform/files/files.h"
 #include "platform/gdi/gdi.h"
+#include "platform/locale/codepage.h"
 #include "platform/res/res.h"
 #include "platform/win/wstr.h"
 #include "ui/dll/globals.h"
@@ -69,7 +70,8 @@ void SendAccountOf(HDC hdc, const PRINTER_INFO_2W& info, const std::u16string& m
   }
   auto read = reinterpret_cast<PFN_ReadJobAccountID>(GetProcAddress(dll, "ReadJobAccountID"));
   JobAccountRecord record{};
-  const std::string printer = wstr::ToAnsi(Str(info.pPrinterName)).substr(0, 511);
+  std::string printer = locale::ToCodePage(CP_ACP, Str(info.pPrinterName));
+  printer.resize(locale::WholeCharacters(CP_ACP, printer, 511));
   if (read && read(printer.c_str(), 0, &record)) SendAccount(hdc, record);
   FreeLibrary(dll);
 }

@@ -1,6 +1,7 @@
 // Conversion and cleaning of the job texts.
 #include "ui/docevent/jobtext.h"
 
+#include "platform/locale/codepage.h"
 #include "platform/win/types.h"
 #include "platform/win/wstr.h"
 
@@ -34,12 +35,19 @@ bool IsControl(BYTE b) {
   return b < 0x20 || b == 0x7F;
 }
 
+// A lead byte and the byte after it form a character of the ANSI code page.
+bool IsPair(std::string_view bytes, size_t at) {
+  if (at + 1 >= bytes.size()) return false;
+  WCHAR c[2];
+  return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data() + at, 2, c, 2) == 1;
+}
+
 }  // namespace
 
 std::string ConvertJobText(std::u16string_view text, size_t size, bool japan,
                            bool dropLeadingBackslashes) {
   const std::u16string_view in = Head(text, kJobTextChars);
-  const std::string bytes = japan ? wstr::ToAnsi(in) : wstr::ToUtf8(in);
+  const std::string bytes = japan ? locale::ToCodePage(CP_ACP, in) : wstr::ToUtf8(in);
   std::string out;
   const size_t limit = size ? size - 1 : 0;
   size_t i = 0;
@@ -49,6 +57,15 @@ std::string ConvertJobText(std::u16string_view text, size_t size, bool japan,
   for (; i < bytes.size(); ++i) {
     const BYTE b = BYTE(bytes[i]);
     if (b == 0) break;
+    if (japan && IsDBCSLeadByte(b)) {
+      // A two-byte character goes whole, its second byte as it is (it may
+      // be a backslash); without a valid second byte the text ends.
+      if (!IsPair(bytes, i)) break;
+      if (out.size() + 2 > limit) break;
+      out.append(bytes, i, 2);
+      ++i;
+      continue;
+    }
     const size_t need = b == '\\' ? 2 : 1;
     if (out.size() + need > limit) {
       cut = true;
@@ -66,18 +83,26 @@ std::string ConvertJobText(std::u16string_view text, size_t size, bool japan,
 }
 
 std::string AccountText(std::u16string_view text) {
-  // The ANSI code page is single-byte: every byte is a whole character, so
-  // the 80-byte cut never splits one.
-  const std::string bytes = wstr::ToAnsi(Head(text, kAccountBytes));
+  return AccountTextRule(locale::ToCodePage(CP_ACP, Head(text, kAccountBytes)));
+}
+
+std::string AccountTextRule(std::string_view bytes) {
   std::string out;
   for (size_t i = 0; i < bytes.size() && i < kAccountBytes; ++i) {
     const BYTE b = BYTE(bytes[i]);
-    if (b == '\t')
+    if (IsDBCSLeadByte(b)) {
+      // The pair must be whole within the 80 bytes and valid, else the text
+      // ends before it.
+      if (i + 1 >= kAccountBytes || !IsPair(bytes, i)) break;
+      out.append(bytes, i, 2);
+      ++i;
+    } else if (b == '\t') {
       out += '\t';
-    else if (IsControl(b))
+    } else if (IsControl(b)) {
       break;
-    else
+    } else {
       out += b == '"' ? ' ' : char(b);
+    }
   }
   return out;
 }

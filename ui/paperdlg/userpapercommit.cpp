@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const WCHAR* kSection = u"UserDefPaper";
 constexpr WORD kHighestCounting = 531;
 constexpr int kPaperUnitControl = 2525;
 constexpr int kPaperSummaryControl = 31;
@@ -135,7 +134,7 @@ void CommitUserPapers(HWND owner, SheetContext* ctx) {
   WCHAR ini[MAX_PATH];
   GetSettingsIniName(ini, MAX_PATH);
   profile::WriteLock lock(ini);
-  profile::Entries section = profile::ReadSection(kSection, ini);
+  profile::Entries section = profile::ReadSection(UserPaperSection(), ini);
   std::u16string entry;
   for (const UDPINFO& r : papers) {
     profile::SetEntry(section, PaperKey(r.paperId), PaperValue(r));
@@ -150,7 +149,7 @@ void CommitUserPapers(HWND owner, SheetContext* ctx) {
   papers.insert(papers.end(), kept.begin(), kept.end());
   profile::SetEntry(section, u"PaperEntry", entry);
   profile::SetEntry(section, u"numDefine", Decimal(int(papers.size())));
-  profile::WriteSections({{kSection, section}}, ini);
+  profile::WriteSections({{UserPaperSection(), section}}, ini);
 
   ReplaceUDPInfo(papers.data(), int(papers.size()));
   RefreshWorkingPaper(owner, ctx);

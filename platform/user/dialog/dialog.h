@@ -4,6 +4,8 @@
 // and Escape) and the control helpers.
 #pragma once
 
+#include <functional>
+
 #include "platform/user/wm/window.h"
 
 // Dialog styles.
@@ -105,6 +107,10 @@ namespace user {
 // (WM_QUIT is posted again; false then). Keyboard messages pass through the
 // dialog manager of dialog.
 bool RunModalLoop(HWND dialog, const bool* done);
+// Runs a loop that hands every message to take first, which returns true
+// for a message it used up (a tracked menu's input); the others are
+// dispatched as RunModalLoop does. Ends like RunModalLoop once *done.
+bool RunTrackingLoop(const bool* done, const std::function<bool(MSG&)>& take);
 // Dispatches everything pending as a modeless loop would: posted input
 // (keyboard messages of a dialog through its dialog manager), paint, due timers.
 void PumpMessages();

@@ -52,6 +52,27 @@ bool RunModalLoop(HWND dialog, const bool* done) {
   return ok;
 }
 
+bool RunTrackingLoop(const bool* done, const std::function<bool(MSG&)>& take) {
+  ++depth;
+  bool ok = true;
+  while (!*done) {
+    MSG msg;
+    BOOL r = GetMessageW(&msg, nullptr, 0, 0);
+    if (r == 0) {
+      PostQuitMessage(int(msg.wParam));
+      ok = false;
+      break;
+    }
+    if (r == -1) {
+      ok = false;
+      break;
+    }
+    if (!take(msg)) handle(msg, nullptr);
+  }
+  --depth;
+  return ok;
+}
+
 void PumpMessages() {
   MSG msg;
   // Bounded: a window that keeps invalidating itself must not hang a test.

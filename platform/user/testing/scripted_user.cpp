@@ -7,6 +7,7 @@
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/listbox.h"
 #include "platform/user/dialog/dialog.h"
+#include "platform/user/menu/menu.h"
 #include "platform/user/wm/input.h"
 #include "platform/user/wm/message.h"
 #include "platform/user/wm/window.h"
@@ -125,7 +126,10 @@ void ScriptedUser::deliver() {
 
 void ScriptedUser::mouse(UINT msg, POINT screen) {
   bool down = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK;
-  PostMouse(msg, screen, down ? MK_LBUTTON : 0);
+  WPARAM keys = down ? MK_LBUTTON : 0;
+  if (GetKeyState(VK_SHIFT) < 0) keys |= MK_SHIFT;
+  if (GetKeyState(VK_CONTROL) < 0) keys |= MK_CONTROL;
+  PostMouse(msg, screen, keys);
 }
 
 HWND ScriptedUser::Active() const {
@@ -157,6 +161,31 @@ void ScriptedUser::ClickAt(HWND window, POINT client) {
     return p;
   };
   add({[this, at] { mouse(WM_LBUTTONDOWN, at()); }, [this, at] { mouse(WM_LBUTTONUP, at()); }});
+}
+
+void ScriptedUser::MoveTo(HWND window, POINT client) {
+  add({[this, window, client] {
+    POINT p = client;
+    ClientToScreen(window, &p);
+    mouse(WM_MOUSEMOVE, p);
+  }});
+}
+
+void ScriptedUser::ClickWithKeys(HWND window, POINT client, std::vector<UINT> keys) {
+  auto at = [window, client] {
+    POINT p = client;
+    ClientToScreen(window, &p);
+    return p;
+  };
+  auto key = [](UINT msg, UINT vk) {
+    return [msg, vk] { PostKey(msg, vk, msg == WM_KEYUP ? LPARAM(0xC0000001) : 1); };
+  };
+  std::vector<Event> events;
+  for (UINT vk : keys) events.push_back(key(WM_KEYDOWN, vk));
+  events.push_back([this, at] { mouse(WM_LBUTTONDOWN, at()); });
+  events.push_back([this, at] { mouse(WM_LBUTTONUP, at()); });
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) events.push_back(key(WM_KEYUP, *it));
+  add(std::move(events));
 }
 
 void ScriptedUser::Drag(HWND window, POINT from, POINT to) {
@@ -317,6 +346,39 @@ void ScriptedUser::PickItem(HWND control, const std::u16string& text) {
   LRESULT i = SendMessageW(control, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1),
                            reinterpret_cast<LPARAM>(text.c_str()));
   if (i >= 0) PickItem(control, int(i));
+}
+
+HWND ScriptedUser::OpenMenu() const {
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (isClass(h, MENU_WINDOW_CLASS) && IsWindowVisible(h)) return h;
+  return nullptr;
+}
+
+void ScriptedUser::PickMenuItem(const std::u16string& text) {
+  // Where the item lies, found when the step runs: the menu is open by then.
+  auto item = [this, text](POINT* at) {
+    HWND window = OpenMenu();
+    HMENU menu = window ? reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0)) : nullptr;
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+      WCHAR t[256] = {};
+      GetMenuStringW(menu, UINT(i), t, 256, MF_BYPOSITION);
+      RECT r{};
+      if (withoutMnemonics(t) == withoutMnemonics(text) &&
+          GetMenuItemRect(nullptr, menu, UINT(i), &r)) {
+        *at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        return true;
+      }
+    }
+    return false;
+  };
+  add({[this, item] {
+    POINT at{};
+    if (!item(&at)) return;
+    std::vector<Event> events;
+    for (UINT msg : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
+      events.push_back([this, msg, at] { mouse(msg, at); });
+    add(std::move(events));
+  }});
 }
 
 void ScriptedUser::Wait(DWORD ms) {

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/user/wm/user_types.h"
 
@@ -41,8 +42,13 @@ class ScriptedUser {
   // point of its client area.
   void Click(HWND window);
   void ClickAt(HWND window, POINT client);
+  // The keys (VK_CONTROL, VK_SHIFT, ...) pressed in turn, the left button
+  // clicked at a point of the window's client area, the keys released.
+  void ClickWithKeys(HWND window, POINT client, std::vector<UINT> keys);
   void DoubleClick(HWND window);
   void DoubleClickAt(HWND window, POINT client);
+  // The pointer moved to a point of the window's client area, no button down.
+  void MoveTo(HWND window, POINT client);
   // The left button pressed at one point of the window's client area, the
   // pointer moved to another and the button released there.
   void Drag(HWND window, POINT from, POINT to);
@@ -59,6 +65,11 @@ class ScriptedUser {
   // keyboard when it is out of sight.
   void PickItem(HWND listOrCombo, int index);
   void PickItem(HWND listOrCombo, const std::u16string& text);
+  // The window of the pop-up menu being tracked, or NULL.
+  HWND OpenMenu() const;
+  // Chooses an item of the open menu by its text (without the "&" of its
+  // mnemonic) as the mouse does: moved onto it, pressed and released there.
+  void PickMenuItem(const std::u16string& text);
   // Lets virtual time pass, delivering the timers that fall due.
   void Wait(DWORD ms);
 

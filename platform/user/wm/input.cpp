@@ -46,7 +46,9 @@ void PostMouse(UINT msg, POINT screen, WPARAM keys) {
 void PostKey(UINT msg, UINT vk, LPARAM lParam) {
   HWND target = GetFocus();
   if (!target) target = GetActiveWindow();
-  if (target) PostMessageW(target, msg, WPARAM(vk), lParam);
+  // With no window to take it the key still reaches the thread's queue,
+  // so the keyboard state follows it (Ctrl held over a click).
+  PostMessageW(target, msg, WPARAM(vk), lParam);
 }
 
 void PostChar(WCHAR ch) {

@@ -12,7 +12,8 @@ namespace user {
 // point is on its frame. keys: the MK_* flags of the message.
 void PostMouse(UINT msg, POINT screen, WPARAM keys);
 // A key message (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP) to the
-// focus, or to the active window when nothing has the focus.
+// focus, or to the active window when nothing has the focus, else to the
+// thread: the keyboard state follows it in every case.
 void PostKey(UINT msg, UINT vk, LPARAM lParam);
 // A typed character to the focus.
 void PostChar(WCHAR ch);
