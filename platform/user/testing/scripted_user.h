@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/user/wm/message.h"
 #include "platform/user/wm/user_types.h"
 
 namespace user {
@@ -70,6 +71,7 @@ class ScriptedUser {
   bool idle();
   void pickInList(HWND list, int index, bool inCombo, HWND combo);
 
+  IdleHookId hook_ = 0;
   std::deque<Event> events_;
   std::deque<std::function<void(ScriptedUser&)>> steps_;
   bool delivering_ = false;
