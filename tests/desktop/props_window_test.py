@@ -228,13 +228,17 @@ def keyboard_and_signals(props, env, work, shown):
             fail('Alt+O, Down, Enter chose %s, not %s: exit %d %s' % (got, want, code, err))
 
         # A script works the window first, then the person: the script picks
-        # the second source and the person's Enter confirms the sheet.
-        code, out, err = sheet(display, lambda p, left, top: display.keys('Return'),
-                               'a script and Enter', ('-e', 'pick 114 #1'))
+        # the second source and opens the paper-feed dialog; once it is shown
+        # the person closes it, goes to the source box and confirms the sheet.
+        def after_script(p, left, top):
+            display.window('Paper feed')
+            display.keys('Escape', 'alt+o', 'Return')
+        code, out, err = sheet(display, after_script, 'a script, then Escape, Alt+O, Enter',
+                               ('-e', 'pick 114 #1; click 117'))
         got = [l for l in out.splitlines() if l.startswith('source ')]
         if code or got != want:
-            fail('the script picking the second source, then Enter, chose %s, not %s: exit %d %s'
-                 % (got, want, code, err))
+            fail('the script picking the second source, then the person, chose %s, not %s: '
+                 'exit %d %s' % (got, want, code, err))
 
         # Ctrl+C and a termination close the sheet as Cancel does.
         for sig, status, word in ((signal.SIGINT, 130, 'interrupted'),
