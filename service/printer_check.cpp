@@ -114,14 +114,14 @@ bool RegisterDriverAndCheck(const std::u16string& registrationKey, const char16_
 }
 
 Verdict WaitPrinterChange(const std::u16string& registrationKey, bool win9x,
-                          const std::function<bool()>& stop) {
+                          const std::function<bool()>& stop, std::chrono::milliseconds timeout) {
   using namespace std::chrono;
   HANDLE server = nullptr;
   HANDLE change = INVALID_HANDLE_VALUE;
   if (OpenPrinterA(nullptr, &server, nullptr))
     change = FindFirstPrinterChangeNotification(
         server, PRINTER_CHANGE_PRINTER | PRINTER_CHANGE_PRINTER_DRIVER, 0, nullptr);
-  const auto end = steady_clock::now() + milliseconds(4000);
+  const auto end = steady_clock::now() + timeout;
   while (!stop() && steady_clock::now() < end) {
     if (change != INVALID_HANDLE_VALUE) {
       if (WaitForSingleObject(change, 100) == WAIT_OBJECT_0) break;

@@ -2,6 +2,7 @@
 // printer uses a driver named under the registration key.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -27,9 +28,11 @@ Verdict CheckRegisteredPrinters9x(const std::u16string& registrationKey);
 // driver is used by a shared printer.
 bool RegisterDriverAndCheck(const std::u16string& registrationKey, const char16_t* driverName);
 
-// Waits up to 4000 ms for a change of the printers or drivers (ending early
-// when stop() turns true), then gives the verdict.
+// Waits up to timeout (the service's 4000 ms) for a change of the printers
+// or drivers, ending early when stop() turns true, then gives the verdict.
+// stop() is first asked once the change is watched.
 Verdict WaitPrinterChange(const std::u16string& registrationKey, bool win9x,
-                          const std::function<bool()>& stop);
+                          const std::function<bool()>& stop,
+                          std::chrono::milliseconds timeout = std::chrono::milliseconds(4000));
 
 }  // namespace varnsens

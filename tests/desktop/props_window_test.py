@@ -3,8 +3,8 @@ X server, worked with xdotool as a person would (another page, a paper from
 the combo box, a copy count, OK), then the stored settings checked against
 the headless run of the same steps, and the screenshot of each page the
 window shows, whole, against the headless picture of the same state. Then
-the keyboard after a dialog closes, Alt and a mnemonic letter, and Ctrl+C
-and a termination, each of which closes the window as Cancel does.
+the keyboard after a dialog closes, Alt and a mnemonic letter, a script
+that works the window before the person, and Ctrl+C and a termination, each of which closes the window as Cancel does.
 
 usage: props_window_test.py BINDIR OUTDIR
 Exits 77 (skipped) when the virtual X server or its tools are missing."""
@@ -189,8 +189,8 @@ def keyboard_and_signals(props, env, work, shown):
     if r.returncode or not want:
         fail('headless vl-props picking the second source: %s %s' % (r.stdout, r.stderr))
 
-    def sheet(display, act, what):
-        p = subprocess.Popen([props, '--show'], env=dict(shown, VL_ROOT=env['VL_ROOT'], DISPLAY=display.name),
+    def sheet(display, act, what, actions=()):
+        p = subprocess.Popen([props, '--show', *actions], env=dict(shown, VL_ROOT=env['VL_ROOT'], DISPLAY=display.name),
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
             _, left, top = display.window('Properties')
@@ -226,6 +226,19 @@ def keyboard_and_signals(props, env, work, shown):
         got = [l for l in out.splitlines() if l.startswith('source ')]
         if code or got != want:
             fail('Alt+O, Down, Enter chose %s, not %s: exit %d %s' % (got, want, code, err))
+
+        # A script works the window first, then the person: the script picks
+        # the second source and opens the paper-feed dialog; once it is shown
+        # the person closes it, goes to the source box and confirms the sheet.
+        def after_script(p, left, top):
+            display.window('Paper feed')
+            display.keys('Escape', 'alt+o', 'Return')
+        code, out, err = sheet(display, after_script, 'a script, then Escape, Alt+O, Enter',
+                               ('-e', 'pick 114 #1; click 117'))
+        got = [l for l in out.splitlines() if l.startswith('source ')]
+        if code or got != want:
+            fail('the script picking the second source, then the person, chose %s, not %s: '
+                 'exit %d %s' % (got, want, code, err))
 
         # Ctrl+C and a termination close the sheet as Cancel does.
         for sig, status, word in ((signal.SIGINT, 130, 'interrupted'),

@@ -3,7 +3,9 @@
 // nothing, and the spooled pages open only by their job's name.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,68 @@ TEST_F(PrintProcessorJobTest, AMissingProcessorStopsTheDocumentAtItsStart) {
     ASSERT_TRUE(r.ok) << r.error.message();
     EXPECT_EQ(r.job.pages.size(), 1u);
   }
+}
+
+std::vector<std::u16string> knownProcessors() {
+  DWORD need = 0, n = 0;
+  EnumPrintProcessorsW(nullptr, nullptr, 1, nullptr, 0, &need, &n);
+  std::vector<BYTE> buf(need);
+  std::vector<std::u16string> out;
+  if (need && EnumPrintProcessorsW(nullptr, nullptr, 1, buf.data(), need, &need, &n))
+    for (DWORD i = 0; i < n; ++i)
+      out.push_back(reinterpret_cast<PRINTPROCESSOR_INFO_1W*>(buf.data())[i].pName);
+  return out;
+}
+
+// The system here is Windows NT 4.0, for which the configuration file names
+// VARNPP2, which is not built: the set-up ships no file of that name, so the
+// interface DLL installs none, every installed processor is a built one, and
+// the printer prints through VARNPP3. A text stand-in an earlier set-up left
+// in the driver directory goes at the next set-up.
+TEST_F(PrintProcessorJobTest, TheSetUpShipsOnlyBuiltProcessors) {
+  const fs::path driverDir = files::HostPath(files::DriverDirectory());
+  const fs::path procDir = files::HostPath(u"C:\\WINDOWS\\system32\\spool\\prtprocs\\w32x86");
+  auto check = [&] {
+    EXPECT_FALSE(fs::exists(driverDir / "VARNPP2.dll"));
+    EXPECT_EQ(knownProcessors(), (std::vector<std::u16string>{u"WinPrint", u"VARNPP3"}));
+    const std::string built = slurp((fs::path(std::getenv("VL_BUILD_BIN")) / "VARNPP3.dll").string());
+    ASSERT_FALSE(built.empty());
+    for (const auto& f : fs::directory_iterator(procDir))
+      EXPECT_TRUE(slurp(f.path().string()) == built) << f.path() << " is not the built processor";
+    DWORD need = 0;
+    GetPrinterW(printer_.printer, 2, nullptr, 0, &need);
+    std::vector<BYTE> info(need);
+    ASSERT_TRUE(GetPrinterW(printer_.printer, 2, info.data(), need, &need));
+    EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPrintProcessor),
+              u"VARNPP3");
+  };
+  check();
+
+  vl::print::ClosePrinterHandle(&printer_);
+  {
+    std::ofstream(driverDir / "VARNPP2.dll", std::ios::binary) << "print processor placeholder\n";
+    std::ofstream(driverDir / "VARNPP2.txt", std::ios::binary) << "print processor placeholder\n";
+  }
+  printer_ = vl::print::InstallPrinter("VYR VELLORA Color 3500");
+  ASSERT_NE(printer_.printer, nullptr) << printer_.error;
+  check();
+  EXPECT_TRUE(fs::exists(driverDir / "VARNPP2.txt")) << "a file it never wrote stays";
+
+  // A job prints through the processor: the booklet's pages come out.
+  spool::SetJobOutput(printer_.name, job_);
+  HDC dc = CreateDCW(nullptr, printer_.name.c_str(), nullptr, &dm_.dm);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(StartSpooled(dc), 0);
+  for (int page = 0; page < 4; ++page) {
+    ASSERT_GT(StartPage(dc), 0);
+    ASSERT_TRUE(PatBlt(dc, 100, 100 + 50 * page, 200, 40, BLACKNESS));
+    ASSERT_GT(EndPage(dc), 0);
+  }
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  const vl::jobfile::ParseResult r = vl::jobfile::parseJobFile(job_);
+  ASSERT_TRUE(r.ok);
+  EXPECT_FALSE(r.job.pages.empty());
 }
 
 TEST_F(PrintProcessorJobTest, AnAbortedSpooledDocumentPrintsNoPage) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,24 +113,45 @@ TEST_F(PrinterCheck, RegisteringADriverWritesItsValue) {
       << "too long to be read back";
 }
 
-TEST_F(PrinterCheck, AChangeEndsTheWaitEarly) {
+// The printer is deleted once the wait watches (its first stop() question);
+// the wait has no time-out of its own here, so only the change can end it:
+// stop() turns true only after many more questions, as a guard, and marks
+// the change as missed.
+TEST_F(PrinterCheck, AChangeEndsTheWait) {
   AddPrinter(u"P", u"VYR VELLORA Color 3500", true);
   Register(u"VYR VELLORA Color 3500");
+  std::mutex m;
+  std::condition_variable cv;
+  bool watching = false;
+  int asked = 0;
+  bool missed = false;
   std::thread other([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return watching; });
+    lock.unlock();
     HANDLE h = nullptr;
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"P"), &h, nullptr));
     ASSERT_TRUE(DeletePrinter(h));
     ClosePrinter(h);
   });
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(varnsens::WaitPrinterChange(kKey, false, [] { return false; }),
+  const auto stop = [&] {
+    std::lock_guard<std::mutex> lock(m);
+    if (!watching) {
+      watching = true;
+      cv.notify_all();
+    }
+    missed = ++asked > 600;  // a minute of 100 ms turns
+    return missed;
+  };
+  EXPECT_EQ(varnsens::WaitPrinterChange(kKey, false, stop, std::chrono::hours(1)),
             varnsens::kNothingLeft);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
   other.join();
-  // Without a change the wait lasts its 4 seconds unless told to stop.
-  EXPECT_EQ(varnsens::WaitPrinterChange(kKey, false, [] { return true; }),
+  EXPECT_FALSE(missed) << "the wait ended by the guard, not by the change";
+  // Told to stop at once, the wait gives its verdict without waiting.
+  int stops = 0;
+  EXPECT_EQ(varnsens::WaitPrinterChange(kKey, false, [&] { return ++stops > 0; }),
             varnsens::kNothingLeft);
+  EXPECT_EQ(stops, 1);
 }
 
 // On Windows NT only the owner-only named pipe, unless a TCP port is

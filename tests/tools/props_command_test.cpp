@@ -207,8 +207,6 @@ TEST_F(PropsCommand, UsageErrorsNameTheOptionAndExitTwo) {
                     "/none/a.dev: No such file or directory\n" + tryHelp},
            Case{"--script '" + dir_ + "/folder'",
                 "vl-props: cannot read the script " + dir_ + "/folder: Is a directory\n" + tryHelp},
-           Case{"--show -e ok",
-                "vl-props: --show is worked by you: it takes no actions and no --png\n" + tryHelp},
        }) {
     SCOPED_TRACE(c.args);
     CommandRun run = Props(c.args);

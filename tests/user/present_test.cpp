@@ -77,6 +77,8 @@ class FakeDesktop final : public user::present::Desktop {
     return 0;
   }
   void send(DesktopEvent e) { pending_.push_back(std::move(e)); }
+  // A step to take again at the next turn (a person waiting for something).
+  void again(Step s) { steps_.push_front(std::move(s)); }
   void click(HWND h, int clicks = 1) {
     RECT r{};
     GetWindowRect(h, &r);
@@ -391,6 +393,38 @@ TEST_F(PresentTest, ACloseRequestCancelsTheWindowsInFront) {
   for (int i = 0; i < 3; ++i) steps.push_back([](FakeDesktop&) {});
   EXPECT_EQ(run(std::move(steps), &seen, &d), IDCANCEL);
   EXPECT_EQ(seen.name, u"q");
+}
+
+// A script and a person work the same dialog: the scripted user installed
+// after the presenter types into the name while the dialog is shown, then
+// the person ticks the box and presses OK.
+TEST_F(PresentTest, AScriptAndAPersonWorkTheDialogTogether) {
+  Seen seen;
+  int turns = 0;
+  std::function<void(FakeDesktop&)> waitForScript = [&](FakeDesktop& f) {
+    WCHAR name[16]{};
+    GetDlgItemTextW(GetActiveWindow(), 101, name, 16);
+    if (std::u16string(name) != u"ab" && ++turns < 200) {
+      f.again(waitForScript);
+      return;
+    }
+    EXPECT_EQ(std::u16string(name), u"ab") << "the script did not type within the turns";
+    f.shows.clear();
+    f.click(GetDlgItem(GetActiveWindow(), 107));
+  };
+  std::deque<FakeDesktop::Step> steps{waitForScript, [](FakeDesktop& f) {
+                                        EXPECT_FALSE(f.shows.empty()) << "the tick is shown";
+                                        f.click(GetDlgItem(GetActiveWindow(), IDOK));
+                                      }};
+  user::present::Start(std::make_unique<FakeDesktop>(std::move(steps)));
+  user::ScriptedUser script;
+  script.WhenIdle([](user::ScriptedUser& u) { u.Type(u.Find(101), u"ab"); });
+  EXPECT_EQ(DialogBoxParamW(module_, MAKEINTRESOURCEW(kSampleDialog), nullptr, sampleProc,
+                            reinterpret_cast<LPARAM>(&seen)),
+            IDOK);
+  EXPECT_EQ(script.PendingSteps(), 0u);
+  EXPECT_EQ(seen.name, u"ab");
+  EXPECT_EQ(seen.duplex, BST_CHECKED);
 }
 
 TEST_F(PresentTest, NoDisplayMeansNoPresenter) {

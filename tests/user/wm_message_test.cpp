@@ -71,6 +71,62 @@ TEST_F(Messages, PostedMessagesArriveInOrderThroughTheLoop) {
   EXPECT_EQ(GetMessageW(&msg, nullptr, 0, 0), -1);
 }
 
+// Several idle handlers at once: each turn calls them in the order they were
+// installed; one that posts ends the turn until its message is handled; a
+// token removes its handler only, also from inside a turn.
+TEST_F(Messages, IdleHandlersRunInOrderAndGoByTheirToken) {
+  std::vector<std::string> calls;
+  int postsLeft = 1;
+  user::IdleHookId second = 0, third = 0;
+  const user::IdleHookId first = user::AddIdleHook([&] {
+    calls.push_back("first");
+    return false;
+  });
+  second = user::AddIdleHook([&] {
+    calls.push_back("second");
+    if (postsLeft-- > 0) {
+      PostMessageW(a_, WM_USER + 1, 0, 0);
+      return true;
+    }
+    user::RemoveIdleHook(second);  // removes itself inside the turn
+    user::RemoveIdleHook(third);   // and the one after it, which is not called then
+    return true;
+  });
+  third = user::AddIdleHook([&] {
+    calls.push_back("third");
+    return false;
+  });
+  EXPECT_NE(first, 0u);
+  EXPECT_NE(first, second);
+  EXPECT_NE(second, third);
+
+  MSG msg;
+  ASSERT_EQ(GetMessageW(&msg, nullptr, 0, 0), 1);
+  EXPECT_EQ(msg.message, UINT(WM_USER + 1));
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"})) << "the post ended the turn";
+  calls.clear();
+  DispatchMessageW(&msg);
+  // Second turn: second removes itself and third; the turn after that asks
+  // first alone, and with nothing to do the loop gives up.
+  EXPECT_EQ(GetMessageW(&msg, nullptr, 0, 0), -1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "first"}));
+
+  calls.clear();
+  user::RemoveIdleHook(0);       // no token
+  user::RemoveIdleHook(second);  // gone already
+  const user::IdleHookId fourth = user::AddIdleHook([&] {
+    calls.push_back("fourth");
+    return false;
+  });
+  EXPECT_EQ(GetMessageW(&msg, nullptr, 0, 0), -1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "fourth"}));
+  calls.clear();
+  user::RemoveIdleHook(first);
+  EXPECT_EQ(GetMessageW(&msg, nullptr, 0, 0), -1);
+  EXPECT_EQ(calls, std::vector<std::string>{"fourth"});
+  user::RemoveIdleHook(fourth);
+}
+
 TEST_F(Messages, PeekFiltersByWindowAndRangeAndCanLeaveTheMessage) {
   PostMessageW(a_, WM_USER + 1, 0, 0);
   PostMessageW(b_, WM_USER + 2, 0, 0);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
 
 #include "model/datfile.h"
 #include "model/modeltable.h"
@@ -198,17 +199,26 @@ std::vector<std::string> PrintProcessorFiles() {
 }
 
 // The print-processor files go beside the interface DLL, which installs
-// them: the built ones when there are, else a placeholder of the name until
-// one is built.
+// them: the built ones. The configuration file also names VARNPP2, the
+// processor for Windows NT 4.0; none is built, so none is shipped, and the
+// interface DLL then installs none and the printer keeps the one the set-up
+// chooses. A text stand-in that an earlier set-up left there goes, so that
+// it is never installed as a processor.
 bool CopyPrintProcessors(const std::string& bin, const fs::path& driverDir, InstallStamps* stamps,
                          std::string* error) {
+  static constexpr std::string_view kStandIn = "print processor placeholder\n";
   for (const std::string& name : PrintProcessorFiles()) {
     const fs::path from = fs::path(bin) / name, to = driverDir / name;
     if (fs::exists(from)) {
       if (!InstallFile(from, to, stamps, error)) return false;
-    } else if (!fs::exists(to) &&
-               files::WriteHostFileAtomic(to.string(), "print processor placeholder\n") != 0) {
-      *error = "cannot write " + to.string();
+      continue;
+    }
+    std::error_code ec;
+    if (fs::file_size(to, ec) != kStandIn.size() || ec) continue;
+    std::string text;
+    if (!files::ReadHostFile(to.string(), &text, kStandIn.size()).ok() || text != kStandIn) continue;
+    if (!fs::remove(to, ec) || ec) {
+      *error = "cannot remove " + to.string() + ": " + ec.message();
       return false;
     }
   }

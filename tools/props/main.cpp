@@ -67,7 +67,8 @@ std::string usage() {
          "  --save FILE           write the settings to FILE (for vl-print --settings)\n"
          "  --settings FILE       start the printing preferences from a settings file\n"
          "  --printer-defaults    store the printing preferences as the printer's defaults\n"
-         "  --show                open the sheet in a window for you to work (needs a display)\n"
+         "  --show                open the sheet in a window for you to work (needs a display);\n"
+         "                        with actions, they are done in the window first\n"
          "  --list-models         list the shipped models\n"
          "actions: page NAME|N, click CONTROL, pick CONTROL ITEM, type CONTROL \"TEXT\",\n"
          "  key NAME, wait MS, ok, cancel, apply, help; CONTROL is an ID, \"its text\" or\n"
@@ -167,10 +168,6 @@ bool parse(int argc, char** argv, Options* o, std::string* error) {
       return false;
     }
   }
-  if (o->show && (!o->script.empty() || !o->pngDir.empty())) {
-    *error = "--show is worked by you: it takes no actions and no --png";
-    return false;
-  }
   if (o->device && (o->printerDefaults || !o->settings.empty())) {
     *error = "--printer-defaults and --settings belong to the printing preferences, not --device";
     return false;
@@ -268,7 +265,8 @@ int main(int argc, char** argv) {
   } closer{&printer};
   LPWSTR name = printer.name.data();
 
-  // Either a person at the display works the sheet, or the script's scripted user does.
+  // A person at the display works the sheet, the script's scripted user
+  // does, or the script works it in the window and the person goes on.
   vl::props::PageSnapshots pictures(o.pngDir);
   std::unique_ptr<user::ScriptedUser> person;
   std::unique_ptr<user::ScriptRun> run;
@@ -281,12 +279,15 @@ int main(int argc, char** argv) {
     }
   } else {
     user::Shell().messageBox = SayAndShow;
+  }
+  if (!o.show || !actions.empty() || !o.pngDir.empty()) {
     person = std::make_unique<user::ScriptedUser>();
     person->WhenIdle([&](user::ScriptedUser& u) { pictures.Take(u.Active()); });
-    // The script's last step confirms the sheet when nothing else did.
+    // Without a window the script's last step confirms the sheet when
+    // nothing else did; in a window the person decides.
     run = std::make_unique<user::ScriptRun>(
         *person, actions, [&](const user::ScriptAction&) { pictures.Take(person->Active()); },
-        user::ScriptRun::End::Confirm);
+        o.show ? user::ScriptRun::End::Leave : user::ScriptRun::End::Confirm);
   }
   struct StopPresenting {
     ~StopPresenting() { user::present::Stop(); }

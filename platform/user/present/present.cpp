@@ -276,12 +276,17 @@ std::unique_ptr<Presenter>& current() {
   return p;
 }
 
+IdleHookId& idleHook() {
+  static IdleHookId id = 0;
+  return id;
+}
+
 }  // namespace
 
 void Start(std::unique_ptr<Desktop> desktop) {
   Stop();
   current() = std::make_unique<Presenter>(std::move(desktop));
-  SetIdleHook([] { return current() ? current()->idle() : false; });
+  idleHook() = AddIdleHook([] { return current() ? current()->idle() : false; });
 }
 
 bool StartOnDisplay(std::string* why) {
@@ -300,7 +305,8 @@ bool StartOnDisplay(std::string* why) {
 void Stop() {
   closeRequested = 0;
   if (!current()) return;
-  SetIdleHook(nullptr);
+  RemoveIdleHook(idleHook());
+  idleHook() = 0;
   current().reset();
 }
 

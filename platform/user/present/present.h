@@ -17,12 +17,12 @@
 
 namespace user::present {
 
-// Presents on the given desktop from now on (replacing the idle hook).
+// Presents on the given desktop from now on (an idle handler beside any others).
 void Start(std::unique_ptr<Desktop> desktop);
 // Presents on the display when there is one (DISPLAY or WAYLAND_DISPLAY set
 // and SDL2 loadable); false with the reason otherwise.
 bool StartOnDisplay(std::string* why);
-// Closes every desktop window and removes the idle hook; forgets a close request.
+// Closes every desktop window and removes its idle handler; forgets a close request.
 void Stop();
 bool Running();
 // Asks the presenter to close the windows as the person would with Cancel:

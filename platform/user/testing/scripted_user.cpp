@@ -64,11 +64,11 @@ POINT centre(HWND h) {
 }  // namespace
 
 ScriptedUser::ScriptedUser() {
-  SetIdleHook([this] { return idle(); });
+  hook_ = AddIdleHook([this] { return idle(); });
 }
 
 ScriptedUser::~ScriptedUser() {
-  SetIdleHook(nullptr);
+  RemoveIdleHook(hook_);
 }
 
 void ScriptedUser::WhenIdle(std::function<void(ScriptedUser&)> step) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/wm/message.h"
 #include "platform/user/wm/user_types.h"
 
 namespace user {
@@ -81,6 +82,7 @@ class ScriptedUser {
   bool idle();
   void pickInList(HWND list, int index, bool inCombo, HWND combo);
 
+  IdleHookId hook_ = 0;
   std::deque<Event> events_;
   std::deque<std::function<void(ScriptedUser&)>> steps_;
   bool delivering_ = false;

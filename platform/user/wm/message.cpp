@@ -32,7 +32,8 @@ struct Queue {
   DWORD lastTime = 0;
   POINT cursor{0, 0};
   std::array<BYTE, 256> keys{};  // bit 7 down, bit 0 toggled
-  std::function<bool()> idle;
+  std::vector<std::pair<IdleHookId, std::function<bool()>>> idle;  // in installation order
+  IdleHookId nextIdleId = 1;
   UINT_PTR nextTimerId = 1;
 };
 
@@ -121,6 +122,28 @@ bool peek(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
   return false;
 }
 
+// One idle turn: the handlers in installation order, each called only if it
+// is still installed when its turn comes; true when one of them did something.
+bool idleTurn(HWND filter, UINT lo, UINT hi) {
+  auto& q = queue();
+  std::vector<IdleHookId> ids;
+  for (const auto& h : q.idle) ids.push_back(h.first);
+  bool busy = false;
+  for (IdleHookId id : ids) {
+    auto it = std::find_if(q.idle.begin(), q.idle.end(), [&](const auto& h) { return h.first == id; });
+    if (it == q.idle.end()) continue;
+    auto hook = it->second;  // the handler may remove itself or install others
+    if (!hook()) continue;
+    busy = true;
+    MSG waiting;
+    const DWORD time = q.lastTime;
+    const bool posted = peek(&waiting, filter, lo, hi, false);
+    q.lastTime = time;
+    if (posted) break;
+  }
+  return busy;
+}
+
 }  // namespace
 
 void DropTimers(HWND hwnd) {
@@ -143,8 +166,18 @@ void AdvanceTime(DWORD ms) {
   queue().now += ms;
 }
 
-void SetIdleHook(std::function<bool()> hook) {
-  queue().idle = std::move(hook);
+IdleHookId AddIdleHook(std::function<bool()> hook) {
+  auto& q = queue();
+  IdleHookId id = q.nextIdleId++;
+  if (!id) id = q.nextIdleId++;  // 0 is no token, even after a wrap
+  q.idle.emplace_back(id, std::move(hook));
+  return id;
+}
+
+void RemoveIdleHook(IdleHookId id) {
+  auto& h = queue().idle;
+  h.erase(std::remove_if(h.begin(), h.end(), [&](const auto& e) { return e.first == id; }),
+          h.end());
 }
 
 void ResetMessageState() {
@@ -154,7 +187,7 @@ void ResetMessageState() {
   q.quit = false;
   q.keys.fill(0);
   q.now = kStartTime;
-  q.idle = nullptr;
+  q.idle.clear();
 }
 
 }  // namespace user
@@ -202,12 +235,9 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   DWORD waited = 0;
   for (;;) {
     if (peek(msg, hwnd, filterMin, filterMax, true)) return msg->message == WM_QUIT ? 0 : 1;
-    if (q.idle) {
-      auto hook = q.idle;  // the hook may replace itself
-      if (hook()) {
-        waited = 0;
-        continue;
-      }
+    if (idleTurn(hwnd, filterMin, filterMax)) {
+      waited = 0;
+      continue;
     }
     // Nothing but timers can come: wait for the next one.
     const Timer* next = nullptr;

@@ -195,10 +195,19 @@ namespace user {
 DWORD Now();
 // Moves the clock on; timers that fall due are delivered by the next message loop.
 void AdvanceTime(DWORD ms);
-// Called by GetMessageW when the queue is empty, before it waits for a
-// timer; returns true when it did something (posted input, ended a dialog).
-// The scripted user installs one to act inside modal loops.
-void SetIdleHook(std::function<bool()> hook);
+// Idle handlers: called by GetMessageW when the queue is empty, before it
+// waits for a timer; each returns true when it did something (posted input,
+// ended a dialog). The scripted user installs one to act inside modal loops,
+// the presenter one to show the windows and take a person's input; both may
+// be installed at once. At each idle turn the handlers are called in the
+// order they were installed; one that leaves a message in the queue ends the
+// turn, so the handlers after it see what it posted handled first.
+using IdleHookId = unsigned;
+// Installs a handler and returns its token (never 0).
+IdleHookId AddIdleHook(std::function<bool()> hook);
+// Removes the handler of the token; other tokens and 0 are ignored. A
+// handler may remove itself or another one while it runs.
+void RemoveIdleHook(IdleHookId id);
 // Message loops running now (modal dialogs, message boxes).
 int LoopDepth();
 // Drops the queue, timers, key state and the clock back to their start: a test's clean slate.
