@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,13 +146,14 @@ bool readAll(const std::string& host, std::string& bytes, int& err) {
 }
 
 // Parsed files kept while their identity on disk is unchanged; a write
-// replaces the file by rename, which gives it a new inode.
+// replaces the file by rename, which gives it a new inode. Readers share
+// the kept lines rather than copy a whole file for every key they read.
 struct CacheEntry {
   ino_t ino;
   off_t size;
   timespec mtime;
   timespec ctime;
-  Ini ini;
+  std::shared_ptr<const Ini> ini;
 };
 
 std::mutex g_cacheLock;
@@ -161,9 +162,9 @@ std::map<std::string, CacheEntry>& cache() {
   return *c;
 }
 
-std::optional<Ini> load(const std::string& host) {
+std::shared_ptr<const Ini> load(const std::string& host) {
   struct stat st;
-  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   {
     std::lock_guard g(g_cacheLock);
     auto it = cache().find(host);
@@ -176,13 +177,46 @@ std::optional<Ini> load(const std::string& host) {
   }
   std::string bytes;
   int err = 0;
-  if (!readAll(host, bytes, err)) return std::nullopt;
-  Ini ini = decode(bytes);
+  if (!readAll(host, bytes, err)) return nullptr;
+  auto ini = std::make_shared<const Ini>(decode(bytes));
   struct stat after;
   if (::stat(host.c_str(), &after) == 0 && after.st_ino == st.st_ino &&
       after.st_size == off_t(bytes.size())) {
     std::lock_guard g(g_cacheLock);
     cache()[host] = CacheEntry{after.st_ino, after.st_size, after.st_mtim, after.st_ctim, ini};
+  }
+  return ini;
+}
+
+// The host files that Windows names were found at, per machine root.
+// Finding one walks every folder of its path without regard to case, and
+// the model and settings files are read key by key, thousands of times a
+// run; a kept file is used while it is there, then its name is looked up
+// again.
+std::mutex g_namesLock;
+std::map<std::pair<std::string, std::u16string>, std::string>& foundNames() {
+  static auto* n = new std::map<std::pair<std::string, std::u16string>, std::string>;
+  return *n;
+}
+
+// The file a reader reads, NULL when it is not there.
+std::shared_ptr<const Ini> loadByName(LPCWSTR fileName) {
+  std::u16string_view f = wstr::View(fileName);
+  if (f.empty()) return nullptr;
+  auto key = std::make_pair(files::MachineRoot(), std::u16string(f));
+  std::string kept;
+  {
+    std::lock_guard g(g_namesLock);
+    auto it = foundNames().find(key);
+    if (it != foundNames().end()) kept = it->second;
+  }
+  if (!kept.empty())
+    if (auto ini = load(kept)) return ini;
+  std::string host = hostFileName(fileName);
+  auto ini = host.empty() ? nullptr : load(host);
+  if (ini) {
+    std::lock_guard g(g_namesLock);
+    foundNames()[std::move(key)] = std::move(host);
   }
   return ini;
 }
@@ -303,8 +337,7 @@ bool store(const std::string& host, const Ini& ini) {
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer,
                                DWORD size, LPCWSTR fileName) {
   if (!buffer || size == 0) return 0;
-  std::string host = hostFileName(fileName);
-  std::optional<Ini> ini = host.empty() ? std::nullopt : load(host);
+  std::shared_ptr<const Ini> ini = loadByName(fileName);
 
   if (!section) {
     std::vector<std::u16string> names;
@@ -363,8 +396,7 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 
 DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR fileName) {
   if (!buffer || size == 0) return 0;
-  std::string host = hostFileName(fileName);
-  std::optional<Ini> ini = host.empty() ? std::nullopt : load(host);
+  std::shared_ptr<const Ini> ini = loadByName(fileName);
   std::vector<std::u16string> lines;
   long header = (ini && section) ? findSection(*ini, trim(section)) : -1;
   if (header >= 0) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,39 @@ TEST_F(Profile, IntegerForms) {
   EXPECT_EQ(GetPrivateProfileIntW(u"n", u"b", 0, kIni), UINT(-7));
   EXPECT_EQ(GetPrivateProfileIntW(u"n", u"c", 0, kIni), 31u);
   EXPECT_EQ(GetPrivateProfileIntW(u"n", u"d", 0, kIni), 3u);
+}
+
+// Reads find the file a name means now: after it went, came back under
+// another case, moved to another folder of the path, or the machine root changed.
+TEST_F(Profile, ReadsFollowTheFileANameMeans) {
+  namespace fs = std::filesystem;
+  const WCHAR* deep = u"C:\\WINDOWS\\Sub\\VLDEEP.INI";
+  auto deepValue = [&] {
+    WCHAR buf[16] = {};
+    GetPrivateProfileStringW(u"s", u"k", u"none", buf, 16, deep);
+    return std::u16string(buf);
+  };
+  put("C/WINDOWS/vltest.ini", "[s]\nk=first\n");
+  put("C/WINDOWS/sub/vldeep.ini", "[s]\nk=lower\n");
+  EXPECT_EQ(get(u"s", u"k"), u"first");
+  EXPECT_EQ(deepValue(), u"lower");
+  fs::remove(root_ + "/C/WINDOWS/vltest.ini");
+  EXPECT_EQ(get(u"s", u"k"), u"dflt");
+  put("C/WINDOWS/VlTest.Ini", "[s]\nk=second\n");
+  EXPECT_EQ(get(u"s", u"k"), u"second");
+  fs::rename(root_ + "/C/WINDOWS/sub", root_ + "/C/WINDOWS/gone");
+  put("C/WINDOWS/SUB/VLDEEP.INI", "[s]\nk=upper\n");
+  EXPECT_EQ(deepValue(), u"upper");
+
+  const std::string first = root_;
+  char tmpl[] = "/tmp/vl-root-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  root_ = tmpl;
+  files::SetMachineRoot(root_);
+  EXPECT_EQ(get(u"s", u"k"), u"dflt");
+  put("C/WINDOWS/VLTEST.INI", "[s]\nk=other root\n");
+  EXPECT_EQ(get(u"s", u"k"), u"other root");
+  fs::remove_all(first);
 }
 
 TEST_F(Profile, TruncationAndLists) {
