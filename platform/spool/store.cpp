@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 
 #include "platform/files/files.h"
@@ -76,9 +77,10 @@ bool writeAtomic(const std::string& path, const std::string& text) {
   return files::WriteHostFileAtomic(path, text) == 0;
 }
 
-std::vector<std::pair<std::string, std::vector<std::string>>> readLines(const std::string& path) {
-  std::vector<std::pair<std::string, std::vector<std::string>>> out;
-  std::ifstream in(path);
+using Lines = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+Lines linesOf(std::istream& in) {
+  Lines out;
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream ls(line);
@@ -91,9 +93,13 @@ std::vector<std::pair<std::string, std::vector<std::string>>> readLines(const st
   return out;
 }
 
-std::optional<Printer> parsePrinter(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+Lines readLines(const std::string& path) {
+  std::ifstream in(path);
+  return linesOf(in);
+}
+
+std::optional<Printer> printerFrom(const std::string& bytes) {
+  std::istringstream in(bytes);
   Printer p;
   std::u16string* texts[] = {&p.name,     &p.shareName, &p.portName, &p.driverName,
                              &p.comment,  &p.location,  &p.sepFile,  &p.printProcessor,
@@ -104,7 +110,7 @@ std::optional<Printer> parsePrinter(const std::string& path) {
                       &p.startTime,  &p.untilTime, &p.status};
   const char* numberKeys[] = {"attributes", "priority",  "defaultpriority",
                               "starttime",  "untiltime", "status"};
-  for (const auto& [key, v] : readLines(path)) {
+  for (const auto& [key, v] : linesOf(in)) {
     if (v.empty()) continue;
     for (size_t i = 0; i < std::size(textKeys); ++i)
       if (key == textKeys[i]) *texts[i] = unhexText(v[0]);
@@ -119,6 +125,53 @@ std::optional<Printer> parsePrinter(const std::string& path) {
     }
   }
   if (p.name.empty()) return std::nullopt;
+  return p;
+}
+
+// Parsed printer records, kept with the bytes they were parsed from: every
+// call on a printer handle and every printer-data value reads the record
+// again, and reading it costs little next to parsing it.
+struct KeptPrinter {
+  std::string bytes;
+  std::optional<Printer> printer;
+};
+std::mutex g_keptLock;
+std::map<std::string, KeptPrinter>& keptPrinters() {
+  static auto* k = new std::map<std::string, KeptPrinter>;
+  return *k;
+}
+
+// A record file's bytes; false when it is no regular file or cannot be read.
+bool readRecord(const std::string& path, std::string& bytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char buf[8192];
+  while (ok) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes.append(buf, size_t(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
+std::optional<Printer> parsePrinter(const std::string& path) {
+  std::string bytes;
+  if (!readRecord(path, bytes)) return std::nullopt;
+  {
+    std::lock_guard g(g_keptLock);
+    auto it = keptPrinters().find(path);
+    if (it != keptPrinters().end() && it->second.bytes == bytes) return it->second.printer;
+  }
+  std::optional<Printer> p = printerFrom(bytes);
+  std::lock_guard g(g_keptLock);
+  keptPrinters()[path] = KeptPrinter{std::move(bytes), p};
   return p;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/spool/spool.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +136,30 @@ TEST_F(Spool, PrintersAndDriversRoundTripThroughTheStore) {
   ClosePrinter(h);
   EXPECT_FALSE(ClosePrinter(h));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// Another process (or a person) may rewrite a record in place, at the same
+// size and even with the old file times: the printer then reads as the
+// record now says.
+TEST_F(Spool, ARecordRewrittenInPlaceReadsAnew) {
+  auto port = [&] {
+    return std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(info(printer_, 2).data())->pPortName);
+  };
+  ASSERT_EQ(port(), u"LPT1:");
+  std::string record;
+  for (const auto& f : std::filesystem::directory_iterator(root_ + "/spooler/printers"))
+    record = f.path().string();
+  struct stat st;
+  ASSERT_EQ(stat(record.c_str(), &st), 0);
+  std::string text = slurp(record);
+  const size_t at = text.find("port 4c5054313a");  // "LPT1:" in hex
+  ASSERT_NE(at, std::string::npos);
+  text[at + 12] = '2';  // "LPT2:"
+  std::fstream(record, std::ios::in | std::ios::out | std::ios::binary)
+      .write(text.data(), std::streamsize(text.size()));
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, record.c_str(), times, 0), 0);
+  EXPECT_EQ(port(), u"LPT2:");
 }
 
 TEST_F(Spool, PrinterDataSizeFirstProtocol) {
