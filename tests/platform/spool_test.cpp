@@ -289,6 +289,34 @@ TEST_F(Spool, JobsSpoolToFiles) {
   EXPECT_EQ(spool::JobStatus(fourth), JOB_STATUS_DELETED);
 }
 
+// A process printing job after job remembers its open jobs and the last 256
+// that ended, as a spooler forgets what it has printed.
+TEST_F(Spool, AProcessForgetsAllButItsLastEndedJobs) {
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"Report"), nullptr, nullptr};
+  HANDLE other = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Vellora One"), &other, nullptr));
+  const DWORD open = StartDocPrinterW(other, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(open, 0u);
+  std::vector<DWORD> ended;
+  for (int i = 0; i < 300; ++i) {
+    ended.push_back(StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc)));
+    ASSERT_NE(ended.back(), 0u);
+    ASSERT_TRUE(EndDocPrinter(printer_));
+  }
+  EXPECT_EQ(spool::JobStatus(open), DWORD(JOB_STATUS_SPOOLING));
+  for (size_t i = 0; i < ended.size(); ++i) {
+    const bool kept = i >= ended.size() - 256;
+    EXPECT_EQ(spool::JobStatus(ended[i]), kept ? DWORD(JOB_STATUS_PRINTED) : 0u) << i;
+    EXPECT_EQ(spool::JobOutputPath(ended[i]).empty(), !kept) << i;
+  }
+  DWORD need = 0;
+  EXPECT_FALSE(GetJobW(printer_, ended[0], 1, nullptr, 0, &need));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  EXPECT_TRUE(EndDocPrinter(other));
+  EXPECT_EQ(spool::JobStatus(open), DWORD(JOB_STATUS_PRINTED));
+  ClosePrinter(other);
+}
+
 TEST_F(Spool, ProcessesPrintingAtOnceGetDistinctJobNumbers) {
   constexpr int kProcesses = 6, kJobs = 8;
   EXPECT_EQ(RunInProcesses(kProcesses,
