@@ -375,6 +375,16 @@ void ServeFromOtherMachine(const std::u16string& printerName, const std::u16stri
     s.servers[wstr::Upper(printerName)] = server;
 }
 
+int OpenHandlesOn(const std::u16string& printerName) {
+  State& s = ProcessState();
+  std::lock_guard g(s.lock);
+  const std::u16string name = wstr::Upper(printerName);
+  int n = 0;
+  for (const Handle* h : s.handles)
+    if (!h->server && wstr::Upper(h->name) == name) ++n;
+  return n;
+}
+
 bool IsServerHandle(HANDLE printer) {
   State& s = ProcessState();
   std::lock_guard g(s.lock);

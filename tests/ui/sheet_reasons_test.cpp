@@ -235,7 +235,17 @@ TEST_F(SheetReasons, DeviceSheetReportsWhatItWroteAndAFailedWrite) {
 
 // Closing the device sheet of a shared printer registers the loader service;
 // on NT 4.0 a watch thread does it after the printer's change.
-class SharedDeviceSheet : public SheetReasons, public ::testing::WithParamInterface<DWORD> {};
+class SharedDeviceSheet : public SheetReasons, public ::testing::WithParamInterface<DWORD> {
+ protected:
+  // A watch thread keeps a handle on its printer until it has done its work;
+  // the machine root goes only after the last one is closed.
+  void TearDown() override {
+    for (const char16_t* name : {u"Shared", u"Remote"})
+      for (int i = 0; i < 500 && spool::OpenHandlesOn(name) > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    SheetReasons::TearDown();
+  }
+};
 
 TEST_P(SharedDeviceSheet, RegistersTheLoaderServiceOnClosing) {
   win::SetSystemVersion(GetParam(), 0, 1381, VER_PLATFORM_WIN32_NT);

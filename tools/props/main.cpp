@@ -2,6 +2,10 @@
 // properties (device sheet) of a printer of a shipped model, headless, and
 // lets a script of user actions work them; prints the resulting settings
 // and stores them as the sheets do, or in a settings file.
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +25,7 @@
 #include "platform/user/testing/script.h"
 #include "platform/user/testing/scripted_user.h"
 #include "platform/win/wstr.h"
+#include "tools/print/model_lists.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/stored_settings.h"
 #include "tools/props/page_snapshots.h"
@@ -40,10 +45,12 @@ struct Options {
   std::string settings;
   bool printerDefaults = false;
   bool show = false;  // in a window on the display, worked by a person
+  bool listModels = false;
 };
 
 std::string usage() {
   return "usage: vl-props [options] [-e ACTIONS]... [--script FILE]\n"
+         "       vl-props --list-models\n"
          "Opens the printing preferences of a printer of the model (or with --device its\n"
          "printer properties), works the sheet as the script says, prints the settings\n"
          "and stores them: as the user's defaults for the printer, as the printer's\n"
@@ -53,14 +60,20 @@ std::string usage() {
          "  --device              the printer properties instead of the printing preferences\n"
          "  -e ACTIONS            actions, separated by \";\"\n"
          "  --script FILE         actions from a file, one a line (- for standard input)\n"
-         "  --png DIR             a PNG of each page shown\n"
+         "  --png DIR             a PNG of each page and dialog shown, as the script left it:\n"
+         "                        DIR/NN-TITLE.png by page number and title, and a map of\n"
+         "                        its controls beside it (NN-TITLE.txt)\n"
          "  --save FILE           write the settings to FILE (for vl-print --settings)\n"
          "  --settings FILE       start the printing preferences from a settings file\n"
          "  --printer-defaults    store the printing preferences as the printer's defaults\n"
          "  --show                open the sheet in a window for you to work (needs a display)\n"
+         "  --list-models         list the shipped models\n"
          "actions: page NAME|N, click CONTROL, pick CONTROL ITEM, type CONTROL \"TEXT\",\n"
-         "  key NAME, wait MS, ok, cancel, apply, help; CONTROL is an ID or \"its text\",\n"
-         "  ITEM \"its text\" or #N. Without ok or cancel at the end the sheet gets OK.\n"
+         "  key NAME, wait MS, ok, cancel, apply, help; CONTROL is an ID, \"its text\" or\n"
+         "  \"the label in front of it\", on the page shown; ITEM \"its text\" or #N (from 0).\n"
+         "An action that finds no control, item, page or button stops the script and\n"
+         "stores nothing. When the script is over and the sheet is in front, the sheet\n"
+         "gets OK; a script that ends with a dialog of the sheet open stores nothing.\n"
          "sharing: the printer properties end with the system's page \"Sharing\":\n"
          "  click \"Not shared\", or click \"Shared as:\" and type 104 \"NAME\" (104 is the\n"
          "  share name's box), e.g.\n"
@@ -71,6 +84,19 @@ std::string usage() {
 int fail(const std::string& message) {
   std::fprintf(stderr, "vl-props: %s\n", message.c_str());
   return 1;
+}
+
+// Why a settings file cannot be written at path (a folder, a missing
+// folder), in the system's words; empty when nothing is in the way.
+std::string unwritable(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return std::strerror(EISDIR);
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::exists(folder, ec)) return std::strerror(ENOENT);
+  if (!fs::is_directory(folder, ec)) return std::strerror(ENOTDIR);
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return "";
 }
 
 bool parse(int argc, char** argv, Options* o, std::string* error) {
@@ -98,9 +124,14 @@ bool parse(int argc, char** argv, Options* o, std::string* error) {
       if (v == "-") {
         text << std::cin.rdbuf();
       } else {
+        std::error_code ec;
+        if (fs::is_directory(v, ec)) {
+          *error = "cannot read the script " + v + ": " + std::strerror(EISDIR);
+          return false;
+        }
         std::ifstream in(v);
         if (!in) {
-          *error = "cannot read the script " + v;
+          *error = "cannot read the script " + v + ": " + std::strerror(errno);
           return false;
         }
         text << in.rdbuf();
@@ -110,17 +141,31 @@ bool parse(int argc, char** argv, Options* o, std::string* error) {
       if (!value(&o->pngDir)) return false;
     } else if (a == "--save") {
       if (!value(&o->save)) return false;
+      if (std::string why = unwritable(o->save); !why.empty()) {
+        *error = "cannot write the settings file " + o->save + ": " + why;
+        return false;
+      }
     } else if (a == "--settings") {
       if (!value(&o->settings)) return false;
     } else if (a == "--printer-defaults") {
       o->printerDefaults = true;
     } else if (a == "--show") {
       o->show = true;
+    } else if (a == "--list-models") {
+      o->listModels = true;
     } else if (a == "--help" || a == "-h") {
       error->clear();
       return false;
     } else {
       *error = "unknown option " + a;
+      return false;
+    }
+  }
+  if (!o->listModels) {
+    bool known = false;
+    for (const std::string& m : vl::print::ShippedModels()) known = known || m == o->model;
+    if (!known) {
+      *error = "unknown model \"" + o->model + "\" (vl-props --list-models lists them)";
       return false;
     }
   }
@@ -133,6 +178,24 @@ bool parse(int argc, char** argv, Options* o, std::string* error) {
     return false;
   }
   return true;
+}
+
+volatile std::sig_atomic_t interrupted = 0;
+
+// Ctrl+C or a termination while the sheet is shown: its windows close as by
+// Cancel and the program ends; a second one ends it at once.
+void onSignal(int signal) {
+  interrupted = signal;
+  user::present::RequestClose();
+}
+
+void closeOnSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sa.sa_flags = SA_RESETHAND;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
 }
 
 bool setPrinterDevMode(HANDLE printer, DEVMODEW* dm) {
@@ -178,23 +241,25 @@ int main(int argc, char** argv) {
       std::fputs(usage().c_str(), stdout);
       return 0;
     }
-    std::fprintf(stderr, "vl-props: %s\n%s", error.c_str(), usage().c_str());
+    std::fprintf(stderr, "vl-props: %s\nTry 'vl-props --help' for more information.\n",
+                 error.c_str());
     return 2;
   }
+  if (o.listModels) return vl::print::ListModels("vl-props");
   std::vector<user::ScriptAction> actions;
   if (!user::ParseScript(o.script, &actions, &error)) return fail("script " + error);
-  if (!o.show && (actions.empty() || actions.back().kind != user::ScriptAction::Button ||
-                  (actions.back().id != IDOK && actions.back().id != IDCANCEL))) {
-    std::string ok;
-    user::ParseScript("ok", &actions, &ok);
-  }
   std::vector<BYTE> startFrom;
   if (!o.settings.empty() && !vl::print::ReadSettingsFile(o.settings, &startFrom, &error))
     return fail(error);
   if (!o.pngDir.empty()) {
     std::error_code ec;
     fs::create_directories(o.pngDir, ec);
-    if (ec) return fail("cannot make the folder " + o.pngDir + ": " + ec.message());
+    if (ec || !fs::is_directory(o.pngDir, ec)) {
+      // A bad option value, told before any sheet opens.
+      fail("cannot make the folder " + o.pngDir + ": " +
+           (ec ? ec.message() : std::strerror(ENOTDIR)));
+      return 2;
+    }
   }
 
   vl::print::Printer printer = vl::print::InstallPrinter(o.model);
@@ -211,6 +276,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<user::ScriptRun> run;
   if (o.show) {
     std::string why;
+    closeOnSignals();
     if (!user::present::StartOnDisplay(&why)) {
       std::fprintf(stderr, "vl-props: cannot show the sheet in a window: %s\n", why.c_str());
       return 2;
@@ -219,8 +285,10 @@ int main(int argc, char** argv) {
     user::Shell().messageBox = SayAndShow;
     person = std::make_unique<user::ScriptedUser>();
     person->WhenIdle([&](user::ScriptedUser& u) { pictures.Take(u.Active()); });
+    // The script's last step confirms the sheet when nothing else did.
     run = std::make_unique<user::ScriptRun>(
-        *person, actions, [&](const user::ScriptAction&) { pictures.Take(person->Active()); });
+        *person, actions, [&](const user::ScriptAction&) { pictures.Take(person->Active()); },
+        user::ScriptRun::End::Confirm);
   }
   struct StopPresenting {
     ~StopPresenting() { user::present::Stop(); }
@@ -247,6 +315,11 @@ int main(int argc, char** argv) {
     if (r < 0)
       return fail("the printing preferences cannot be shown (error " + std::to_string(GetLastError()) + ")");
     confirmed = r == IDOK;
+  }
+  if (interrupted) {
+    std::fprintf(stderr, "vl-props: %s: the sheet was closed, nothing stored\n",
+                 interrupted == SIGINT ? "interrupted" : "terminated");
+    return 128 + interrupted;
   }
   for (const std::string& f : pictures.Files()) std::printf("page %s\n", f.c_str());
   if (!pictures.Error().empty()) return fail(pictures.Error());
