@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/files/files.h"
@@ -24,6 +25,10 @@ struct Ini {
   Encoding encoding = Encoding::Utf8;
   std::u16string eol = u"\r\n";
   std::vector<std::u16string> lines;
+  // Of a file kept for reading: the first header line of each section by
+  // its upper-cased name, so that a key read does not walk the whole file.
+  bool indexed = false;
+  std::unordered_map<std::u16string, size_t> sections;
 };
 
 bool isBlank(char16_t c) {
@@ -90,6 +95,15 @@ Ini decode(const std::string& bytes) {
       ++end;
     start = end + 1;
   }
+  return ini;
+}
+
+// The file with its section index, for reading only.
+Ini indexed(Ini ini) {
+  std::u16string_view name;
+  for (size_t i = 0; i < ini.lines.size(); ++i)
+    if (sectionOf(ini.lines[i], name)) ini.sections.emplace(wstr::Upper(name), i);
+  ini.indexed = true;
   return ini;
 }
 
@@ -195,7 +209,7 @@ std::shared_ptr<const Ini> load(const std::string& host) {
   std::string bytes;
   int err = 0;
   if (!readAll(host, bytes, err)) return nullptr;
-  auto ini = std::make_shared<const Ini>(decode(bytes));
+  auto ini = std::make_shared<const Ini>(indexed(decode(bytes)));
   struct stat after;
   if (::stat(host.c_str(), &after) == 0 && after.st_ino == st.st_ino &&
       after.st_size == off_t(bytes.size())) {
@@ -210,9 +224,13 @@ std::shared_ptr<const Ini> load(const std::string& host) {
 // the model and settings files are read key by key, thousands of times a
 // run; a kept file is used while it is there, then its name is looked up
 // again.
+struct FoundName {
+  std::string root;
+  std::string host;
+};
 std::mutex g_namesLock;
-std::map<std::pair<std::string, std::u16string>, std::string>& foundNames() {
-  static auto* n = new std::map<std::pair<std::string, std::u16string>, std::string>;
+std::unordered_map<std::u16string, FoundName>& foundNames() {
+  static auto* n = new std::unordered_map<std::u16string, FoundName>;
   return *n;
 }
 
@@ -220,12 +238,13 @@ std::map<std::pair<std::string, std::u16string>, std::string>& foundNames() {
 std::shared_ptr<const Ini> loadByName(LPCWSTR fileName) {
   std::u16string_view f = wstr::View(fileName);
   if (f.empty()) return nullptr;
-  auto key = std::make_pair(files::MachineRoot(), std::u16string(f));
+  std::string root = files::MachineRoot();
+  std::u16string name(f);
   std::string kept;
   {
     std::lock_guard g(g_namesLock);
-    auto it = foundNames().find(key);
-    if (it != foundNames().end()) kept = it->second;
+    auto it = foundNames().find(name);
+    if (it != foundNames().end() && it->second.root == root) kept = it->second.host;
   }
   if (!kept.empty())
     if (auto ini = load(kept)) return ini;
@@ -233,13 +252,17 @@ std::shared_ptr<const Ini> loadByName(LPCWSTR fileName) {
   auto ini = host.empty() ? nullptr : load(host);
   if (ini) {
     std::lock_guard g(g_namesLock);
-    foundNames()[std::move(key)] = std::move(host);
+    foundNames()[std::move(name)] = {std::move(root), std::move(host)};
   }
   return ini;
 }
 
 // Index of the first header line of the section, or -1.
 long findSection(const Ini& ini, std::u16string_view section) {
+  if (ini.indexed) {
+    auto it = ini.sections.find(wstr::Upper(section));
+    return it == ini.sections.end() ? -1 : long(it->second);
+  }
   std::u16string_view name;
   for (size_t i = 0; i < ini.lines.size(); ++i)
     if (sectionOf(ini.lines[i], name) && wstr::EqualI(name, section)) return long(i);

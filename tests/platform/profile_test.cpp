@@ -56,7 +56,11 @@ TEST_F(Profile, ReadRules) {
       "noequals\r\n"
       "width=second\r\n"
       "[other]\r\n"
-      "Width=9\r\n");
+      "Width=9\r\n"
+      "[PAPER]\r\n"
+      "Late=1\r\n"
+      "[caf\xC3\xA9]\r\n"
+      "k=accent\r\n");
   struct Case {
     const WCHAR* sec;
     const WCHAR* key;
@@ -69,6 +73,8 @@ TEST_F(Profile, ReadRules) {
       {u"Paper", u"Empty", u""},  // present and empty: not the default
       {u"Paper", u"Missing", u"dflt"},    {u"Paper", u"noequals", u"dflt"},
       {u"Nope", u"Width", u"dflt"},       {u"other", u"width", u"9"},
+      {u"paper", u"Late", u"dflt"},  // only the first of two equal sections is read
+      {u"CAF\u00C9", u"K", u"accent"},  // accented names without regard to case
   };
   for (const auto& c : cases)
     EXPECT_EQ(get(c.sec, c.key), c.want) << wstr::ToUtf8(c.sec) << "/" << wstr::ToUtf8(c.key);
