@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <sstream>
 
 #include "platform/files/files.h"
+#include "platform/win/devmode.h"
 #include "platform/win/wstr.h"
 
 namespace spool {
@@ -98,6 +100,16 @@ Lines readLines(const std::string& path) {
   return linesOf(in);
 }
 
+// A stored DEVMODE is read only as far as its bytes go: one whose sizes
+// claim more or less than the record holds is no DEVMODE, and the printer
+// then has none (its driver's defaults).
+bool wholeDevMode(const std::vector<BYTE>& b) {
+  if (b.size() < offsetof(DEVMODEW, dmFields)) return false;
+  auto* dm = reinterpret_cast<const DEVMODEW*>(b.data());
+  return dm->dmSize >= offsetof(DEVMODEW, dmFields) &&
+         size_t(dm->dmSize) + dm->dmDriverExtra == b.size();
+}
+
 std::optional<Printer> printerFrom(const std::string& bytes) {
   std::istringstream in(bytes);
   Printer p;
@@ -116,7 +128,8 @@ std::optional<Printer> printerFrom(const std::string& bytes) {
       if (key == textKeys[i]) *texts[i] = unhexText(v[0]);
     for (size_t i = 0; i < std::size(numberKeys); ++i)
       if (key == numberKeys[i]) *numbers[i] = DWORD(std::strtoul(v[0].c_str(), nullptr, 10));
-    if (key == "devmode") unhex(v[0], p.devmode);
+    if (key == "devmode" && (!unhex(v[0], p.devmode) || !wholeDevMode(p.devmode)))
+      p.devmode.clear();
     if (key == "data" && v.size() == 3) {
       DataValue d;
       d.type = DWORD(std::strtoul(v[0].c_str(), nullptr, 10));

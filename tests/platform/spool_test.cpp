@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -160,6 +161,56 @@ TEST_F(Spool, ARecordRewrittenInPlaceReadsAnew) {
   const timespec times[2] = {st.st_atim, st.st_mtim};
   ASSERT_EQ(utimensat(AT_FDCWD, record.c_str(), times, 0), 0);
   EXPECT_EQ(port(), u"LPT2:");
+}
+
+// A record's DEVMODE whose sizes do not match its bytes is none at all:
+// callers read dmSize + dmDriverExtra bytes from what GetPrinterW returns.
+TEST_F(Spool, ARecordsDevModeIsReadOnlyWhenItsSizesMatchItsBytes) {
+  std::string record;
+  for (const auto& f : std::filesystem::directory_iterator(root_ + "/spooler/printers"))
+    record = f.path().string();
+  const std::string text = slurp(record);
+  const size_t at = text.find("\ndevmode ");
+  ASSERT_NE(at, std::string::npos);
+  const size_t end = text.find('\n', at + 1);
+  auto devmode = [](WORD size, WORD extra, size_t bytes) {
+    std::vector<BYTE> b(bytes);
+    DEVMODEW dm{};
+    dm.dmSize = size;
+    dm.dmDriverExtra = extra;
+    dm.dmPaperSize = DMPAPER_A4;
+    std::memcpy(b.data(), &dm, std::min(bytes, sizeof dm));
+    std::string hex;
+    for (BYTE c : b) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+    return hex;
+  };
+  const WORD whole = sizeof(DEVMODEW);
+  struct Case {
+    const char* what;
+    std::string hex;
+    size_t kept;  // dmSize + dmDriverExtra read back, 0 for none
+  } cases[] = {
+      {"whole", devmode(whole, 100, whole + 100), whole + 100},
+      {"extra past the bytes", devmode(whole, 1000, whole + 100), 0},
+      {"size past the bytes", devmode(whole, 0, 40), 0},
+      {"fewer bytes than a header", devmode(whole, 0, 4), 0},
+      {"size below a header", devmode(8, 0, 8), 0},
+      {"no hex", "zz", 0},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(record, std::ios::binary | std::ios::trunc)
+        << text.substr(0, at) << "\ndevmode " << c.hex << text.substr(end);
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Vellora One"), &h, nullptr)) << c.what;
+    std::vector<BYTE> buf = info(h, 2);
+    const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode;
+    EXPECT_EQ(dm ? size_t(dm->dmSize) + dm->dmDriverExtra : 0, c.kept) << c.what;
+    if (dm) {
+      EXPECT_LE(reinterpret_cast<const BYTE*>(dm) + c.kept, buf.data() + buf.size()) << c.what;
+      EXPECT_EQ(dm->dmPaperSize, DMPAPER_A4) << c.what;
+    }
+    ClosePrinter(h);
+  }
 }
 
 TEST_F(Spool, PrinterDataSizeFirstProtocol) {
