@@ -212,6 +212,7 @@ TEST_F(Spool, ARecordsDevModeIsReadOnlyWhenItsSizesMatchItsBytes) {
     }
     ClosePrinter(h);
   }
+}
 
 // The store's records are user data: adding the same driver, setting the
 // same printer data or printer again writes nothing (the record keeps its
