@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "platform/files/files.h"
+#include "platform/files/host_read.h"
 
 namespace fuzz {
 
@@ -90,8 +90,9 @@ void Write(const std::string& host, const std::string& bytes) {
   Write(host, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 std::string Read(const std::string& host) {
-  std::ifstream in(host, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string bytes;
+  files::ReadHostFile(host, &bytes, size_t(1) << 30);
+  return bytes;
 }
 
 }  // namespace fuzz

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/files/host_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
@@ -28,10 +28,13 @@ int main(int argc, char** argv) {
   }
   std::sort(inputs.begin(), inputs.end());
   for (const fs::path& p : inputs) {
-    std::ifstream in(p, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    // A copy of exactly the input's size, so reads past its end show.
-    std::vector<uint8_t> data(bytes.begin(), bytes.end());
+    // Exactly the input's size, so reads past its end show.
+    std::vector<uint8_t> data;
+    if (const files::HostRead r = files::ReadHostFile(p.string(), &data, size_t(1) << 30);
+        !r.ok()) {
+      std::fprintf(stderr, "%s: cannot read: %s\n", p.c_str(), r.why.c_str());
+      return 1;
+    }
     std::fprintf(stderr, "%s\n", p.c_str());
     LLVMFuzzerTestOneInput(data.empty() ? nullptr : data.data(), data.size());
   }

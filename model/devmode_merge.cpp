@@ -195,14 +195,17 @@ BOOL UserPaper(const PRINFO* info, SHORT id, const FREESIZEINFO* lim, SHORT size
 }
 #endif
 
-void MergePaper(VLDEVMODE* t, PublicPart& src, const PRINFO* info, const FREESIZEINFO* lim) {
+void MergePaper(VLDEVMODE* t, PublicPart& src, const PRINFO* info,
+                [[maybe_unused]] const FREESIZEINFO* lim) {
   VLDEVMODEEX& ex = t->ex;
   const SHORT id = src.dm.dmPaperSize;
   const int r = SearchPaper(info, id);
   if (r >= 0) {
     t->dm.dmPaperSize = id;
     if (IsCustom(id)) {
-      if (Inside(lim, src.dm.dmPaperWidth, src.dm.dmPaperLength)) {
+      FREESIZEINFO own{};
+      if (GetUserSizeLimits(info, t->ex.installedOptions, id, &own) &&
+          Inside(&own, src.dm.dmPaperWidth, src.dm.dmPaperLength)) {
         t->dm.dmPaperWidth = src.dm.dmPaperWidth;
         t->dm.dmPaperLength = src.dm.dmPaperLength;
       } else {
@@ -454,11 +457,13 @@ BOOL MergeEnvironment(VLDEVMODE* target, DEVMODEW* source) {
   ctx.fontSubstitution = (info->flags & PI_FONTSUBSTITUTION) != 0;
   ctx.reversePortrait = (info->flags & PI_REVERSEPORTRAIT) != 0;
   ctx.paper264Listed = SearchPaper(info, VL_PAPER_CUSTOM3) >= 0;
-  if (lim) {
-    ctx.minWidth = lim->minWidth;
-    ctx.maxWidth = lim->maxWidth;
-    ctx.minLength = lim->minLength;
-    ctx.maxLength = lim->maxLength;
+  // The custom size is held to the limits of the user size in use.
+  FREESIZEINFO custom{};
+  if (GetUserSizeLimits(info, ex.installedOptions, pub.dmPaperSize, &custom)) {
+    ctx.minWidth = custom.minWidth;
+    ctx.maxWidth = custom.maxWidth;
+    ctx.minLength = custom.minLength;
+    ctx.maxLength = custom.maxLength;
   }
   ctx.dpi = dpi;
   RepairPrivateFields(ex, ctx);

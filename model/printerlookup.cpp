@@ -153,3 +153,16 @@ const FREESIZEINFO* GetFreePaperInfoForOptions(const PRINFO* info, WORD installe
   const bool finisher = (info->flags & PI_A3PRINTER) && (installedOptions & VLOPT_FINISHER);
   return &e->freeSize[finisher ? VL_FREESIZE_FINISHER_PORT : VL_FREESIZE_FREE_PORT];
 }
+
+BOOL GetUserSizeLimits(const PRINFO* info, WORD installedOptions, LONG paperId, FREESIZEINFO* out) {
+  const FREESIZEINFO* lim = GetFreePaperInfoForOptions(info, installedOptions);
+  if (!lim) return FALSE;
+  *out = *lim;
+  SHORT own[2] = {0, 0};
+  if (paperId == VL_PAPER_CUSTOM2 &&
+      GetInternlPaper1Par10mmSize(info, SearchPaper(info, VL_PAPER_CUSTOM2), own)) {
+    if (own[0] > out->maxWidth) out->maxWidth = own[0];
+    if (own[1] > out->maxLength) out->maxLength = own[1];
+  }
+  return TRUE;
+}

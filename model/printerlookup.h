@@ -40,3 +40,8 @@ const FREESIZEINFO* GetUnPOPPaperInfo(const PRINFO* info);
 // The user-size limits that apply to a record with these installed options:
 // the finisher limits on A3 models with the finisher installed.
 const FREESIZEINFO* GetFreePaperInfoForOptions(const PRINFO* info, WORD installedOptions);
+// The size limits of a user-size paper (256, 263, 264) into *out: the
+// user-size limits above, except that the long user size (263) reaches as
+// long and as wide as its own entry in the paper list. FALSE when the model
+// has no limits.
+BOOL GetUserSizeLimits(const PRINFO* info, WORD installedOptions, LONG paperId, FREESIZEINFO* out);

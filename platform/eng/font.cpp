@@ -175,7 +175,7 @@ void DeleteFont(FONTOBJ* pfo) {
   delete f;
 }
 
-HGLYPH GlyphOf(FONTOBJ* pfo, char16_t ch) {
+HGLYPH GlyphOf(FONTOBJ* pfo, char32_t ch) {
   Font* f = fontOf(pfo);
   if (!f) return 0;
   std::lock_guard g(ftLock());
@@ -197,7 +197,12 @@ STROBJ* CreateString(FONTOBJ* pfo, const std::u16string& text, POINTL origin,
   s->text = text;
   s->batch = options.batch;
   LONG x = origin.x;
-  for (char16_t ch : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    // A character beyond the first 65536 comes in two halves and is one glyph.
+    char32_t ch = text[i];
+    if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF)
+      ch = 0x10000 + ((ch - 0xD800) << 10) + (text[++i] - 0xDC00);
     HGLYPH hg = GlyphOf(pfo, ch);
     Glyph* g = glyphOf(f, hg);
     if (!g) {

@@ -19,8 +19,9 @@ std::string FontFileFor(BYTE pitchAndFamily, LONG weight, bool italic);
 // loaded. Free with DeleteFont.
 FONTOBJ* CreateFont(const std::string& file, LONG pixelHeight);
 void DeleteFont(FONTOBJ* pfo);
-// The glyph of a character.
-HGLYPH GlyphOf(FONTOBJ* pfo, char16_t ch);
+// The glyph of a character (a code point); 0, the font's box for a
+// character it lacks, when it has none.
+HGLYPH GlyphOf(FONTOBJ* pfo, char32_t ch);
 // The font's ascent and descent in pixels (both positive).
 void FontMetrics(FONTOBJ* pfo, LONG* ascent, LONG* descent);
 

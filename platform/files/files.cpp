@@ -28,8 +28,22 @@ State& state() {
   return *s;
 }
 
+// A relative folder is taken from the current folder, as the shell means it;
+// every path of the machine must be a host path from the root on.
+std::string absoluteFolder(const std::string& folder) {
+  if (folder.empty() || folder[0] == '/') return folder;
+  char cwd[4096];
+  if (!::getcwd(cwd, sizeof cwd)) return folder;
+  std::string rest = folder;
+  while (rest.rfind("./", 0) == 0) rest.erase(0, 2);
+  if (rest == ".") rest.clear();
+  std::string out = cwd;
+  if (out != "/" && !rest.empty()) out += '/';
+  return out + rest;
+}
+
 std::string environmentRoot() {
-  if (const char* r = std::getenv("VL_ROOT"); r && *r) return r;
+  if (const char* r = std::getenv("VL_ROOT"); r && *r) return absoluteFolder(r);
   const char* home = std::getenv("HOME");
   return std::string(home && *home ? home : "/tmp") + "/.local/share/vellora";
 }

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/files/files.h"
+#include "platform/files/host_read.h"
 #include "platform/files/temp_files.h"
 #include "platform/win/wstr.h"
 
@@ -33,6 +33,9 @@ struct Value {
 };
 
 std::mutex g_lock;
+
+// A key's name or value file larger than this is damaged.
+constexpr size_t kLargestRecord = size_t(64) << 20;
 std::set<Key*>& keys() {
   static auto* k = new std::set<Key*>;
   return *k;
@@ -126,9 +129,16 @@ bool writeAtomic(const std::string& path, const std::string& text) {
   return files::WriteHostFileAtomic(path, text) == 0;
 }
 
-std::vector<Value> readValues(const std::string& dir) {
-  std::vector<Value> out;
-  std::ifstream in(dir + "/.values");
+// The values of a key into *out; false when its value file is there but
+// cannot be read (a folder in its place, a failing read), which no caller
+// may take for a key without values.
+bool readValues(const std::string& dir, std::vector<Value>* out) {
+  out->clear();
+  std::string text;
+  const files::HostRead r = files::ReadHostFile(dir + "/.values", &text, kLargestRecord);
+  if (r.error == ENOENT) return true;
+  if (!r.ok()) return false;
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream ls(line);
@@ -139,9 +149,9 @@ std::vector<Value> readValues(const std::string& dir) {
     std::vector<BYTE> n;
     if (!unhex(name, n) || !unhex(data, v.data)) continue;
     v.name = wstr::FromUtf8(std::string(n.begin(), n.end()));
-    out.push_back(std::move(v));
+    out->push_back(std::move(v));
   }
-  return out;
+  return true;
 }
 
 bool writeValues(const std::string& dir, const std::vector<Value>& values) {
@@ -157,8 +167,8 @@ bool writeValues(const std::string& dir, const std::vector<Value>& values) {
 
 // A key folder's name; empty for a folder still being made.
 std::u16string keyName(const std::string& dir) {
-  std::ifstream in(dir + "/.name");
-  std::string n((std::istreambuf_iterator<char>(in)), {});
+  std::string n;
+  if (!files::ReadHostFile(dir + "/.name", &n, kLargestRecord).ok()) return {};
   return wstr::FromUtf8(n);
 }
 
@@ -293,7 +303,9 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPB
   LSTATUS err = ERROR_SUCCESS;
   std::string dir = baseFolder(key, err);
   if (dir.empty()) return err;
-  for (const auto& v : readValues(dir)) {
+  std::vector<Value> values;
+  if (!readValues(dir, &values)) return ERROR_CANTREAD;
+  for (const auto& v : values) {
     if (!wstr::EqualI(v.name, wstr::View(valueName))) continue;
     if (type) *type = v.type;
     if (!cbData) return ERROR_SUCCESS;
@@ -318,7 +330,8 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
   if (dir.empty()) return err;
   RegistryLock lock;
   if (!isDir(dir)) return ERROR_KEY_DELETED;
-  std::vector<Value> values = readValues(dir);
+  std::vector<Value> values;
+  if (!readValues(dir, &values)) return ERROR_CANTREAD;
   std::vector<BYTE> bytes(data, data + cbData);
   bool found = false;
   for (auto& v : values)
@@ -337,7 +350,8 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName) {
   std::string dir = baseFolder(key, err);
   if (dir.empty()) return err;
   RegistryLock lock;
-  std::vector<Value> values = readValues(dir);
+  std::vector<Value> values;
+  if (!readValues(dir, &values)) return ERROR_CANTREAD;
   for (auto it = values.begin(); it != values.end(); ++it)
     if (wstr::EqualI(it->name, wstr::View(valueName))) {
       values.erase(it);
@@ -388,7 +402,8 @@ LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD cchValueN
   LSTATUS err = ERROR_SUCCESS;
   std::string dir = baseFolder(key, err);
   if (dir.empty()) return err;
-  auto values = readValues(dir);
+  std::vector<Value> values;
+  if (!readValues(dir, &values)) return ERROR_CANTREAD;
   if (index >= values.size()) return ERROR_NO_MORE_ITEMS;
   const Value& v = values[index];
   if (*cchValueName <= v.name.size()) return ERROR_MORE_DATA;
@@ -415,7 +430,8 @@ LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD cchClass, LPDWORD, L
   std::string dir = baseFolder(key, err);
   if (dir.empty()) return err;
   auto subs = subkeys(dir);
-  auto vals = readValues(dir);
+  std::vector<Value> vals;
+  if (!readValues(dir, &vals)) return ERROR_CANTREAD;
   DWORD maxSub = 0, maxName = 0, maxData = 0;
   for (const auto& s : subs) maxSub = std::max(maxSub, DWORD(s.first.size()));
   for (const auto& v : vals) {

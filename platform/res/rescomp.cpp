@@ -47,10 +47,14 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/files/host_read.h"
 #include "platform/res/res.h"
 #include "platform/win/wstr.h"
 
 namespace {
+
+// A source or resource file larger than this is not one of ours.
+constexpr size_t kLargestInput = size_t(64) << 20;
 
 struct Token {
   std::string text;
@@ -457,8 +461,10 @@ std::string folderOf(const std::string& path) {
 void readSource(const std::string& path, int depth, std::vector<SourceLine>* out,
                 std::vector<std::string>* deps) {
   if (depth > 8) fail(path, "includes nested too deeply");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail(path, "cannot open");
+  std::string text;
+  if (const files::HostRead r = files::ReadHostFile(path, &text, kLargestInput); !r.ok())
+    fail(path, "cannot read: " + r.why);
+  std::istringstream in(text);
   std::string dir = folderOf(path), line;
   int lineNo = 0;
   while (std::getline(in, line)) {
@@ -577,9 +583,9 @@ int main(int argc, char** argv) {
       const std::string& form = t[3].text;
       if (form == "file" && t.size() == 5) {
         std::string path = t[4].text[0] == '/' ? t[4].text : dir + "/" + t[4].text;
-        std::ifstream f(path, std::ios::binary);
-        if (!f) fail(where, "cannot open " + path);
-        std::string bytes((std::istreambuf_iterator<char>(f)), {});
+        std::string bytes;
+        if (const files::HostRead r = files::ReadHostFile(path, &bytes, kLargestInput); !r.ok())
+          fail(where, "cannot read " + path + ": " + r.why);
         e.data.assign(bytes.begin(), bytes.end());
         deps.push_back(path);
       } else if (form == "hex") {

@@ -6,12 +6,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <sstream>
 
 #include "platform/files/files.h"
+#include "platform/files/host_read.h"
 #include "platform/win/wstr.h"
 
 namespace {
@@ -82,10 +81,8 @@ void saveRecord(std::u16string_view path, const security::FileSecurity& f) {
   for (const auto& g : f.dacl) o << "allow " << g.sid << " " << g.mask << "\n";
   const std::string file = recordPath(path);
   // A record that says the same already is left as it is.
-  std::ifstream in(file, std::ios::binary);
-  std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.good() || in.eof())
-    if (old == o.str()) return;
+  std::string old;
+  if (files::ReadHostFile(file, &old, size_t(1) << 20).ok() && old == o.str()) return;
   files::WriteHostFileAtomic(file, o.str());
 }
 
@@ -387,7 +384,9 @@ namespace security {
 
 FileSecurity RecordedFileSecurity(std::u16string_view windowsPath) {
   FileSecurity f;
-  std::ifstream in(recordPath(windowsPath));
+  std::string text;
+  if (!files::ReadHostFile(recordPath(windowsPath), &text, size_t(1) << 20).ok()) return f;
+  std::istringstream in(text);
   std::string key;
   while (in >> key) {
     if (key == "owner") {

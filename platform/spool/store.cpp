@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <sstream>
 
 #include "platform/files/files.h"
+#include "platform/files/host_read.h"
 #include "platform/win/devmode.h"
 #include "platform/win/wstr.h"
 
@@ -85,9 +85,8 @@ bool sameText(const std::string& path, const std::string& text) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) != text.size())
     return false;
-  std::ifstream in(path, std::ios::binary);
-  const std::string old{std::istreambuf_iterator<char>(in), {}};
-  return old == text;
+  std::string old;
+  return files::ReadHostFile(path, &old, text.size()).ok() && old == text;
 }
 
 bool writeAtomic(const std::string& path, const std::string& text) {
@@ -100,8 +99,40 @@ bool writeAtomic(const std::string& path, const std::string& text) {
   return err == 0;
 }
 
+// A record file larger than this is damaged.
+constexpr size_t kLargestRecord = size_t(64) << 20;
+
+// A record file's lines as a key and its values; false when the file is
+// there but cannot be read (a folder or device in its place, a failing read).
+bool readRecord(const std::string& path,
+                std::vector<std::pair<std::string, std::vector<std::string>>>* out) {
+  out->clear();
+  std::string text;
+  const files::HostRead r = files::ReadHostFile(path, &text, kLargestRecord);
+  if (r.error == ENOENT) return true;
+  if (!r.ok()) return false;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    std::string key, v;
+    ls >> key;
+    std::vector<std::string> values;
+    while (ls >> v) values.push_back(v);
+    if (!key.empty()) out->emplace_back(key, values);
+  }
+  return true;
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> readLines(const std::string& path) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> out;
+  readRecord(path, &out);
+  return out;
+}
+
 using Lines = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
+// The lines of a record's text as a key and its values.
 Lines linesOf(std::istream& in) {
   Lines out;
   std::string line;
@@ -114,11 +145,6 @@ Lines linesOf(std::istream& in) {
     if (!key.empty()) out.emplace_back(key, values);
   }
   return out;
-}
-
-Lines readLines(const std::string& path) {
-  std::ifstream in(path);
-  return linesOf(in);
 }
 
 // A stored DEVMODE is read only as far as its bytes go: one whose sizes
@@ -176,7 +202,7 @@ std::map<std::string, KeptPrinter>& keptPrinters() {
 }
 
 // A record file's bytes; false when it is no regular file or cannot be read.
-bool readRecord(const std::string& path, std::string& bytes) {
+bool readRecordBytes(const std::string& path, std::string& bytes) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -190,6 +216,7 @@ bool readRecord(const std::string& path, std::string& bytes) {
       break;
     }
     bytes.append(buf, size_t(n));
+    ok = bytes.size() <= kLargestRecord;
   }
   ::close(fd);
   return ok;
@@ -197,7 +224,7 @@ bool readRecord(const std::string& path, std::string& bytes) {
 
 std::optional<Printer> parsePrinter(const std::string& path) {
   std::string bytes;
-  if (!readRecord(path, bytes)) return std::nullopt;
+  if (!readRecordBytes(path, bytes)) return std::nullopt;
   {
     std::lock_guard g(g_keptLock);
     auto it = keptPrinters().find(path);
@@ -327,6 +354,9 @@ std::vector<std::u16string> PrintProcessors() {
 }
 
 bool AddPrintProcessorName(const std::u16string& name) {
+  // A list that cannot be read is not written over with one name.
+  std::vector<std::pair<std::string, std::vector<std::string>>> lines;
+  if (!readRecord(folder() + "/printprocessors", &lines)) return false;
   std::vector<std::u16string> all = PrintProcessors();
   for (const auto& n : all)
     if (n == name) return true;
@@ -339,13 +369,10 @@ bool AddPrintProcessorName(const std::u16string& name) {
 DWORD NextJobId() {
   std::string path = folder() + "/nextjob";
   DWORD id = 1;
-  {
-    std::ifstream in(path);
-    if (in >> id) {
-      if (id == 0) id = 1;
-    } else {
-      id = 1;
-    }
+  std::string text;
+  if (files::ReadHostFile(path, &text, kLargestRecord).ok()) {
+    std::istringstream in(text);
+    if (!(in >> id) || id == 0) id = 1;
   }
   writeAtomic(path, std::to_string(id + 1 == 0 ? 1 : id + 1) + "\n");
   return id;

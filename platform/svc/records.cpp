@@ -8,10 +8,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "platform/files/files.h"
+#include "platform/files/host_read.h"
 #include "platform/win/wstr.h"
 
 namespace svc::records {
@@ -56,8 +56,9 @@ FolderLock::~FolderLock() {
 }
 
 std::optional<Service> Load(std::u16string_view name) {
-  std::ifstream in(recordPath(name));
-  if (!in) return std::nullopt;
+  std::string text;
+  if (!files::ReadHostFile(recordPath(name), &text, size_t(1) << 20).ok()) return std::nullopt;
+  std::istringstream in(text);
   Service s;
   std::string key, value;
   while (in >> key >> value) {

@@ -354,6 +354,11 @@ TEST_F(Settings, PapersAndCustomSizes) {
       {"custom wide", kC35, 256, 2000, 1500, 256, 2000, 1500, 1500, 2000},
       {"custom too narrow", kC35, 256, 500, 1500, 256, 2100, 2970, 2100, 2970},
       {"custom too long", kC22, 256, 1000, 4000, 256, 2100, 2970, 2100, 2970},
+      // The long user size reaches its own 1200 mm; the others stop at 432 mm.
+      {"long user size", kC35, 263, 2100, 5000, 263, 2100, 5000, 2100, 5000},
+      {"long user size at its end", kC35, 263, 2970, 12000, 263, 2970, 12000, 2970, 12000},
+      {"long user size too long", kC35, 263, 2100, 12010, 263, 2100, 2970, 2100, 2970},
+      {"custom as long", kC35, 256, 2100, 5000, 256, 2100, 2970, 2100, 2970},
       // An unknown user paper: the user copy takes the default paper; the kernel
       // keeps the caller's ID and size, the smaller side as the width.
       {"user paper", kC35, 300, 2500, 1200, K(9, 300), K(2100, 1200), K(2970, 2500), 2100, 2970},

@@ -89,11 +89,12 @@ class GreyBalance : public PrintCommandFixture {
     PrintCommandFixture::TearDown();
   }
 
-  // The first page's preview of a job printed with the given arguments.
+  // The first page's preview of a job printed with the given arguments, at
+  // the job's own 600 dpi: every dot, as the patches' screens are measured.
   Preview PrintPreview(const std::string& args) {
     const std::string folder = dir_ + "/preview";
-    const CommandRun r =
-        Print("--quiet --duplex off -o '" + dir_ + "/job.prn' --preview '" + folder + "' " + args);
+    const CommandRun r = Print("--quiet --duplex off -o '" + dir_ + "/job.prn' --preview-dpi 600 " +
+                               "--preview '" + folder + "' " + args);
     EXPECT_EQ(r.status, 0) << args << "\n" << r.out;
     Preview preview;
     EXPECT_TRUE(ReadPreview(folder + "/page-001.png", &preview));

@@ -1,16 +1,20 @@
 // Pictures as people have them: JPEGs from cameras with their orientation,
 // four-ink JPEGs from print work, and files cut short.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/tools/jpeg_writer.h"
 #include "tools/print/images.h"
@@ -198,6 +202,86 @@ TEST_F(PictureReading, AnOversizedJpegIsRefusedBeforeItsBuffersAreMade) {
   const long grownKib = std::atol(report.c_str());
   EXPECT_LT(grownKib, 64 * 1024) << report;
   EXPECT_NE(report.find("picture too large"), std::string::npos) << report;
+}
+
+// A 16-bit PNG written the way picture programs write one (sRGB samples
+// with their sRGB chunk), by libpng: a red to green gradient from the top
+// row to the bottom one, or with alpha a blue left half and a clear right half.
+bool WritePng16(const std::string& path, int w, int h, bool interlaced, bool alpha) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const int channels = alpha ? 4 : 3;
+  std::vector<png_byte> rows(size_t(w) * h * channels * 2);
+  std::vector<png_bytep> at(h);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, w, h, 16, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y) {
+    at[y] = &rows[size_t(y) * w * channels * 2];
+    for (int x = 0; x < w; ++x) {
+      const unsigned g = 65535u * unsigned(y) / unsigned(h - 1);
+      unsigned v[4] = {65535 - g, g, 0, 65535};
+      if (alpha) {
+        v[0] = v[1] = 0;
+        v[2] = 65535;
+        v[3] = x < w / 2 ? 65535 : 0;
+      }
+      for (int c = 0; c < channels; ++c) {
+        at[y][(x * channels + c) * 2] = png_byte(v[c] >> 8);
+        at[y][(x * channels + c) * 2 + 1] = png_byte(v[c]);
+      }
+    }
+  }
+  png_write_image(png, at.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+// 16-bit pictures read alike whether interlaced or not: every row its own
+// colour (the interlaced ones used to start with the last rows' colour).
+TEST_F(PictureReading, SixteenBitPicturesKeepEveryRowsColour) {
+  constexpr int kW = 30, kH = 20;
+  for (bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+    const std::string path = dir_ + "/g16.png";
+    ASSERT_TRUE(WritePng16(path, kW, kH, interlaced, false));
+    vl::print::Image im;
+    ASSERT_EQ(vl::print::ReadPng(path, &im), "");
+    ASSERT_EQ(im.width, kW);
+    ASSERT_EQ(im.height, kH);
+    for (int y = 0; y < kH; ++y) {
+      SCOPED_TRACE(testing::Message() << "row " << y);
+      const int g = int(std::lround(255.0 * y / (kH - 1)));
+      for (int x : {0, kW - 1}) {
+        const Rgb got = At(im, x, y);
+        EXPECT_NEAR(got[0], 255 - g, 2);
+        EXPECT_NEAR(got[1], g, 2);
+        EXPECT_EQ(got[2], 0);
+      }
+    }
+  }
+  for (bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced with alpha" : "plain with alpha");
+    const std::string path = dir_ + "/a16.png";
+    ASSERT_TRUE(WritePng16(path, kW, kH, interlaced, true));
+    vl::print::Image im;
+    ASSERT_EQ(vl::print::ReadPng(path, &im), "");
+    for (int y : {0, kH / 2, kH - 1}) {
+      ExpectNear(At(im, 2, y), kBlue);
+      EXPECT_EQ(At(im, kW - 2, y), (Rgb{255, 255, 255}));
+    }
+  }
 }
 
 }  // namespace

@@ -35,8 +35,11 @@ class PrintCommandFixture : public ::testing::Test {
   // Runs the command with the arguments (shell words, redirections of
   // standard output among them) on the test's machine root; out gets both
   // streams unless the arguments send standard output elsewhere.
-  CommandRun Print(const std::string& args) {
-    std::string cmd = "VL_ROOT='" + dir_ + "/root' USER=ann '" + exe_ + "' 2>&1 " + args;
+  CommandRun Print(const std::string& args) { return Run("vl-print", args); }
+  // The same for another command of the build: vl-props, vl-inspect.
+  CommandRun Run(const std::string& tool, const std::string& args) {
+    const std::string path = (std::filesystem::path(exe_).parent_path() / tool).string();
+    std::string cmd = "VL_ROOT='" + dir_ + "/root' USER=ann '" + path + "' 2>&1 " + args;
     CommandRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,8 +41,35 @@ TEST_F(PrintCommand, ListsTheShippedModelsAndTheirPapers) {
 
   CommandRun papers = Print("--list-papers 'VYR VELLORA Color 3500'");
   EXPECT_EQ(papers.status, 0) << papers.out;
-  EXPECT_NE(papers.out.find("   9  A4 210 x 297 mm"), std::string::npos) << papers.out;
-  EXPECT_NE(papers.out.find("   8  A3 297 x 420 mm"), std::string::npos) << papers.out;
+  // Each paper once with its size, the sizes in one column; a user size with
+  // the sizes it takes, the long one its own.
+  struct Row {
+    const char* id;
+    const char* name;
+    const char* size;
+  } rows[] = {
+      {"   9", "A4", "210.0 x  297.0 mm"},
+      {"   8", "A3", "297.0 x  420.0 mm"},
+      {"  20", "Envelope #10", "104.8 x  241.3 mm"},
+      {" 256", "User size", " 90.0 x  148.0 mm to 297.0 x 432.0 mm (--size)"},
+      {" 263", "Long user size", " 90.0 x  148.0 mm to 297.0 x 1200.0 mm (--size)"},
+      {" 277", "Postcard", "100.0 x  148.0 mm"},
+  };
+  size_t column = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t at = papers.out.find(std::string("\n") + row.id + "  " + row.name + " ");
+    ASSERT_NE(at, std::string::npos) << papers.out;
+    const size_t end = papers.out.find('\n', at + 1);
+    const std::string line = papers.out.substr(at + 1, end - at - 1);
+    const size_t size = line.find(row.size);
+    ASSERT_NE(size, std::string::npos) << line;
+    EXPECT_EQ(size + std::strlen(row.size), line.size()) << line;
+    if (!column) column = line.find(" x ");
+    EXPECT_EQ(line.find(" x "), column) << line;
+  }
+  EXPECT_EQ(papers.out.find("0.0 x 0.0"), std::string::npos) << papers.out;
+  EXPECT_NE(papers.out.find(" 261  Tray 4 (not installed)\n"), std::string::npos) << papers.out;
   // Sources and media types by name, as --source takes them.
   EXPECT_NE(papers.out.find(" 259  Tray 2\n"), std::string::npos) << papers.out;
   EXPECT_NE(papers.out.find("   7  Automatic\n"), std::string::npos) << papers.out;
@@ -70,17 +98,20 @@ TEST_F(PrintCommand, BadInputFailsWithAMessageAndLeavesNoJob) {
   const std::string jpeg(std::istreambuf_iterator<char>(whole), {});
   const std::string cutJpeg = File("cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 3));
   fs::create_directory(dir_ + "/folder");
+  // Exit 1 for a file that cannot be printed, 2 for an option or value
+  // the command or the printer does not take.
   struct Case {
     std::string args, message;
+    int status = 2;
   } cases[] = {
-      {"-o JOB " + dir_ + "/missing.txt", "cannot read"},
-      {"-o JOB " + damaged, "not a readable PNG"},
-      {"-o JOB " + binary, "neither a PNG"},
-      {"-o JOB " + emptyPng, "empty.png is empty"},
-      {"-o JOB " + text + " " + emptyJpg, "empty.JPG is empty"},
-      {"-o JOB " + textAsJpeg, "is not a PNG or JPEG picture"},
-      {"-o JOB " + cutJpeg, "damaged JPEG picture"},
-      {"-o JOB " + dir_ + "/folder", "is a folder"},
+      {"-o JOB " + dir_ + "/missing.txt", "cannot read", 1},
+      {"-o JOB " + damaged, "not a readable PNG", 1},
+      {"-o JOB " + binary, "neither a PNG", 1},
+      {"-o JOB " + emptyPng, "empty.png is empty", 1},
+      {"-o JOB " + text + " " + emptyJpg, "empty.JPG is empty", 1},
+      {"-o JOB " + textAsJpeg, "is not a PNG or JPEG picture", 1},
+      {"-o JOB " + cutJpeg, "damaged JPEG picture", 1},
+      {"-o JOB " + dir_ + "/folder", "is a folder", 1},
       {"-o JOB --paper A9 " + text, "unknown paper \"A9\""},
       {"-o JOB --model 'VYR VELLORA Mono 1800' --paper A3 " + text, "unknown paper \"A3\""},
       {"-o JOB --paper '' " + text, "bad value \"\" for --paper"},
@@ -89,6 +120,9 @@ TEST_F(PrintCommand, BadInputFailsWithAMessageAndLeavesNoJob) {
       {"-o JOB --paper 256 --size 0x150 " + text, "bad value \"0x150\" for --size"},
       {"-o JOB --paper 256 --size 50x150mm " + text, "user size 50.0 x 150.0 mm is outside"},
       {"-o JOB --paper 256 --size 8x20in " + text, "user size 203.2 x 508.0 mm is outside"},
+      {"-o JOB --paper 256 --size 210x500 " + text, "outside what VYR VELLORA Color 3500 prints"},
+      {"-o JOB --paper 263 --size 210x1250 " + text, "to 297.0 x 1200.0 mm"},
+      {"-o JOB --paper Envelope " + text, "could be any of 5 papers: Envelope #10 (20)"},
       {"-o JOB --paper A4 --size 100x150 " + text, "--size needs a user-size paper"},
       {"-o JOB --source 99 " + text, "unknown paper source"},
       {"-o JOB --media 2 " + text,
@@ -114,7 +148,7 @@ TEST_F(PrintCommand, BadInputFailsWithAMessageAndLeavesNoJob) {
     std::string args = c.args;
     if (auto at = args.find("JOB"); at != std::string::npos) args.replace(at, 3, Job());
     CommandRun r = Print(args);
-    EXPECT_NE(r.status, 0) << args;
+    EXPECT_EQ(r.status, c.status) << args << "\n" << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << args << "\n" << r.out;
     ExpectNoJob();
   }
@@ -220,6 +254,8 @@ TEST_F(PrintCommand, UserSizesPrintAtTheSizeGiven) {
       {"--paper 256 --size 100x150", 100, 150, 100 / 25.4},
       {"--paper 263 --size 4x6in", 101, 152, 4.0},
       {"--paper 'Long user size' --size 210x400mm", 210, 400, 210 / 25.4},
+      {"--paper 263 --size 210x500", 210, 500, 210 / 25.4},
+      {"--paper 'long user size' --size 297x1200", 297, 1200, 297 / 25.4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -235,6 +271,9 @@ TEST_F(PrintCommand, UserSizesPrintAtTheSizeGiven) {
     EXPECT_EQ(settings->settings.at("VYRYDIMENSIONMILLIMETER"), std::to_string(c.lengthMm));
     // The planes span the paper's width at 600 dpi less the margins (under 5 mm a side).
     const auto& plane = parsed.job.pages[0].planes.at(0);
+    // And its length, less the margins, in lines of 256.
+    EXPECT_GE(plane.bih.yd, uint32_t((c.lengthMm - 10) / 25.4 * 600));
+    EXPECT_LE(plane.bih.yd, uint32_t(c.lengthMm / 25.4 * 600) + 256);
     EXPECT_LE(plane.width, uint32_t(c.width * 600));
     EXPECT_GE(plane.width, uint32_t(c.width * 600 - 2 * 5 / 25.4 * 600));
   }

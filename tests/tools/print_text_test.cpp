@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/screen.h"
+#include "platform/win/wstr.h"
 #include "tests/tools/print_command_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
+#include "tools/print/pages.h"
 
 namespace {
 
@@ -86,6 +89,123 @@ TEST_F(PrintText, WrappedLinesKeepEveryCharacterWhole) {
     ASSERT_FALSE(g.widths.empty());
     const auto [lo, hi] = std::minmax_element(g.widths.begin(), g.widths.end());
     EXPECT_LE(*hi - *lo, 1u) << "glyphs " << *lo << " to " << *hi << " pixels wide";
+  }
+}
+
+// The lines a text gets on a page of a memory DC, which measures in the
+// printer's fonts: the monospaced text font at 72 dpi, ten pixels high.
+class TextLines : public ::testing::Test {
+ protected:
+  void SetUp() override { dc_ = CreateCompatibleDC(nullptr); }
+  void TearDown() override { DeleteDC(dc_); }
+  // The advance of one character of the text font (every one the same).
+  int Advance() {
+    LOGFONTW lf{};
+    lf.lfHeight = -10;
+    lf.lfPitchAndFamily = BYTE(FIXED_PITCH | FF_MODERN);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(dc_, font);
+    SIZEL size{};
+    GetTextExtentPoint32W(dc_, u"MMMMMMMMMM", 10, &size);
+    SelectObject(dc_, old);
+    DeleteObject(font);
+    return int(size.cx / 10);
+  }
+  std::vector<std::u16string> Lines(const std::string& text, int chars) {
+    std::vector<std::vector<std::u16string>> pages;
+    const vl::print::PageArea area{Advance() * chars + Advance() / 2, 100000, 72};
+    EXPECT_TRUE(vl::print::PaginateText(dc_, text, area, &pages));
+    std::vector<std::u16string> lines;
+    for (const auto& page : pages) lines.insert(lines.end(), page.begin(), page.end());
+    return lines;
+  }
+  HDC dc_ = nullptr;
+};
+
+// The lines of words wrapped at a width of n characters, greedily: as many
+// words as fit, a word longer than a line cut into pieces of n.
+std::vector<std::u16string> Greedy(const std::vector<std::u16string>& words, size_t n) {
+  std::vector<std::u16string> lines;
+  std::u16string line;
+  for (std::u16string w : words) {
+    if (!line.empty() && line.size() + 1 + w.size() <= n) {
+      line += u" " + w;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    while (w.size() > n) {
+      lines.push_back(w.substr(0, n));
+      w.erase(0, n);
+    }
+    line = w;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(TextLines, LongLinesWrapBetweenWordsWhereAWordFits) {
+  ASSERT_GT(Advance(), 0);
+  const char* const list[] = {"The",  "quick", "brown", "fox", "jumps",
+                              "over", "the",   "lazy",  "dog", "and",
+                              "a",    "supercalifragilisticexpialidocious",
+                              "word", "ends",  "it"};
+  std::vector<std::u16string> words;
+  std::string text;
+  for (const char* w : list) {
+    words.push_back(wstr::FromUtf8(w));
+    text += (text.empty() ? "" : " ") + std::string(w);
+  }
+  for (size_t n : {9u, 12u, 20u}) {
+    SCOPED_TRACE(testing::Message() << n << " characters a line");
+    EXPECT_EQ(Lines(text + "\n", int(n)), Greedy(words, n));
+  }
+}
+
+TEST_F(TextLines, EncodingsAreReadAsWhatTheyAre) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::u16string line;
+  } cases[] = {
+      {"UTF-8", "caf\xC3\xA9 cr\xC3\xA8me", u"caf\u00E9 cr\u00E8me"},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFHello", u"Hello"},
+      {"Latin-1", "caf\xE9 cr\xE8me", u"caf\u00E9 cr\u00E8me"},
+      {"Windows Latin-1 quotes", "\x93quoted\x94 \x80 5", u"\u201Cquoted\u201D \u20AC 5"},
+      {"UTF-16 little-endian", std::string("\xFF\xFEH\0i\0 \0\xE9\0", 10), u"Hi \u00E9"},
+      {"UTF-16 big-endian", std::string("\xFE\xFF\0H\0i\0 \0\xE9", 10), u"Hi \u00E9"},
+      {"UTF-16 beyond the first 65536",
+       std::string("\xFF\xFE" "a\0\x3D\xD8\x00\xDE" "b\0", 10), u"a\U0001F600b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::u16string> lines = Lines(c.bytes, 40);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], c.line);
+  }
+}
+
+// Printed through the command: a text in UTF-16 prints; a character the
+// font lacks is one box, even when it takes two UTF-16 units.
+TEST_F(PrintText, TextsInOtherEncodingsPrintEachCharacterOnce) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t glyphs;
+  } cases[] = {
+      {"UTF-16", std::string("\xFF\xFEH\0i\0 \0t\0o\0o\0", 14), 5},
+      {"UTF-8 byte-order mark", "\xEF\xBB\xBFHi too", 5},
+      {"a character beyond the first 65536", "a\xF0\x9F\x98\x80z", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string job = dir_ + "/job.prn";
+    const CommandRun r = Print("--quiet --mono -o " + job + " " + File("e.txt", c.bytes));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const jf::ParseResult parsed = jf::parseJobFile(job);
+    ASSERT_TRUE(parsed.ok) << parsed.error.message();
+    const jf::DecodeResult d = jf::decodePage(parsed.job, parsed.job.pages.at(0));
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(FindGlyphs(d).count, c.glyphs);
   }
 }
 

@@ -389,11 +389,14 @@ TEST_F(PrivateJobPrinted, ThePinTravelsWithTheJobAndNotInTheDefaults) {
   EXPECT_EQ(stored.ex.jobPin, 0);
   EXPECT_EQ(stored.ex.dwJobTypeOption & 0x3, 0x3u);  // asked for at print time
   // Printed from the defaults with nobody to answer the print-time dialog,
-  // the job still completes.
+  // the job would go out with a PIN nobody gave: it is refused, and says why.
   const std::string fromDefaults = dir_ + "/defaults.prn";
   out = Command("vl-print", "--quiet -o '" + fromDefaults + "' '" + dir_ + "/note.txt'", &status);
-  ASSERT_EQ(status, 0) << out;
-  EXPECT_EQ(SecureLines(fromDefaults).size(), 1u);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("whose PIN is to be asked when it prints, and vl-print has no one to ask"),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(std::filesystem::exists(fromDefaults));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/host_read.h"
 #include "tools/jobfile/job_summary.h"
 #include "tools/jobfile/page_png.h"
 #include "tools/jobfile/plane_decoder.h"
@@ -26,24 +27,31 @@ int usageError(const std::string& message) {
   return 2;
 }
 
+// A job file larger than this is refused before it is read whole.
+constexpr size_t kLargestJob = size_t(4) << 30;
+
 // The whole file, or standard input for "-"; false with the system's reason.
+// A FIFO is opened without waiting for a writer, and a device that never
+// ends stops at the bound.
 bool readAll(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
-  const bool standardInput = path == "-";
-  std::FILE* f = standardInput ? stdin : std::fopen(path.c_str(), "rb");
-  if (!f) {
-    *error = std::strerror(errno);
-    return false;
+  if (path != "-") {
+    const files::HostRead r =
+        files::ReadHostFile(path, bytes, kLargestJob, files::ReadFrom::AnyStream);
+    if (!r.ok()) *error = r.why;
+    return r.ok();
   }
   uint8_t buffer[65536];
   size_t n;
   errno = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+    if (n > kLargestJob - bytes->size()) {
+      *error = "larger than " + std::to_string(kLargestJob) + " bytes";
+      return false;
+    }
     bytes->insert(bytes->end(), buffer, buffer + n);
-  const bool failed = std::ferror(f);
-  const int err = errno;
-  if (!standardInput) std::fclose(f);
-  if (failed) *error = std::strerror(err ? err : EIO);
-  return !failed;
+  }
+  if (std::ferror(stdin)) *error = std::strerror(errno ? errno : EIO);
+  return !std::ferror(stdin);
 }
 
 }  // namespace

@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
+#include "platform/files/host_read.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/pjl_reader.h"
 
@@ -25,6 +24,8 @@ constexpr uint32_t kMaxMedia = 23;
 // Beyond any sheet the printer takes at 1200 dpi; keeps a decoded plane within 256 MB.
 constexpr uint32_t kMaxWidth = 1u << 15;
 constexpr uint32_t kMaxHeight = 1u << 16;
+// A job file larger than this is refused before it is read whole.
+constexpr size_t kLargestJob = size_t(4) << 30;
 
 const char* planeName(uint32_t index) {
   static const char* const names[] = {"C", "M", "Y", "K"};
@@ -438,14 +439,14 @@ ParseResult parseJob(std::vector<uint8_t> bytes, const ParseOptions& options) {
 }
 
 ParseResult parseJobFile(const std::string& path, const ParseOptions& options) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::vector<uint8_t> bytes;
+  const files::HostRead r =
+      files::ReadHostFile(path, &bytes, kLargestJob, files::ReadFrom::AnyStream);
+  if (!r.ok()) {
     ParseResult result;
-    result.error = {0, "a readable job file", "\"" + path + "\" cannot be opened"};
+    result.error = {0, "a readable job file", "\"" + path + "\" cannot be read: " + r.why};
     return result;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
   return parseJob(std::move(bytes), options);
 }
 

@@ -4,13 +4,16 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
+#include "platform/files/host_read.h"
 #include "tools/print/exif_orientation.h"
 
 namespace vl::print {
@@ -20,6 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 // Pictures above this many pixels are refused before any row is allocated.
 constexpr uint64_t kMaxPixels = 100'000'000;
+// Files to print above this size are refused before they are read whole:
+// far beyond a photograph of the largest picture taken.
+constexpr size_t kLargestFile = size_t(128) << 20;
 }  // namespace
 
 namespace {
@@ -31,48 +37,93 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
-FileKind DetectKind(const std::string& path, std::string* error) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  if (fs::is_directory(st)) {
-    *error = path + " is a folder, not a file to print";
-    return FileKind::Unknown;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in || ec) {
-    *error = "cannot read " + path + (ec ? ": " + ec.message() : "");
-    return FileKind::Unknown;
-  }
-  char head[4096];
-  in.read(head, sizeof head);
-  const size_t n = size_t(in.gcount());
-  if (n >= 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) return FileKind::Png;
-  if (n >= 3 && std::memcmp(head, "\xff\xd8\xff", 3) == 0) return FileKind::Jpeg;
+std::string ReadPrintFile(const std::string& path, std::string* bytes) {
+  const files::HostRead r =
+      files::ReadHostFile(path, bytes, kLargestFile, files::ReadFrom::AnyStream);
+  if (r.error == EISDIR) return path + " is a folder, not a file to print";
+  if (r.error == EFBIG) return path + " is too large to print: " + r.why;
+  if (!r.ok()) return "cannot read " + path + ": " + r.why;
+  // A pipe that gives nothing has no writer, or one that wrote nothing.
+  if (r.stream && bytes->empty()) return "nothing to read from " + path + ": no one writes to it";
+  return "";
+}
+
+FileKind KindOf(const std::string& path, std::string_view bytes, std::string* error) {
+  const std::string_view head = bytes.substr(0, 4096);
+  if (head.starts_with("\x89PNG\r\n\x1a\n")) return FileKind::Png;
+  if (head.starts_with("\xff\xd8\xff")) return FileKind::Jpeg;
   // A file named as a picture must be one: an empty or foreign file under a
   // picture's name is a mistake, not a text.
   const std::string ext = Lower(fs::path(path).extension().string());
   if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".jpe" || ext == ".jfif") {
-    *error = path + (n == 0 ? " is empty" : " is not a PNG or JPEG picture");
+    *error = path + (bytes.empty() ? " is empty" : " is not a PNG or JPEG picture");
     return FileKind::Unknown;
   }
-  if (std::memchr(head, 0, n) == nullptr) return FileKind::Text;
+  // UTF-16 text holds NULs in its ASCII characters; its byte-order mark says what it is.
+  if (head.starts_with("\xff\xfe") || head.starts_with("\xfe\xff")) return FileKind::Text;
+  if (head.find('\0') == std::string_view::npos) return FileKind::Text;
   *error = path + " is neither a PNG or JPEG picture nor a text file";
   return FileKind::Unknown;
 }
 
-std::string ReadPng(const std::string& path, Image* image) {
+FileKind DetectKind(const std::string& path, std::string* error) {
+  std::string bytes;
+  *error = ReadPrintFile(path, &bytes);
+  return error->empty() ? KindOf(path, bytes, error) : FileKind::Unknown;
+}
+
+namespace {
+
+// Linear light in 16 bits to 8-bit sRGB samples, encoded as libpng encodes
+// its own 8-bit output (a gamma of 2.2), so that a 16-bit picture reads as
+// its 8-bit copy would.
+const std::vector<uint8_t>& SrgbFromLinear() {
+  static const std::vector<uint8_t> table = [] {
+    std::vector<uint8_t> t(65536);
+    for (size_t i = 0; i < t.size(); ++i)
+      t[i] = uint8_t(std::lround(std::pow(double(i) / 65535, 1 / 2.2) * 255));
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+std::string DecodePng(const std::string& path, std::string_view bytes, Image* image) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str()))
+  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
     return path + ": not a readable PNG picture (" + png.message + ")";
   if (uint64_t(png.width) * png.height > kMaxPixels || png.width == 0 || png.height == 0) {
     png_image_free(&png);
     return path + ": picture too large";
   }
-  png.format = PNG_FORMAT_RGB;
   image->width = int(png.width);
   image->height = int(png.height);
+  const size_t pixels = size_t(png.width) * png.height;
+  if (png.format & PNG_FORMAT_FLAG_LINEAR) {
+    // 16-bit samples are read as linear light and encoded here: libpng's own
+    // 8-bit reading of such a file fills the rows of an interlaced one wrongly.
+    // The colours come premultiplied by their alpha, so white shows through.
+    png.format = PNG_FORMAT_LINEAR_RGB_ALPHA;
+    std::vector<uint16_t> linear(size_t(PNG_IMAGE_SIZE(png)) / 2, 0);
+    if (!png_image_finish_read(&png, nullptr, linear.data(), 0, nullptr)) {
+      std::string msg = png.message;
+      png_image_free(&png);
+      return path + ": damaged PNG picture (" + msg + ")";
+    }
+    const std::vector<uint8_t>& srgb = SrgbFromLinear();
+    image->rgb.assign(pixels * 3, 0);
+    for (size_t i = 0; i < pixels; ++i) {
+      const uint16_t* p = &linear[4 * i];
+      const unsigned clear = 65535u - p[3];
+      for (int c = 0; c < 3; ++c)
+        image->rgb[3 * i + c] = srgb[std::min(65535u, unsigned(p[c]) + clear)];
+    }
+    return "";
+  }
+  png.format = PNG_FORMAT_RGB;
   image->rgb.assign(size_t(PNG_IMAGE_SIZE(png)), 0);
   png_color white{255, 255, 255};
   if (!png_image_finish_read(&png, &white, image->rgb.data(), 0, nullptr)) {
@@ -81,6 +132,12 @@ std::string ReadPng(const std::string& path, Image* image) {
     return path + ": damaged PNG picture (" + msg + ")";
   }
   return "";
+}
+
+std::string ReadPng(const std::string& path, Image* image) {
+  std::string bytes;
+  const std::string err = ReadPrintFile(path, &bytes);
+  return err.empty() ? DecodePng(path, bytes, image) : err;
 }
 
 namespace {
@@ -127,9 +184,7 @@ void InksToRgb(const uint8_t* cmyk, int width, bool inverted, uint8_t* rgb) {
 
 }  // namespace
 
-std::string ReadJpeg(const std::string& path, Image* image) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "cannot read " + path;
+std::string DecodeJpeg(const std::string& path, std::string_view bytes, Image* image) {
   jpeg_decompress_struct cinfo;
   JpegError err;
   cinfo.err = jpeg_std_error(&err.mgr);
@@ -140,17 +195,16 @@ std::string ReadJpeg(const std::string& path, Image* image) {
   jpeg_create_decompress(&cinfo);
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
-    std::fclose(f);
     return path + ": damaged JPEG picture (" + err.message + ")";
   }
-  jpeg_stdio_src(&cinfo, f);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
+               static_cast<unsigned long>(bytes.size()));
   jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
   // Refused before the decoder sizes its buffers by the header: a
   // progressive picture holds the whole image's coefficients.
   if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxPixels) {
     jpeg_destroy_decompress(&cinfo);
-    std::fclose(f);
     return path + ": picture too large or of an unusual colour space";
   }
   const bool fourInks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
@@ -162,7 +216,6 @@ std::string ReadJpeg(const std::string& path, Image* image) {
   if (uint64_t(cinfo.output_width) * cinfo.output_height > kMaxPixels ||
       cinfo.output_components != (fourInks ? 4 : 3)) {
     jpeg_destroy_decompress(&cinfo);
-    std::fclose(f);
     return path + ": picture too large or of an unusual colour space";
   }
   image->width = int(cinfo.output_width);
@@ -177,13 +230,18 @@ std::string ReadJpeg(const std::string& path, Image* image) {
   }
   if (!err.cut) jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
-  std::fclose(f);
   if (err.cut) {
     image->rgb.clear();
     return path + ": damaged JPEG picture (" + err.message + ")";
   }
   Orient(image, orientation);
   return "";
+}
+
+std::string ReadJpeg(const std::string& path, Image* image) {
+  std::string bytes;
+  const std::string err = ReadPrintFile(path, &bytes);
+  return err.empty() ? DecodeJpeg(path, bytes, image) : err;
 }
 
 }  // namespace vl::print

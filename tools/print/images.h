@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vl::print {
@@ -13,11 +14,22 @@ struct Image {
 };
 
 enum class FileKind { Png, Jpeg, Text, Unknown };
+
+// A file to print read whole (regular files, pipes and devices, up to 128 MB);
+// empty string on success, else what went wrong in the system's words.
+std::string ReadPrintFile(const std::string& path, std::string* bytes);
+
 // From the file's first bytes: PNG and JPEG signatures, else text when the
-// bytes hold no NUL.
+// bytes hold no NUL or start with a UTF-16 byte-order mark. path names the
+// file in messages and by its extension.
+FileKind KindOf(const std::string& path, std::string_view bytes, std::string* error);
 FileKind DetectKind(const std::string& path, std::string* error);
 
-// Empty string on success, else what went wrong.
+// A picture from a file's bytes; path names it in messages. Empty string on
+// success, else what went wrong.
+std::string DecodePng(const std::string& path, std::string_view bytes, Image* image);
+std::string DecodeJpeg(const std::string& path, std::string_view bytes, Image* image);
+// The same, reading the file first.
 std::string ReadPng(const std::string& path, Image* image);
 std::string ReadJpeg(const std::string& path, Image* image);
 

@@ -2,11 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "platform/files/files.h"
+#include "platform/files/host_read.h"
 #include "platform/win/wstr.h"
 
 namespace vl::print {
@@ -51,9 +50,8 @@ InstallStamps InstallStamps::Load(const std::string& file) {
   InstallStamps s;
   const FileStamp at = StampOf(file);
   if (at.mtimeNs < 0 || at.size > kLargestStampFile) return s;
-  std::ifstream f(file, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(f), {}};
-  if (!f.good() && !f.eof()) return s;
+  std::string text;
+  if (!files::ReadHostFile(file, &text, kLargestStampFile).ok()) return s;
   std::istringstream in(text);
   std::string line;
   if (!std::getline(in, line) || line != kHeader) return s;

@@ -190,8 +190,9 @@ bool DeliverOutput(const JobOutput& out, std::string* error) {
   const int err = errno;
   DiscardOutput(out);
   if (!ok) {
-    *error = readFailed ? "cannot read the finished job " + out.spool + ": " + Why(err)
-                        : "cannot write " + out.given + ": " + Why(err);
+    *error = readFailed     ? "cannot read the finished job " + out.spool + ": " + Why(err)
+             : err == EPIPE ? "output closed: the reader of " + out.target + " has gone"
+                            : "cannot write " + out.given + ": " + Why(err);
     return false;
   }
   return true;

@@ -1,11 +1,15 @@
 // vl-print: prints PNG and JPEG pictures and text files, or the built-in
 // sample document, to a job file for a printer of a shipped model.
+#include <csignal>
 #include <cstdio>
 
 #include "tools/print/options.h"
 #include "tools/print/print_job.h"
 
 int main(int argc, char** argv) {
+  // A reader that goes away (a pipe into head, a FIFO's reader) shows as a
+  // failed write, which ends the job with a message and no file left over.
+  std::signal(SIGPIPE, SIG_IGN);
   vl::print::Options options;
   std::string error;
   if (!vl::print::ParseOptions(argc, argv, &options, &error)) {
@@ -13,7 +17,7 @@ int main(int argc, char** argv) {
       std::fputs(vl::print::Usage().c_str(), stdout);
       return 0;
     }
-    std::fprintf(stderr, "vl-print: %s\n%s", error.c_str(), vl::print::Usage().c_str());
+    std::fprintf(stderr, "vl-print: %s (see vl-print --help)\n", error.c_str());
     return 2;
   }
   if (options.listModels) return vl::print::ListModels();

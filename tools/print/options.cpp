@@ -1,6 +1,7 @@
 #include "tools/print/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace vl::print {
@@ -16,6 +17,32 @@ bool ToInt(const std::string& text, int lo, int hi, int* out) {
 }
 
 }  // namespace
+
+bool ParseSize(const std::string& text, short* width, short* length) {
+  std::string s = text;
+  double unit = 10;  // 0.1 mm per millimetre
+  auto ends = [&](const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return s.size() > n && s.compare(s.size() - n, n, suffix) == 0;
+  };
+  if (ends("mm")) {
+    s.resize(s.size() - 2);
+  } else if (ends("in")) {
+    s.resize(s.size() - 2);
+    unit = 254;
+  }
+  const size_t x = s.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  auto number = [&](const std::string& part, short* out) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+    if (ec != std::errc() || end != part.data() + part.size() || !(v > 0) || v * unit > 32767)
+      return false;
+    *out = short(std::lround(v * unit));
+    return true;
+  };
+  return number(s.substr(0, x), width) && number(s.substr(x + 1), length);
+}
 
 std::string Usage() {
   return "usage: vl-print [options] -o JOBFILE FILE...   (PNG, JPEG or text files)\n"
@@ -48,8 +75,11 @@ std::string Usage() {
          "  --no-compress           raw stripes instead of JBIG\n"
          "  --account ID            job accounting: the account ID (0-2147483647)\n"
          "  --account-user NAME     job accounting: the user ID (default the login name)\n"
-         "  --preview DIR           draw the job's sheets to PNG files in DIR, back sides of\n"
-         "                          long-edge duplex turned upright\n"
+         "  --preview DIR           draw the job's sheets to PNG files in DIR (its earlier\n"
+         "                          page-*.png are removed first), back sides of long-edge\n"
+         "                          duplex turned upright\n"
+         "  --preview-dpi DPI       resolution of the previews, 30-1200 (default 150; never\n"
+         "                          more than the job's)\n"
          "  --quiet                 no progress lines\n"
          "  --settings FILE         start from a settings file of vl-props instead of the\n"
          "                          printer's stored defaults; the options given change it\n"
@@ -86,6 +116,8 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       o->paperGiven = true;
     } else if (a == "--size") {
       if (!value(&o->size)) return false;
+      if (!ParseSize(o->size, &o->sizeWidth, &o->sizeLength))
+        return bad(o->size, "WIDTHxLENGTH in millimetres, or in inches with \"in\"");
     } else if (a == "--fit") {
       if (!value(&o->fitPaper)) return false;
     } else if (a == "--source") {
@@ -164,6 +196,9 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       if (!plain) return bad(o->accountUser, "1-83 printable ASCII characters without quotes");
     } else if (a == "--preview") {
       if (!value(&o->previewDir)) return false;
+    } else if (a == "--preview-dpi") {
+      if (!value(&v)) return false;
+      if (!ToInt(v, 30, 1200, &o->previewDpi)) return bad(v, "30-1200 dpi");
     } else if (a == "--sample") {
       o->sample = true;
     } else if (a == "--quiet" || a == "-q") {

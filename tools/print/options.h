@@ -12,6 +12,7 @@ struct Options {
   std::string paper;  // a paper name or ID of the model; empty: the model's default
   bool paperGiven = false;
   std::string size;     // a user size's width and length, "WxL" in mm or "WxLin"; empty: none
+  short sizeWidth = 0, sizeLength = 0;  // --size in 0.1 mm
   std::string source;   // a source name or ID; empty: the default
   int media = -1;       // media-type ID; -1: the default
   int orientation = 0;  // 0 default, 1 portrait, 2 landscape
@@ -31,6 +32,7 @@ struct Options {
   std::string accountUser;  // empty: the login name
   std::string output;       // the job file
   std::string previewDir;   // PNG previews; empty: none
+  int previewDpi = 150;     // their resolution
   bool sample = false;      // the built-in sample document
   bool quiet = false;
   bool listModels = false;
@@ -45,8 +47,11 @@ struct Options {
   std::set<std::string> given;
 };
 
-// Parses argv; on failure returns false with a message in *error.
+// Parses argv; on failure returns false with a message in *error (empty
+// when --help asks for the usage).
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error);
+// "WxL", "WxLmm" or "WxLin" into 0.1 mm, rounded; false when malformed.
+bool ParseSize(const std::string& text, short* width, short* length);
 std::string Usage();
 
 }  // namespace vl::print

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/win/wstr.h"
+#include "tools/print/text_decode.h"
 
 namespace vl::print {
 
@@ -125,6 +126,35 @@ int Fitting(HDC dc, std::u16string_view s, int width) {
 
 }  // namespace
 
+namespace {
+
+bool HighSurrogate(char16_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+bool LowSurrogate(char16_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Where a line that does not fit is cut, given that n characters fit (at
+// least one): after the last blank that fits when a word stands before it,
+// else after n characters, never between the two halves of a character.
+size_t CutAt(std::u16string_view s, size_t n) {
+  if (n >= s.size()) return s.size();
+  if (HighSurrogate(s[n - 1]) && LowSurrogate(s[n])) n = n > 1 ? n - 1 : n + 1;
+  if (n >= s.size() || s[n] == u' ') return n;
+  const size_t blank = s.find_last_of(u' ', n - 1);
+  if (blank == std::u16string_view::npos) return n;
+  const size_t word = s.find_first_not_of(u' ');
+  return word < blank ? blank + 1 : n;
+}
+
+std::u16string_view WithoutTrailingBlanks(std::u16string_view s) {
+  const size_t end = s.find_last_not_of(u' ');
+  return s.substr(0, end == std::u16string_view::npos ? 0 : end + 1);
+}
+
+}  // namespace
+
 bool PaginateText(HDC dc, const std::string& text, const PageArea& area,
                   std::vector<std::vector<std::u16string>>* pages) {
   const int lineHeight = Points(area, kTextPoints) * 6 / 5;
@@ -133,7 +163,8 @@ bool PaginateText(HDC dc, const std::string& text, const PageArea& area,
   std::vector<std::u16string> lines;
   std::u16string line;
   bool measured = true;
-  // A line of the file, cut where the next character would stand out of the area.
+  // A line of the file, wrapped between words where a word fits on a line,
+  // else where the next character would stand out of the area.
   auto flush = [&] {
     std::u16string_view rest = line;
     do {
@@ -142,12 +173,20 @@ bool PaginateText(HDC dc, const std::string& text, const PageArea& area,
         measured = false;
         return;
       }
-      lines.emplace_back(rest.substr(0, size_t(n)));
-      rest.remove_prefix(size_t(n));
+      const size_t cut = CutAt(rest, size_t(n));
+      if (cut == rest.size()) {
+        lines.emplace_back(rest);
+        break;
+      }
+      lines.emplace_back(WithoutTrailingBlanks(rest.substr(0, cut)));
+      rest.remove_prefix(cut);
+      // The blanks at a break belong to neither line.
+      const size_t next = rest.find_first_not_of(u' ');
+      rest.remove_prefix(next == std::u16string_view::npos ? rest.size() : next);
     } while (!rest.empty());
     line.clear();
   };
-  for (char16_t c : wstr::FromUtf8(text)) {
+  for (char16_t c : DecodeText(text)) {
     if (c == u'\r') continue;
     if (c == u'\n') {
       flush();
@@ -157,7 +196,8 @@ bool PaginateText(HDC dc, const std::string& text, const PageArea& area,
     } else if (c == u'\t') {
       do line.push_back(u' ');
       while (line.size() % 8);
-    } else if (c >= 0x20) {
+    } else if (c >= 0x20 && (c < 0x7F || c > 0x9F) && c != u'\xFEFF') {
+      // Control characters (C0, DEL and C1) and byte-order marks print nothing.
       line.push_back(c);
     }
     if (!measured) return false;

@@ -22,10 +22,11 @@ using PageDraw = std::function<std::string(HDC, const PageArea&)>;
 // The picture scaled to the largest size that fits, centred.
 std::string DrawImage(HDC dc, const PageArea& area, const Image& image);
 
-// A text file's lines, tabs expanded and long lines wrapped where the next
-// character would not fit, cut into pages of the lines that fit the area in
-// a 10-point monospaced font. The widths are measured in that font on dc;
-// false when it cannot measure.
+// A text file's lines (its bytes read as DecodeText reads them), tabs
+// expanded and long lines wrapped between words, or where the next character
+// would not fit when a word is longer than a line, cut into pages of the
+// lines that fit the area in a 10-point monospaced font. The widths are
+// measured in that font on dc; false when it cannot measure.
 bool PaginateText(HDC dc, const std::string& text, const PageArea& area,
                   std::vector<std::vector<std::u16string>>* pages);
 std::string DrawTextPage(HDC dc, const PageArea& area, const std::vector<std::u16string>& lines);

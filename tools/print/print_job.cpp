@@ -2,25 +2,26 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
+#include "model/printerlookup.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/print_processor.h"
 #include "platform/spool/spool.h"
 #include "platform/win/wstr.h"
 #include "tools/jobfile/job.h"
-#include "tools/jobfile/page_png.h"
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/print/images.h"
+#include "tools/print/installed_options.h"
 #include "tools/print/job_output.h"
 #include "tools/print/model_lists.h"
 #include "tools/print/pages.h"
+#include "tools/print/preview.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
 #include "tools/print/stored_settings.h"
@@ -37,6 +38,18 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+// An option value the printer does not take: a usage error.
+int Refuse(const std::string& message) {
+  std::fprintf(stderr, "vl-print: %s\n", message.c_str());
+  return 2;
+}
+
+bool KnownModel(const std::string& model) {
+  for (const std::string& m : ShippedModels())
+    if (m == model) return true;
+  return false;
+}
+
 // The pages of the inputs, read before the job starts so that an unreadable
 // file stops the command before anything is spooled.
 struct Input {
@@ -48,21 +61,18 @@ struct Input {
 
 std::string ReadInput(const std::string& path, Input* in) {
   in->path = path;
-  std::string error;
-  in->kind = DetectKind(path, &error);
+  std::string bytes;
+  std::string error = ReadPrintFile(path, &bytes);
+  if (!error.empty()) return error;
+  in->kind = KindOf(path, bytes, &error);
   switch (in->kind) {
     case FileKind::Png:
-      return ReadPng(path, &in->image);
+      return DecodePng(path, bytes, &in->image);
     case FileKind::Jpeg:
-      return ReadJpeg(path, &in->image);
-    case FileKind::Text: {
-      std::ifstream f(path, std::ios::binary);
-      std::ostringstream s;
-      s << f.rdbuf();
-      if (!f && !f.eof()) return "cannot read " + path;
-      in->text = s.str();
+      return DecodeJpeg(path, bytes, &in->image);
+    case FileKind::Text:
+      in->text = std::move(bytes);
       return "";
-    }
     default:
       return error;
   }
@@ -85,13 +95,16 @@ void TurnHalf(vl::jobfile::PlaneBits* p) {
   p->bits.swap(turned);
 }
 
+// The sheets of the job as PNG files of the folder, at dpi (dots of xDpi
+// across; the 600 x 1200 mode doubles the lines), after its earlier ones go.
 std::string WritePreviews(const std::string& job, const std::string& dir, bool longEdgeDuplex,
-                          bool quiet, FILE* progress) {
+                          int xDpi, int dpi, bool quiet, FILE* progress) {
   vl::jobfile::ParseResult parsed = vl::jobfile::parseJobFile(job);
   if (!parsed.ok) return "the job does not read back: " + parsed.error.message();
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return "cannot make the preview folder " + dir + ": " + ec.message();
+  RemovePreviews(dir);
   for (size_t i = 0; i < parsed.job.pages.size(); ++i) {
     vl::jobfile::DecodeResult page = vl::jobfile::decodePage(parsed.job, parsed.job.pages[i]);
     if (!page.ok) return "page " + std::to_string(i + 1) + " does not decode: " + page.error;
@@ -99,10 +112,13 @@ std::string WritePreviews(const std::string& job, const std::string& dir, bool l
     if (longEdgeDuplex && !headers.empty() && headers[0].side() == vl::jobfile::kSideBack) {
       for (vl::jobfile::PlaneBits& plane : page.planes) TurnHalf(&plane);
     }
+    const uint32_t mode = headers.empty() ? vl::jobfile::kMode600 : headers[0].mode;
+    const int x = mode == vl::jobfile::kMode300 ? 300 : xDpi;
+    const int y = mode == vl::jobfile::kMode600x1200 ? 2 * x : x;
     char name[32];
     std::snprintf(name, sizeof name, "page-%03zu.png", i + 1);
     const std::string file = (fs::path(dir) / name).string();
-    std::string err = vl::inspect::writePagePng(file, page.planes);
+    std::string err = WritePreviewPng(file, page.planes, x, y, dpi);
     if (!err.empty()) return err;
     if (!quiet) std::fprintf(progress, "preview %s\n", file.c_str());
   }
@@ -116,14 +132,31 @@ int ListModels() {
 }
 
 int ListPapers(const std::string& model) {
+  if (!KnownModel(model)) return Refuse("unknown model \"" + model + "\" (see --list-models)");
   Printer printer = InstallPrinter(model);
   if (!printer.printer) return Fail(printer.error);
-  for (const PaperRow& row : ModelPapers(printer.model))
-    std::printf("%4d  %-24s %7.1f x %7.1f mm\n", row.id, row.name.c_str(), row.widthMm,
-                row.lengthMm);
+  // Each paper once, with its size; a user size with the sizes it takes.
+  const std::vector<PaperRow> papers = ModelPapers(printer.model);
+  const PRINFO* info = GetPrinterInfo(printer.model.c_str());
+  const Installed installed = InstalledOf(printer, VLDEVMODE{});
+  int width = 0;
+  for (const PaperRow& row : papers) width = std::max(width, int(row.shortName.size()));
+  std::printf("papers (--paper ID or name):\n");
+  for (const PaperRow& row : papers) {
+    char size[96];
+    FREESIZEINFO lim{};
+    if (row.userSize && info && GetUserSizeLimits(info, installed.options, row.id, &lim))
+      std::snprintf(size, sizeof size, "%6.1f x %6.1f mm to %.1f x %.1f mm (--size)",
+                    lim.minWidth / 10.0, lim.minLength / 10.0, lim.maxWidth / 10.0,
+                    lim.maxLength / 10.0);
+    else
+      std::snprintf(size, sizeof size, "%6.1f x %6.1f mm", row.widthMm, row.lengthMm);
+    std::printf("%4d  %-*s  %s\n", row.id, width, row.shortName.c_str(), size);
+  }
   std::printf("sources (--source ID or name):\n");
   for (const auto& [id, name] : ModelSources(printer.model))
-    std::printf("%4d  %s\n", id, name.c_str());
+    std::printf("%4d  %s%s\n", id, name.c_str(),
+                MissingSource(id, installed).empty() ? "" : " (not installed)");
   std::printf("media types (--media ID):\n");
   for (const auto& [id, name] : ModelMediaTypes(printer))
     std::printf("%4d  %s\n", id, name.c_str());
@@ -132,6 +165,7 @@ int ListPapers(const std::string& model) {
 }
 
 int RunPrint(const Options& o) {
+  if (!KnownModel(o.model)) return Refuse("unknown model \"" + o.model + "\" (see --list-models)");
   std::vector<Input> inputs(o.files.size());
   for (size_t i = 0; i < o.files.size(); ++i) {
     std::string err = ReadInput(o.files[i], &inputs[i]);
@@ -150,7 +184,12 @@ int RunPrint(const Options& o) {
   std::string error;
   const bool haveStored = StoredSettings(printer, o.settingsFile, &stored, &error);
   if (!haveStored && !error.empty()) return Fail(error);
-  if (!BuildSettings(printer, o, &dm, &error, haveStored ? &stored : nullptr)) return Fail(error);
+  SettingsReport report;
+  if (!BuildSettings(printer, o, &dm, &report, haveStored ? &stored : nullptr))
+    return report.badOption ? Refuse(report.error) : Fail(report.error);
+  for (const std::string& line : report.repaired)
+    std::fprintf(stderr, "vl-print: %s\n", line.c_str());
+  if (const std::string why = PrivateJobProblem(dm); !why.empty()) return Fail(why);
   // The printer data are the printer's, not the job's: held until the driver
   // has read them at its start.
   std::optional<SetupLock> dataLock(std::in_place);
@@ -252,7 +291,10 @@ int RunPrint(const Options& o) {
   if (!o.previewDir.empty()) {
     // A booklet goes on both sides over the short edge, whatever the duplex setting says.
     const bool longEdge = dm.dm.dmDuplex == DMDUP_VERTICAL && dm.ex.dwFinishingMode != 1;
-    std::string err = WritePreviews(output.spool, o.previewDir, longEdge, o.quiet, progress);
+    const PRINFO* info = GetPrinterInfo(printer.model.c_str());
+    const int dpi = info && GetInternalDPI(info, dm.dm.dmPrintQuality) >= 1200 ? 1200 : 600;
+    std::string err =
+        WritePreviews(output.spool, o.previewDir, longEdge, dpi, o.previewDpi, o.quiet, progress);
     if (!err.empty()) return cleanup("previews: " + err);
   }
   if (!DeliverOutput(output, &error)) return Fail(error);

@@ -6,17 +6,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "model/datfile.h"
-#include "model/userpaper.h"
 #include "model/modeltable.h"
 #include "model/papernames.h"
 #include "model/printerlookup.h"
 #include "model/records.h"
+#include "model/userpaper.h"
 #include "platform/eng/driver_host.h"
 #include "platform/files/bare_name.h"
 #include "platform/files/files.h"
+#include "platform/files/host_read.h"
 #include "platform/files/temp_files.h"
 #include "platform/spool/spool.h"
 #include "platform/win/wstr.h"
@@ -42,15 +43,12 @@ std::string DataDir() {
   return VL_SHIPPED_DATA_DIR;
 }
 
+// Driver and model files larger than this are no files of the driver.
+constexpr size_t kLargestDriverFile = size_t(256) << 20;
+
 std::string ReadWhole(const fs::path& path, bool* ok) {
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  std::ifstream in(path, std::ios::binary);
-  *ok = false;
-  if (ec || !in) return {};
-  std::string bytes(size, '\0');
-  in.read(bytes.data(), std::streamsize(size));
-  *ok = in.gcount() == std::streamsize(size) && in.peek() == std::char_traits<char>::eof();
+  std::string bytes;
+  *ok = files::ReadHostFile(path.string(), &bytes, kLargestDriverFile).ok();
   return bytes;
 }
 
@@ -286,7 +284,8 @@ bool InstallPrintProcessor(HANDLE printer, const std::u16string& model, InstallS
 
 std::vector<std::string> ShippedModels() {
   std::vector<std::string> models;
-  std::ifstream in(fs::path(DataDir()) / "VARN.DAT");
+  bool ok = false;
+  std::istringstream in(ReadWhole(fs::path(DataDir()) / "VARN.DAT", &ok));
   std::string line, section;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -312,6 +311,9 @@ Printer OpenedPrinter(Printer p, const std::string& model) {
     return p;
   }
   LoadSourceNames(p);
+  // The user-defined papers of the settings INI, which the printer event
+  // merged the shipped ones into: a record may name one of them.
+  BuildUDPInfo(TRUE);
   return p;
 }
 

@@ -13,6 +13,7 @@
 #include "model/printerlookup.h"
 #include "model/records.h"
 #include "platform/win/wstr.h"
+#include "tools/print/installed_options.h"
 
 namespace vl::print {
 
@@ -42,33 +43,6 @@ bool IsNumber(const std::string& s, int* v) {
 
 bool IsUserSize(int id) {
   return id == VL_PAPER_CUSTOM || id == VL_PAPER_CUSTOM2 || id == VL_PAPER_CUSTOM3;
-}
-
-// "WxL", "WxLmm" or "WxLin" in 0.1 mm, rounded; false when malformed.
-bool ParseSize(const std::string& text, SHORT* width, SHORT* length) {
-  std::string s = text;
-  double unit = 10;  // 0.1 mm per millimetre
-  auto ends = [&](const char* suffix) {
-    const size_t n = std::strlen(suffix);
-    return s.size() > n && s.compare(s.size() - n, n, suffix) == 0;
-  };
-  if (ends("mm")) {
-    s.resize(s.size() - 2);
-  } else if (ends("in")) {
-    s.resize(s.size() - 2);
-    unit = 254;
-  }
-  const size_t x = s.find_first_of("xX");
-  if (x == std::string::npos) return false;
-  auto number = [&](const std::string& part, SHORT* out) {
-    double v = 0;
-    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
-    if (ec != std::errc() || end != part.data() + part.size() || !(v > 0) || v * unit > 32767)
-      return false;
-    *out = SHORT(std::lround(v * unit));
-    return true;
-  };
-  return number(s.substr(0, x), width) && number(s.substr(x + 1), length);
 }
 
 std::string Mm(SHORT tenths) {
@@ -123,23 +97,82 @@ void NupGrid(int n, LONG* columns, LONG* rows) {
   }
 }
 
+// The papers a name or ID on the command line stands for: the paper with
+// that ID, else those whose whole name or name without its size is the
+// name, else those whose name starts with it up to a blank ("Envelope").
+std::vector<const PaperRow*> PapersNamed(const std::vector<PaperRow>& papers,
+                                         const std::string& given) {
+  std::vector<const PaperRow*> found;
+  int id = 0;
+  if (IsNumber(given, &id)) {
+    for (const PaperRow& row : papers)
+      if (row.id == id) return {&row};
+    return {};
+  }
+  for (const PaperRow& row : papers)
+    if (SameName(row.name, given) || SameName(row.shortName, given)) found.push_back(&row);
+  if (!found.empty()) return found;
+  for (const PaperRow& row : papers)
+    if (NameMatches(row.name, given)) found.push_back(&row);
+  return found;
+}
+
+std::string Names(const std::vector<const PaperRow*>& rows) {
+  std::string out;
+  for (const PaperRow* row : rows)
+    out += (out.empty() ? "" : ", ") + row->shortName + " (" + std::to_string(row->id) + ")";
+  return out;
+}
+
+// The flag of dwJobTypeOption that says the PIN of a proof or secure job is
+// still to be given (the job dialog is due).
+constexpr DWORD kPinNotGiven = 0x2;
+
 }  // namespace
 
-bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std::string* error,
-                   const VLDEVMODE* base) {
-  PRINFO* info = GetPrinterInfo(printer.model.c_str());
-  if (!info) {
-    *error = "the model's data are not loaded";
+std::string PrivateJobProblem(const VLDEVMODE& dm) {
+  const VLDEVMODEEX& ex = dm.ex;
+  // A proof job of one copy prints as a normal job.
+  const bool privateJob = ex.wJobType == 2 || (ex.wJobType == 1 && dm.dm.dmCopies > 1);
+  if (!privateJob) return "";
+  const std::string kind = ex.wJobType == 1 ? "proof job" : "secure job";
+  if (ex.jobPin < 0 || ex.jobPin > 9999)
+    return "the settings make a " + kind + " with the PIN " + std::to_string(LONG(ex.jobPin)) +
+           ", and a PIN has four digits, 0000 to 9999: give it again in vl-props";
+  // No PIN stored (none given, or stripped from stored defaults): the job
+  // would ask for it as it starts, and a PIN nobody typed would go out.
+  if (ex.dwJobTypeOption & kPinNotGiven)
+    return "the settings make a " + kind +
+           " whose PIN is to be asked when it prints, and vl-print has no one to ask: give "
+           "the PIN in vl-props (Job options) and print with a settings file of it (vl-props "
+           "--save FILE, then vl-print --settings FILE)";
+  return "";
+}
+
+bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out,
+                   SettingsReport* report, const VLDEVMODE* base) {
+  *report = SettingsReport{};
+  auto fail = [&](const std::string& why) {
+    report->error = why;
     return false;
-  }
+  };
+  // An option value the printer does not take.
+  auto refuse = [&](const std::string& why) {
+    report->badOption = true;
+    return fail(why);
+  };
+  PRINFO* info = GetPrinterInfo(printer.model.c_str());
+  if (!info) return fail("the model's data are not loaded");
   static VLDEVMODE defaults;
   std::memset(&defaults, 0, sizeof defaults);
-  if (!SetDefaultVLDEVMODE(&defaults, printer.name.c_str(), printer.printer)) {
-    *error = "the model's default settings cannot be made";
-    return false;
-  }
+  if (!SetDefaultVLDEVMODE(&defaults, printer.name.c_str(), printer.printer))
+    return fail("the model's default settings cannot be made");
   static VLDEVMODE req;
   req = base ? *base : defaults;
+  // What the printer has installed, as its printer properties say.
+  const Installed installed = InstalledOf(printer, req);
+  req.ex.installedOptions = installed.options;
+  req.ex.SouceOption = installed.sourceOption;
   // Stored settings keep what the command line does not say.
   auto given = [&](std::initializer_list<const char*> names) {
     if (!base) return true;
@@ -151,63 +184,59 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
   VLDEVMODEEX& ex = req.ex;
   const std::string modelName = wstr::ToUtf8(printer.model);
 
-  // A paper of the model's list by name or ID; nullptr when there is none.
+  // A paper of the model by name or ID, said when there is none or several.
   const std::vector<PaperRow> papers = ModelPapers(printer.model);
-  auto findPaper = [&](const std::string& given) -> const PaperRow* {
-    int id = 0;
-    for (const PaperRow& row : papers)
-      if (NameMatches(row.name, given) || (IsNumber(given, &id) && id == row.id))
-        return SearchPaper(info, SHORT(row.id)) < 0 ? nullptr : &row;
-    return nullptr;
+  const PaperRow* named = nullptr;
+  auto findPaper = [&](const std::string& name, const char* option) {
+    const std::vector<const PaperRow*> rows = PapersNamed(papers, name);
+    if (rows.size() == 1) {
+      named = rows[0];
+      return true;
+    }
+    if (rows.empty())
+      return refuse("unknown paper \"" + name + "\" for " + modelName + " (see --list-papers)");
+    return refuse("paper \"" + name + "\" of " + option + " could be any of " +
+                  std::to_string(rows.size()) + " papers: " + Names(rows) +
+                  "; give one of them by its name or ID");
   };
   if (!o.paper.empty()) {
-    const PaperRow* row = findPaper(o.paper);
-    if (!row) {
-      *error = "unknown paper \"" + o.paper + "\" for " + modelName + " (see --list-papers)";
-      return false;
-    }
-    pub.dmPaperSize = SHORT(row->id);
+    if (!findPaper(o.paper, "--paper")) return false;
+    pub.dmPaperSize = SHORT(named->id);
     pub.dmFields |= DM_PAPERSIZE;
+    if (named->userDefined) {
+      // A user-defined paper prints at its own size.
+      pub.dmPaperWidth = SHORT(std::lround(named->widthMm * 10));
+      pub.dmPaperLength = SHORT(std::lround(named->lengthMm * 10));
+    }
   }
-  // A user size prints at the size given, inside the model's limits.
-  if (IsUserSize(pub.dmPaperSize) && (pub.dmFields & DM_PAPERSIZE)) {
-    const FREESIZEINFO* lim = GetFreePaperInfoForOptions(info, defaults.ex.installedOptions);
-    if (o.size.empty()) {
-      *error = "paper " + o.paper + " is a user size: give its width and length with --size";
-      return false;
+  // A user size prints at the size given, inside the size's limits; a stored
+  // one at the size it was stored with unless --size gives another.
+  if (IsUserSize(pub.dmPaperSize)) {
+    if (!o.size.empty()) {
+      FREESIZEINFO lim{};
+      const SHORT w = o.sizeWidth, l = o.sizeLength;
+      if (!GetUserSizeLimits(info, installed.options, pub.dmPaperSize, &lim) ||
+          w < lim.minWidth || w > lim.maxWidth || l < lim.minLength || l > lim.maxLength)
+        return refuse("user size " + Mm(w) + " x " + Mm(l) + " mm is outside what " + modelName +
+                      " prints on paper " + std::to_string(pub.dmPaperSize) + ": " +
+                      Mm(lim.minWidth) + " x " + Mm(lim.minLength) + " to " + Mm(lim.maxWidth) +
+                      " x " + Mm(lim.maxLength) + " mm");
+      pub.dmPaperWidth = w;
+      pub.dmPaperLength = l;
+    } else if (!o.paper.empty()) {
+      return refuse("paper " + o.paper +
+                    " is a user size: give its width and length with --size");
     }
-    SHORT w = 0, l = 0;
-    if (!ParseSize(o.size, &w, &l)) {
-      *error = "bad value \"" + o.size +
-               "\" for --size: WIDTHxLENGTH in millimetres, or in inches with \"in\"";
-      return false;
-    }
-    if (!lim || w < lim->minWidth || w > lim->maxWidth || l < lim->minLength ||
-        l > lim->maxLength) {
-      *error = "user size " + Mm(w) + " x " + Mm(l) + " mm is outside what " + modelName +
-               " prints" +
-               (lim ? ": " + Mm(lim->minWidth) + " x " + Mm(lim->minLength) + " to " +
-                          Mm(lim->maxWidth) + " x " + Mm(lim->maxLength) + " mm"
-                    : "");
-      return false;
-    }
-    pub.dmPaperWidth = w;
-    pub.dmPaperLength = l;
-    pub.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+    pub.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
   } else if (!o.size.empty()) {
-    *error = "--size needs a user-size paper (--paper 256, see --list-papers)";
-    return false;
+    return refuse("--size needs a user-size paper (--paper 256, see --list-papers)");
   }
   if (!o.fitPaper.empty()) {
-    const PaperRow* row = findPaper(o.fitPaper);
-    if (!row) {
-      *error = "unknown paper \"" + o.fitPaper + "\" for " + modelName + " (see --list-papers)";
-      return false;
-    }
+    if (!findPaper(o.fitPaper, "--fit")) return false;
     ex.fitpage |= VLFITPAGE_FIT;
-    ex.outputPaperSize = row->id;
-    ex.outputPaperWidth = SHORT(row->widthMm * 10 + 0.5);
-    ex.outputPaperLength = SHORT(row->lengthMm * 10 + 0.5);
+    ex.outputPaperSize = named->id;
+    ex.outputPaperWidth = SHORT(named->widthMm * 10 + 0.5);
+    ex.outputPaperLength = SHORT(named->lengthMm * 10 + 0.5);
   }
   if (!o.source.empty()) {
     int id = 0;
@@ -215,21 +244,19 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
     for (const auto& [sid, name] : ModelSources(printer.model))
       if ((!name.empty() && NameMatches(name, o.source)) ||
           (IsNumber(o.source, &id) && id == sid)) {
+        if (const std::string why = MissingSource(sid, installed); !why.empty())
+          return refuse("paper source \"" + o.source + "\" is not installed: " + why +
+                        " (vl-props --device changes what is installed)");
         pub.dmDefaultSource = SHORT(sid);
         found = true;
         break;
       }
-    if (!found) {
-      *error = "unknown paper source \"" + o.source + "\" for " + modelName;
-      return false;
-    }
+    if (!found) return refuse("unknown paper source \"" + o.source + "\" for " + modelName);
     pub.dmFields |= DM_DEFAULTSOURCE;
   }
   if (o.media >= 0) {
-    if (SearchMediatype(info, SHORT(o.media)) < 0) {
-      *error = "media type " + std::to_string(o.media) + " is not offered by " + modelName;
-      return false;
-    }
+    if (SearchMediatype(info, SHORT(o.media)) < 0)
+      return refuse("media type " + std::to_string(o.media) + " is not offered by " + modelName);
     // The driver reads the high nibble on envelopes and the low one on
     // other papers: both take the media type.
     ex.mediaTypeCode = WORD((ex.mediaTypeCode & ~0xFF) | o.media | o.media << 4);
@@ -238,16 +265,22 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
     pub.dmOrientation = SHORT(o.orientation);
     pub.dmFields |= DM_ORIENTATION;
   }
+  const bool duplexUnit = (installed.options & VLOPT_DUPLEX) != 0;
   if (o.duplex) {
-    if (o.duplex > 1 && !(info->flags & PI_DUPLEX)) {
-      *error = modelName + " does not print on both sides";
-      return false;
-    }
+    if (o.duplex > 1 && !(info->flags & PI_DUPLEX))
+      return refuse(modelName + " does not print on both sides");
+    if (o.duplex > 1 && !duplexUnit)
+      return refuse("--duplex " + std::string(o.duplex == 2 ? "long" : "short") +
+                    ": the printer has no duplex unit installed (vl-props --device changes what "
+                    "is installed)");
     pub.dmDuplex = SHORT(o.duplex);
     pub.dmFields |= DM_DUPLEX;
   }
   const bool layoutGiven = given({"--booklet", "--nup", "--right-to-left", "--signature"});
   if (layoutGiven && o.booklet) {
+    if (!duplexUnit)
+      return refuse("--booklet: a booklet is printed on both sides, and the printer has no "
+                    "duplex unit installed (vl-props --device changes what is installed)");
     ex.dwFinishingMode = 1;
     ex.bookletFlags = o.rightToLeft ? ex.bookletFlags | VLBOOKLET_RIGHTTOLEFT
                                     : ex.bookletFlags & ~VLBOOKLET_RIGHTTOLEFT;
@@ -280,10 +313,9 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
   pub.dmFields |= DM_COLOR;
   if (o.quality) {
     SHORT q = SearchQuality(info, o.quality);
-    if (q == -1 && GetInternalDPI(info, -1) != o.quality) {
-      *error = "quality " + std::to_string(o.quality) + " dpi is not offered by " + modelName;
-      return false;
-    }
+    if (q == -1 && GetInternalDPI(info, -1) != o.quality)
+      return refuse("quality " + std::to_string(o.quality) + " dpi is not offered by " +
+                    modelName);
     pub.dmPrintQuality = q;
     pub.dmFields |= DM_PRINTQUALITY;
   }
@@ -293,12 +325,12 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
     else
       ex.fDriverOption2 &= WORD(~VLDRVOPT2_ROPMULTICOLOR);
   }
+  // Stored settings that ask for what the printer lacks are repaired, and
+  // said so; what the command line asks for was checked above.
+  report->repaired = FitToInstalled(printer, installed, &req);
 
   *out = defaults;
-  if (!MergeEnvironment(out, &req.dm)) {
-    *error = "the settings do not fit the model";
-    return false;
-  }
+  if (!MergeEnvironment(out, &req.dm)) return fail("the settings do not fit the model");
   // The merge drops a media type the paper source cannot feed; say so
   // rather than print without it.
   if (o.media >= 0 && (out->ex.mediaTypeCode & 0xF) != o.media) {
@@ -308,19 +340,24 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, std
       if (id == o.media) mediaName = name;
     for (const auto& [id, name] : ModelSources(printer.model)) {
       if (id == pub.dmDefaultSource) sourceName = name;
-      if (caps & SourceBit(id)) able += (able.empty() ? "" : ", ") + name;
+      if (caps & SourceBit(id) && MissingSource(id, installed).empty())
+        able += (able.empty() ? "" : ", ") + name;
     }
-    *error = "media type " + std::to_string(o.media) + " (" + mediaName +
-             ") cannot be fed from the paper source " + sourceName + "; " +
-             (able.empty() ? modelName + " feeds it from no source"
-                           : "give --source with one of: " + able);
-    return false;
+    return refuse("media type " + std::to_string(o.media) + " (" + mediaName +
+                  ") cannot be fed from the paper source " + sourceName + "; " +
+                  (able.empty() ? modelName + " feeds it from no source"
+                                : "give --source with one of: " + able));
   }
-  if (o.mono && out->ex.colorOutput == 1) {
-    *error = "monochrome printing could not be set";
-    return false;
-  }
+  if (o.mono && out->ex.colorOutput == 1) return fail("monochrome printing could not be set");
   return true;
+}
+
+bool BuildSettings(const Printer& printer, const Options& options, VLDEVMODE* dm,
+                   std::string* error, const VLDEVMODE* base) {
+  SettingsReport report;
+  const bool ok = BuildSettings(printer, options, dm, &report, base);
+  *error = report.error;
+  return ok;
 }
 
 }  // namespace vl::print

@@ -1,13 +1,14 @@
 #include "tools/print/stored_settings.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "model/devmode_defaults.h"
 #include "platform/files/files.h"
+#include "platform/files/host_read.h"
 #include "platform/spool/props/props.h"
 #include "platform/spool/spool.h"
 #include "platform/spool/user_devmode.h"
@@ -44,19 +45,11 @@ std::vector<BYTE> printerDevMode(HANDLE printer) {
 }  // namespace
 
 bool ReadSettingsFile(const std::string& path, std::vector<BYTE>* devmode, std::string* error) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    *error = "no settings file " + path;
-    return false;
-  }
-  if (fs::file_size(path, ec) > kLargestFile) {
-    *error = path + " is no settings file: it is too large";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    *error = "cannot read " + path;
+  std::vector<BYTE> bytes;
+  const files::HostRead r = files::ReadHostFile(path, &bytes, kLargestFile);
+  if (!r.ok()) {
+    *error = r.error == EFBIG ? path + " is no settings file: it is too large"
+                              : "cannot read the settings file " + path + ": " + r.why;
     return false;
   }
   if (!wholeDevMode(bytes)) {

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "model/devmode.h"
+#include "platform/files/host_read.h"
 #include "platform/spool/props/props.h"
 #include "platform/spool/spool.h"
 #include "platform/spool/user_devmode.h"
@@ -124,17 +125,14 @@ bool parse(int argc, char** argv, Options* o, std::string* error) {
       if (v == "-") {
         text << std::cin.rdbuf();
       } else {
-        std::error_code ec;
-        if (fs::is_directory(v, ec)) {
-          *error = "cannot read the script " + v + ": " + std::strerror(EISDIR);
+        std::string bytes;
+        const files::HostRead r =
+            files::ReadHostFile(v, &bytes, size_t(1) << 20, files::ReadFrom::AnyStream);
+        if (!r.ok()) {
+          *error = "cannot read the script " + v + ": " + r.why;
           return false;
         }
-        std::ifstream in(v);
-        if (!in) {
-          *error = "cannot read the script " + v + ": " + std::strerror(errno);
-          return false;
-        }
-        text << in.rdbuf();
+        text << bytes;
       }
       o->script += text.str() + "\n";
     } else if (a == "--png") {

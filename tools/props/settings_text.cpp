@@ -6,6 +6,7 @@
 #include "model/records.h"
 #include "outside/printproc/poster_layout.h"
 #include "platform/win/wstr.h"
+#include "tools/print/installed_options.h"
 #include "tools/print/model_lists.h"
 
 namespace vl::props {
@@ -66,16 +67,22 @@ std::string WatermarkText(const VLDEVMODEEX& ex) {
 
 }  // namespace
 
-std::string SettingsText(const vl::print::Printer& printer, const VLDEVMODE& dm) {
+std::string SettingsText(const vl::print::Printer& printer, const VLDEVMODE& stored) {
+  // What prints: the settings as the printer's installed options allow them.
+  VLDEVMODE dm = stored;
+  const vl::print::Installed installed{dm.ex.installedOptions, dm.ex.SouceOption};
+  const std::vector<std::string> repaired = vl::print::FitToInstalled(printer, installed, &dm);
   const DEVMODEW& pub = dm.dm;
   const VLDEVMODEEX& ex = dm.ex;
   std::string out;
   out += line("printer", wstr::ToUtf8(printer.name));
+  // The paper as the Setup page names it, a user size and a user-defined
+  // paper with their own size.
   std::string paper = std::to_string(pub.dmPaperSize);
-  for (const auto& row : vl::print::ModelPapers(printer.model))
-    if (row.id == pub.dmPaperSize) paper += " " + row.name;
-  if (pub.dmPaperSize == DMPAPER_USER || pub.dmPaperSize == 263 || pub.dmPaperSize == 264)
-    paper += ", " + mm(pub.dmPaperWidth) + " x " + mm(pub.dmPaperLength) + " mm";
+  const std::string name =
+      vl::print::PaperText(printer.model, pub.dmPaperSize, pub.dmPaperWidth, pub.dmPaperLength);
+  paper += name.empty() ? " (" + mm(pub.dmPaperWidth) + " x " + mm(pub.dmPaperLength) + " mm)"
+                        : " " + name;
   out += line("paper", paper);
   out += line("orientation", pub.dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait");
   out += line("source", named(pub.dmDefaultSource, vl::print::ModelSources(printer.model)));
@@ -98,13 +105,14 @@ std::string SettingsText(const vl::print::Printer& printer, const VLDEVMODE& dm)
                               (ex.nupPages > 1 ? "s" : "") + " per sheet");
   out += line("watermark", WatermarkText(ex));
   out += line("pipeline", (ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) ? "banded" : "direct");
-  std::string installed;
-  auto add = [&](const char* what) { installed += (installed.empty() ? "" : ", ") + std::string(what); };
+  std::string options;
+  auto add = [&](const char* what) { options += (options.empty() ? "" : ", ") + std::string(what); };
   if (ex.installedOptions & VLOPT_DUPLEX) add("duplex unit");
   if (ex.installedOptions & VLOPT_FINISHER) add("finisher");
   if (ex.installedOptions & VLOPT_HDD) add("hard disk");
   if (ex.installedOptions & VLOPT_JOBSPOOL) add("job spool");
-  out += line("installed", installed.empty() ? "nothing optional" : installed);
+  out += line("installed", options.empty() ? "nothing optional" : options);
+  for (const std::string& r : repaired) out += line("not installed", r);
   return out;
 }
 
