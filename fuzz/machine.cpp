@@ -1,7 +1,11 @@
 #include "fuzz/machine.h"
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,10 +24,33 @@ std::string BinDir() {
   return path.substr(0, path.rfind('/'));
 }
 
+// The folder machine roots go in: memory (/dev/shm) where there is one, so
+// that the many small writes and syncs of settings files cost no disk time.
+std::string TempFolder() {
+  struct stat st;
+  if (::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0)
+    return "/dev/shm";
+  return "/tmp";
+}
+
+// Roots of fuzzing processes that ended without their exit handlers (a
+// finding, a time-out, a kill) go when the next one starts.
+void RemoveLeftRoots(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    long pid = 0;
+    if (std::sscanf(name.c_str(), "vl-fuzz-%ld-", &pid) != 1 || pid <= 0) continue;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+  }
+}
+
 const std::string& Root() {
   static const std::string root = [] {
-    char tmpl[] = "/tmp/vl-fuzz-XXXXXX";
-    std::string r = mkdtemp(tmpl) ? tmpl : "/tmp/vl-fuzz";
+    const std::string folder = TempFolder();
+    RemoveLeftRoots(folder);
+    std::string tmpl = folder + "/vl-fuzz-" + std::to_string(::getpid()) + "-XXXXXX";
+    std::string r = mkdtemp(tmpl.data()) ? tmpl : folder + "/vl-fuzz";
     files::SetMachineRoot(r);
     files::MachineRoot();
     fs::create_directories(files::HostPath(files::DriverDirectory()));

@@ -18,6 +18,15 @@
 #include "model/userpaper.h"
 #include "outside/colourcache/image_builder.h"
 #include "platform/files/files.h"
+#include "platform/registry/registry.h"
+#include "platform/res/res.h"
+#include "platform/rpc/ndr.h"
+#include "platform/rpc/pdu.h"
+#include "platform/spool/props/props.h"
+#include "platform/spool/spool.h"
+#include "platform/svc/svc.h"
+#include "ui/presets/presetcapture.h"
+#include "ui/presets/presetfile.h"
 #include "tools/jobfile/page_png.h"
 #include "tools/print/options.h"
 #include "tools/print/print_job.h"
@@ -227,6 +236,233 @@ void PjlSeeds() {
            t("\x1b%-12345X@PJL EOJ") + t(std::string(300, 'j')) + std::string("\"\0\x1b\0", 4));
 }
 
+std::string Bytes(const std::vector<uint8_t>& v) {
+  return std::string(v.begin(), v.end());
+}
+
+// What a client sends: a bind to the sensor-density interface, then calls.
+void RpcSeeds() {
+  namespace pdu = rpc::pdu;
+  const rpc::SyntaxId sensor{*rpc::ParseUuid("704d3ef4-f563-4eb1-bd99-5bd8835679f4"), 1, 0};
+  auto bind = [&](uint16_t maxFrag) {
+    pdu::Bind b;
+    b.maxXmitFrag = b.maxRecvFrag = maxFrag;
+    b.contexts = {{0, sensor, {rpc::NdrTransferSyntax()}}};
+    return Bytes(pdu::EncodeBind(1, b));
+  };
+  // RpcGetSensorDensity's stub: the long, the pipe's chunks, the empty chunk.
+  auto stub = [](const std::vector<std::string>& chunks) {
+    rpc::ndr::Writer w;
+    w.Long(0);
+    for (const std::string& c : chunks) {
+      w.UnsignedLong(uint32_t(c.size()));
+      w.Bytes(rpc::ndr::View(reinterpret_cast<const uint8_t*>(c.data()), c.size()));
+    }
+    w.UnsignedLong(0);
+    return w.Data();
+  };
+  auto call = [](uint32_t id, uint16_t opnum, const std::vector<uint8_t>& stub, uint16_t maxFrag) {
+    std::string out;
+    for (const auto& f : pdu::EncodeRequest(id, 0, opnum, stub, maxFrag)) out += Bytes(f);
+    return out;
+  };
+  Seed("rpc_connection", "share-call",
+       bind(4280) + call(2, 0, stub({std::string("vellora", 8)}), 4280));
+  // A name over the request's 1000 bytes in two chunks, in fragments of the least size.
+  Seed("rpc_connection", "long-name-fragments",
+       bind(pdu::kMinFragSize) +
+           call(2, 0, stub({std::string(900, 'n'), std::string(700, 'm')}), pdu::kMinFragSize));
+  Seed("rpc_connection", "stop-and-unknown-procedure",
+       bind(4280) + call(2, 1, {}, 4280) + call(3, 7, stub({"x"}), 4280) +
+           call(4, 0, stub({"nobody"}), 4280));
+}
+
+// Dialog templates as the resource compiler wrote them into the dialog DLL.
+void DialogSeeds() {
+  const std::string dll = fuzz::Read(fuzz::BinDir() + "/VARNRLOC.DLL");
+  std::vector<res::Entry> entries;
+  if (!res::Read(std::vector<BYTE>(dll.begin(), dll.end()), entries)) return;
+  for (const res::Entry& e : entries) {
+    if (!e.type.numeric || e.type.id != 5 || !e.name.numeric) continue;
+    // The preset-name dialog, the about box and the Setup page's template.
+    for (WORD id : {WORD(2100), WORD(1000), WORD(100)})
+      if (e.name.id == id)
+        Seed("dialog_template", "template-" + std::to_string(id), Bytes(e.data));
+  }
+}
+
+// Registry values and small language resource files (from the resource
+// writer) for the language-aware loading.
+void LangSeeds() {
+  // Strings 1-8 in English, German and Japanese under the same IDs, a
+  // picture and a named resource.
+  auto file = [](const std::vector<WORD>& languages, WORD offset) {
+    std::vector<res::String> strings;
+    for (WORD language : languages)
+      for (WORD id = 1; id <= 8; ++id)
+        strings.push_back({language, WORD(id + (offset ? offset * (language == 1031) : 0)),
+                           u"text " + std::u16string(1, char16_t(u'0' + id))});
+    std::vector<res::Entry> entries;
+    res::AddStringTables(strings, entries);
+    res::Entry picture;
+    picture.type.id = 2;  // RT_BITMAP
+    picture.name.id = 420;
+    picture.language = languages[0];
+    picture.data = {0x28, 0, 0, 0};
+    res::Entry named;
+    named.type.id = 10;  // RT_RCDATA
+    named.name.numeric = false;
+    named.name.name = u"NAMED";
+    named.data = {1, 2, 3};
+    entries.push_back(picture);
+    entries.push_back(named);
+    return Bytes(res::Write(entries));
+  };
+  // LanguageID 1041 and the German offset 7000 from the DLL's subkey, on a
+  // DLL with its languages side by side.
+  Seed("lang_resources", "offsets-registry",
+       std::string(1, char(1 | 8)) + std::string(1, '\4') + U32(1041) + std::string(1, '\1') +
+           U16(1031) + std::string(1, '\4') + U32(7000) + file({1033, 1031}, 7000));
+  // A German user on a DLL with its languages under the same IDs.
+  Seed("lang_resources", "thread-locale-german",
+       std::string(1, char(2 << 5)) + file({1033, 1031, 1041}, 0));
+  // The "%s" name renamed by an override value (UTF-16 text) to the fixed name.
+  std::string over;
+  for (char c : std::string("FUZZLANG.DLL")) over += std::string{c, '\0'};
+  over += std::string(2, '\0');
+  Seed("lang_resources", "override-placeholder",
+       std::string(1, char(4 | 16 | 2)) + std::string(1, '\2') + U16(2057) +
+           U16(unsigned(over.size())) + over + file({1033}, 0));
+}
+
+// A host folder of a registry key, found by its name file.
+std::string KeyFolder(const std::string& parent, const std::string& name) {
+  for (const auto& e : fs::directory_iterator(parent))
+    if (e.is_directory() && fuzz::Read(e.path().string() + "/.name") == name)
+      return e.path().string();
+  return {};
+}
+
+// The files the registry wrote for a key with values of each kind and a subkey.
+void RegistrySeeds() {
+  HKEY key, child;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Fuzz", 0, nullptr, 0, KEY_ALL_ACCESS,
+                      nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return;
+  const DWORD number = 1041;
+  RegSetValueExW(key, u"LanguageID", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
+  RegSetValueExW(key, u"", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"default"), 16);
+  RegSetValueExW(key, u"Empty", 0, REG_BINARY, nullptr, 0);
+  RegSetValueExW(key, u"Gr\u00fc\u00dfe", 0, REG_BINARY, reinterpret_cast<const BYTE*>("\1\2\3"), 3);
+  RegCreateKeyExW(key, u"Child", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr);
+  RegSetValueExW(child, u"1031", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
+  RegCloseKey(child);
+  RegCloseKey(key);
+  const std::string dir = KeyFolder(KeyFolder(fuzz::Root() + "/registry/HKLM", "SOFTWARE"), "Fuzz");
+  const std::string sub = dir.empty() ? std::string() : KeyFolder(dir, "Child");
+  if (sub.empty()) return;
+  const std::string values = fuzz::Read(dir + "/.values");
+  Seed("registry_records", "values", values);
+  Seed("registry_records", "values-child",
+       values + std::string(1, '\0') + fuzz::Read(sub + "/.name") + std::string(1, '\0') +
+           fuzz::Read(sub + "/.values"));
+}
+
+// The records the manager wrote for a service that depends on another.
+void ServiceSeeds() {
+  SC_HANDLE m = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+  if (!m) return;
+  SC_HANDLE dep = CreateServiceW(m, u"FuzzDep", u"Dependency", SERVICE_ALL_ACCESS,
+                                 SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
+                                 SERVICE_ERROR_NORMAL, u"C:\\WINDOWS\\dep.exe", nullptr, nullptr,
+                                 nullptr, nullptr, nullptr);
+  SC_HANDLE svc = CreateServiceW(m, u"FuzzSvc", u"Fuzzed service", SERVICE_ALL_ACCESS,
+                                 SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START,
+                                 SERVICE_ERROR_NORMAL, u"\"C:\\Program Files\\svc.exe\" -x",
+                                 u"Group", nullptr, u"FuzzDep\0Spooler\0", nullptr, nullptr);
+  if (svc) {
+    SERVICE_STATUS status;
+    StartServiceW(svc, 0, nullptr);
+    ControlService(svc, SERVICE_CONTROL_INTERROGATE, &status);
+  }
+  const std::string folder = files::MachineRoot() + "/services/";
+  const std::string svcRecord = fuzz::Read(folder + "46555a5a535643.rec");
+  const std::string depRecord = fuzz::Read(folder + "46555a5a444550.rec");
+  if (!svcRecord.empty()) Seed("service_records", "depends-running", svcRecord + std::string(1, '\0') + depRecord);
+  if (!depRecord.empty()) Seed("service_records", "dependency", depRecord);
+  for (SC_HANDLE h : {svc, dep})
+    if (h) {
+      DeleteService(h);
+      CloseServiceHandle(h);
+    }
+  CloseServiceHandle(m);
+}
+
+// The spooler's records of the printer the print command installed, with
+// its default settings stored as vl-props --printer-defaults stores them.
+void SpoolSeeds() {
+  DWORD need = 0, count = 0;
+  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &need, &count);
+  std::vector<BYTE> list(need);
+  if (need && EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, list.data(), need, &need, &count) &&
+      count) {
+    LPWSTR name = reinterpret_cast<PRINTER_INFO_2W*>(list.data())->pPrinterName;
+    HANDLE h = nullptr;
+    if (OpenPrinterW(name, &h, nullptr)) {
+      VLDEVMODE dm;
+      DWORD size = 0;
+      GetPrinterW(h, 2, nullptr, 0, &size);
+      std::vector<BYTE> info(size);
+      if (DocumentPropertiesW(nullptr, h, name, &dm.dm, nullptr, DM_OUT_BUFFER) == 1 && size &&
+          GetPrinterW(h, 2, info.data(), size, &size)) {
+        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = &dm.dm;
+        SetPrinterW(h, 2, info.data(), 0);
+      }
+      ClosePrinter(h);
+    }
+  }
+  const std::string folder = files::MachineRoot() + "/spooler/";
+  std::string printer, driver;
+  for (const auto& f : fs::directory_iterator(folder + "printers"))
+    if (f.path().extension() == ".rec") printer = fuzz::Read(f.path().string());
+  for (const auto& f : fs::directory_iterator(folder + "drivers"))
+    if (f.path().extension() == ".rec") driver = fuzz::Read(f.path().string());
+  if (printer.empty() || driver.empty()) return;
+  Seed("spool_records", "printer", printer);
+  Seed("spool_records", "printer-and-driver", printer + std::string(1, '\0') + driver);
+}
+
+// Scripts as a person writes them for vl-props.
+void ScriptSeeds() {
+  Seed("props_script", "pages",
+       "page 2\ntype \"Copies:\" \"3\"\npage \"Image\"\nkey tab\nkey space\npage 1\npick 111 #1\nok\n");
+  Seed("props_script", "cancel", "# change and cancel\nclick 142; key escape; wait 250; cancel\n");
+  Seed("props_script", "device-sharing",
+       "#device\npage \"Sharing\"; click \"Shared as:\"; type 104 \"vellora\"; ok\n");
+}
+
+// Set files of the model's defaults and of settings captured from a DEVMODE.
+void PresetSeeds() {
+  const char16_t* model = kModels[0];
+  GetBinaryFileDataEx(model, nullptr, TRUE);
+  PresetSlot own{};
+  own.info = *GetPrinterInfo(model);
+  own.ui = *GetUIDefauleTBL(model);
+  BYTE image[VL_PRESET_FILE_SIZE];
+  EncodePresetFile(own, image);
+  Seed("preset_file", "model-defaults", Bytes(image, sizeof image));
+  VLDEVMODE dm;
+  AllDefaultVLDEVMODE(&dm, GetPrinterInfo(model), u"Printer", model);
+  dm.dm.dmCopies = 4;
+  dm.dm.dmOrientation = 2;
+  dm.ex.nupOrder = 0x40004;
+  PresetSlot captured{};
+  CapturePreset(own, dm, &captured);
+  captured.ui.UDDriverSetting_Pinfof = 1;
+  EncodePresetFile(captured, image);
+  Seed("preset_file", "captured-with-paper", Bytes(image, sizeof image));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,5 +477,13 @@ int main(int argc, char** argv) {
   PictureSeeds();
   PjlSeeds();
   JobSeeds();
+  RpcSeeds();
+  DialogSeeds();
+  LangSeeds();
+  RegistrySeeds();
+  ServiceSeeds();
+  SpoolSeeds();
+  ScriptSeeds();
+  PresetSeeds();
   return 0;
 }

@@ -3,6 +3,8 @@
 #include "ui/extern/colourcache.h"
 
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -16,6 +18,34 @@ struct Transform {
   std::vector<uint8_t> image;
 };
 
+// The transforms built in this process, by the records they were built
+// from: a job asks for the same few (image and graphics sets, first page
+// and body) at every document, and building one computes a whole grid.
+struct Built {
+  ColorCacheParams params;
+  ColorCacheAdjust adjust;
+  std::vector<uint8_t> image;
+};
+constexpr size_t kBuiltKept = 8;
+std::mutex g_builtLock;
+std::deque<Built> g_built;
+
+std::vector<uint8_t> TransformImage(const ColorCacheParams& params, const ColorCacheAdjust& adjust) {
+  {
+    std::lock_guard g(g_builtLock);
+    for (const Built& b : g_built)
+      if (std::memcmp(&b.params, &params, sizeof params) == 0 &&
+          std::memcmp(&b.adjust, &adjust, sizeof adjust) == 0)
+        return b.image;
+  }
+  std::vector<uint8_t> image =
+      colourcache::Serialise(colourcache::BuildPrinterTransform(params, adjust));
+  std::lock_guard g(g_builtLock);
+  if (g_built.size() == kBuiltKept) g_built.pop_front();
+  g_built.push_back(Built{params, adjust, image});
+  return image;
+}
+
 }  // namespace
 
 COLOURCACHE_EXPORT HANDLE CreateColorTransformCCMCache(const ColorCacheParams* params,
@@ -24,7 +54,7 @@ COLOURCACHE_EXPORT HANDLE CreateColorTransformCCMCache(const ColorCacheParams* p
   if (!params || !adjust) return nullptr;
   auto* t = new (std::nothrow) Transform;
   if (!t) return nullptr;
-  t->image = colourcache::Serialise(colourcache::BuildPrinterTransform(*params, *adjust));
+  t->image = TransformImage(*params, *adjust);
   return t;
 }
 

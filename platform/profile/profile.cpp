@@ -8,9 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/files/files.h"
@@ -24,6 +25,10 @@ struct Ini {
   Encoding encoding = Encoding::Utf8;
   std::u16string eol = u"\r\n";
   std::vector<std::u16string> lines;
+  // Of a file kept for reading: the first header line of each section by
+  // its upper-cased name, so that a key read does not walk the whole file.
+  bool indexed = false;
+  std::unordered_map<std::u16string, size_t> sections;
 };
 
 bool isBlank(char16_t c) {
@@ -90,6 +95,15 @@ Ini decode(const std::string& bytes) {
       ++end;
     start = end + 1;
   }
+  return ini;
+}
+
+// The file with its section index, for reading only.
+Ini indexed(Ini ini) {
+  std::u16string_view name;
+  for (size_t i = 0; i < ini.lines.size(); ++i)
+    if (sectionOf(ini.lines[i], name)) ini.sections.emplace(wstr::Upper(name), i);
+  ini.indexed = true;
   return ini;
 }
 
@@ -163,13 +177,14 @@ DWORD errorOf(int err) {
 }
 
 // Parsed files kept while their identity on disk is unchanged; a write
-// replaces the file by rename, which gives it a new inode.
+// replaces the file by rename, which gives it a new inode. Readers share
+// the kept lines rather than copy a whole file for every key they read.
 struct CacheEntry {
   ino_t ino;
   off_t size;
   timespec mtime;
   timespec ctime;
-  Ini ini;
+  std::shared_ptr<const Ini> ini;
 };
 
 std::mutex g_cacheLock;
@@ -178,9 +193,9 @@ std::map<std::string, CacheEntry>& cache() {
   return *c;
 }
 
-std::optional<Ini> load(const std::string& host) {
+std::shared_ptr<const Ini> load(const std::string& host) {
   struct stat st;
-  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   {
     std::lock_guard g(g_cacheLock);
     auto it = cache().find(host);
@@ -193,8 +208,8 @@ std::optional<Ini> load(const std::string& host) {
   }
   std::string bytes;
   int err = 0;
-  if (!readAll(host, bytes, err)) return std::nullopt;
-  Ini ini = decode(bytes);
+  if (!readAll(host, bytes, err)) return nullptr;
+  auto ini = std::make_shared<const Ini>(indexed(decode(bytes)));
   struct stat after;
   if (::stat(host.c_str(), &after) == 0 && after.st_ino == st.st_ino &&
       after.st_size == off_t(bytes.size())) {
@@ -204,8 +219,50 @@ std::optional<Ini> load(const std::string& host) {
   return ini;
 }
 
+// The host files that Windows names were found at, per machine root.
+// Finding one walks every folder of its path without regard to case, and
+// the model and settings files are read key by key, thousands of times a
+// run; a kept file is used while it is there, then its name is looked up
+// again.
+struct FoundName {
+  std::string root;
+  std::string host;
+};
+std::mutex g_namesLock;
+std::unordered_map<std::u16string, FoundName>& foundNames() {
+  static auto* n = new std::unordered_map<std::u16string, FoundName>;
+  return *n;
+}
+
+// The file a reader reads, NULL when it is not there.
+std::shared_ptr<const Ini> loadByName(LPCWSTR fileName) {
+  std::u16string_view f = wstr::View(fileName);
+  if (f.empty()) return nullptr;
+  std::string root = files::MachineRoot();
+  std::u16string name(f);
+  std::string kept;
+  {
+    std::lock_guard g(g_namesLock);
+    auto it = foundNames().find(name);
+    if (it != foundNames().end() && it->second.root == root) kept = it->second.host;
+  }
+  if (!kept.empty())
+    if (auto ini = load(kept)) return ini;
+  std::string host = hostFileName(fileName);
+  auto ini = host.empty() ? nullptr : load(host);
+  if (ini) {
+    std::lock_guard g(g_namesLock);
+    foundNames()[std::move(name)] = {std::move(root), std::move(host)};
+  }
+  return ini;
+}
+
 // Index of the first header line of the section, or -1.
 long findSection(const Ini& ini, std::u16string_view section) {
+  if (ini.indexed) {
+    auto it = ini.sections.find(wstr::Upper(section));
+    return it == ini.sections.end() ? -1 : long(it->second);
+  }
   std::u16string_view name;
   for (size_t i = 0; i < ini.lines.size(); ++i)
     if (sectionOf(ini.lines[i], name) && wstr::EqualI(name, section)) return long(i);
@@ -406,8 +463,7 @@ bool replaceSection(Ini& ini, std::u16string_view sec, const profile::Entries& e
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer,
                                DWORD size, LPCWSTR fileName) {
   if (!buffer || size == 0) return 0;
-  std::string host = hostFileName(fileName);
-  std::optional<Ini> ini = host.empty() ? std::nullopt : load(host);
+  std::shared_ptr<const Ini> ini = loadByName(fileName);
 
   if (!section) {
     std::vector<std::u16string> names;
@@ -466,8 +522,7 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 
 DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR fileName) {
   if (!buffer || size == 0) return 0;
-  std::string host = hostFileName(fileName);
-  std::optional<Ini> ini = host.empty() ? std::nullopt : load(host);
+  std::shared_ptr<const Ini> ini = loadByName(fileName);
   std::vector<std::u16string> lines;
   long header = (ini && section) ? findSection(*ini, trim(section)) : -1;
   if (header >= 0) {
@@ -524,9 +579,8 @@ WriteLock::~WriteLock() {
 
 Entries ReadSection(LPCWSTR section, LPCWSTR fileName) {
   Entries out;
-  std::string host = hostFileName(fileName);
-  if (host.empty() || !section) return out;
-  std::optional<Ini> ini = load(host);
+  if (!section) return out;
+  std::shared_ptr<const Ini> ini = loadByName(fileName);
   long header = ini ? findSection(*ini, trim(section)) : -1;
   if (header < 0) return out;
   std::u16string_view k, v;

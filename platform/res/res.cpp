@@ -145,8 +145,11 @@ void callEntry(Module* m, DWORD reason) {
 
 // At the normal end of the process each code module still loaded hears
 // DLL_PROCESS_DETACH, as Windows tells its DLLs at exit. One handler is
-// registered per load, after the module's own static objects, so each
-// module is told (last loaded first) before its statics are destroyed.
+// registered per load of a module with an entry point, after the module's
+// own static objects, so each module is told (last loaded first) before its
+// statics are destroyed. A module freed before the end leaves the list, so
+// a process that loads and frees a module call after call keeps only the
+// handlers (exit handlers cannot be taken back), not a list that grows.
 void detachAtExit() {
   Module* m = nullptr;
   {
@@ -265,7 +268,7 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
   s.byHost[host] = m;
   g.unlock();
   callEntry(m, kProcessAttach);
-  if (m->dl) {
+  if (m->dl && ::dlsym(m->dl, "VL_DllInitialize")) {
     {
       std::lock_guard again(s.lock);
       s.atExit.push_back(m->serial);
@@ -293,6 +296,8 @@ BOOL FreeLibrary(HMODULE module) {
     m = *it;
     s.modules.erase(it);
     s.byHost.erase(m->host);
+    auto told = std::find(s.atExit.begin(), s.atExit.end(), m->serial);
+    if (told != s.atExit.end()) s.atExit.erase(told);
   }
   callEntry(m, kProcessDetach);
   if (m->dl) ::dlclose(m->dl);

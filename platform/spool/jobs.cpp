@@ -33,6 +33,11 @@ void removeOutput(const Job& j) {
   if (!j.outPath.empty()) ::unlink(j.outPath.c_str());
 }
 
+// A process remembers its jobs still spooling and the last of those that
+// ended, as a spooler forgets the jobs it has printed; a process that prints
+// job after job does not grow by each.
+constexpr size_t kEndedJobsKept = 256;
+
 }  // namespace
 
 namespace spool {
@@ -47,6 +52,15 @@ void CloseJob(Handle* h, DWORD status) {
     bool cancelled = it->second.status & JOB_STATUS_DELETED;
     it->second.status = cancelled ? JOB_STATUS_DELETED : status;
     if (it->second.status & JOB_STATUS_DELETED) removeOutput(it->second);
+    it->second.endSerial = ++s.endSerials;
+    s.ended.push_back({h->jobId, it->second.endSerial});
+    if (s.ended.size() > kEndedJobsKept) {
+      // Unless the ID went to a newer job meanwhile (another machine root).
+      auto oldest = s.jobs.find(s.ended.front().first);
+      if (oldest != s.jobs.end() && oldest->second.endSerial == s.ended.front().second)
+        s.jobs.erase(oldest);
+      s.ended.pop_front();
+    }
   }
   h->jobId = 0;
   h->pageOpen = false;

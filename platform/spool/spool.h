@@ -220,7 +220,8 @@ bool IsServerHandle(HANDLE printer);
 
 // The host file the printer's next jobs are spooled to; empty goes back to the default.
 void SetJobOutput(const std::u16string& printerName, const std::string& hostPath);
-// The host file a job of this process was spooled to; empty for an unknown job.
+// The host file a job of this process was spooled to; empty for an unknown
+// job. A process remembers its open jobs and the last 256 that ended.
 std::string JobOutputPath(DWORD jobId);
 // JOB_STATUS_* of a job of this process (0 for an unknown job).
 DWORD JobStatus(DWORD jobId);

@@ -2,11 +2,13 @@
 // handles and the jobs spooled through them, under one lock.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/spool/spool.h"
 #include "platform/spool/store.h"
@@ -27,12 +29,16 @@ struct Job {
   DWORD status = JOB_STATUS_SPOOLING;
   DWORD pages = 0;
   SYSTEMTIME submitted{};
+  unsigned long long endSerial = 0;  // its place among the jobs that ended (from 1); 0 while open
 };
 
 struct State {
   std::mutex lock;
   std::set<Handle*> handles;
   std::map<DWORD, Job> jobs;
+  // The jobs that ended (ID and end serial), in the order they ended.
+  std::deque<std::pair<DWORD, unsigned long long>> ended;
+  unsigned long long endSerials = 0;
   std::map<std::u16string, std::string> outputs;  // upper-cased printer name -> host file
   std::map<std::u16string, std::u16string> servers;  // upper-cased printer name -> "\\\\machine"
 };

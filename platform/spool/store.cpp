@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 
 #include "platform/files/files.h"
 #include "platform/files/host_read.h"
+#include "platform/win/devmode.h"
 #include "platform/win/wstr.h"
 
 namespace spool {
@@ -127,9 +130,35 @@ std::vector<std::pair<std::string, std::vector<std::string>>> readLines(const st
   return out;
 }
 
-std::optional<Printer> parsePrinter(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+using Lines = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// The lines of a record's text as a key and its values.
+Lines linesOf(std::istream& in) {
+  Lines out;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    std::string key, v;
+    ls >> key;
+    std::vector<std::string> values;
+    while (ls >> v) values.push_back(v);
+    if (!key.empty()) out.emplace_back(key, values);
+  }
+  return out;
+}
+
+// A stored DEVMODE is read only as far as its bytes go: one whose sizes
+// claim more or less than the record holds is no DEVMODE, and the printer
+// then has none (its driver's defaults).
+bool wholeDevMode(const std::vector<BYTE>& b) {
+  if (b.size() < offsetof(DEVMODEW, dmFields)) return false;
+  auto* dm = reinterpret_cast<const DEVMODEW*>(b.data());
+  return dm->dmSize >= offsetof(DEVMODEW, dmFields) &&
+         size_t(dm->dmSize) + dm->dmDriverExtra == b.size();
+}
+
+std::optional<Printer> printerFrom(const std::string& bytes) {
+  std::istringstream in(bytes);
   Printer p;
   std::u16string* texts[] = {&p.name,     &p.shareName, &p.portName, &p.driverName,
                              &p.comment,  &p.location,  &p.sepFile,  &p.printProcessor,
@@ -140,13 +169,14 @@ std::optional<Printer> parsePrinter(const std::string& path) {
                       &p.startTime,  &p.untilTime, &p.status};
   const char* numberKeys[] = {"attributes", "priority",  "defaultpriority",
                               "starttime",  "untiltime", "status"};
-  for (const auto& [key, v] : readLines(path)) {
+  for (const auto& [key, v] : linesOf(in)) {
     if (v.empty()) continue;
     for (size_t i = 0; i < std::size(textKeys); ++i)
       if (key == textKeys[i]) *texts[i] = unhexText(v[0]);
     for (size_t i = 0; i < std::size(numberKeys); ++i)
       if (key == numberKeys[i]) *numbers[i] = DWORD(std::strtoul(v[0].c_str(), nullptr, 10));
-    if (key == "devmode") unhex(v[0], p.devmode);
+    if (key == "devmode" && (!unhex(v[0], p.devmode) || !wholeDevMode(p.devmode)))
+      p.devmode.clear();
     if (key == "data" && v.size() == 3) {
       DataValue d;
       d.type = DWORD(std::strtoul(v[0].c_str(), nullptr, 10));
@@ -155,6 +185,54 @@ std::optional<Printer> parsePrinter(const std::string& path) {
     }
   }
   if (p.name.empty()) return std::nullopt;
+  return p;
+}
+
+// Parsed printer records, kept with the bytes they were parsed from: every
+// call on a printer handle and every printer-data value reads the record
+// again, and reading it costs little next to parsing it.
+struct KeptPrinter {
+  std::string bytes;
+  std::optional<Printer> printer;
+};
+std::mutex g_keptLock;
+std::map<std::string, KeptPrinter>& keptPrinters() {
+  static auto* k = new std::map<std::string, KeptPrinter>;
+  return *k;
+}
+
+// A record file's bytes; false when it is no regular file or cannot be read.
+bool readRecordBytes(const std::string& path, std::string& bytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char buf[8192];
+  while (ok) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes.append(buf, size_t(n));
+    ok = bytes.size() <= kLargestRecord;
+  }
+  ::close(fd);
+  return ok;
+}
+
+std::optional<Printer> parsePrinter(const std::string& path) {
+  std::string bytes;
+  if (!readRecordBytes(path, bytes)) return std::nullopt;
+  {
+    std::lock_guard g(g_keptLock);
+    auto it = keptPrinters().find(path);
+    if (it != keptPrinters().end() && it->second.bytes == bytes) return it->second.printer;
+  }
+  std::optional<Printer> p = printerFrom(bytes);
+  std::lock_guard g(g_keptLock);
+  keptPrinters()[path] = KeptPrinter{std::move(bytes), p};
   return p;
 }
 

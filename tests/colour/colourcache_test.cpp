@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "outside/colourcache/printer_model.h"
 #include "tests/colour/fixtures.h"
@@ -69,6 +70,47 @@ TEST(ColourCacheTest, TransformsSerialiseIntoValidImages) {
       EXPECT_EQ(out[1].cmyk.cyan | out[1].cmyk.magenta | out[1].cmyk.yellow, 0);
     }
   }
+}
+
+// The DLL keeps the transforms it built: whatever the order of the asks,
+// each gets the transform of its own records, as built afresh.
+TEST(ColourCacheTest, EveryAskGetsTheTransformOfItsOwnRecords) {
+  CacheDll c;
+  ASSERT_NE(c.dll, nullptr) << dlerror();
+  auto create = c.Get<PFN_CreateColorTransformCCMCache>("CreateColorTransformCCMCache");
+  auto copy = c.Get<PFN_CopyColorTransformHToM>("CopyColorTransformHToM");
+  auto drop = c.Get<PFN_DeleteColorTransform>("DeleteColorTransform");
+  ASSERT_TRUE(create && copy && drop);
+  struct Ask {
+    bool graphics;
+    DWORD thick;
+    BYTE correction;
+    ColorCacheAdjust adjust;
+  };
+  // More different asks than the DLL keeps, so that kept ones give way.
+  std::vector<Ask> asks;
+  for (LONG b : {0, 40, -40})
+    for (bool g : {false, true}) asks.push_back({g, 0, 0, {b, 0, {0, 0}}});
+  asks.push_back({false, 1, 0, {}});
+  asks.push_back({false, 0, 9, {}});
+  asks.push_back({false, 0, 0, {0, 30, {0, 0}}});
+  asks.push_back({true, 0, 0, {0, 0, {1, 0}}});
+  for (int round = 0; round < 2; ++round)
+    for (size_t i = 0; i < asks.size(); ++i) {
+      const Ask& a = asks[round ? asks.size() - 1 - i : i];
+      ColorCacheParams p = Params(a.graphics);
+      p.thickMedia = a.thick;
+      p.correction[17] = a.correction;
+      HANDLE h = create(&p, &a.adjust, 3, 0, "VARNCMS0.BIN");
+      ASSERT_NE(h, nullptr);
+      DWORD size = 0;
+      std::vector<BYTE> img(copy(h, nullptr, &size));
+      ASSERT_EQ(copy(h, img.data(), &size), img.size());
+      drop(h);
+      const std::vector<uint8_t> fresh =
+          colourcache::Serialise(colourcache::BuildPrinterTransform(p, a.adjust));
+      EXPECT_TRUE(img == fresh) << "round " << round << " ask " << i;
+    }
 }
 
 TEST(ColourCacheTest, PrinterModelBalancesGreyStartsBlackLateAndLimitsInk) {

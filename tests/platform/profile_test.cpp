@@ -56,7 +56,11 @@ TEST_F(Profile, ReadRules) {
       "noequals\r\n"
       "width=second\r\n"
       "[other]\r\n"
-      "Width=9\r\n");
+      "Width=9\r\n"
+      "[PAPER]\r\n"
+      "Late=1\r\n"
+      "[caf\xC3\xA9]\r\n"
+      "k=accent\r\n");
   struct Case {
     const WCHAR* sec;
     const WCHAR* key;
@@ -69,6 +73,8 @@ TEST_F(Profile, ReadRules) {
       {u"Paper", u"Empty", u""},  // present and empty: not the default
       {u"Paper", u"Missing", u"dflt"},    {u"Paper", u"noequals", u"dflt"},
       {u"Nope", u"Width", u"dflt"},       {u"other", u"width", u"9"},
+      {u"paper", u"Late", u"dflt"},  // only the first of two equal sections is read
+      {u"CAF\u00C9", u"K", u"accent"},  // accented names without regard to case
   };
   for (const auto& c : cases)
     EXPECT_EQ(get(c.sec, c.key), c.want) << wstr::ToUtf8(c.sec) << "/" << wstr::ToUtf8(c.key);
@@ -89,6 +95,39 @@ TEST_F(Profile, IntegerForms) {
   EXPECT_EQ(GetPrivateProfileIntW(u"n", u"b", 0, kIni), UINT(-7));
   EXPECT_EQ(GetPrivateProfileIntW(u"n", u"c", 0, kIni), 31u);
   EXPECT_EQ(GetPrivateProfileIntW(u"n", u"d", 0, kIni), 3u);
+}
+
+// Reads find the file a name means now: after it went, came back under
+// another case, moved to another folder of the path, or the machine root changed.
+TEST_F(Profile, ReadsFollowTheFileANameMeans) {
+  namespace fs = std::filesystem;
+  const WCHAR* deep = u"C:\\WINDOWS\\Sub\\VLDEEP.INI";
+  auto deepValue = [&] {
+    WCHAR buf[16] = {};
+    GetPrivateProfileStringW(u"s", u"k", u"none", buf, 16, deep);
+    return std::u16string(buf);
+  };
+  put("C/WINDOWS/vltest.ini", "[s]\nk=first\n");
+  put("C/WINDOWS/sub/vldeep.ini", "[s]\nk=lower\n");
+  EXPECT_EQ(get(u"s", u"k"), u"first");
+  EXPECT_EQ(deepValue(), u"lower");
+  fs::remove(root_ + "/C/WINDOWS/vltest.ini");
+  EXPECT_EQ(get(u"s", u"k"), u"dflt");
+  put("C/WINDOWS/VlTest.Ini", "[s]\nk=second\n");
+  EXPECT_EQ(get(u"s", u"k"), u"second");
+  fs::rename(root_ + "/C/WINDOWS/sub", root_ + "/C/WINDOWS/gone");
+  put("C/WINDOWS/SUB/VLDEEP.INI", "[s]\nk=upper\n");
+  EXPECT_EQ(deepValue(), u"upper");
+
+  const std::string first = root_;
+  char tmpl[] = "/tmp/vl-root-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  root_ = tmpl;
+  files::SetMachineRoot(root_);
+  EXPECT_EQ(get(u"s", u"k"), u"dflt");
+  put("C/WINDOWS/VLTEST.INI", "[s]\nk=other root\n");
+  EXPECT_EQ(get(u"s", u"k"), u"other root");
+  fs::remove_all(first);
 }
 
 TEST_F(Profile, TruncationAndLists) {

@@ -233,6 +233,25 @@ TEST_F(Resources, TheResourceSectionIsReadOnlyInsideTheFile) {
             res::SectionRead::damaged);
 }
 
+// A service loads a module for every call and frees it again: the process
+// must not grow by each load. Measured where the sanitizer counts the heap.
+extern "C" __attribute__((weak)) size_t __sanitizer_get_current_allocated_bytes();
+
+TEST_F(Resources, LoadingAndFreeingACodeModuleAgainAndAgainKeepsNothing) {
+  if (!__sanitizer_get_current_allocated_bytes) GTEST_SKIP() << "no heap count in this build";
+  auto cycle = [](int n) {
+    for (int i = 0; i < n; ++i) {
+      HMODULE code = LoadLibraryW(u"VLTSTIMG.DLL");
+      ASSERT_NE(code, nullptr);
+      ASSERT_TRUE(FreeLibrary(code));
+    }
+  };
+  cycle(20);
+  const size_t before = __sanitizer_get_current_allocated_bytes();
+  cycle(300);
+  EXPECT_LT(__sanitizer_get_current_allocated_bytes(), before + 1024);
+}
+
 TEST(ResourceFile, ReaderRefusesDamagedFiles) {
   std::vector<res::Entry> entries(1);
   entries[0].type.id = 10;

@@ -1,10 +1,12 @@
 #include "platform/spool/spool.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +138,80 @@ TEST_F(Spool, PrintersAndDriversRoundTripThroughTheStore) {
   ClosePrinter(h);
   EXPECT_FALSE(ClosePrinter(h));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// Another process (or a person) may rewrite a record in place, at the same
+// size and even with the old file times: the printer then reads as the
+// record now says.
+TEST_F(Spool, ARecordRewrittenInPlaceReadsAnew) {
+  auto port = [&] {
+    return std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(info(printer_, 2).data())->pPortName);
+  };
+  ASSERT_EQ(port(), u"LPT1:");
+  std::string record;
+  for (const auto& f : std::filesystem::directory_iterator(root_ + "/spooler/printers"))
+    record = f.path().string();
+  struct stat st;
+  ASSERT_EQ(stat(record.c_str(), &st), 0);
+  std::string text = slurp(record);
+  const size_t at = text.find("port 4c5054313a");  // "LPT1:" in hex
+  ASSERT_NE(at, std::string::npos);
+  text[at + 12] = '2';  // "LPT2:"
+  std::fstream(record, std::ios::in | std::ios::out | std::ios::binary)
+      .write(text.data(), std::streamsize(text.size()));
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, record.c_str(), times, 0), 0);
+  EXPECT_EQ(port(), u"LPT2:");
+}
+
+// A record's DEVMODE whose sizes do not match its bytes is none at all:
+// callers read dmSize + dmDriverExtra bytes from what GetPrinterW returns.
+TEST_F(Spool, ARecordsDevModeIsReadOnlyWhenItsSizesMatchItsBytes) {
+  std::string record;
+  for (const auto& f : std::filesystem::directory_iterator(root_ + "/spooler/printers"))
+    record = f.path().string();
+  const std::string text = slurp(record);
+  const size_t at = text.find("\ndevmode ");
+  ASSERT_NE(at, std::string::npos);
+  const size_t end = text.find('\n', at + 1);
+  auto devmode = [](WORD size, WORD extra, size_t bytes) {
+    std::vector<BYTE> b(bytes);
+    DEVMODEW dm{};
+    dm.dmSize = size;
+    dm.dmDriverExtra = extra;
+    dm.dmPaperSize = DMPAPER_A4;
+    std::memcpy(b.data(), &dm, std::min(bytes, sizeof dm));
+    std::string hex;
+    for (BYTE c : b) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+    return hex;
+  };
+  const WORD whole = sizeof(DEVMODEW);
+  struct Case {
+    const char* what;
+    std::string hex;
+    size_t kept;  // dmSize + dmDriverExtra read back, 0 for none
+  } cases[] = {
+      {"whole", devmode(whole, 100, whole + 100), whole + 100},
+      {"extra past the bytes", devmode(whole, 1000, whole + 100), 0},
+      {"size past the bytes", devmode(whole, 0, 40), 0},
+      {"fewer bytes than a header", devmode(whole, 0, 4), 0},
+      {"size below a header", devmode(8, 0, 8), 0},
+      {"no hex", "zz", 0},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(record, std::ios::binary | std::ios::trunc)
+        << text.substr(0, at) << "\ndevmode " << c.hex << text.substr(end);
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Vellora One"), &h, nullptr)) << c.what;
+    std::vector<BYTE> buf = info(h, 2);
+    const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode;
+    EXPECT_EQ(dm ? size_t(dm->dmSize) + dm->dmDriverExtra : 0, c.kept) << c.what;
+    if (dm) {
+      EXPECT_LE(reinterpret_cast<const BYTE*>(dm) + c.kept, buf.data() + buf.size()) << c.what;
+      EXPECT_EQ(dm->dmPaperSize, DMPAPER_A4) << c.what;
+    }
+    ClosePrinter(h);
+  }
 }
 
 // The store's records are user data: adding the same driver, setting the
@@ -322,6 +398,34 @@ TEST_F(Spool, JobsSpoolToFiles) {
   EXPECT_TRUE(EndDocPrinter(printer_));
   EXPECT_FALSE(std::filesystem::exists(spool::JobOutputPath(fourth)));
   EXPECT_EQ(spool::JobStatus(fourth), JOB_STATUS_DELETED);
+}
+
+// A process printing job after job remembers its open jobs and the last 256
+// that ended, as a spooler forgets what it has printed.
+TEST_F(Spool, AProcessForgetsAllButItsLastEndedJobs) {
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"Report"), nullptr, nullptr};
+  HANDLE other = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Vellora One"), &other, nullptr));
+  const DWORD open = StartDocPrinterW(other, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(open, 0u);
+  std::vector<DWORD> ended;
+  for (int i = 0; i < 300; ++i) {
+    ended.push_back(StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc)));
+    ASSERT_NE(ended.back(), 0u);
+    ASSERT_TRUE(EndDocPrinter(printer_));
+  }
+  EXPECT_EQ(spool::JobStatus(open), DWORD(JOB_STATUS_SPOOLING));
+  for (size_t i = 0; i < ended.size(); ++i) {
+    const bool kept = i >= ended.size() - 256;
+    EXPECT_EQ(spool::JobStatus(ended[i]), kept ? DWORD(JOB_STATUS_PRINTED) : 0u) << i;
+    EXPECT_EQ(spool::JobOutputPath(ended[i]).empty(), !kept) << i;
+  }
+  DWORD need = 0;
+  EXPECT_FALSE(GetJobW(printer_, ended[0], 1, nullptr, 0, &need));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  EXPECT_TRUE(EndDocPrinter(other));
+  EXPECT_EQ(spool::JobStatus(open), DWORD(JOB_STATUS_PRINTED));
+  ClosePrinter(other);
 }
 
 TEST_F(Spool, ProcessesPrintingAtOnceGetDistinctJobNumbers) {

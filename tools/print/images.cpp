@@ -201,6 +201,12 @@ std::string DecodeJpeg(const std::string& path, std::string_view bytes, Image* i
                static_cast<unsigned long>(bytes.size()));
   jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
+  // Refused before the decoder sizes its buffers by the header: a
+  // progressive picture holds the whole image's coefficients.
+  if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxPixels) {
+    jpeg_destroy_decompress(&cinfo);
+    return path + ": picture too large or of an unusual colour space";
+  }
   const bool fourInks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = fourInks ? JCS_CMYK : JCS_RGB;
   int orientation = 1;
