@@ -25,7 +25,7 @@ struct Object {
   ULONG magic;
   ObjKind kind;
   bool stock;
-  // Brush: style 0 solid, 1 hatched, 2 none, 3 pattern; Pen: a PS_* style.
+  // Brush: a BS_* style (solid, null, hatched, pattern); Pen: a PS_* style.
   int style;
   int hatch;
   int width;

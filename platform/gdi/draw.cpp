@@ -117,8 +117,8 @@ ULONG colorIndex(SURFOBJ* pso, COLORREF c) {
 
 // The brush of a snapshot, or NULL for the null brush.
 Brush makeBrush(SURFOBJ* pso, const Object& b, COLORREF bk) {
-  if (b.style == 2) return nullptr;
-  if (b.style == 1)
+  if (b.style == int(BS_NULL)) return nullptr;
+  if (b.style == int(BS_HATCHED))
     return Brush(
         eng::CreateHatchBrush(pso, ULONG(b.hatch), colorIndex(pso, b.color), colorIndex(pso, bk)));
   return Brush(eng::CreateSolidBrush(pso, colorIndex(pso, b.color)));
@@ -249,7 +249,7 @@ BOOL strokeFigure(const Target& t, const Snapshot& s, const std::vector<POINTL>&
 }
 
 BOOL fillFigure(const Target& t, const Snapshot& s, const std::vector<POINTL>& page) {
-  if (s.brush.style == 2 || page.size() < 3) return TRUE;
+  if (s.brush.style == int(BS_NULL) || page.size() < 3) return TRUE;
   const std::vector<POINTL> pts = mapped(t, page);
   Clip clip = makeClip(t, s.clip, figureBounds(pts, t.origin, 0));
   if (!clip) return TRUE;
@@ -474,7 +474,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (s.pen.style != PS_NULL) fill = r;
     BOOL ok = TRUE;
     RECTL dst = gdi::shifted(fill, t.origin);
-    if (s.brush.style != 2 && !eng::RectEmpty(dst)) {
+    if (s.brush.style != int(BS_NULL) && !eng::RectEmpty(dst)) {
       if (gdi::Clip clip = gdi::makeClip(t, s.clip, dst)) {
         gdi::Brush brush = gdi::makeBrush(t.pso, s.brush, s.bkColor);
         POINTL org = gdi::brushOrigin(t);

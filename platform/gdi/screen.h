@@ -111,10 +111,6 @@ struct LOGPEN {
   POINTL lopnWidth;
   COLORREF lopnColor;
 };
-inline constexpr UINT BS_SOLID = 0;
-inline constexpr UINT BS_NULL = 1;
-inline constexpr UINT BS_HATCHED = 2;
-inline constexpr UINT BS_PATTERN = 3;
 struct LOGBRUSH {
   UINT lbStyle;
   COLORREF lbColor;

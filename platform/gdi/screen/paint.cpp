@@ -81,13 +81,13 @@ Brush MakeSolid(const SurfaceDc& dc, COLORREF color) {
 }
 
 Brush MakeBrush(const SurfaceDc& dc, const Object& b) {
-  switch (b.style) {
-    case 2:
+  switch (UINT(b.style)) {
+    case BS_NULL:
       return nullptr;
-    case 1:
+    case BS_HATCHED:
       return Brush(eng::CreateHatchBrush(dc.pso, ULONG(b.hatch), ColorIndex(dc, b.color),
                                          ColorIndex(dc, dc.st.bkColor)));
-    case 3: {
+    case BS_PATTERN: {
       const PatternBitmap* p = b.pattern.get();
       if (!p) return nullptr;
       HBITMAP hbm = EngCreateBitmap(p->size, p->stride, p->format, BMF_TOPDOWN,
@@ -163,7 +163,7 @@ BOOL StrokePoints(const SurfaceDc& dc, const std::vector<POINTL>& pts, bool clos
 }
 
 BOOL FillPoints(const SurfaceDc& dc, const std::vector<POINTL>& pts, bool winding) {
-  if (dc.st.brush.obj.style == 2 || pts.size() < 3) return TRUE;
+  if (dc.st.brush.obj.style == int(BS_NULL) || pts.size() < 3) return TRUE;
   // The pixels whose centres lie inside, filled as a region.
   rgn::Rects area = rgn::Polygon(pts.data(), pts.size(), winding);
   return FillArea(dc, area, dc.st.brush.obj, BrushRop(dc));
