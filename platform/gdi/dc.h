@@ -172,8 +172,4 @@ BOOL ResetDevice(Dc* dc, std::vector<BYTE> devmode);
 // bands cover.
 SIZEL SurfaceSize(const Dc* dc);
 
-// Style runs of the dashed pens (PS_DASH to PS_DASHDOTDOT), in style units;
-// null with *count 0 for the others. Printer and screen pens share them.
-const FLOAT_LONG* penStyle(int style, ULONG* count);
-
 }  // namespace gdi

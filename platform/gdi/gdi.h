@@ -145,7 +145,10 @@ int SelectClipRgn(HDC hdc, HRGN hrgn);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
+// Figures: the pen outlines, the brush fills (printer DCs fill polygons by
+// the alternate rule).
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 BOOL Polygon(HDC hdc, const POINTL* apt, int cpt);
 BOOL MoveToEx(HDC hdc, int x, int y, POINTL* pptOld);
 BOOL LineTo(HDC hdc, int x, int y);

@@ -205,8 +205,7 @@ COLORREF GetTextColor(HDC hdc);
 COLORREF GetBkColor(HDC hdc);
 int GetBkMode(HDC hdc);
 
-// Figures: the pen outlines, the brush fills (Polygon by the fill mode).
-BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
+// Polygons' fill rule (ALTERNATE or WINDING).
 int SetPolyFillMode(HDC hdc, int mode);
 
 // Regions.
