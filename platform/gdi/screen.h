@@ -268,6 +268,12 @@ SURFOBJ* BitmapSurface(HBITMAP hbm);
 // The region's rectangles (disjoint, sorted by rows), empty for a bad handle.
 std::vector<RECTL> RegionRects(HRGN hrgn);
 
+// A logical palette of the entries (LOGPALETTE version 0x300), or of the
+// colours (0x00BBGGRR, no flags), through CreatePalette: NULL for none or
+// more than CreatePalette takes.
+HPALETTE CreatePaletteOf(const PALETTEENTRY* entries, size_t count);
+HPALETTE CreatePaletteOf(const ULONG* colours, size_t count);
+
 // A solid brush that DeleteObject leaves alone (system colour brushes).
 HBRUSH CreateStockSolidBrush(COLORREF color);
 
