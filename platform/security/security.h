@@ -3,8 +3,9 @@
 // lays them out (self-relative SIDs and ACEs inside an ACL, an absolute
 // descriptor). SetFileSecurityW maps a DACL onto the host file's POSIX mode
 // where it maps: rights granted to Users, Authenticated Users or Everyone
-// become the group and other read and write bits, the file's owner keeps
-// read and write. What has no POSIX form (the DACL itself, a new owner) is
+// become the group's read and write bits and the read bit of other (other,
+// every account of the host, never gets write), the file's owner keeps read
+// and write. What has no POSIX form (the DACL itself, a new owner) is
 // recorded under the machine root (security/) and read back by
 // security::RecordedFileSecurity.
 #pragma once

@@ -1,5 +1,6 @@
 #include "tools/print/printer_setup.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,12 +9,15 @@
 #include <fstream>
 
 #include "model/datfile.h"
+#include "model/userpaper.h"
 #include "model/modeltable.h"
 #include "model/papernames.h"
 #include "model/printerlookup.h"
 #include "model/records.h"
 #include "platform/eng/driver_host.h"
+#include "platform/files/bare_name.h"
 #include "platform/files/files.h"
+#include "platform/files/temp_files.h"
 #include "platform/spool/spool.h"
 #include "platform/win/wstr.h"
 #include "ui/docevent/overlaydata.h"
@@ -148,9 +152,27 @@ DWORD SetDword(HANDLE printer, const char16_t* name, DWORD v) {
                          reinterpret_cast<LPBYTE>(&v), sizeof v);
 }
 
+// The settings INI, which every run reads and may write, must be a file (or
+// not there yet): a FIFO, a device or a folder in its place is refused with
+// its name rather than read or waited on.
+bool SettingsIniUsable(std::string* error) {
+  WCHAR name[MAX_PATH]{};
+  GetSettingsIniName(name, MAX_PATH);
+  const std::string host = files::HostPath(files::WindowsDirectory() + u"\\" + name);
+  struct stat st;
+  if (host.empty() || ::stat(host.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+  *error = "the settings file " + host + " is not a regular file; remove it or put a file there";
+  return false;
+}
+
+// A file-name item of the configuration file: the fallback when it is
+// missing or no bare file name, so it can only name a file of the driver's
+// directory.
 std::u16string DatItem(UINT id, const std::u16string& model, const char16_t* fallback) {
   WCHAR buf[40]{};
-  if (GetDATFileString(id, nullptr, model.c_str(), buf, 40) > 0 && buf[0]) return buf;
+  if (GetDATFileString(id, nullptr, model.c_str(), buf, 40) > 0 && buf[0] &&
+      files::IsBareFileName(buf))
+    return buf;
   return fallback;
 }
 
@@ -160,7 +182,7 @@ std::vector<std::string> PrintProcessorFiles() {
   std::vector<std::string> out;
   for (UINT id : {41u, 42u}) {
     std::string name = wstr::ToUtf8(DatItem(id, u"", u""));
-    if (name.empty() || name.find_first_of("\\/:") != std::string::npos) continue;
+    if (name.empty()) continue;
     const bool hasExt = name.size() > 4 && (name.substr(name.size() - 4) == ".DLL" ||
                                             name.substr(name.size() - 4) == ".dll");
     out.push_back(hasExt ? name : name + ".dll");
@@ -279,6 +301,11 @@ Printer InstallPrinter(const std::string& model) {
   SetupLock lock;
   const std::u16string driverDir = files::DriverDirectory();
   VLSetModulePath(nullptr, (driverDir + u"\\VARNPROP.DLL").c_str());
+  if (!SettingsIniUsable(&p.error)) return p;
+  // What killed runs left in the folders a set-up writes goes first.
+  for (const std::u16string& dir :
+       {files::WindowsDirectory(), files::SystemDirectory(), files::DriverDirectory()})
+    files::RemoveDeadTempsOnce(files::HostPath(dir + u"\\x"));
   if (!CopyDriverFiles(&p.error)) return p;
   p.model = wstr::FromUtf8(model);
   p.name = p.model;

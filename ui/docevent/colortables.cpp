@@ -162,7 +162,7 @@ std::string GetColorCachePath(const std::u16string& model) {
 
 int SensorDensityPrompt(HANDLE printer, const std::u16string& model, DWORD jobId, DWORD result) {
   HMODULE strings = LoadResourceDllOrDefault(
-      ModuleDirectory().c_str(), DatItem(DAT_STRING_RES_DLL, model, u"").c_str(), u"VARNS%s.DLL");
+      ModuleDirectory().c_str(), DatFileItem(DAT_STRING_RES_DLL, model, u"").c_str(), u"VARNS%s.DLL");
   WCHAR title[64] = {};
   WCHAR message[520] = {};
   if (strings) {
