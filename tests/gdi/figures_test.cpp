@@ -56,6 +56,12 @@ std::string Picture(Pixel at, const RECTL& box) {
 
 class FigureTest : public GdiTest {
  protected:
+  // Memory DCs start with the process's stock 1 x 1 bitmap, made once and
+  // kept: make it before the fixture counts the engine's blocks.
+  void SetUp() override {
+    DeleteDC(CreateCompatibleDC(nullptr));
+    GdiTest::SetUp();
+  }
   int banded() const override { return 1; }
 
   // The scene on a printer page, as a picture of the whole page.

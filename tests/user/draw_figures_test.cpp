@@ -251,8 +251,12 @@ TEST(DrawFigures, BrushesReportTheirLogicalStyle) {
     LOGBRUSH lb{};
     ASSERT_EQ(GetObjectW(c.brush, sizeof lb, &lb), int(sizeof lb)) << c.name;
     EXPECT_EQ(lb.lbStyle, c.style) << c.name;
-    if (c.style == BS_SOLID || c.style == BS_HATCHED) EXPECT_EQ(lb.lbColor, c.color) << c.name;
-    if (c.style == BS_HATCHED) EXPECT_EQ(lb.lbHatch, c.hatch) << c.name;
+    if (c.style == BS_SOLID || c.style == BS_HATCHED) {
+      EXPECT_EQ(lb.lbColor, c.color) << c.name;
+    }
+    if (c.style == BS_HATCHED) {
+      EXPECT_EQ(lb.lbHatch, c.hatch) << c.name;
+    }
     if (c.made) DeleteObject(c.brush);
   }
   EXPECT_EQ(BS_HOLLOW, BS_NULL);
