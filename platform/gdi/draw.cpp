@@ -220,6 +220,15 @@ BOOL drawFigure(const Target& t, const Snapshot& s, MakePlan plan) {
   return figure::Draw(plan(pen), pen, s.brush, canvas);
 }
 
+// A figure that fills a box (page coordinates), planned for each target.
+using BoxPlan = figure::Plan (*)(const RECTL& box, const Object& pen, const Object& brush);
+BOOL drawBox(Dc* dc, const RECTL& box, BoxPlan plan) {
+  Snapshot s = snap(dc);
+  return Draw(dc, [s, box, plan](const Target& t) -> BOOL {
+    return drawFigure(t, s, [&](const Object& pen) { return plan(mapped(t, box), pen, s.brush); });
+  });
+}
+
 // ---------------------------------------------------------------------------
 // Fonts
 
@@ -422,28 +431,14 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
     return gdi::screen::Rectangle(*sdc, left, top, right, bottom);
   Dc* dc = gdi::LookupDc(hdc);
-  if (!dc) return FALSE;
-  const RECTL r{left, top, right, bottom};
-  Snapshot s = gdi::snap(dc);
-  return gdi::Draw(dc, [s, r](const Target& t) -> BOOL {
-    return gdi::drawFigure(t, s, [&](const gdi::Object& pen) {
-      return gdi::figure::RectanglePlan(gdi::mapped(t, r), pen, s.brush);
-    });
-  });
+  return dc && gdi::drawBox(dc, RECTL{left, top, right, bottom}, gdi::figure::RectanglePlan);
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
     return gdi::screen::Ellipse(*sdc, left, top, right, bottom);
   Dc* dc = gdi::LookupDc(hdc);
-  if (!dc) return FALSE;
-  const RECTL r{left, top, right, bottom};
-  Snapshot s = gdi::snap(dc);
-  return gdi::Draw(dc, [s, r](const Target& t) -> BOOL {
-    return gdi::drawFigure(t, s, [&](const gdi::Object& pen) {
-      return gdi::figure::EllipsePlan(gdi::mapped(t, r), pen, s.brush);
-    });
-  });
+  return dc && gdi::drawBox(dc, RECTL{left, top, right, bottom}, gdi::figure::EllipsePlan);
 }
 
 BOOL Polygon(HDC hdc, const POINTL* apt, int cpt) {
