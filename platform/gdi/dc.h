@@ -25,7 +25,7 @@ struct Object {
   ULONG magic;
   ObjKind kind;
   bool stock;
-  // Brush: style 0 solid, 1 hatched, 2 none, 3 pattern; Pen: a PS_* style.
+  // Brush: a BS_* style (solid, null, hatched, pattern); Pen: a PS_* style.
   int style;
   int hatch;
   int width;
@@ -171,9 +171,5 @@ BOOL ResetDevice(Dc* dc, std::vector<BYTE> devmode);
 // The size of the page: the device surface, or the page a banding surface's
 // bands cover.
 SIZEL SurfaceSize(const Dc* dc);
-
-// Style runs of the dashed pens (PS_DASH to PS_DASHDOTDOT), in style units;
-// null with *count 0 for the others. Printer and screen pens share them.
-const FLOAT_LONG* penStyle(int style, ULONG* count);
 
 }  // namespace gdi

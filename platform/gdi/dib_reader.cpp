@@ -103,6 +103,27 @@ bool ReadDib(const BITMAPINFO* bmi, UINT usage, DibFormat* out) {
   return true;
 }
 
+bool ReadPackedDib(const void* data, size_t size, PackedDib* out) {
+  if (!data || !out || size < sizeof(BITMAPINFOHEADER)) return false;
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, data, sizeof h);
+  // What lies between the header and the rows, checked to fit before
+  // ReadDib reads the masks and the colour table.
+  if (!knownHeaderSize(h.biSize) || h.biSize > size || !BitmapFormatFor(h.biBitCount)) return false;
+  const ULONGLONG masks = h.biCompression == BI_BITFIELDS && h.biSize == 40 ? 12 : 0;
+  const ULONGLONG entries =
+      h.biBitCount <= 8 && h.biClrUsed == 0 ? 1ull << h.biBitCount : ULONGLONG(h.biClrUsed);
+  const ULONGLONG offset = ULONGLONG(h.biSize) + masks + entries * sizeof(RGBQUAD);
+  if (offset > size) return false;
+  PackedDib d;
+  d.info = static_cast<const BITMAPINFO*>(data);
+  if (!ReadDib(d.info, DIB_RGB_COLORS, &d.format) || d.format.Bytes() > size - offset) return false;
+  d.colourCount = h.biBitCount <= 8 ? ULONG(entries) : 0;
+  d.bits = static_cast<const BYTE*>(data) + offset;
+  *out = std::move(d);
+  return true;
+}
+
 const BYTE* DibRow(const DibFormat& dib, const BYTE* bits, LONG y) {
   const LONG row = dib.topDown ? y : dib.height - 1 - y;
   return bits + size_t(row) * size_t(dib.stride);

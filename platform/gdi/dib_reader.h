@@ -1,6 +1,8 @@
-// Device-independent bitmaps as callers hand them to GDI: the header read
-// and checked before anything behind it is touched, the colour table or
-// colour masks as an engine palette, and the pixels row by row.
+// Device-independent bitmaps as callers hand them to GDI, or packed in one
+// block as a resource keeps them: the header read and checked before
+// anything behind it is touched, the colour table or colour masks as an
+// engine palette, and the pixels row by row. Every DIB reader of the system
+// goes through here, so all of them take the same pictures.
 #pragma once
 
 #include "platform/eng/objects.h"
@@ -36,6 +38,23 @@ ULONG BitmapFormatFor(UINT bitCount);
 // of the rows, more colours than the pixels can index, masks that are not
 // three separate runs of at most 16 bits within the pixel.
 bool ReadDib(const BITMAPINFO* bmi, UINT usage, DibFormat* out);
+
+// A packed DIB: the header, the colour masks of BI_BITFIELDS after a
+// 40-byte header, the colour table and the rows in one block.
+struct PackedDib {
+  const BITMAPINFO* info = nullptr;  // the block's start, for the DIB calls
+  DibFormat format;
+  // Entries the colour table holds (biClrUsed, or 2 to the bit count when
+  // that is 0), the ones a palette of the picture is made of; 0 for
+  // pictures of more than 8 bits, whose table (biClrUsed entries, when they
+  // declare one) is skipped.
+  ULONG colourCount = 0;
+  const BYTE* bits = nullptr;  // the rows, after the table
+};
+
+// Reads a packed DIB by ReadDib's rules; false, with nothing read past the
+// size bytes, for a picture ReadDib refuses or whose parts do not fit.
+bool ReadPackedDib(const void* data, size_t size, PackedDib* out);
 
 // Row y of the bits, counted from the top of the picture.
 const BYTE* DibRow(const DibFormat& dib, const BYTE* bits, LONG y);

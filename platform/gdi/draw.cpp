@@ -11,13 +11,15 @@
 #include "platform/eng/dispatch.h"
 #include "platform/eng/font.h"
 #include "platform/eng/objects.h"
-#include "platform/eng/path.h"
 #include "platform/eng/pixels.h"
 #include "platform/eng/xlate.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dib_reader.h"
+#include "platform/gdi/figure.h"
 #include "platform/gdi/journal.h"
+#include "platform/gdi/screen.h"
 #include "platform/gdi/screen/entry.h"
+#include "platform/gdi/screen/region.h"
 #include "platform/win/wstr.h"
 
 namespace gdi {
@@ -28,17 +30,8 @@ constexpr MIX kCopyPen = R2_COPYPEN | R2_COPYPEN << 8;
 // ---------------------------------------------------------------------------
 // Engine objects with their clean-up
 
-struct ClipDel {
-  void operator()(CLIPOBJ* p) const { EngDeleteClip(p); }
-};
-struct BrushDel {
-  void operator()(BRUSHOBJ* p) const { eng::DeleteBrush(p); }
-};
 struct XlateDel {
   void operator()(XLATEOBJ* p) const { eng::DeleteXlate(p); }
-};
-struct PathDel {
-  void operator()(PATHOBJ* p) const { eng::DeletePath(p); }
 };
 struct FontDel {
   void operator()(FONTOBJ* p) const { eng::DeleteFont(p); }
@@ -53,10 +46,9 @@ struct SurfaceDel {
     EngDeleteSurface(h);
   }
 };
-using Clip = std::unique_ptr<CLIPOBJ, ClipDel>;
-using Brush = std::unique_ptr<BRUSHOBJ, BrushDel>;
+using Clip = EngClip;
+using Brush = EngBrush;
 using Xlate = std::unique_ptr<XLATEOBJ, XlateDel>;
-using Path = std::unique_ptr<PATHOBJ, PathDel>;
 using Font = std::unique_ptr<FONTOBJ, FontDel>;
 using String = std::unique_ptr<STROBJ, StringDel>;
 using Surface = std::unique_ptr<SURFOBJ, SurfaceDel>;
@@ -94,13 +86,20 @@ std::optional<RECTL> pageClip(const Target& t, const std::optional<RECTL>& dcCli
   return c;
 }
 
+// The pixels of the target a call may touch (surface coordinates): the
+// selected clip cut to the surface, or the whole surface without one.
+RECTL visibleRect(const Target& t, const std::optional<RECTL>& c) {
+  RECTL surface{0, 0, t.pso->sizlBitmap.cx, t.pso->sizlBitmap.cy};
+  return c ? eng::Intersect(shifted(*c, t.origin), surface) : surface;
+}
+
 // The clip of a call whose pixels lie within bounds (surface coordinates):
 // trivial when no clip is selected and the call stays on the surface,
 // else the selected clip cut to the surface. NULL when nothing is visible.
 Clip makeClip(const Target& t, const std::optional<RECTL>& dcClip, const RECTL& bounds) {
   const std::optional<RECTL> c = pageClip(t, dcClip);
   RECTL surface{0, 0, t.pso->sizlBitmap.cx, t.pso->sizlBitmap.cy};
-  RECTL visible = c ? eng::Intersect(shifted(*c, t.origin), surface) : surface;
+  RECTL visible = visibleRect(t, c);
   if (eng::RectEmpty(visible) || eng::RectEmpty(eng::Intersect(visible, bounds))) return nullptr;
   bool trivial = !c && contains(surface, bounds);
   return Clip(eng::CreateRegionClip(&visible, 1, trivial));
@@ -115,95 +114,16 @@ ULONG colorIndex(SURFOBJ* pso, COLORREF c) {
   return eng::PaletteIndex(p ? *p : eng::DefaultPalette(pso->iBitmapFormat), c & 0xFFFFFF);
 }
 
-// The brush of a snapshot, or NULL for the null brush.
-Brush makeBrush(SURFOBJ* pso, const Object& b, COLORREF bk) {
-  if (b.style == 2) return nullptr;
-  if (b.style == 1)
-    return Brush(
-        eng::CreateHatchBrush(pso, ULONG(b.hatch), colorIndex(pso, b.color), colorIndex(pso, bk)));
-  return Brush(eng::CreateSolidBrush(pso, colorIndex(pso, b.color)));
+// The brush as an engine brush for the target, or NULL for the null brush.
+Brush makeBrush(SURFOBJ* pso, const Object& b, COLORREF text, COLORREF bk) {
+  return figure::MakeBrush(pso, b,
+                           figure::BrushColours{colorIndex(pso, b.color), colorIndex(pso, bk),
+                                                text & 0xFFFFFF, bk & 0xFFFFFF});
 }
 
 // The brush origin: the page's (0, 0), so patterns stay put across bands.
 POINTL brushOrigin(const Target& t) {
   return POINTL{-t.origin.x, -t.origin.y};
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// Pens and paths
-
-// Style runs of the dashed pens, in style units.
-const FLOAT_LONG* penStyle(int style, ULONG* count) {
-  static const FLOAT_LONG dash[] = {{.l = 6}, {.l = 2}};
-  static const FLOAT_LONG dot[] = {{.l = 1}, {.l = 1}};
-  static const FLOAT_LONG dashDot[] = {{.l = 3}, {.l = 1}, {.l = 1}, {.l = 1}};
-  static const FLOAT_LONG dashDotDot[] = {{.l = 3}, {.l = 1}, {.l = 1},
-                                          {.l = 1}, {.l = 1}, {.l = 1}};
-  switch (style) {
-    case PS_DASH:
-      *count = 2;
-      return dash;
-    case PS_DOT:
-      *count = 2;
-      return dot;
-    case PS_DASHDOT:
-      *count = 4;
-      return dashDot;
-    case PS_DASHDOTDOT:
-      *count = 6;
-      return dashDotDot;
-    default:
-      *count = 0;
-      return nullptr;
-  }
-}
-
-namespace {
-
-LINEATTRS lineAttrs(const Object& pen) {
-  LINEATTRS la{};
-  la.iJoin = JOIN_ROUND;
-  la.iEndCap = ENDCAP_ROUND;
-  la.eMiterLimit = 10.0f;
-  if (pen.width > 1) {
-    la.fl = LA_GEOMETRIC;
-    la.elWidth.e = FLOATL(pen.width);
-  } else {
-    la.elWidth.l = 1;
-  }
-  ULONG n = 0;
-  if (const FLOAT_LONG* style = penStyle(pen.style, &n)) {
-    la.fl |= LA_STYLED;
-    la.cstyle = n;
-    la.pstyle = const_cast<FLOAT_LONG*>(style);
-  }
-  return la;
-}
-
-Path makePath(const std::vector<POINTL>& pts, POINTL origin, bool closed) {
-  Path p(eng::CreatePath());
-  eng::PathMoveTo(p.get(), eng::Fix(pts[0].x - origin.x, pts[0].y - origin.y));
-  std::vector<POINTFIX> rest;
-  for (size_t i = 1; i < pts.size(); ++i)
-    rest.push_back(eng::Fix(pts[i].x - origin.x, pts[i].y - origin.y));
-  if (!rest.empty()) eng::PathLineTo(p.get(), rest.data(), ULONG(rest.size()));
-  if (closed) eng::PathClose(p.get());
-  return p;
-}
-
-// The pixels a figure of these points may touch, with the pen's reach.
-RECTL figureBounds(const std::vector<POINTL>& pts, POINTL origin, int reach) {
-  RECTL b{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-  for (const POINTL& p : pts) {
-    b.left = std::min(b.left, p.x);
-    b.top = std::min(b.top, p.y);
-    b.right = std::max(b.right, p.x);
-    b.bottom = std::max(b.bottom, p.y);
-  }
-  RECTL r{b.left - reach, b.top - reach, b.right + reach + 1, b.bottom + reach + 1};
-  return shifted(r, origin);
 }
 
 struct Snapshot {
@@ -221,6 +141,13 @@ Snapshot snap(const Dc* dc) {
                   dc->bkColor,   dc->bkMode,  dc->textAlign, dc->clip};
 }
 
+Brush snapshotBrush(const Target& t, const Snapshot& s, const Object& brush) {
+  return makeBrush(t.pso, brush, s.textColor, s.bkColor);
+}
+
+// ---------------------------------------------------------------------------
+// Figures
+
 // The pen as it draws on the target: a pen of some width is as wide as the
 // page is scaled; the thinnest stays one pixel.
 Object targetPen(const Target& t, const Object& pen) {
@@ -229,35 +156,77 @@ Object targetPen(const Target& t, const Object& pen) {
   return p;
 }
 
-// Strokes the figure (page points, already placed on the driver's page)
-// with the snapshot's pen; TRUE for the null pen.
-BOOL strokeMapped(const Target& t, const Snapshot& s, const std::vector<POINTL>& pts, bool closed) {
-  if (s.pen.style == PS_NULL || pts.size() < 2) return TRUE;
+// A figure's parts (page coordinates of the driver's page) on one target:
+// areas as brush blits, polygons as path fills, outlines as stroked paths,
+// all within the snapshot's clip.
+class TargetCanvas : public figure::Canvas {
+ public:
+  TargetCanvas(const Target& t, const Snapshot& s) : t_(t), s_(s) {}
+
+  BOOL FillRects(const figure::Rects& rects, const Object& brush) override {
+    Brush b = snapshotBrush(t_, s_, brush);
+    if (!b) return TRUE;
+    POINTL org = brushOrigin(t_);
+    if (rects.size() == 1) {
+      RECTL dst = shifted(rects[0], t_.origin);
+      Clip clip = makeClip(t_, s_.clip, dst);
+      if (!clip) return TRUE;
+      return eng::BitBlt(t_.pso, nullptr, nullptr, clip.get(), nullptr, &dst, nullptr, nullptr,
+                         b.get(), &org, eng::MixToRop4(R2_COPYPEN));
+    }
+    // Several rectangles: their bounds, clipped to them.
+    rgn::Rects on = rgn::Offset(rects, -t_.origin.x, -t_.origin.y);
+    on = rgn::Combine(on, {visibleRect(t_, pageClip(t_, s_.clip))}, RGN_AND);
+    if (on.empty()) return TRUE;
+    Clip clip(eng::CreateRegionClip(on.data(), on.size()));
+    RECTL dst = clip->rclBounds;
+    return eng::BitBlt(t_.pso, nullptr, nullptr, clip.get(), nullptr, &dst, nullptr, nullptr,
+                       b.get(), &org, eng::MixToRop4(R2_COPYPEN));
+  }
+
+  BOOL FillPolygon(const figure::Points& pts, bool winding, const Object& brush) override {
+    Clip clip = makeClip(t_, s_.clip, shifted(figure::Bounds(pts, 0), t_.origin));
+    if (!clip) return TRUE;
+    Brush b = snapshotBrush(t_, s_, brush);
+    if (!b) return TRUE;
+    EngPath path = figure::MakePath(pts, POINTL{-t_.origin.x, -t_.origin.y}, true);
+    POINTL org = brushOrigin(t_);
+    return eng::FillPath(t_.pso, path.get(), clip.get(), b.get(), &org, kCopyPen,
+                         winding ? FP_WINDINGMODE : FP_ALTERNATEMODE);
+  }
+
+  BOOL Stroke(const figure::Points& pts, bool closed, const Object& pen) override {
+    Clip clip =
+        makeClip(t_, s_.clip, shifted(figure::Bounds(pts, figure::PenReach(pen)), t_.origin));
+    if (!clip) return TRUE;
+    EngPath path = figure::MakePath(pts, POINTL{-t_.origin.x, -t_.origin.y}, closed);
+    Brush b(eng::CreateSolidBrush(t_.pso, colorIndex(t_.pso, pen.color)));
+    LINEATTRS la = figure::LineAttrs(pen);
+    POINTL org = brushOrigin(t_);
+    return eng::StrokePath(t_.pso, path.get(), clip.get(), nullptr, b.get(), &org, &la, kCopyPen);
+  }
+
+ private:
+  const Target& t_;
+  const Snapshot& s_;
+};
+
+// Draws the plan that plan() makes of the figure on the target, with the
+// snapshot's brush and the pen scaled to the target.
+template <typename MakePlan>
+BOOL drawFigure(const Target& t, const Snapshot& s, MakePlan plan) {
   const Object pen = targetPen(t, s.pen);
-  Clip clip =
-      makeClip(t, s.clip, figureBounds(pts, t.origin, pen.width > 1 ? (pen.width + 1) / 2 : 0));
-  if (!clip) return TRUE;
-  Path path = makePath(pts, t.origin, closed);
-  Brush brush(eng::CreateSolidBrush(t.pso, colorIndex(t.pso, pen.color)));
-  LINEATTRS la = lineAttrs(pen);
-  POINTL org = brushOrigin(t);
-  return eng::StrokePath(t.pso, path.get(), clip.get(), nullptr, brush.get(), &org, &la, kCopyPen);
+  TargetCanvas canvas(t, s);
+  return figure::Draw(plan(pen), pen, s.brush, canvas);
 }
 
-BOOL strokeFigure(const Target& t, const Snapshot& s, const std::vector<POINTL>& pts, bool closed) {
-  return strokeMapped(t, s, mapped(t, pts), closed);
-}
-
-BOOL fillFigure(const Target& t, const Snapshot& s, const std::vector<POINTL>& page) {
-  if (s.brush.style == 2 || page.size() < 3) return TRUE;
-  const std::vector<POINTL> pts = mapped(t, page);
-  Clip clip = makeClip(t, s.clip, figureBounds(pts, t.origin, 0));
-  if (!clip) return TRUE;
-  Path path = makePath(pts, t.origin, true);
-  Brush brush = makeBrush(t.pso, s.brush, s.bkColor);
-  POINTL org = brushOrigin(t);
-  return eng::FillPath(t.pso, path.get(), clip.get(), brush.get(), &org, kCopyPen,
-                       FP_ALTERNATEMODE);
+// A figure that fills a box (page coordinates), planned for each target.
+using BoxPlan = figure::Plan (*)(const RECTL& box, const Object& pen, const Object& brush);
+BOOL drawBox(Dc* dc, const RECTL& box, BoxPlan plan) {
+  Snapshot s = snap(dc);
+  return Draw(dc, [s, box, plan](const Target& t) -> BOOL {
+    return drawFigure(t, s, [&](const Object& pen) { return plan(mapped(t, box), pen, s.brush); });
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -389,7 +358,7 @@ BOOL drawDib(const Target& t, const Snapshot& s, const StretchCall& c) {
   Xlate xlo(eng::CreateXlate(&c.dib.palette, targetPalette(t.pso)));
   ROP4 rop4 = c.rop3 | c.rop3 << 8;
   bool usesPattern = eng::RopUsesPattern(c.rop3);
-  Brush brush = usesPattern ? makeBrush(t.pso, s.brush, s.bkColor) : nullptr;
+  Brush brush = usesPattern ? snapshotBrush(t, s, s.brush) : nullptr;
   if (usesPattern && !brush) return TRUE;  // a pattern operation with the null brush draws nothing
   POINTL org = brushOrigin(t);
   RECTL srcRect{c.src.left, c.src.top - first, c.src.right, c.src.bottom - first};
@@ -450,8 +419,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     if (eng::RectEmpty(dst)) return TRUE;
     gdi::Clip clip = gdi::makeClip(t, s.clip, dst);
     if (!clip) return TRUE;
-    gdi::Brush brush =
-        eng::RopUsesPattern(rop3) ? gdi::makeBrush(t.pso, s.brush, s.bkColor) : nullptr;
+    gdi::Brush brush = eng::RopUsesPattern(rop3) ? gdi::snapshotBrush(t, s, s.brush) : nullptr;
     if (eng::RopUsesPattern(rop3) && !brush) return TRUE;
     POINTL org = gdi::brushOrigin(t);
     return eng::BitBlt(t.pso, nullptr, nullptr, clip.get(), nullptr, &dst, nullptr, nullptr,
@@ -463,46 +431,27 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
     return gdi::screen::Rectangle(*sdc, left, top, right, bottom);
   Dc* dc = gdi::LookupDc(hdc);
-  if (!dc) return FALSE;
-  RECTL r = eng::Ordered(RECTL{left, top, right, bottom});
-  Snapshot s = gdi::snap(dc);
-  return gdi::Draw(dc, [s, page = r](const Target& t) -> BOOL {
-    const RECTL r = gdi::mapped(t, page);
-    // With a pen the figure covers the rectangle less its right column and
-    // bottom row, the pen on its edge; without one the interior is that size.
-    RECTL fill{r.left, r.top, r.right - 1, r.bottom - 1};
-    if (s.pen.style != PS_NULL) fill = r;
-    BOOL ok = TRUE;
-    RECTL dst = gdi::shifted(fill, t.origin);
-    if (s.brush.style != 2 && !eng::RectEmpty(dst)) {
-      if (gdi::Clip clip = gdi::makeClip(t, s.clip, dst)) {
-        gdi::Brush brush = gdi::makeBrush(t.pso, s.brush, s.bkColor);
-        POINTL org = gdi::brushOrigin(t);
-        ok = eng::BitBlt(t.pso, nullptr, nullptr, clip.get(), nullptr, &dst, nullptr, nullptr,
-                         brush.get(), &org, eng::MixToRop4(R2_COPYPEN));
-      }
-    }
-    if (r.right - r.left < 2 || r.bottom - r.top < 2) return ok;
-    std::vector<POINTL> edge{
-        {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
-    return gdi::strokeMapped(t, s, edge, true) && ok;
-  });
+  return dc && gdi::drawBox(dc, RECTL{left, top, right, bottom}, gdi::figure::RectanglePlan);
+}
+
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+  if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
+    return gdi::screen::Ellipse(*sdc, left, top, right, bottom);
+  Dc* dc = gdi::LookupDc(hdc);
+  return dc && gdi::drawBox(dc, RECTL{left, top, right, bottom}, gdi::figure::EllipsePlan);
 }
 
 BOOL Polygon(HDC hdc, const POINTL* apt, int cpt) {
   if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
     return gdi::screen::Polygon(*sdc, apt, cpt);
   Dc* dc = gdi::LookupDc(hdc);
-  if (!dc) return FALSE;
-  if (!apt || cpt < 2) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!dc || !gdi::figure::CheckPoints(apt, cpt)) return FALSE;
   std::vector<POINTL> pts(apt, apt + cpt);
   Snapshot s = gdi::snap(dc);
   return gdi::Draw(dc, [s, pts](const Target& t) -> BOOL {
-    BOOL filled = gdi::fillFigure(t, s, pts);
-    return gdi::strokeFigure(t, s, pts, true) && filled;
+    return gdi::drawFigure(t, s, [&](const gdi::Object& pen) {
+      return gdi::figure::PolygonPlan(gdi::mapped(t, pts), false, pen, s.brush);
+    });
   });
 }
 
@@ -522,8 +471,10 @@ BOOL LineTo(HDC hdc, int x, int y) {
   if (!dc) return FALSE;
   std::vector<POINTL> pts{dc->current, POINTL{x, y}};
   Snapshot s = gdi::snap(dc);
-  BOOL ok = gdi::Draw(
-      dc, [s, pts](const Target& t) -> BOOL { return gdi::strokeFigure(t, s, pts, false); });
+  BOOL ok = gdi::Draw(dc, [s, pts](const Target& t) -> BOOL {
+    return gdi::drawFigure(
+        t, s, [&](const gdi::Object& pen) { return gdi::figure::LinePlan(gdi::mapped(t, pts), pen); });
+  });
   if (ok) dc->current = POINTL{x, y};
   return ok;
 }
@@ -532,15 +483,13 @@ BOOL Polyline(HDC hdc, const POINTL* apt, int cpt) {
   if (gdi::screen::SurfaceDc* sdc = gdi::screen::Find(hdc))
     return gdi::screen::Polyline(*sdc, apt, cpt);
   Dc* dc = gdi::LookupDc(hdc);
-  if (!dc) return FALSE;
-  if (!apt || cpt < 2) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!dc || !gdi::figure::CheckPoints(apt, cpt)) return FALSE;
   std::vector<POINTL> pts(apt, apt + cpt);
   Snapshot s = gdi::snap(dc);
-  return gdi::Draw(
-      dc, [s, pts](const Target& t) -> BOOL { return gdi::strokeFigure(t, s, pts, false); });
+  return gdi::Draw(dc, [s, pts](const Target& t) -> BOOL {
+    return gdi::drawFigure(
+        t, s, [&](const gdi::Object& pen) { return gdi::figure::LinePlan(gdi::mapped(t, pts), pen); });
+  });
 }
 
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {

@@ -74,6 +74,13 @@ inline constexpr int PS_DASHDOT = 3;
 inline constexpr int PS_DASHDOTDOT = 4;
 inline constexpr int PS_NULL = 5;
 
+// Brush styles (LOGBRUSH lbStyle); a brush object keeps its style as one of these.
+inline constexpr UINT BS_SOLID = 0;
+inline constexpr UINT BS_NULL = 1;
+inline constexpr UINT BS_HOLLOW = BS_NULL;
+inline constexpr UINT BS_HATCHED = 2;
+inline constexpr UINT BS_PATTERN = 3;
+
 // Stock objects.
 inline constexpr int WHITE_BRUSH = 0;
 inline constexpr int BLACK_BRUSH = 4;
@@ -138,7 +145,10 @@ int SelectClipRgn(HDC hdc, HRGN hrgn);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
+// Figures: the pen outlines, the brush fills (printer DCs fill polygons by
+// the alternate rule).
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 BOOL Polygon(HDC hdc, const POINTL* apt, int cpt);
 BOOL MoveToEx(HDC hdc, int x, int y, POINTL* pptOld);
 BOOL LineTo(HDC hdc, int x, int y);

@@ -42,7 +42,7 @@ Object* makeStock(int i) {
     case BLACK_BRUSH:
     case NULL_BRUSH:
       o = newObject(ObjKind::Brush);
-      o->style = i == NULL_BRUSH ? 2 : 0;
+      o->style = int(i == NULL_BRUSH ? BS_NULL : BS_SOLID);
       o->color = i == WHITE_BRUSH ? RGB(255, 255, 255) : RGB(0, 0, 0);
       break;
     case LTGRAY_BRUSH:
@@ -129,6 +129,7 @@ extern "C" {
 
 HBRUSH CreateSolidBrush(COLORREF color) {
   Object* o = gdi::newObject(ObjKind::Brush);
+  o->style = int(BS_SOLID);
   o->color = gdi::ObjectColor(color);
   return gdi::HandleOf(o);
 }
@@ -139,7 +140,7 @@ HBRUSH CreateHatchBrush(int iHatch, COLORREF color) {
     return nullptr;
   }
   Object* o = gdi::newObject(ObjKind::Brush);
-  o->style = 1;
+  o->style = int(BS_HATCHED);
   o->hatch = iHatch;
   o->color = gdi::ObjectColor(color);
   return gdi::HandleOf(o);

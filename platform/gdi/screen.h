@@ -111,10 +111,6 @@ struct LOGPEN {
   POINTL lopnWidth;
   COLORREF lopnColor;
 };
-inline constexpr UINT BS_SOLID = 0;
-inline constexpr UINT BS_NULL = 1;
-inline constexpr UINT BS_HATCHED = 2;
-inline constexpr UINT BS_PATTERN = 3;
 struct LOGBRUSH {
   UINT lbStyle;
   COLORREF lbColor;
@@ -209,8 +205,7 @@ COLORREF GetTextColor(HDC hdc);
 COLORREF GetBkColor(HDC hdc);
 int GetBkMode(HDC hdc);
 
-// Figures: the pen outlines, the brush fills (Polygon by the fill mode).
-BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
+// Polygons' fill rule (ALTERNATE or WINDING).
 int SetPolyFillMode(HDC hdc, int mode);
 
 // Regions.
@@ -272,6 +267,12 @@ SURFOBJ* DcSurface(HDC hdc);
 SURFOBJ* BitmapSurface(HBITMAP hbm);
 // The region's rectangles (disjoint, sorted by rows), empty for a bad handle.
 std::vector<RECTL> RegionRects(HRGN hrgn);
+
+// A logical palette of the entries (LOGPALETTE version 0x300), or of the
+// colours (0x00BBGGRR, no flags), through CreatePalette: NULL for none or
+// more than CreatePalette takes.
+HPALETTE CreatePaletteOf(const PALETTEENTRY* entries, size_t count);
+HPALETTE CreatePaletteOf(const ULONG* colours, size_t count);
 
 // A solid brush that DeleteObject leaves alone (system colour brushes).
 HBRUSH CreateStockSolidBrush(COLORREF color);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/dib_reader.h"
 #include "platform/gdi/screen.h"
 #include "tests/gdi/dib_fixture.h"
 #include "tests/gdi/gdi_fixture.h"
@@ -369,6 +370,77 @@ DibFixture MakeBad(const Bad& b) {
   dib.info.resize(dib.info.size() + 16);  // room for the larger headers
   b.spoil(dib);
   return dib;
+}
+
+// A DIB packed in one block, as resources keep them: header, masks or
+// colour table, rows.
+std::vector<BYTE> Packed(const DibFixture& dib) {
+  std::vector<BYTE> out(dib.info);
+  out.insert(out.end(), dib.bits.begin(), dib.bits.end());
+  return out;
+}
+
+// Packed DIBs are read by the rules the DIB calls draw by: every depth and
+// mask those take, the rows found after the masks or the table, and each
+// pixel decoded to the colour its bits stand for (0x00BBGGRR).
+TEST(PackedDib, EveryKindTheDibCallsDrawIsReadWithItsColours) {
+  struct Case {
+    const char* what;
+    int bpp;
+    std::vector<RGBQUAD> colors;
+    std::vector<ULONG> masks;
+    DWORD headerSize;
+    ULONG pixel;
+    size_t offset;  // of the rows
+    ULONG colourCount;
+    ULONG colour;
+  } cases[] = {
+      {"1 bit, two colours", 1, {Quad(0, 0, 0), Quad(255, 0, 0)}, {}, 40, 1, 48, 2, 0x0000FF},
+      {"4 bits, an index past the table is black", 4, {Quad(0, 0, 255), Quad(0, 255, 0)}, {}, 40,
+       3, 48, 2, 0},
+      {"8 bits", 8, {Quad(1, 2, 3), Quad(10, 20, 30)}, {}, 40, 1, 48, 2, 0x1E140A},
+      {"16 bits, 5-5-5", 16, {}, {}, 40, 0x7C00, 40, 0, 0x0000FF},
+      {"16 bits, 5-6-5 masks after the header", 16, {}, {0xF800, 0x07E0, 0x001F}, 40, 0x07E0, 52,
+       0, 0x00FF00},
+      {"16 bits, masks inside a larger header", 16, {}, {0xF800, 0x07E0, 0x001F}, 108, 0x001F, 108,
+       0, 0xFF0000},
+      {"24 bits", 24, {}, {}, 40, 0x102030, 40, 0, 0x302010},
+      {"32 bits, red in the low byte", 32, {}, {0x0000FF, 0x00FF00, 0xFF0000}, 40, 0x00FF8000, 52, 0,
+       0xFF8000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DibFixture dib(c.bpp, 3, -2, c.colors, c.masks);
+    if (c.headerSize != 40) {
+      // The masks sit in the larger header at the same place; the rest of it is zero.
+      dib.info.resize(c.headerSize);
+      dib.header()->biSize = c.headerSize;
+    }
+    dib.Set(2, 1, c.pixel);
+    const std::vector<BYTE> block = Packed(dib);
+    gdi::PackedDib d;
+    ASSERT_TRUE(gdi::ReadPackedDib(block.data(), block.size(), &d));
+    EXPECT_EQ(d.info, reinterpret_cast<const BITMAPINFO*>(block.data()));
+    EXPECT_EQ(d.bits, block.data() + c.offset);
+    EXPECT_EQ(d.colourCount, c.colourCount);
+    EXPECT_EQ(d.format.width, 3);
+    EXPECT_EQ(d.format.height, 2);
+    EXPECT_EQ(gdi::DibColor(d.format, gdi::DibRow(d.format, d.bits, 1), 2), c.colour);
+    // One byte short of the rows, the masks or the table: refused.
+    for (size_t cut : {block.size() - 1, c.offset - 1}) {
+      if (cut < 40) continue;
+      EXPECT_FALSE(gdi::ReadPackedDib(block.data(), cut, &d)) << cut;
+    }
+  }
+}
+
+TEST(PackedDib, HeadersThatCannotBeDrawnAreRefused) {
+  for (const Bad& b : Bads()) {
+    SCOPED_TRACE(b.what);
+    std::vector<BYTE> block = Packed(MakeBad(b));
+    gdi::PackedDib d;
+    EXPECT_FALSE(gdi::ReadPackedDib(block.data(), block.size(), &d));
+  }
 }
 
 TEST(DibOnScreen, HeadersThatCannotBeDrawnAreRefusedAndDrawNothing) {

@@ -62,7 +62,7 @@ TEST_F(GdiTest, RectanglesPolygonsAndLinesUseBrushAndPen) {
   POINTL zig[] = {{100, 90}, {120, 60}, {140, 90}};
   ASSERT_TRUE(Polyline(hdc, zig, 3));
   EXPECT_EQ(Lines("BitBlt"),
-            "BitBlt F0F0 (10,10,20,30) clip=trivial(0,0,200,100) brush=00FF00 org=(0,0)\n");
+            "BitBlt F0F0 (11,11,19,29) clip=trivial(0,0,200,100) brush=00FF00 org=(0,0)\n");
   EXPECT_EQ(Lines("StrokePath"),
             "StrokePath (10,10)(19,10)(19,29)(10,29)close clip=trivial(0,0,200,100) brush=000000 "
             "cosmetic\n"

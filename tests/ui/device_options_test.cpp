@@ -5,7 +5,7 @@
 
 #include "model/devmode.h"
 #include "model/records.h"
-#include "platform/gdi/packed_dib.h"
+#include "platform/gdi/dib_reader.h"
 #include "platform/win/wstr.h"
 #include "ui/device/optionfixes.h"
 #include "ui/device/optionsfile.h"
@@ -143,35 +143,35 @@ std::vector<BYTE> Dib(LONG w, LONG h, WORD bpp, DWORD clrUsed, size_t tableEntri
 }
 
 TEST(WebSupportPicture, TheColourTableIsReadOnlyForPicturesOfUpToEightBits) {
-  DibView v;
+  gdi::PackedDib v;
   // 8 bits, biClrUsed 0: 256 entries before the rows.
   auto eight = Dib(10, 4, 8, 0, 256);
-  ASSERT_TRUE(ViewDib(eight.data(), eight.size(), &v));
+  ASSERT_TRUE(gdi::ReadPackedDib(eight.data(), eight.size(), &v));
   EXPECT_EQ(v.colourCount, 256u);
   EXPECT_EQ(v.bits, eight.data() + 40 + 1024);
-  EXPECT_EQ(v.stride, 12u);
+  EXPECT_EQ(v.format.stride, 12);
   // 32 bits: no palette, however biClrUsed reads; 2 to the 32 entries are never asked for.
   auto deep = Dib(10, -4, 32, 0, 0);
-  ASSERT_TRUE(ViewDib(deep.data(), deep.size(), &v));
+  ASSERT_TRUE(gdi::ReadPackedDib(deep.data(), deep.size(), &v));
   EXPECT_EQ(v.colourCount, 0u);
-  EXPECT_EQ(v.colours, nullptr);
+  EXPECT_NE(v.format.palette.iMode, ULONG(PAL_INDEXED));
   EXPECT_EQ(v.bits, deep.data() + 40);
-  EXPECT_EQ(v.height, 4);
+  EXPECT_EQ(v.format.height, 4);
   auto deepTable = Dib(10, 4, 24, 3, 3);
-  ASSERT_TRUE(ViewDib(deepTable.data(), deepTable.size(), &v));
+  ASSERT_TRUE(gdi::ReadPackedDib(deepTable.data(), deepTable.size(), &v));
   EXPECT_EQ(v.colourCount, 0u);
   EXPECT_EQ(v.bits, deepTable.data() + 40 + 12);
   // Declared sizes beyond the bytes, or tables larger than the bit count allows.
   auto cut = Dib(10, 4, 8, 0, 256);
   cut.resize(cut.size() - 1);
-  EXPECT_FALSE(ViewDib(cut.data(), cut.size(), &v));
+  EXPECT_FALSE(gdi::ReadPackedDib(cut.data(), cut.size(), &v));
   auto wide = Dib(10, 4, 4, 17, 17);
-  EXPECT_FALSE(ViewDib(wide.data(), wide.size(), &v));
+  EXPECT_FALSE(gdi::ReadPackedDib(wide.data(), wide.size(), &v));
   auto huge = Dib(1, 1, 32, 0, 0);
   reinterpret_cast<BITMAPINFOHEADER*>(huge.data())->biWidth = 0x40000000;
   reinterpret_cast<BITMAPINFOHEADER*>(huge.data())->biHeight = 0x40000;
-  EXPECT_FALSE(ViewDib(huge.data(), huge.size(), &v));
-  EXPECT_FALSE(ViewDib(eight.data(), 39, &v));
+  EXPECT_FALSE(gdi::ReadPackedDib(huge.data(), huge.size(), &v));
+  EXPECT_FALSE(gdi::ReadPackedDib(eight.data(), 39, &v));
 }
 
 TEST(WebSupportAddress, OnlyHttpAndHttpsAddressesAreOpened) {

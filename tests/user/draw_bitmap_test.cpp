@@ -232,6 +232,41 @@ TEST(DrawBitmap, PaletteModeMapsColoursToTheSystemPalette) {
   EXPECT_EQ(CreatePalette(nullptr), nullptr);
 }
 
+// The palette helper makes the LOGPALETTE of entries or of table colours
+// (0x00BBGGRR, red in the low byte) and refuses none or more than a
+// palette holds (1024).
+TEST(DrawBitmap, PalettesAreMadeOfEntriesOrColours) {
+  const PALETTEENTRY entries[] = {{1, 2, 3, 0}, {200, 60, 90, PC_RESERVED}};
+  const ULONG colours[] = {0x030201, 0x5A3CC8};
+  struct Case {
+    const char* what;
+    HPALETTE pal;
+  } cases[] = {
+      {"entries", gdi::CreatePaletteOf(entries, 2)},
+      {"colours", gdi::CreatePaletteOf(colours, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.pal);
+    PALETTEENTRY got[3] = {};
+    ASSERT_EQ(GetPaletteEntries(c.pal, 0, 3, got), 2u);
+    EXPECT_EQ(got[0].peRed, 1);
+    EXPECT_EQ(got[0].peGreen, 2);
+    EXPECT_EQ(got[0].peBlue, 3);
+    EXPECT_EQ(got[1].peRed, 200);
+    EXPECT_EQ(got[1].peGreen, 60);
+    EXPECT_EQ(got[1].peBlue, 90);
+    EXPECT_TRUE(DeleteObject(c.pal));
+  }
+  std::vector<ULONG> tooMany(1025);
+  EXPECT_EQ(gdi::CreatePaletteOf(tooMany.data(), tooMany.size()), nullptr);
+  HPALETTE most = gdi::CreatePaletteOf(tooMany.data(), 1024);
+  EXPECT_TRUE(most);
+  DeleteObject(most);
+  EXPECT_EQ(gdi::CreatePaletteOf(entries, 0), nullptr);
+  EXPECT_EQ(gdi::CreatePaletteOf(static_cast<const PALETTEENTRY*>(nullptr), 2), nullptr);
+}
+
 TEST(DrawBitmap, SystemColoursAndTheirBrushes) {
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
   EXPECT_EQ(GetSysColor(COLOR_WINDOW), kWhite);

@@ -227,4 +227,40 @@ TEST(DrawFigures, SaveAndRestoreBringBackTheSelection) {
   DeleteObject(red);
 }
 
+// Every kind of brush reports its own LOGBRUSH style; the null and hollow
+// stock brushes are one.
+TEST(DrawFigures, BrushesReportTheirLogicalStyle) {
+  const BYTE rows[16] = {};
+  HBITMAP bm = CreateBitmap(8, 8, 1, 1, rows);
+  struct Case {
+    const char* name;
+    HBRUSH brush;
+    UINT style;
+    COLORREF color;
+    ULONG_PTR hatch;
+    bool made;
+  } cases[] = {
+      {"solid", CreateSolidBrush(kRed), BS_SOLID, kRed, 0, true},
+      {"hatched", CreateHatchBrush(HS_DIAGCROSS, kBlack), BS_HATCHED, kBlack, HS_DIAGCROSS, true},
+      {"pattern", CreatePatternBrush(bm), BS_PATTERN, 0, 0, true},
+      {"null", HBRUSH(GetStockObject(NULL_BRUSH)), BS_NULL, 0, 0, false},
+      {"hollow", HBRUSH(GetStockObject(HOLLOW_BRUSH)), BS_HOLLOW, 0, 0, false},
+      {"white", HBRUSH(GetStockObject(WHITE_BRUSH)), BS_SOLID, kWhite, 0, false},
+  };
+  for (const Case& c : cases) {
+    LOGBRUSH lb{};
+    ASSERT_EQ(GetObjectW(c.brush, sizeof lb, &lb), int(sizeof lb)) << c.name;
+    EXPECT_EQ(lb.lbStyle, c.style) << c.name;
+    if (c.style == BS_SOLID || c.style == BS_HATCHED) {
+      EXPECT_EQ(lb.lbColor, c.color) << c.name;
+    }
+    if (c.style == BS_HATCHED) {
+      EXPECT_EQ(lb.lbHatch, c.hatch) << c.name;
+    }
+    if (c.made) DeleteObject(c.brush);
+  }
+  EXPECT_EQ(BS_HOLLOW, BS_NULL);
+  DeleteObject(bm);
+}
+
 }  // namespace

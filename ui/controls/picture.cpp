@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/packed_dib.h"
+#include "platform/gdi/dib_reader.h"
 
 namespace controls {
 namespace {
@@ -24,8 +24,15 @@ HBITMAP makeDib(int w, int h, const std::vector<DWORD>& pixels) {
   return bm;
 }
 
-DWORD quadPixel(const RGBQUAD& q) {
-  return DWORD(q.rgbBlue) | DWORD(q.rgbGreen) << 8 | DWORD(q.rgbRed) << 16;
+// A colour (0x00BBGGRR) as a pixel of the 32-bit pictures (0x00RRGGBB).
+DWORD pixelOf(ULONG c) {
+  return (c >> 16 & 0xFF) | (c & 0xFF00) | (c & 0xFF) << 16;
+}
+
+// A colour of the table (0x00BBGGRR) under the colour adjustment.
+ULONG adjusted(const MemBmpColorAdjust& adjust, ULONG c) {
+  RGBQUAD q = AdjustColor(adjust, RGBQUAD{BYTE(c >> 16), BYTE(c >> 8), BYTE(c), 0});
+  return ULONG(q.rgbRed) | ULONG(q.rgbGreen) << 8 | ULONG(q.rgbBlue) << 16;
 }
 
 bool isMagenta(DWORD px) {
@@ -62,40 +69,24 @@ bool LoadResourcePicture(HMODULE module, WORD id, const MemBmpColorAdjust* adjus
   if (!r) return false;
   const auto* p = static_cast<const BYTE*>(LockResource(LoadResource(module, r)));
   size_t size = SizeofResource(module, r);
-  DibView v;
-  if (!p || !ViewDib(p, size, &v) || v.width > 4096 || v.height > 4096) return false;
-  const int bpp = v.header->biBitCount;
-  const size_t colours = v.colourCount;
-  const int w = v.width, rows = v.height;
-  const bool topDown = v.header->biHeight < 0;
-  std::vector<RGBQUAD> table(v.colours, v.colours + colours);
+  gdi::PackedDib v;
+  if (!p || !gdi::ReadPackedDib(p, size, &v) || v.format.width > 4096 || v.format.height > 4096)
+    return false;
+  gdi::DibFormat& f = v.format;
+  const int w = f.width, rows = f.height;
+  // The adjustment changes the colour table; deeper pictures keep their pixels.
   if (adjust && !IsNoAdjustment(*adjust))
-    for (RGBQUAD& q : table) q = AdjustColor(*adjust, q);
+    for (ULONG i = 0; i < v.colourCount; ++i)
+      f.palette.colors[i] = adjusted(*adjust, f.palette.colors[i]);
 
   std::vector<DWORD> px(size_t(w) * rows);
   for (int y = 0; y < rows; ++y) {
-    const BYTE* row = v.bits + size_t(v.stride) * size_t(topDown ? y : rows - 1 - y);
+    const BYTE* row = gdi::DibRow(f, v.bits, y);
     DWORD* dst = px.data() + size_t(y) * w;
-    for (int x = 0; x < w; ++x) {
-      switch (bpp) {
-        case 1: dst[x] = quadPixel(table[std::min<size_t>((row[x / 8] >> (7 - x % 8)) & 1, colours - 1)]); break;
-        case 4: dst[x] = quadPixel(table[std::min<size_t>((row[x / 2] >> (x % 2 ? 0 : 4)) & 15, colours - 1)]); break;
-        case 8: dst[x] = quadPixel(table[std::min<size_t>(row[x], colours - 1)]); break;
-        case 24: dst[x] = DWORD(row[3 * x]) | DWORD(row[3 * x + 1]) << 8 | DWORD(row[3 * x + 2]) << 16; break;
-        default: dst[x] = DWORD(row[4 * x]) | DWORD(row[4 * x + 1]) << 8 | DWORD(row[4 * x + 2]) << 16; break;
-      }
-    }
+    for (int x = 0; x < w; ++x) dst[x] = pixelOf(gdi::DibColor(f, row, x));
   }
-  if (!fromPixels(w, rows, px, bpp == 1, out)) return false;
-  if (colours) {
-    std::vector<BYTE> lp(sizeof(LOGPALETTE) + colours * sizeof(PALETTEENTRY));
-    auto* pal = reinterpret_cast<LOGPALETTE*>(lp.data());
-    pal->palVersion = 0x300;
-    pal->palNumEntries = WORD(colours);
-    for (size_t i = 0; i < colours; ++i)
-      pal->palPalEntry[i] = {table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
-    out->palette = CreatePalette(pal);
-  }
+  if (!fromPixels(w, rows, px, f.bitCount == 1, out)) return false;
+  if (v.colourCount) out->palette = gdi::CreatePaletteOf(f.palette.colors.data(), v.colourCount);
   return true;
 }
 

@@ -66,13 +66,10 @@ void makePalette(HDC dc, WatermarkState* s) {
   if (!(GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE)) return;
   int n = GetDeviceCaps(dc, SIZEPALETTE);
   if (n <= 0 || n > 256) return;
-  std::vector<BYTE> buf(sizeof(LOGPALETTE) + size_t(n) * sizeof(PALETTEENTRY));
-  auto* lp = reinterpret_cast<LOGPALETTE*>(buf.data());
-  lp->palVersion = 0x300;
-  lp->palNumEntries = WORD(n);
-  GetSystemPaletteEntries(dc, 0, UINT(n), lp->palPalEntry);
-  lp->palPalEntry[n / 2] = {BYTE(s->colour), BYTE(s->colour >> 8), BYTE(s->colour >> 16), PC_RESERVED};
-  s->palette = CreatePalette(lp);
+  std::vector<PALETTEENTRY> entries(static_cast<size_t>(n));
+  GetSystemPaletteEntries(dc, 0, UINT(n), entries.data());
+  entries[size_t(n / 2)] = {BYTE(s->colour), BYTE(s->colour >> 8), BYTE(s->colour >> 16), PC_RESERVED};
+  s->palette = gdi::CreatePaletteOf(entries.data(), entries.size());
 }
 
 void paint(HWND hwnd, WatermarkState* s, HDC dc) {

@@ -6,7 +6,7 @@
 
 #include "model/ccmtables.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/packed_dib.h"
+#include "platform/gdi/dib_reader.h"
 #include "platform/gdi/screen.h"
 #include "platform/profile/profile.h"
 #include "platform/res/res.h"
@@ -38,57 +38,36 @@ SheetContext* Context(HWND page) {
 
 // The bitmap's bytes in the web-support DLL, checked; false when it is
 // missing or malformed.
-bool FindDib(HMODULE dll, WORD id, DibView* view) {
+bool FindDib(HMODULE dll, WORD id, gdi::PackedDib* dib) {
   if (!dll) return false;
   HRSRC found = FindResourceW(dll, MAKEINTRESOURCEW(id), RT_BITMAP);
   if (!found) return false;
   HGLOBAL loaded = LoadResource(dll, found);
   const void* data = loaded ? LockResource(loaded) : nullptr;
-  return data && ViewDib(data, SizeofResource(dll, found), view);
-}
-
-COLORREF PixelOf(const DibView& d, LONG x, LONG y) {
-  const LONG row = d.header->biHeight > 0 ? d.height - 1 - y : y;
-  const BYTE* line = d.bits + size_t(row) * d.stride;
-  const WORD bpp = d.header->biBitCount;
-  if (bpp >= 24) {
-    const BYTE* p = line + size_t(x) * (bpp / 8);
-    return RGB(p[2], p[1], p[0]);
-  }
-  const size_t bit = size_t(x) * bpp;
-  const BYTE byte = line[bit / 8];
-  const DWORD index = (byte >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
-  if (index >= d.colourCount) return RGB(0, 0, 0);
-  const RGBQUAD& q = d.colours[index];
-  return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+  return data && gdi::ReadPackedDib(data, SizeofResource(dll, found), dib);
 }
 
 // The picture at (2, 2) of the control, in a sunken frame, with its own
 // palette selected and realised around the drawing.
 void DrawPicture(HDC hdc, HMODULE dll) {
-  DibView d;
+  gdi::PackedDib d;
   if (!FindDib(dll, kPictureBitmap, &d)) return;
+  const LONG width = d.format.width, height = d.format.height;
   HPALETTE palette = nullptr, before = nullptr;
   if (d.colourCount) {
-    std::vector<BYTE> bytes(sizeof(LOGPALETTE) + d.colourCount * sizeof(PALETTEENTRY));
-    auto* lp = reinterpret_cast<LOGPALETTE*>(bytes.data());
-    lp->palVersion = 0x300;
-    lp->palNumEntries = WORD(d.colourCount);
-    for (DWORD i = 0; i < d.colourCount; ++i)
-      lp->palPalEntry[i] = {d.colours[i].rgbRed, d.colours[i].rgbGreen, d.colours[i].rgbBlue, 0};
-    palette = CreatePalette(lp);
+    palette = gdi::CreatePaletteOf(d.format.palette.colors.data(), d.colourCount);
     if (palette) {
       before = SelectPalette(hdc, palette, FALSE);
       RealizePalette(hdc);
     }
   }
-  SetDIBitsToDevice(hdc, 2, 2, DWORD(d.width), DWORD(d.height), 0, 0, 0, UINT(d.height), d.bits,
-                    d.info, DIB_RGB_COLORS);
+  SetDIBitsToDevice(hdc, 2, 2, DWORD(width), DWORD(height), 0, 0, 0, UINT(height), d.bits, d.info,
+                    DIB_RGB_COLORS);
   if (palette) {
     SelectPalette(hdc, before, FALSE);
     DeleteObject(palette);
   }
-  const int right = int(d.width) + 3, bottom = int(d.height) + 3;
+  const int right = int(width) + 3, bottom = int(height) + 3;
   auto line = [&](COLORREF colour, int x0, int y0, int x1, int y1) {
     HPEN pen = CreatePen(0, 1, colour);
     HGDIOBJ old = SelectObject(hdc, pen);
@@ -107,11 +86,14 @@ void DrawPicture(HDC hdc, HMODULE dll) {
 
 // The mark over the control, its magenta pixels left out.
 void DrawMark(HDC hdc, HMODULE dll) {
-  DibView d;
+  gdi::PackedDib d;
   if (!FindDib(dll, kMarkBitmap, &d)) return;
-  for (LONG y = 0; y < d.height; ++y)
-    for (LONG x = 0; x < d.width; ++x)
-      if (const COLORREF c = PixelOf(d, x, y); c != kTransparent) SetPixel(hdc, int(x), int(y), c);
+  for (LONG y = 0; y < d.format.height; ++y) {
+    const BYTE* row = gdi::DibRow(d.format, d.bits, y);
+    for (LONG x = 0; x < d.format.width; ++x)
+      if (const COLORREF c = gdi::DibColor(d.format, row, x); c != kTransparent)
+        SetPixel(hdc, int(x), int(y), c);
+  }
 }
 
 std::u16string SupportAddress(SheetContext* c) {

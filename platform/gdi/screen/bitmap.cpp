@@ -217,7 +217,7 @@ HBRUSH CreatePatternBrush(HBITMAP hbm) {
   }
   HBRUSH b = CreateSolidBrush(0);
   gdi::Object* o = gdi::LookupObject(b);
-  o->style = 3;
+  o->style = int(BS_PATTERN);
   o->pattern = std::move(pat);
   return b;
 }

@@ -17,6 +17,7 @@ int SelectClipRgn(SurfaceDc& dc, HRGN hrgn);
 int IntersectClipRect(SurfaceDc& dc, int left, int top, int right, int bottom);
 BOOL PatBlt(SurfaceDc& dc, int x, int y, int w, int h, DWORD rop);
 BOOL Rectangle(SurfaceDc& dc, int left, int top, int right, int bottom);
+BOOL Ellipse(SurfaceDc& dc, int left, int top, int right, int bottom);
 BOOL Polygon(SurfaceDc& dc, const POINTL* apt, int cpt);
 BOOL MoveToEx(SurfaceDc& dc, int x, int y, POINTL* pptOld);
 BOOL LineTo(SurfaceDc& dc, int x, int y);

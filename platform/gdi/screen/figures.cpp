@@ -1,33 +1,12 @@
-// Figures on surface DCs: rectangles, ellipses, polygons and lines with the
-// DC's pen, brush and binary raster mode; regions and their fills, which
-// follow the raster mode too.
-#include <cmath>
-
+// Figures on surface DCs: rectangles, ellipses, polygons and lines planned by
+// the figure core and drawn with the DC's pen, brush and binary raster mode;
+// regions and their fills, which follow the raster mode too.
 #include "platform/eng/blt.h"
 #include "platform/eng/clip.h"
 #include "platform/gdi/screen/entry.h"
 #include "platform/gdi/screen/paint.h"
 
 namespace gdi::screen {
-namespace {
-
-// The pixels whose centres lie inside the ellipse that fills the box
-// (right and bottom exclusive), row by row; symmetric in both directions.
-rgn::Rects ellipseArea(const RECTL& r) {
-  const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
-  const double a = (r.right - r.left) / 2.0, b = (r.bottom - r.top) / 2.0;
-  rgn::Rects rows;
-  for (LONG y = r.top; y < r.bottom; ++y) {
-    double dy = (y + 0.5 - cy) / b;
-    if (dy * dy > 1) continue;
-    double half = a * std::sqrt(1 - dy * dy);
-    LONG x0 = LONG(std::ceil(cx - half - 0.5)), x1 = LONG(std::floor(cx + half - 0.5)) + 1;
-    if (x1 > x0) rows.push_back(RECTL{x0, y, x1, y + 1});
-  }
-  return rgn::Normalize(rows);
-}
-
-}  // namespace
 
 Object* LookupRegion(HRGN hrgn) {
   Object* o = LookupObject(hrgn);
@@ -39,42 +18,31 @@ Object* LookupRegion(HRGN hrgn) {
 }
 
 BOOL Rectangle(SurfaceDc& dc, int left, int top, int right, int bottom) {
-  RECTL r = eng::Ordered(RECTL{left, top, right, bottom});
-  const bool pen = dc.st.pen.obj.style != PS_NULL;
-  // The pen runs on the rectangle's outer pixels; the brush fills within it.
-  // Without a pen the fill leaves out the right column and the bottom row.
-  RECTL fill = pen ? RECTL{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}
-                   : RECTL{r.left, r.top, r.right - 1, r.bottom - 1};
-  BOOL ok = TRUE;
-  if (!eng::RectEmpty(fill)) ok = FillArea(dc, {fill}, dc.st.brush.obj, BrushRop(dc));
-  if (!pen || r.right - r.left < 1 || r.bottom - r.top < 1) return ok;
-  std::vector<POINTL> edge{
-      {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
-  return StrokePoints(dc, edge, true) && ok;
+  return DrawPlan(dc, figure::RectanglePlan(RECTL{left, top, right, bottom}, dc.st.pen.obj,
+                                            dc.st.brush.obj));
+}
+
+BOOL Ellipse(SurfaceDc& dc, int left, int top, int right, int bottom) {
+  return DrawPlan(dc, figure::EllipsePlan(RECTL{left, top, right, bottom}, dc.st.pen.obj,
+                                          dc.st.brush.obj));
 }
 
 BOOL Polygon(SurfaceDc& dc, const POINTL* apt, int cpt) {
-  if (!apt || cpt < 2 || cpt > 0x100000) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  std::vector<POINTL> pts(apt, apt + cpt);
-  BOOL filled = FillPoints(dc, pts, dc.st.polyFillMode == WINDING);
-  return StrokePoints(dc, pts, true) && filled;
+  if (!figure::CheckPoints(apt, cpt)) return FALSE;
+  return DrawPlan(dc, figure::PolygonPlan(figure::Points(apt, apt + cpt),
+                                          dc.st.polyFillMode == WINDING, dc.st.pen.obj,
+                                          dc.st.brush.obj));
 }
 
 BOOL LineTo(SurfaceDc& dc, int x, int y) {
-  BOOL ok = StrokePoints(dc, {dc.st.current, POINTL{x, y}}, false);
-  dc.st.current = POINTL{x, y};
+  BOOL ok = DrawPlan(dc, figure::LinePlan({dc.st.current, POINTL{x, y}}, dc.st.pen.obj));
+  if (ok) dc.st.current = POINTL{x, y};
   return ok;
 }
 
 BOOL Polyline(SurfaceDc& dc, const POINTL* apt, int cpt) {
-  if (!apt || cpt < 2 || cpt > 0x100000) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  return StrokePoints(dc, std::vector<POINTL>(apt, apt + cpt), false);
+  if (!figure::CheckPoints(apt, cpt)) return FALSE;
+  return DrawPlan(dc, figure::LinePlan(figure::Points(apt, apt + cpt), dc.st.pen.obj));
 }
 
 }  // namespace gdi::screen
@@ -101,24 +69,6 @@ void setRegion(gdi::Object* o, rgn::Rects rects) {
 }  // namespace
 
 extern "C" {
-
-BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
-  SurfaceDc* dc = gdi::screen::Lookup(hdc);
-  if (!dc) return FALSE;
-  RECTL r = eng::Ordered(RECTL{left, top, right, bottom});
-  if (r.right - r.left < 1 || r.bottom - r.top < 1) return TRUE;
-  // The brush fills the area, the pen its outer ring of the pen's width.
-  rgn::Rects area = gdi::screen::ellipseArea(r);
-  const gdi::Object& pen = dc->st.pen.obj;
-  rgn::Rects ring;
-  if (pen.style != PS_NULL) ring = rgn::Frame(area, pen.width, pen.width);
-  BOOL ok = gdi::screen::FillArea(*dc, rgn::Combine(area, ring, RGN_DIFF), dc->st.brush.obj,
-                                  gdi::screen::BrushRop(*dc));
-  if (ring.empty()) return ok;
-  gdi::Object solid{};
-  solid.color = pen.color;
-  return gdi::screen::FillArea(*dc, ring, solid, gdi::screen::BrushRop(*dc)) && ok;
-}
 
 HRGN CreateRectRgnIndirect(const RECTL* lprect) {
   if (!lprect) {

@@ -41,10 +41,8 @@ int GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
   switch (o->kind) {
     case gdi::ObjKind::Pen:
       return put(LOGPEN{UINT(o->style), POINTL{o->width, 0}, o->color});
-    case gdi::ObjKind::Brush: {
-      static const UINT styles[] = {BS_SOLID, BS_HATCHED, BS_NULL, BS_PATTERN};
-      return put(LOGBRUSH{styles[o->style & 3], o->color, ULONG_PTR(o->hatch)});
-    }
+    case gdi::ObjKind::Brush:
+      return put(LOGBRUSH{UINT(o->style), o->color, ULONG_PTR(o->hatch)});
     case gdi::ObjKind::Font:
       return put(o->font);
     case gdi::ObjKind::Region:

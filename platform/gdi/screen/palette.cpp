@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/eng/objects.h"
 #include "platform/eng/xlate.h"
@@ -115,6 +116,30 @@ void SetScreenBitsPerPixel(int bpp) {
 int ScreenBitsPerPixel() {
   std::lock_guard g(screen::sysLock());
   return screen::sys().bpp;
+}
+
+HPALETTE CreatePaletteOf(const PALETTEENTRY* entries, size_t count) {
+  if (!entries || count == 0 || count > screen::kMaxEntries) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::vector<BYTE> bytes(sizeof(LOGPALETTE) + count * sizeof(PALETTEENTRY));
+  auto* lp = reinterpret_cast<LOGPALETTE*>(bytes.data());
+  lp->palVersion = 0x300;
+  lp->palNumEntries = WORD(count);
+  std::memcpy(lp->palPalEntry, entries, count * sizeof(PALETTEENTRY));
+  return CreatePalette(lp);
+}
+
+HPALETTE CreatePaletteOf(const ULONG* colours, size_t count) {
+  if (!colours || count > screen::kMaxEntries) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::vector<PALETTEENTRY> entries;
+  for (size_t i = 0; i < count; ++i)
+    entries.push_back(PALETTEENTRY{BYTE(colours[i]), BYTE(colours[i] >> 8), BYTE(colours[i] >> 16), 0});
+  return CreatePaletteOf(entries.data(), entries.size());
 }
 
 }  // namespace gdi

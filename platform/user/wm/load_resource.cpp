@@ -1,10 +1,7 @@
 // Loading bitmaps, cursors and icons from resource modules.
 #include "platform/user/wm/load_resource.h"
 
-#include <cstring>
-#include <vector>
-
-#include "platform/gdi/packed_dib.h"
+#include "platform/gdi/dib_reader.h"
 #include "platform/gdi/screen.h"
 
 namespace {
@@ -23,27 +20,19 @@ HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
   if (!r) return nullptr;
   const auto* p = static_cast<const BYTE*>(LockResource(LoadResource(instance, r)));
   size_t size = SizeofResource(instance, r);
-  DibView v;
-  if (!p || !ViewDib(p, size, &v) || v.width > 0x4000 || v.height > 0x4000) {
+  gdi::PackedDib v;
+  if (!p || !gdi::ReadPackedDib(p, size, &v) || v.format.width > 0x4000 ||
+      v.format.height > 0x4000) {
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
   }
-  const size_t colours = v.colourCount;
-  // A copy with the header at its standard size, so the colours follow it.
-  std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD));
-  BITMAPINFOHEADER std = *v.header;
-  std.biSize = sizeof(BITMAPINFOHEADER);
-  std.biClrUsed = DWORD(colours);
-  std::memcpy(info.data(), &std, sizeof std);
-  if (colours) std::memcpy(info.data() + sizeof std, v.colours, colours * sizeof(RGBQUAD));
-  auto* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bitmap = CreateDIBSection(nullptr, v.info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap) return nullptr;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, bitmap);
-  SetDIBitsToDevice(dc, 0, 0, DWORD(v.width), DWORD(v.height), 0, 0, 0, UINT(v.height), v.bits, bmi,
-                    DIB_RGB_COLORS);
+  SetDIBitsToDevice(dc, 0, 0, DWORD(v.format.width), DWORD(v.format.height), 0, 0, 0,
+                    UINT(v.format.height), v.bits, v.info, DIB_RGB_COLORS);
   SelectObject(dc, old);
   DeleteDC(dc);
   return bitmap;
