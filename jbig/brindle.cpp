@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "jbig/chunk_chain.h"
 #include "jbig/qm_coder.h"
 
@@ -14,7 +18,6 @@ std::atomic<ULONG> errorstatus{0};
 namespace {
 
 using qm::Coder;
-using qm::kProb;
 using qm::Sink;
 
 constexpr ULONG kTpContext = 0x195;
@@ -62,17 +65,6 @@ bool sameLine(const BYTE* up, const BYTE* cur, const LineShape& g) {
   return std::memcmp(up, cur, last) == 0 && ((up[last] ^ cur[last]) & g.lastMask) == 0;
 }
 
-// The eight adaptive-pixel values for byte b: pixels 8b - tx .. 8b + 7 - tx of
-// the current line, the first in bit 7; pixels left of the line are 0.
-inline ULONG atWindow(const BYTE* cur, ULONG b, ULONG tx) {
-  const std::int64_t t = 8 * std::int64_t(b) - std::int64_t(tx);
-  const std::int64_t j = t >> 3;
-  const int r = int(t & 7);
-  const ULONG hi = j >= 0 ? cur[j] : 0;
-  const ULONG lo = j + 1 >= 0 ? cur[j + 1] : 0;
-  return ((hi << 8 | lo) >> (8 - r)) & 0xFF;
-}
-
 // Whether pixels x0 .. x1 - 1 of a line all have the value of fill (0x00 or
 // 0xFF); pixels left of the line are white.
 bool pixelsAre(const BYTE* line, std::int64_t x0, std::int64_t x1, ULONG fill) {
@@ -107,68 +99,152 @@ ULONG runEnd(const BYTE* up, const BYTE* cur, ULONG b, ULONG last, ULONG tx, ULO
   return e;
 }
 
-// Context of pixel i of a byte. upw holds the line above from 8 pixels left
-// of the byte to 8 right of it (bit 23 first), curw the current line from 8
-// pixels left of the byte to its end (bit 15 first).
-template <bool kAt>
-inline ULONG contextOf(ULONG upw, ULONG curw, ULONG atw, int i) {
-  const ULONG above = (upw >> (13 - i)) & 0x3F;  // U(-3) .. U(+2)
-  const ULONG left = (curw >> (8 - i)) & 0x0F;   // C(-4) .. C(-1)
-  if (!kAt) return above << 4 | left;
-  return (above & 0x3E) << 4 | ((atw >> (7 - i)) & 1) << 4 | left;
+// The work rows of the byte coder, made once for each coded line.
+struct LineRows {
+  BYTE* above;  // the line above from one byte left of it, white there and
+                // past its end (its bits past the last pixel cleared too)
+  BYTE* at;     // per byte of the line, its adaptive-pixel byte
+};
+
+// Bytes the work rows take: two rows of the line's bytes and 16 more.
+std::uint64_t lineRowBytes(ULONG bpl) {
+  return 2 * (std::uint64_t(bpl) + 16);
 }
 
-template <bool kAt, bool kRuns, bool kNoisy>
-Coder codeLine(Coder q, const BYTE* up, const BYTE* cur, const LineShape& g) {
+void prepareAbove(const BYTE* up, const LineShape& g, BYTE* above) {
+  above[0] = 0;
+  if (up) {
+    std::memcpy(above + 1, up, g.bpl);
+    above[g.bpl] &= BYTE(g.lastMask);
+  } else {
+    std::memset(above + 1, 0, g.bpl);
+  }
+  above[g.bpl + 1] = above[g.bpl + 2] = 0;
+}
+
+// The adaptive-pixel bytes of a line: byte b holds pixels 8b - tx ..
+// 8b + 7 - tx, the line shifted right by tx pixels, white coming in.
+void formAtBytes(const BYTE* cur, const LineShape& g, BYTE* at) {
+  const std::uint64_t k = g.tx >> 3;  // whole bytes of the shift
+  const ULONG r = g.tx & 7;
+  const ULONG n = g.bpl;
+  ULONG b = 0;
+  for (; b < n && b <= k; ++b) {  // the bytes that start left of the line
+    const ULONG lo = b >= k ? cur[b - k] : 0;
+    at[b] = BYTE(r ? lo >> r : lo);
+  }
+  const BYTE* hi = cur + (b - k - 1);
+  const BYTE* lo = cur + (b - k);
+  if (r) {
+    for (ULONG i = 0; b + i < n; ++i) at[b + i] = BYTE(hi[i] << (8 - r) | lo[i] >> r);
+  } else {
+    for (ULONG i = 0; b + i < n; ++i) at[b + i] = lo[i];
+  }
+}
+
+// The eight pixels of a byte with their contexts, formed at once: entry i is
+// (context << 1) | pixel for pixel i of the byte (bit 7 - i). upw holds the
+// line above from 8 pixels left of the byte to 8 right of it (bit 23 first),
+// curw the current line from 8 pixels left of the byte to its end (bit 15
+// first), atw the adaptive pixel of each pixel (bit 7 first).
+//
+// Every part is (word >> (7 - i)) masked, done for all eight pixels as
+// ((word << i) >> 7): with 16-bit lanes the bits shifted out at the top are
+// never the ones a pixel uses.
+template <bool kAt>
+inline void formContexts(ULONG upw, ULONG curw, ULONG atw, WORD* entry) {
+  const ULONG above = (upw >> 6) & 0xFFFF;             // U(-3) of pixel 0 at bit 12
+  constexpr ULONG kAboveMask = kAt ? 0x1F00 : 0x1F80;  // U(-3) .. U(+1) or U(+2), then << 5
+#if defined(__SSE2__)
+  const __m128i lane = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);  // 1 << i
+  const __m128i words =
+      _mm_cvtsi64_si128(std::int64_t(above | ULONGLONG(curw) << 16 | ULONGLONG(atw) << 32));
+  // Each word in all eight lanes, shifted left by the lane's pixel index.
+  const __m128i aboveI =
+      _mm_mullo_epi16(_mm_shuffle_epi32(_mm_shufflelo_epi16(words, 0x00), 0), lane);
+  const __m128i curI =
+      _mm_mullo_epi16(_mm_shuffle_epi32(_mm_shufflelo_epi16(words, 0x55), 0), lane);
+  // Above (and the adaptive pixel) to bits 5-10 of the entry, the four
+  // pixels to the left and the pixel itself to bits 0-4.
+  __m128i hi = _mm_and_si128(aboveI, _mm_set1_epi16(short(kAboveMask)));
+  if (kAt) {
+    const __m128i atI =
+        _mm_mullo_epi16(_mm_shuffle_epi32(_mm_shufflelo_epi16(words, 0xAA), 0), lane);
+    hi = _mm_or_si128(hi, _mm_and_si128(atI, _mm_set1_epi16(0x80)));
+  }
+  const __m128i lo = _mm_and_si128(_mm_srli_epi16(curI, 7), _mm_set1_epi16(0x1F));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(entry), _mm_or_si128(_mm_srli_epi16(hi, 2), lo));
+#else
+  for (int i = 0; i < 8; ++i) {
+    const ULONG a = ((above << i) & kAboveMask) >> 2;
+    const ULONG t = kAt ? (((atw << i) & 0x80) >> 2) : 0;
+    entry[i] = WORD(a | t | (((curw << i) >> 7) & 0x1F));
+  }
+#endif
+}
+
+// Codes one line a byte at a time: runs of all-white or all-black bytes in
+// one step, the other bytes pixel by pixel from their formed contexts.
+template <bool kAt, bool kNoisy>
+Coder codeLineBytes(Coder q, const BYTE* up, const BYTE* cur, const LineShape& g,
+                    const LineRows& w) {
   if (g.bpl == 0) return q;
   const ULONG last = g.bpl - 1;
-  auto above = [&](ULONG j) -> ULONG {
-    if (!up || j > last) return 0;
-    return j == last ? up[j] & g.lastMask : up[j];
-  };
-  ULONG u0 = 0, u1 = above(0), u2 = above(1), c0 = 0;
+  prepareAbove(up, g, w.above);
+  if (kAt) formAtBytes(cur, g, w.at);
+  const BYTE* above = w.above;  // above[b + 1] is byte b of the line above
+  WORD entry[8];
+  ULONG c0 = 0;
   ULONG b = 0;
   while (b < last) {
     const ULONG c1 = cur[b];
-    const ULONG upw = u0 << 16 | u1 << 8 | u2;
+    const ULONG upw = ULONG(above[b]) << 16 | ULONG(above[b + 1]) << 8 | above[b + 2];
     const ULONG curw = c0 << 8 | c1;
-    const ULONG atw = kAt ? atWindow(cur, b, g.tx) : 0;
-    if (kRuns) {
-      // Every context of the byte is 0 (all white) or 1023 (all black):
-      // the byte and the bytes after it that keep that context are one run.
-      const ULONG ring = (upw >> 6) & 0x1FFF;  // U(-3) of the first pixel .. U(+2) of the last
-      const ULONG line = curw & 0x0FFF;        // C(-4) of the first pixel .. the last pixel
-      ULONG fill = 1;
-      if (ring == 0 && line == 0 && (!kAt || atw == 0))
-        fill = 0x00;
-      else if (ring == 0x1FFF && line == 0x0FFF && (!kAt || atw == 0xFF))
-        fill = 0xFF;
-      if (fill != 1) {
-        const ULONG e = runEnd(up, cur, b, last, kAt ? g.tx : 0, fill);
-        q.codeRun(fill ? 1023 : 0, fill & 1, 8 * std::uint64_t(e - b));
-        b = e;
-        u0 = above(b - 1);
-        u1 = above(b);
-        u2 = above(b + 1);
-        c0 = cur[b - 1];
-        continue;
-      }
+    const ULONG atw = kAt ? w.at[b] : 0;
+    // Every context of the byte is 0 (all white) or 1023 (all black): the
+    // byte and the bytes after it that keep that context are one run.
+    const ULONG ring = (upw >> 6) & 0x1FFF;  // U(-3) of the first pixel .. U(+2) of the last
+    const ULONG line = curw & 0x0FFF;        // C(-4) of the first pixel .. the last pixel
+    ULONG fill = 1;
+    if (ring == 0 && line == 0 && (!kAt || atw == 0))
+      fill = 0x00;
+    else if (ring == 0x1FFF && line == 0x0FFF && (!kAt || atw == 0xFF))
+      fill = 0xFF;
+    if (fill != 1) {
+      const ULONG e = runEnd(up, cur, b, last, kAt ? g.tx : 0, fill);
+      q.codeRun(fill ? 1023 : 0, fill & 1, 8 * std::uint64_t(e - b));
+      b = e;
+      c0 = cur[b - 1];
+      continue;
     }
+    formContexts<kAt>(upw, curw, atw, entry);
 #pragma GCC unroll 8
-    for (int i = 0; i < 8; ++i)
-      q.code<kNoisy>(contextOf<kAt>(upw, curw, atw, i), (curw >> (7 - i)) & 1);
-    u0 = u1;
-    u1 = u2;
-    u2 = above(b + 2);
+    for (int i = 0; i < 8; ++i) q.code<kNoisy>(entry[i]);
     c0 = c1;
     ++b;
   }
-  const ULONG upw = u0 << 16 | u1 << 8 | u2;
-  const ULONG curw = c0 << 8 | cur[last];
-  const ULONG atw = kAt ? atWindow(cur, last, g.tx) : 0;
+  const ULONG upw = ULONG(above[last]) << 16 | ULONG(above[last + 1]) << 8 | above[last + 2];
+  formContexts<kAt>(upw, c0 << 8 | cur[last], kAt ? w.at[last] : 0, entry);
   const int n = int(g.xd - 8 * last);
-  for (int i = 0; i < n; ++i)
-    q.code<kNoisy>(contextOf<kAt>(upw, curw, atw, i), (curw >> (7 - i)) & 1);
+  for (int i = 0; i < n; ++i) q.code<kNoisy>(entry[i]);
+  return q;
+}
+
+// The plain coder, the reference of the byte coder: every pixel on its own,
+// its context gathered pixel by pixel.
+Coder codeLinePlain(Coder q, const BYTE* up, const BYTE* cur, const LineShape& g) {
+  const std::int64_t xd = g.xd;
+  auto pixel = [](const BYTE* line, std::int64_t x) -> ULONG {
+    return line && x >= 0 ? (line[x >> 3] >> (7 - (x & 7))) & 1 : 0;
+  };
+  for (std::int64_t x = 0; x < xd; ++x) {
+    auto u = [&](int d) { return x + d < xd ? pixel(up, x + d) : 0; };
+    auto c = [&](std::int64_t d) { return pixel(cur, x + d); };
+    const ULONG at = g.tx ? c(-std::int64_t(g.tx)) : u(2);
+    const ULONG cx = u(-3) << 9 | u(-2) << 8 | u(-1) << 7 | u(0) << 6 | u(1) << 5 | at << 4 |
+                     c(-4) << 3 | c(-3) << 2 | c(-2) << 1 | c(-1);
+    q.encode(cx, c(0));
+  }
   return q;
 }
 
@@ -180,6 +256,8 @@ void codeStripe(brindle_state* state, bool first) {
   const LineShape g = shapeOf(state);
   const BYTE* const* p = state->p;
   const bool tp = (state->options & JBIG_OPTION_TPBON) != 0;
+  const ULONG rowBytes = g.bpl + 16;
+  const LineRows rows{state->lines, state->lines + rowBytes};
   Sink sink(state->s);
   Coder q(state->s, &sink);
   bool ltp = first ? false : sameLine(p[-2], p[-1], g);
@@ -197,11 +275,11 @@ void codeStripe(brindle_state* state, bool first) {
     // the next line goes through the branch-free coder.
     const ULONG before = sink.bytesOut;
     if (state->slow)
-      q = codeLine<kAt, false, false>(q, up, cur, g);
+      q = codeLinePlain(q, up, cur, g);
     else if (noisy)
-      q = codeLine<kAt, true, true>(q, up, cur, g);
+      q = codeLineBytes<kAt, true>(q, up, cur, g, rows);
     else
-      q = codeLine<kAt, true, false>(q, up, cur, g);
+      q = codeLineBytes<kAt, false>(q, up, cur, g, rows);
     noisy = (sink.bytesOut - before) * 2 > g.bpl;
   }
   q.store(state->s);
@@ -249,7 +327,12 @@ void codeStripeAt(brindle_state* state, ULONG stripe) {
   if (!state->s)
     state->s = static_cast<brindle_qm_state*>(
         EngAllocMem(FL_ZERO_MEMORY, sizeof(brindle_qm_state), kJbigTag));
-  if (!state->sde || !state->s) {
+  if (!state->lines) {
+    const std::uint64_t bytes = lineRowBytes(shapeOf(state).bpl);
+    if (bytes <= 0xFFFFFFFFu)
+      state->lines = static_cast<BYTE*>(EngAllocMem(FL_ZERO_MEMORY, ULONG(bytes), kJbigTag));
+  }
+  if (!state->sde || !state->s || !state->lines) {
     errorstatus = 1;
     return;
   }
@@ -300,6 +383,8 @@ void brindle_free(brindle_state* state) {
   }
   EngFreeMem(state->s);
   state->s = nullptr;
+  EngFreeMem(state->lines);
+  state->lines = nullptr;
 }
 
 void brindle_buffer_output(brindle_state* state, ULONG stripe, PFN_JBIG_DATA_OUT data_out,
