@@ -71,31 +71,35 @@ inline constexpr QeRow kQe[113] = {
 };
 
 // A context's state seen from one value of the pixel, its view: Qe in bits
-// 0-15, the index 2 x state + MPS in bits 18-25 (so bits 16-25 are
-// 4 x index), in bits 26-29 the shifts that renormalise Qe (for an interval
-// exchange that leaves A = Qe) and in bit 31 whether the pixel is the LPS.
-// A context's two views are one 64-bit pair, pixel 0's view first, so a
-// state change is one store.
+// 0-15, whether the pixel is the LPS in bit 17 and again in bit 31, the
+// index 2 x state + MPS in bits 18-25 (so bits 16-25 are 4 x index + 2 x LPS,
+// the view's place in the transition table), in bits 26-29 the shifts that
+// renormalise Qe (for an interval exchange that leaves A = Qe). A context's
+// two views are one 64-bit pair, pixel 0's view first, so a state change is
+// one store.
 inline constexpr ULONG kQeMask = 0xFFFF;
 inline constexpr int kIndexShift = 18;
 inline constexpr int kQeShiftShift = 26;
 inline constexpr int kLpsShift = 31;
+inline constexpr int kLpsPlaceShift = 17;
 
 constexpr ULONG viewOf(ULONG index, ULONG pixel) {
   const ULONG qe = kQe[index / 2].qe;
   ULONG shifts = 0;
   while ((qe << shifts) < 0x8000) ++shifts;
-  return qe | index << kIndexShift | shifts << kQeShiftShift | (pixel ^ (index & 1)) << kLpsShift;
+  const ULONG lps = pixel ^ (index & 1);
+  return qe | lps << kLpsPlaceShift | index << kIndexShift | shifts << kQeShiftShift |
+         lps << kLpsShift;
 }
 
 constexpr ULONGLONG pairOf(ULONG index) {
   return viewOf(index, 0) | ULONGLONG(viewOf(index, 1)) << 32;
 }
 
-// The pair a context moves to, by 4 x index + 2 x LPS + renormalised: an
-// LPS takes the next state after an LPS (the MPS inverted where the table
-// says so), an MPS that renormalises the next state after an MPS, and an
-// MPS that does not keeps its state.
+// The pair a context moves to, by 4 x index + 2 x LPS + kept (A stayed at
+// 0x8000 or more): an LPS takes the next state after an LPS (the MPS
+// inverted where the table says so), an MPS that renormalises the next
+// state after an MPS, and an MPS that does not keeps its state.
 constexpr std::array<ULONGLONG, 4 * 226> makeTransitions() {
   std::array<ULONGLONG, 4 * 226> t{};
   for (ULONG i = 0; i < 113; ++i)
@@ -103,8 +107,8 @@ constexpr std::array<ULONGLONG, 4 * 226> makeTransitions() {
       const ULONG index = 2 * i + mps;
       const ULONG nmps = 2 * kQe[i].nmps + mps;
       const ULONG nlps = 2 * kQe[i].nlps + (kQe[i].swap ? 1 - mps : mps);
-      t[4 * index + 0] = pairOf(index);
-      t[4 * index + 1] = pairOf(nmps);
+      t[4 * index + 0] = pairOf(nmps);
+      t[4 * index + 1] = pairOf(index);
       t[4 * index + 2] = t[4 * index + 3] = pairOf(nlps);
     }
   return t;
@@ -122,14 +126,39 @@ inline ULONG lpsOf(ULONG view) {
 inline ULONG qeShiftsOf(ULONG view) {
   return (view >> kQeShiftShift) & 0xF;
 }
-// The pair after coding: lps 0 or 1, renormalised 0 or 1.
-inline ULONGLONG nextPair(ULONG view, ULONG lps, ULONG renormalised) {
-  return kNext[((view >> (kIndexShift - 2)) & 0x3FC) | lps << 1 | renormalised];
+// The pair after coding in a view; kept is 1 when A - Qe stayed at 0x8000
+// or more (only an MPS can keep its state then).
+inline ULONGLONG nextPair(ULONG view, ULONG kept) {
+  return kNext[((view >> 16) & 0x3FE) | kept];
 }
 
-// The shifts that bring a non-zero A below 0x10000 back to 0x8000 or more.
-inline ULONG shiftsOf(ULONG a) {
-  return ULONG(__builtin_clz(a)) - 16;
+// When cond (0 or 1) is set, x, y and z replace a, b and c: conditional
+// moves, never a branch, on one test.
+inline void select3(ULONG cond, ULONG x, ULONG y, ULONG z, ULONG& a, ULONG& b, ULONG& c) {
+#if defined(__x86_64__)
+  __asm__("test %[s], %[s]\n\tcmovnz %[x], %[a]\n\tcmovnz %[y], %[b]\n\tcmovnz %[z], %[c]"
+          : [a] "+r"(a), [b] "+r"(b), [c] "+r"(c)
+          : [s] "r"(cond), [x] "r"(x), [y] "r"(y), [z] "r"(z)
+          : "cc");
+#else
+  const ULONG m = 0u - cond;
+  a ^= (a ^ x) & m;
+  b ^= (b ^ y) & m;
+  c ^= (c ^ z) & m;
+#endif
+}
+
+// The shifts that bring A - Qe back to 0x8000 or more when there is no
+// interval exchange: A is at least 0x8000 before every pixel and Qe below
+// 0x6000, so A - Qe is at least 0x2000 and two shifts at most are needed.
+constexpr bool qeBelow(ULONG limit) {
+  for (const QeRow& r : kQe)
+    if (r.qe >= limit) return false;
+  return true;
+}
+static_assert(qeBelow(0x6000));
+inline ULONG shiftsOf(ULONG a1) {
+  return ULONG(a1 < 0x8000) + ULONG(a1 < 0x4000);
 }
 
 // The output side of the coder: the byte that waits for a carry, the 0xFF
@@ -231,16 +260,27 @@ struct Coder {
   // After A -= Qe (a1) with an interval exchange or not (swap): the new A,
   // renormalised, and C. With the exchange A is Qe, whose renormalisation
   // the view holds; without, a1. Both are worked out before the choice, so
-  // the choice is the last step on the way to the next pixel's A.
+  // the choice is the last step on the way to the next pixel's A. kFlat
+  // makes the choice with conditional moves, for noise, where nothing
+  // predicts it.
+  template <bool kFlat>
   __attribute__((always_inline)) void settle(ULONG view, ULONG a1, ULONG swap) {
     const ULONG n1 = shiftsOf(a1);
     const ULONG nq = qeShiftsOf(view);
     const ULONG kept = a1 << n1;
     const ULONG exchanged = qeOf(view) << nq;
-    const ULONG m = 0u - swap;  // selected, not branched on
-    a = kept ^ ((kept ^ exchanged) & m);
-    c += a1 & m;
-    shiftC(n1 ^ ((n1 ^ nq) & m));
+    if (kFlat) {
+      ULONG na = kept, add = 0, n = n1;
+      select3(swap, exchanged, a1, nq, na, add, n);
+      a = na;
+      c += add;
+      shiftC(n);
+    } else {
+      const ULONG m = 0u - swap;
+      a = kept ^ ((kept ^ exchanged) & m);
+      c += a1 & m;
+      shiftC(n1 ^ ((n1 ^ nq) & m));
+    }
   }
 
   // One pixel, entry = 2 x context + pixel (below 2048). Skewed data mostly
@@ -252,15 +292,15 @@ struct Coder {
     // The interval exchange is selected rather than branched on: whether it
     // happens is as hard to predict as the pixel.
     if (__builtin_expect(lpsOf(view), 0)) {
-      setPair(entry, nextPair(view, 1, 1));
-      settle(view, a1, a1 >= q);
+      setPair(entry, nextPair(view, 0));
+      settle<false>(view, a1, a1 >= q);
     } else {
       if (__builtin_expect(a1 >= 0x8000, 1)) {
         a = a1;
         return;
       }
-      setPair(entry, nextPair(view, 0, 1));
-      settle(view, a1, a1 < q);
+      setPair(entry, nextPair(view, 0));
+      settle<false>(view, a1, a1 < q);
     }
   }
 
@@ -271,10 +311,8 @@ struct Coder {
     const ULONG view = st[entry];
     const ULONG q = qeOf(view);
     const ULONG a1 = a - q;
-    const ULONG lps = lpsOf(view);
-    const ULONG low = a1 < 0x8000;  // an MPS renormalises and moves on only here
-    setPair(entry, nextPair(view, lps, low));
-    settle(view, a1, ULONG(a1 < q) ^ lps);  // no shifts when A stays >= 0x8000
+    setPair(entry, nextPair(view, a1 >> 15));             // a1 < 0x10000
+    settle<true>(view, a1, ULONG(a1 < q) ^ lpsOf(view));  // no shifts when A stays >= 0x8000
   }
 
   // Pixel pix (bit 0) in context cx.
