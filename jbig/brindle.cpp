@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -75,51 +76,23 @@ bool pixelsAre(const BYTE* line, std::int64_t x0, std::int64_t x1, ULONG fill) {
   return true;
 }
 
-// Byte b of the line has context 0 (fill 0x00) or 1023 (fill 0xFF) at every
-// pixel. The end of the run of bytes from b on that keep that context: the
-// byte and the bytes above it and after it hold fill, and the adaptive pixel
-// lies on fill. The run stops short of the line's last two bytes (the last
-// one's end bits are not the caller's pixels); bytes past it go one by one.
-ULONG runEnd(const BYTE* up, const BYTE* cur, ULONG b, ULONG last, ULONG tx, ULONG fill) {
-  ULONG e = b + 1;
-  if (last < 2) return e;
-  const ULONG end = last - 1;
-  if (tx > 8 && !pixelsAre(cur, 8 * std::int64_t(b) + 8 - tx, 8 * std::int64_t(b), fill)) return e;
-  const std::uint64_t word = fill ? ~std::uint64_t(0) : 0;
-  if (!up) {  // above the image: white
-    for (; e + 8 <= end && load64(cur + e) == 0; e += 8) {
-    }
-    while (e < end && cur[e] == 0) ++e;
-    return e;
-  }
-  for (; e + 8 <= end && load64(cur + e) == word && load64(up + e) == word && up[e + 8] == fill;
-       e += 8) {
-  }
-  while (e < end && cur[e] == fill && up[e] == fill && up[e + 1] == fill) ++e;
-  return e;
-}
-
-// The work rows of the byte coder, made once for each coded line.
+// The work rows of the byte coder, made once for each coded line. Row
+// byte b + 1 is line byte b: each row has a white byte before the line and
+// white after it.
 struct LineRows {
-  BYTE* above;  // the line above from one byte left of it, white there and
-                // past its end (its bits past the last pixel cleared too)
-  BYTE* at;     // per byte of the line, its adaptive-pixel byte
+  BYTE* above;    // the line above, its bits past the last pixel cleared
+  BYTE* current;  // the line being coded
+  BYTE* at;       // per byte of the line (from row byte 1), its adaptive-pixel byte
 };
 
-// Bytes the work rows take: two rows of the line's bytes and 16 more.
+// Bytes the work rows take: each row the line's bytes and 16 more.
 std::uint64_t lineRowBytes(ULONG bpl) {
-  return 2 * (std::uint64_t(bpl) + 16);
+  return 3 * (std::uint64_t(bpl) + 16);
 }
 
-void prepareAbove(const BYTE* up, const LineShape& g, BYTE* above) {
-  above[0] = 0;
-  if (up) {
-    std::memcpy(above + 1, up, g.bpl);
-    above[g.bpl] &= BYTE(g.lastMask);
-  } else {
-    std::memset(above + 1, 0, g.bpl);
-  }
-  above[g.bpl + 1] = above[g.bpl + 2] = 0;
+LineRows rowsOf(BYTE* lines, ULONG bpl) {
+  const std::size_t n = std::size_t(bpl) + 16;
+  return {lines, lines + n, lines + 2 * n};
 }
 
 // The adaptive-pixel bytes of a line: byte b holds pixels 8b - tx ..
@@ -133,6 +106,7 @@ void formAtBytes(const BYTE* cur, const LineShape& g, BYTE* at) {
     const ULONG lo = b >= k ? cur[b - k] : 0;
     at[b] = BYTE(r ? lo >> r : lo);
   }
+  if (b == n) return;
   const BYTE* hi = cur + (b - k - 1);
   const BYTE* lo = cur + (b - k);
   if (r) {
@@ -142,43 +116,109 @@ void formAtBytes(const BYTE* cur, const LineShape& g, BYTE* at) {
   }
 }
 
-// The eight pixels of a byte with their contexts, formed at once: entry i is
-// (context << 1) | pixel for pixel i of the byte (bit 7 - i). upw holds the
-// line above from 8 pixels left of the byte to 8 right of it (bit 23 first),
-// curw the current line from 8 pixels left of the byte to its end (bit 15
-// first), atw the adaptive pixel of each pixel (bit 7 first).
-//
-// Every part is (word >> (7 - i)) masked, done for all eight pixels as
-// ((word << i) >> 7): with 16-bit lanes the bits shifted out at the top are
-// never the ones a pixel uses.
-template <bool kAt>
-inline void formContexts(ULONG upw, ULONG curw, ULONG atw, WORD* entry) {
-  const ULONG above = (upw >> 6) & 0xFFFF;             // U(-3) of pixel 0 at bit 12
-  constexpr ULONG kAboveMask = kAt ? 0x1F00 : 0x1F80;  // U(-3) .. U(+1) or U(+2), then << 5
-#if defined(__SSE2__)
-  const __m128i lane = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);  // 1 << i
-  const __m128i words =
-      _mm_cvtsi64_si128(std::int64_t(above | ULONGLONG(curw) << 16 | ULONGLONG(atw) << 32));
-  // Each word in all eight lanes, shifted left by the lane's pixel index.
-  const __m128i aboveI =
-      _mm_mullo_epi16(_mm_shuffle_epi32(_mm_shufflelo_epi16(words, 0x00), 0), lane);
-  const __m128i curI =
-      _mm_mullo_epi16(_mm_shuffle_epi32(_mm_shufflelo_epi16(words, 0x55), 0), lane);
-  // Above (and the adaptive pixel) to bits 5-10 of the entry, the four
-  // pixels to the left and the pixel itself to bits 0-4.
-  __m128i hi = _mm_and_si128(aboveI, _mm_set1_epi16(short(kAboveMask)));
-  if (kAt) {
-    const __m128i atI =
-        _mm_mullo_epi16(_mm_shuffle_epi32(_mm_shufflelo_epi16(words, 0xAA), 0), lane);
-    hi = _mm_or_si128(hi, _mm_and_si128(atI, _mm_set1_epi16(0x80)));
+void prepareRows(const BYTE* up, const BYTE* cur, const LineShape& g, const LineRows& w) {
+  w.above[0] = w.current[0] = 0;
+  if (up) {
+    std::memcpy(w.above + 1, up, g.bpl);
+    w.above[g.bpl] &= BYTE(g.lastMask);
+  } else {
+    std::memset(w.above + 1, 0, g.bpl);
   }
-  const __m128i lo = _mm_and_si128(_mm_srli_epi16(curI, 7), _mm_set1_epi16(0x1F));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(entry), _mm_or_si128(_mm_srli_epi16(hi, 2), lo));
+  std::memcpy(w.current + 1, cur, g.bpl);
+  // The bytes after the line stay white: nothing writes there.
+  if (g.tx) formAtBytes(cur, g, w.at + 1);
+}
+
+// Bytes from b on that keep context 0 (fill 0x00) or 1023 (fill 0xFF) at
+// every pixel, byte b being one: the end of the run. Such a byte holds fill,
+// so do the bytes above it and beside those, and the adaptive pixel lies on
+// fill. The run stops short of the line's last two bytes (the last one's end
+// bits are not the caller's pixels); bytes past it go one by one.
+ULONG runEnd(const LineRows& w, ULONG b, ULONG last, ULONG tx, ULONG fill) {
+  ULONG e = b + 1;
+  if (last < 2) return e;
+  const ULONG end = last - 1;
+  const BYTE* up = w.above + 1;
+  const BYTE* cur = w.current + 1;
+  if (tx > 8 && !pixelsAre(cur, 8 * std::int64_t(b) + 8 - tx, 8 * std::int64_t(b), fill)) return e;
+  const std::uint64_t word = fill ? ~std::uint64_t(0) : 0;
+  for (; e + 8 <= end && load64(cur + e) == word && load64(up + e) == word && up[e + 8] == fill;
+       e += 8) {
+  }
+  while (e < end && cur[e] == fill && up[e] == fill && up[e + 1] == fill) ++e;
+  return e;
+}
+
+// The contexts of eight bytes of a line, 64 pixels, formed at once.
+struct Chunk {
+  WORD entry[64];  // entry[8 i + j]: (context << 1) | pixel of pixel i of byte j
+  ULONG white;     // bit j: every context of byte j is 0
+  ULONG black;     // bit j: every context of byte j is 1023
+};
+
+// For byte j of a chunk the words its contexts come from, and entry i from
+// them: with A the line above from 3 pixels left of the byte (its bit 12
+// first), C the current line from 8 pixels left of the byte to its end
+// (bit 15 first) and T its adaptive-pixel byte, each part of pixel i's
+// context is (word >> (7 - i)) masked, written ((word << i) >> 7) so that
+// one shift serves every byte of the chunk.
+template <bool kAt>
+inline constexpr ULONG kAboveMask = kAt ? 0x1F00 : 0x1F80;  // U(-3) .. U(+1) or U(+2)
+
+template <bool kAt>
+inline WORD entryOf(ULONG A, ULONG C, ULONG T, int i) {
+  const ULONG above = ((A << i) & kAboveMask<kAt>) | (kAt ? (T << i) & 0x80 : 0);
+  return WORD(above >> 2 | (((C << i) >> 7) & 0x1F));  // above to bits 5-10, C(-4) .. pixel to 0-4
+}
+
+template <bool kAt>
+void formChunk(const LineRows& w, ULONG b0, Chunk& k) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  auto lanes = [&](const BYTE* p) {  // eight row bytes as 16-bit lanes
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+  };
+  const __m128i A = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(lanes(w.above + b0), 10),
+                                              _mm_slli_epi16(lanes(w.above + b0 + 1), 2)),
+                                 _mm_srli_epi16(lanes(w.above + b0 + 2), 6));
+  const __m128i C =
+      _mm_or_si128(_mm_slli_epi16(lanes(w.current + b0), 8), lanes(w.current + b0 + 1));
+  const __m128i T = kAt ? lanes(w.at + 1 + b0) : zero;
+  const __m128i ring = _mm_and_si128(A, _mm_set1_epi16(0x1FFF));  // U(-3) .. U(+9)
+  const __m128i line = _mm_and_si128(C, _mm_set1_epi16(0x0FFF));  // C(-4) .. C(+7)
+  __m128i white = _mm_and_si128(_mm_cmpeq_epi16(ring, zero), _mm_cmpeq_epi16(line, zero));
+  __m128i black = _mm_and_si128(_mm_cmpeq_epi16(ring, _mm_set1_epi16(0x1FFF)),
+                                _mm_cmpeq_epi16(line, _mm_set1_epi16(0x0FFF)));
+  if (kAt) {
+    white = _mm_and_si128(white, _mm_cmpeq_epi16(T, zero));
+    black = _mm_and_si128(black, _mm_cmpeq_epi16(T, _mm_set1_epi16(0xFF)));
+  }
+  k.white = ULONG(_mm_movemask_epi8(_mm_packs_epi16(white, zero)));
+  k.black = ULONG(_mm_movemask_epi8(_mm_packs_epi16(black, zero)));
+  const __m128i aboveMask = _mm_set1_epi16(short(kAboveMask<kAt>));
+  auto form = [&](auto i) {
+    __m128i above = _mm_and_si128(_mm_slli_epi16(A, i), aboveMask);
+    if (kAt) above = _mm_or_si128(above, _mm_and_si128(_mm_slli_epi16(T, i), _mm_set1_epi16(0x80)));
+    const __m128i left =
+        _mm_and_si128(_mm_srli_epi16(_mm_slli_epi16(C, i), 7), _mm_set1_epi16(0x1F));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(k.entry + 8 * i),
+                     _mm_or_si128(_mm_srli_epi16(above, 2), left));
+  };
+  [&]<int... I>(std::integer_sequence<int, I...>) {
+    (form(std::integral_constant<int, I>{}), ...);
+  }
+  (std::make_integer_sequence<int, 8>{});
 #else
-  for (int i = 0; i < 8; ++i) {
-    const ULONG a = ((above << i) & kAboveMask) >> 2;
-    const ULONG t = kAt ? (((atw << i) & 0x80) >> 2) : 0;
-    entry[i] = WORD(a | t | (((curw << i) >> 7) & 0x1F));
+  k.white = k.black = 0;
+  for (int j = 0; j < 8; ++j) {
+    const ULONG b = b0 + ULONG(j);
+    const ULONG A =
+        (ULONG(w.above[b]) << 10 | ULONG(w.above[b + 1]) << 2 | w.above[b + 2] >> 6) & 0xFFFF;
+    const ULONG C = ULONG(w.current[b]) << 8 | w.current[b + 1];
+    const ULONG T = kAt ? w.at[b + 1] : 0;
+    if ((A & 0x1FFF) == 0 && (C & 0x0FFF) == 0 && T == 0) k.white |= 1u << j;
+    if ((A & 0x1FFF) == 0x1FFF && (C & 0x0FFF) == 0x0FFF && (!kAt || T == 0xFF)) k.black |= 1u << j;
+    for (int i = 0; i < 8; ++i) k.entry[8 * i + j] = entryOf<kAt>(A, C, T, i);
   }
 #endif
 }
@@ -190,43 +230,34 @@ Coder codeLineBytes(Coder q, const BYTE* up, const BYTE* cur, const LineShape& g
                     const LineRows& w) {
   if (g.bpl == 0) return q;
   const ULONG last = g.bpl - 1;
-  prepareAbove(up, g, w.above);
-  if (kAt) formAtBytes(cur, g, w.at);
-  const BYTE* above = w.above;  // above[b + 1] is byte b of the line above
-  WORD entry[8];
-  ULONG c0 = 0;
+  prepareRows(up, cur, g, w);
+  Chunk k;
+  ULONG formed = ~0u;  // the chunk in k, as byte index / 8
+  auto chunkOf = [&](ULONG b) {
+    if ((b >> 3) != formed) {
+      formed = b >> 3;
+      formChunk<kAt>(w, b & ~7u, k);
+    }
+    return b & 7;
+  };
   ULONG b = 0;
   while (b < last) {
-    const ULONG c1 = cur[b];
-    const ULONG upw = ULONG(above[b]) << 16 | ULONG(above[b + 1]) << 8 | above[b + 2];
-    const ULONG curw = c0 << 8 | c1;
-    const ULONG atw = kAt ? w.at[b] : 0;
-    // Every context of the byte is 0 (all white) or 1023 (all black): the
-    // byte and the bytes after it that keep that context are one run.
-    const ULONG ring = (upw >> 6) & 0x1FFF;  // U(-3) of the first pixel .. U(+2) of the last
-    const ULONG line = curw & 0x0FFF;        // C(-4) of the first pixel .. the last pixel
-    ULONG fill = 1;
-    if (ring == 0 && line == 0 && (!kAt || atw == 0))
-      fill = 0x00;
-    else if (ring == 0x1FFF && line == 0x0FFF && (!kAt || atw == 0xFF))
-      fill = 0xFF;
-    if (fill != 1) {
-      const ULONG e = runEnd(up, cur, b, last, kAt ? g.tx : 0, fill);
+    const ULONG j = chunkOf(b);
+    const ULONG bit = 1u << j;
+    if ((k.white | k.black) & bit) {
+      const ULONG fill = k.white & bit ? 0x00 : 0xFF;
+      const ULONG e = runEnd(w, b, last, kAt ? g.tx : 0, fill);
       q.codeRun(fill ? 1023 : 0, fill & 1, 8 * std::uint64_t(e - b));
       b = e;
-      c0 = cur[b - 1];
       continue;
     }
-    formContexts<kAt>(upw, curw, atw, entry);
 #pragma GCC unroll 8
-    for (int i = 0; i < 8; ++i) q.code<kNoisy>(entry[i]);
-    c0 = c1;
+    for (int i = 0; i < 8; ++i) q.code<kNoisy>(k.entry[8 * i + j]);
     ++b;
   }
-  const ULONG upw = ULONG(above[last]) << 16 | ULONG(above[last + 1]) << 8 | above[last + 2];
-  formContexts<kAt>(upw, c0 << 8 | cur[last], kAt ? w.at[last] : 0, entry);
+  const ULONG j = chunkOf(last);
   const int n = int(g.xd - 8 * last);
-  for (int i = 0; i < n; ++i) q.code<kNoisy>(entry[i]);
+  for (int i = 0; i < n; ++i) q.code<kNoisy>(k.entry[8 * i + j]);
   return q;
 }
 
@@ -256,8 +287,7 @@ void codeStripe(brindle_state* state, bool first) {
   const LineShape g = shapeOf(state);
   const BYTE* const* p = state->p;
   const bool tp = (state->options & JBIG_OPTION_TPBON) != 0;
-  const ULONG rowBytes = g.bpl + 16;
-  const LineRows rows{state->lines, state->lines + rowBytes};
+  const LineRows rows = rowsOf(state->lines, g.bpl);
   Sink sink(state->s);
   Coder q(state->s, &sink);
   bool ltp = first ? false : sameLine(p[-2], p[-1], g);
