@@ -300,8 +300,20 @@ struct Coder {
         return;
       }
       setPair(entry, nextPair(view, 0));
-      settle<false>(view, a1, a1 < q);
+      settleMps(a1, q);
     }
+  }
+
+  // settle for an MPS that renormalises: a1 < 0x8000, so an exchange
+  // (a1 < Qe) means Qe > 0x4000 and one shift; A is then the larger of a1
+  // and Qe, shifted once or, below 0x4000, twice.
+  __attribute__((always_inline)) void settleMps(ULONG a1, ULONG q) {
+    const ULONG exchange = a1 < q;
+    const ULONG base = exchange ? q : a1;
+    const ULONG n = 1 + ULONG(base < 0x4000);
+    a = base << n;
+    c += a1 & (0u - exchange);
+    shiftC(n);
   }
 
   // The same without data-dependent branches: the interval exchange, the
