@@ -109,11 +109,27 @@ void formAtBytes(const BYTE* cur, const LineShape& g, BYTE* at) {
   if (b == n) return;
   const BYTE* hi = cur + (b - k - 1);
   const BYTE* lo = cur + (b - k);
-  if (r) {
-    for (ULONG i = 0; b + i < n; ++i) at[b + i] = BYTE(hi[i] << (8 - r) | lo[i] >> r);
-  } else {
-    for (ULONG i = 0; b + i < n; ++i) at[b + i] = lo[i];
+  const ULONG count = n - b;
+  BYTE* out = at + b;
+  if (!r) {
+    std::memcpy(out, lo, count);
+    return;
   }
+  ULONG i = 0;
+#if defined(__SSE2__)
+  // Sixteen at a time: each byte with the one before it as a 16-bit lane,
+  // shifted right by r.
+  const __m128i shift = _mm_cvtsi32_si128(int(r));
+  const __m128i low = _mm_set1_epi16(0xFF);
+  for (; i + 16 <= count; i += 16) {
+    const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + i));
+    const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + i));
+    const __m128i a = _mm_and_si128(_mm_srl_epi16(_mm_unpacklo_epi8(l, h), shift), low);
+    const __m128i z = _mm_and_si128(_mm_srl_epi16(_mm_unpackhi_epi8(l, h), shift), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, z));
+  }
+#endif
+  for (; i < count; ++i) out[i] = BYTE(hi[i] << (8 - r) | lo[i] >> r);
 }
 
 void prepareRows(const BYTE* up, const BYTE* cur, const LineShape& g, const LineRows& w) {
