@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes VARNTBL.rc.txt, the resource source of the 18 gray tables.
+"""Writes VARNTBL.rc.txt, the resource source of the 18 gray tables; it
+includes the resident-font table of make_resident_fonts.py.
 
 A gray table is 321 little-endian 32-bit words:
   word 0        descriptor: bits 0-7 cell size in dots, bits 8-15 screen
@@ -62,7 +63,8 @@ def table(name):
 
 def main():
     out = ["# The 18 gray tables (resource type 0x107, IDs 1-18), written by",
-           "# make_gray_tables.py; see there for the layout.", "language 0"]
+           "# make_gray_tables.py; see there for the layout. The resident-font",
+           "# table follows from its own source.", "language 0"]
     for n, name in enumerate(TABLES, 1):
         data = b"".join(w.to_bytes(4, "little") for w in table(name))
         out.append(f"# gray{name}")
@@ -70,6 +72,8 @@ def main():
         lines = [hexs[i:i + 96] for i in range(0, len(hexs), 96)]
         out.append(f"resource 0x107 {n} hex \\")
         out += [l + " \\" for l in lines[:-1]] + [lines[-1]]
+    # The resident-font table shares the file (make_resident_fonts.py).
+    out.append('include "residentfonts.rc.txt"')
     with open("VARNTBL.rc.txt", "w") as f:
         f.write("\n".join(out) + "\n")
 

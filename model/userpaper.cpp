@@ -8,8 +8,6 @@
 
 #include "model/userpaper.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -88,41 +86,14 @@ bool Contains(const std::vector<int>& v, int x) {
   return std::find(v.begin(), v.end(), x) != v.end();
 }
 
-// The settings INI is changed on a private copy that replaces it in one
-// rename, so no reader ever sees a half-merged file. The copy is made and
-// committed under the file's write lock, so no other writer's change made
-// meanwhile is lost under the rename.
-class SettingsCopy {
- public:
-  SettingsCopy() : target_(SettingsPath()), lock_(target_.c_str()) {
-    temp_ = target_ + u"." + Decimal(long(::getpid())) + u".tmp";
-    if (GetFileAttributesW(target_.c_str()) != INVALID_FILE_ATTRIBUTES)
-      ok_ = CopyFileW(target_.c_str(), temp_.c_str(), FALSE);
-  }
-  ~SettingsCopy() {
-    if (!committed_) DeleteFileW(temp_.c_str());
-  }
-  const WCHAR* file() const { return temp_.c_str(); }
-  void Commit() {
-    if (ok_ && MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING))
-      committed_ = true;
-  }
-
- private:
-  static std::u16string SettingsPath() {
-    WCHAR name[MAX_PATH];
-    GetSettingsIniName(name, MAX_PATH);
-    WCHAR dir[MAX_PATH];
-    UINT n = GetWindowsDirectoryW(dir, MAX_PATH);
-    return std::u16string(dir, n) + u"\\" + name;
-  }
-
-  std::u16string target_;
-  profile::WriteLock lock_;
-  std::u16string temp_;
-  bool ok_ = true;
-  bool committed_ = false;
-};
+// The settings INI's path: the Windows directory and the file's name.
+std::u16string SettingsPath() {
+  WCHAR name[MAX_PATH];
+  GetSettingsIniName(name, MAX_PATH);
+  WCHAR dir[MAX_PATH];
+  UINT n = GetWindowsDirectoryW(dir, MAX_PATH);
+  return std::u16string(dir, n) + u"\\" + name;
+}
 
 bool Outside(const UDPINFO& r, const FREESIZEINFO* lim) {
   if (!lim) return false;
@@ -345,6 +316,10 @@ WORD GetUDPInfo(const PRINFO* info, DWORD mode, void* out, DWORD capacity, WORD 
   return WORD(g_udp.size());
 }
 
+// Both merges read the settings INI and write their sections back whole in
+// one replacement, under the file's write lock: no other writer's change made
+// meanwhile is lost, a killed run leaves the old or the new sections, and a
+// merge that changes nothing writes nothing.
 void MergeUserDefPaper() {
   WCHAR shipped[VL_DATAPATH_CHARS];
   if (GetShimukeIniFileName(shipped, TRUE) == 0) return;
@@ -352,8 +327,11 @@ void MergeUserDefPaper() {
   if (n <= 0) return;
   std::vector<int> s = EntryList(ReadString(kUserDefPaper, u"PaperEntry", shipped, 512), n);
 
-  SettingsCopy settings;
-  const WCHAR* ini = settings.file();
+  const std::u16string path = SettingsPath();
+  const WCHAR* ini = path.c_str();
+  profile::WriteLock lock(ini);
+  profile::Entries papers = profile::ReadSection(kUserDefPaper, ini);
+  profile::Entries marks = profile::ReadSection(kShipped, ini);
   int m = int(GetPrivateProfileIntW(kUserDefPaper, u"numDefine", 0, ini));
   std::vector<int> u =
       EntryList(ReadString(kUserDefPaper, u"PaperEntry", ini, 512), std::max(m, 0));
@@ -367,7 +345,7 @@ void MergeUserDefPaper() {
     if (!usersOwn) {
       std::u16string value = ReadString(kUserDefPaper, PaperKey(k).c_str(), shipped, 256);
       if (value.empty()) continue;
-      WritePrivateProfileStringW(kUserDefPaper, PaperKey(k).c_str(), value.c_str(), ini);
+      profile::SetEntry(papers, PaperKey(k), value);
       shippedNow += Decimal(k) + u",";
     }
     listed.push_back(k);
@@ -378,11 +356,10 @@ void MergeUserDefPaper() {
     listed.push_back(k);
     entry += Decimal(k) + u",";
   }
-  WritePrivateProfileStringW(kUserDefPaper, u"PaperEntry", entry.c_str(), ini);
-  WritePrivateProfileStringW(kUserDefPaper, u"numDefine", Decimal(long(listed.size())).c_str(),
-                             ini);
-  WritePrivateProfileStringW(kShipped, kUserDefPaper, shippedNow.c_str(), ini);
-  settings.Commit();
+  profile::SetEntry(papers, u"PaperEntry", entry);
+  profile::SetEntry(papers, u"numDefine", Decimal(long(listed.size())));
+  profile::SetEntry(marks, kUserDefPaper, shippedNow);
+  profile::WriteSections({{kUserDefPaper, papers}, {kShipped, marks}}, ini);
 }
 
 void MergeWatermarkList(const WCHAR* file) {
@@ -391,27 +368,20 @@ void MergeWatermarkList(const WCHAR* file) {
   if (n <= 0) return;
   std::vector<int> ks = EntryList(ReadString(u"WatermarkList", u"WatermarkEntry", file, 512), n);
 
-  SettingsCopy settings;
-  const WCHAR* ini = settings.file();
+  const std::u16string path = SettingsPath();
+  const WCHAR* ini = path.c_str();
+  profile::WriteLock lock(ini);
   std::vector<int> before = EntryList(ReadString(kShipped, kWatermark, ini, 512), 1 << 16);
-
-  // The keys of the section in file order, with their values.
-  std::vector<std::pair<std::u16string, std::u16string>> keys;
-  for (DWORD size = 4096;; size *= 2) {
-    std::u16string names(size, u'\0');
-    DWORD got = GetPrivateProfileStringW(kWatermark, nullptr, u"", names.data(), size, ini);
-    if (got + 2 >= size && size < (1u << 24)) continue;
-    for (const WCHAR* p = names.c_str(); *p; p += lstrlenKm(p) + 1)
-      keys.emplace_back(p, ReadString(kWatermark, p, ini, 1024));
-    break;
-  }
+  profile::Entries keys = profile::ReadSection(kWatermark, ini);
+  profile::Entries marks = profile::ReadSection(kShipped, ini);
   auto find = [&](const std::u16string& key) {
     return std::find_if(keys.begin(), keys.end(), [&](const auto& kv) {
       return lstrcmpiKm(kv.first.c_str(), key.c_str()) == 0;
     });
   };
 
-  std::vector<std::pair<std::u16string, std::u16string>> shippedFirst;
+  // Shipped watermarks first, then every other key in its order.
+  profile::Entries section;
   std::u16string shippedNow;
   for (int k : ks) {
     std::u16string key = WatermarkKey((unsigned long)k);
@@ -420,20 +390,12 @@ void MergeWatermarkList(const WCHAR* file) {
     std::u16string value = ReadString(u"WatermarkList", (u"WMK" + Decimal(k)).c_str(), file, 256);
     if (value.empty()) continue;
     if (it != keys.end()) keys.erase(it);
-    shippedFirst.emplace_back(key, value);
+    section.emplace_back(key, value);
     shippedNow += Decimal(k) + u",";
   }
-  // Shipped watermarks first, then every other key in its order.
-  for (const auto& kv : shippedFirst)
-    WritePrivateProfileStringW(kWatermark, kv.first.c_str(), nullptr, ini);
-  for (const auto& kv : keys)
-    WritePrivateProfileStringW(kWatermark, kv.first.c_str(), nullptr, ini);
-  for (const auto& kv : shippedFirst)
-    WritePrivateProfileStringW(kWatermark, kv.first.c_str(), kv.second.c_str(), ini);
-  for (const auto& kv : keys)
-    WritePrivateProfileStringW(kWatermark, kv.first.c_str(), kv.second.c_str(), ini);
-  WritePrivateProfileStringW(kShipped, kWatermark, shippedNow.c_str(), ini);
-  settings.Commit();
+  section.insert(section.end(), keys.begin(), keys.end());
+  profile::SetEntry(marks, kWatermark, shippedNow);
+  profile::WriteSections({{kWatermark, section}, {kShipped, marks}}, ini);
 }
 
 #endif

@@ -95,10 +95,11 @@ void pause(Program& p, int ms) {
   p.changed.wait_for(g, std::chrono::milliseconds(ms), [&] { return p.quit.load(); });
 }
 
+// Each pass takes its verdict at once and then pauses, so the program
+// listens from its first pass on.
 void PrinterWatchThread9x(Program& p, RpcServer& rpc) {
-  const auto stop = [&] { return p.quit.load(); };
   while (!p.quit) {
-    switch (WaitPrinterChange(p.names.registrationKey, true, stop)) {
+    switch (CheckRegisteredPrinters9x(p.names.registrationKey)) {
       case kServe:
         rpc.Start();
         pause(p, 2000);

@@ -11,9 +11,14 @@ namespace varnsens {
 
 std::vector<Endpoint> ServerEndpoints(bool win9x, const std::string& baseName) {
   std::vector<Endpoint> out;
-  if (!win9x) out.push_back({"ncacn_np", "\\pipe\\pipe_" + baseName, true});
   const char* port = std::getenv("VL_SENSOR_PORT");
-  out.push_back({"ncacn_ip_tcp", port && *port ? port : "101", win9x});
+  const bool configured = port && *port;
+  if (win9x) {
+    out.push_back({"ncacn_ip_tcp", configured ? port : "101", true});
+    return out;
+  }
+  out.push_back({"ncacn_np", "\\pipe\\pipe_" + baseName, true});
+  if (configured) out.push_back({"ncacn_ip_tcp", port, false});
   return out;
 }
 

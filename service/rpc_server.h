@@ -16,9 +16,10 @@ struct Endpoint {
 };
 
 // The endpoints of a program: on Windows NT the named pipe "\pipe\pipe_" +
-// base name, on Windows 9x none; then TCP on the loopback address at the
-// port of VL_SENSOR_PORT (default "101"), required only on Windows 9x, where
-// it is the one endpoint.
+// base name (reachable by its owner only), and TCP on the loopback address
+// only when VL_SENSOR_PORT names a port, not required; on Windows 9x TCP on
+// the loopback address at the port of VL_SENSOR_PORT (default "101"), the
+// one endpoint.
 std::vector<Endpoint> ServerEndpoints(bool win9x, const std::string& baseName);
 
 // At most this many calls run at once.

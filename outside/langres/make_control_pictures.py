@@ -75,59 +75,78 @@ class Canvas:
         return header + colours + b"".join(rows)
 
 
-# Printer pictures and their tray regions, by tray type (0: two trays,
-# 1: three trays, 8: two trays and the front tray, 9: three trays and the
-# front tray); family A for every shipped model, family B for the compact
+# Printer pictures. The device options page shows base + tray count
+# (321-325, 391-395, 401-405, 411-415: a printer with 1 to 5 paper trays);
+# the Setup page shows four of these IDs for its tray types (0: no optional
+# tray, 1: optional trays, 8 and 9 the same with the front tray chosen) and
+# clicks in their regions. Tray 1 fills region 1, trays 2 and 3 regions 2
+# and 3, trays 4 and 5 lie below them; the pictures the Setup page shows for
+# types 8 and 9 have the front tray's flap open, as region 1 of those types
+# takes it in. Family A for every shipped model, family B for the compact
 # body. Region 0 is a single point and covers nothing.
 A_TRAY1 = [(34, 34), (47, 35), (47, 40), (85, 45), (87, 44), (89, 40), (106, 42), (106, 70), (34, 61)]
 A_TRAY1_FRONT = [(37, 38), (47, 38), (47, 40), (85, 45), (89, 44), (89, 42), (102, 42), (106, 43),
                  (106, 67), (103, 71), (25, 61), (24, 56), (27, 53), (37, 54)]
 A_TRAY2 = [(40, 74), (103, 83), (103, 96), (40, 87)]
 A_TRAY3 = [(40, 98), (102, 107), (102, 126), (99, 126), (99, 125), (40, 116)]
+A_TRAYS45 = [[(40, 119), (102, 128), (102, 138), (40, 129)], [(40, 131), (102, 140), (102, 150), (40, 141)]]
 B_TRAY1 = [(79, 71), (92, 70), (94, 74), (115, 69), (115, 65), (120, 64), (120, 74), (119, 82),
            (81, 92), (79, 90)]
 B_TRAY1_FRONT = [(79, 71), (92, 70), (94, 74), (115, 69), (115, 65), (120, 64), (120, 76), (127, 75),
                  (130, 78), (130, 80), (126, 83), (128, 85), (119, 86), (113, 86), (92, 92), (79, 91)]
 B_TRAY2 = [(80, 99), (115, 89), (115, 97), (80, 108)]
 B_TRAY3 = [(80, 113), (114, 102), (114, 113), (80, 126)]
-SOURCE_CODES = {1: 1, 2: 2, 3: 3}  # region -> tray number (region 1 is the top or front tray)
+B_TRAYS45 = [[(80, 129), (114, 118), (114, 126), (80, 137)], [(80, 141), (114, 130), (114, 138), (80, 149)]]
+SOURCE_CODES = {1: 1, 2: 2, 3: 3}  # region -> tray number
 
 
 def printer_a(trays, front, panel):
-    c = Canvas(128, 136)
-    body = [(30, 20), (110, 28), (110, 128), (36, 120)]
-    c.polygon(body, LIGHT, DARK)
+    """Family A with trays paper trays; front: the front tray's flap open."""
+    bottom = 128 + 12 * max(0, trays - 3)
+    c = Canvas(128, bottom + 8)
+    c.polygon([(30, 20), (110, 28), (110, bottom), (36, bottom - 8)], LIGHT, DARK)
     c.polygon([(30, 20), (60, 8), (124, 14), (110, 28)], WHITE, DARK)  # lid
-    c.polygon([(110, 28), (124, 14), (124, 116), (110, 128)], GREY, DARK)  # side
+    c.polygon([(110, 28), (124, 14), (124, bottom - 12), (110, bottom)], GREY, DARK)  # side
     if panel:
         c.polygon([(88, 20), (104, 22), (100, 27), (84, 25)], NAVY, BLACK)
         c.dot(92, 23, GREEN)
-    regions = [[(31, 34)], A_TRAY1_FRONT if front else A_TRAY1, A_TRAY2]
-    if trays == 3:
-        regions.append(A_TRAY3)
-    for r in regions[1:]:
+    cassettes = [A_TRAY2, A_TRAY3] + A_TRAYS45
+    for r in cassettes[:trays - 1]:
         c.polygon(r, WHITE, DARK)
-    c.polygon(regions[1], BEIGE, DARK)
+        c.line(r[0][0] + 26, r[0][1] + 7, r[0][0] + 36, r[0][1] + 8, DARK)  # the handle
+    c.polygon(A_TRAY1_FRONT if front else A_TRAY1, BEIGE, DARK)
     if front:
         c.polygon([(24, 56), (8, 62), (12, 66), (25, 61)], BEIGE, DARK)  # front tray flap
-    return c, regions
+    return c
 
 
 def printer_b(trays, front, panel):
-    c = Canvas(150, 136)
-    body = [(70, 50), (125, 40), (125, 130), (72, 132)]
-    c.polygon(body, LIGHT, DARK)
+    bottom = 130 + 12 * max(0, trays - 3)
+    c = Canvas(150, bottom + 8)
+    c.polygon([(70, 50), (125, 40), (125, bottom), (72, bottom + 2)], LIGHT, DARK)
     c.polygon([(70, 50), (95, 40), (145, 34), (125, 40)], WHITE, DARK)
-    c.polygon([(125, 40), (145, 34), (145, 120), (125, 130)], GREY, DARK)
+    c.polygon([(125, 40), (145, 34), (145, bottom - 10), (125, bottom)], GREY, DARK)
     if panel:
         c.polygon([(100, 44), (118, 41), (118, 46), (100, 49)], NAVY, BLACK)
-    regions = [[(31, 34)], B_TRAY1_FRONT if front else B_TRAY1, B_TRAY2]
-    if trays == 3:
-        regions.append(B_TRAY3)
-    for r in regions[1:]:
+    cassettes = [B_TRAY2, B_TRAY3] + B_TRAYS45
+    for r in cassettes[:trays - 1]:
         c.polygon(r, WHITE, DARK)
-    c.polygon(regions[1], BEIGE, DARK)
-    return c, regions
+    c.polygon(B_TRAY1_FRONT if front else B_TRAY1, BEIGE, DARK)
+    return c
+
+
+def regions(family, tray_type):
+    """The Setup page's regions of a tray type (its pictures' ID table)."""
+    front = tray_type in (8, 9)
+    if family == "A":
+        out = [[(31, 34)], A_TRAY1_FRONT if front else A_TRAY1, A_TRAY2]
+        if tray_type in (1, 9):
+            out.append(A_TRAY3)
+    else:
+        out = [[(31, 34)], B_TRAY1_FRONT if front else B_TRAY1, B_TRAY2]
+        if tray_type in (1, 9):
+            out.append(B_TRAY3)
+    return out
 
 
 # Block letters of the maker's logo, 5 x 7 cells each.
@@ -159,13 +178,12 @@ def about_logo(newer):
     return c
 
 
-PRINTERS = {
-    # type: (trays, front tray), family A IDs (panel, none), family B IDs
-    0: (2, False, (321, 391), (401, 411)),
-    1: (3, False, (322, 392), (402, 412)),
-    8: (2, True, (324, 393), (403, 413)),
-    9: (3, True, (325, 394), (404, 414)),
-}
+# The picture bases: family A with and without the operation panel, then
+# family B.
+BASES = (("A", 320, True), ("A", 390, False), ("B", 400, True), ("B", 410, False))
+# The Setup page's tray types by their place in a base's row: type: tray count.
+SETUP_TYPES = {0: 1, 1: 2, 8: 4, 9: 5}  # panel pictures of family A and ...
+SETUP_TYPES_SHIFTED = {0: 1, 1: 2, 8: 3, 9: 4}  # ... the other three rows
 
 
 def region_table(regions):
@@ -307,18 +325,17 @@ def main():
             f.write(canvas.dib())
         lines.append('resource RT_BITMAP %d file "pictures/%s"' % (rid, name))
 
-    for tray_type, (trays, front, a_ids, b_ids) in sorted(PRINTERS.items()):
-        for family, ids, draw in (("A", a_ids, printer_a), ("B", b_ids, printer_b)):
-            for rid, panel in zip(ids, (True, False)):
-                canvas, regions = draw(trays, front, panel)
-                put(rid, canvas)
-                hexdata = region_table(regions).hex()
-                lines.append("resource RT_RCDATA %d hex %s" % (rid, hexdata))
-    # The device options page shows base + tray count (321-325, 391-395,
-    # 401-405, 411-415); the counts no Setup type covers show three trays.
-    for rid, draw, panel in ((323, printer_a, True), (395, printer_a, False),
-                             (405, printer_b, True), (415, printer_b, False)):
-        put(rid, draw(3, False, panel)[0])
+    for family, base, panel in BASES:
+        draw = printer_a if family == "A" else printer_b
+        types = SETUP_TYPES if base == 320 else SETUP_TYPES_SHIFTED
+        by_count = {count: t for t, count in types.items()}
+        for count in range(1, 6):
+            rid = base + count
+            tray_type = by_count.get(count)
+            put(rid, draw(count, tray_type in (8, 9), panel))
+            if tray_type is not None:
+                lines.append("resource RT_RCDATA %d hex %s" %
+                             (rid, region_table(regions(family, tray_type)).hex()))
     put(1, about_logo(False))
     put(4, about_logo(True))
     for rid, colour, first in ((340, True, True), (350, False, True), (360, True, False),

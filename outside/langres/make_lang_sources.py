@@ -160,15 +160,15 @@ TEXTS = {
     9806: ("Recycled paper", "Recyclingpapier"),
     9807: ("Postcard", "Postkarte"),
     9808: ("Envelope", "Umschlag"),
-    # Source names of the summaries
-    206: ("Duplex tray", "Duplexfach"),
+    # Source names of the summaries, as the source combo names them
+    206: ("Tray 1", "Fach 1"),
     2103: ("Tray 1", "Fach 1"),
-    2104: ("Tray 3", "Fach 3"),
+    2104: ("Tray 2", "Fach 2"),
     2105: ("Front tray", "Vorderes Fach"),
-    2107: ("Tray 4", "Fach 4"),
-    2108: ("Manual feed", "Manueller Einzug"),
-    2110: ("Tray 5", "Fach 5"),
-    2111: ("Tray 6", "Fach 6"),
+    2107: ("Tray 3", "Fach 3"),
+    2108: ("Front tray", "Vorderes Fach"),
+    2110: ("Tray 4", "Fach 4"),
+    2111: ("Tray 5", "Fach 5"),
     2112: ("Automatic", "Automatisch"),
     4400: ("Cover sheet", "Deckblatt"),
     # About box and spool-environment dialog

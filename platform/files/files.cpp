@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/files/temp_files.h"
 #include "platform/win/wstr.h"
 
 namespace {
@@ -159,10 +160,13 @@ BOOL copyOutChars(const std::u16string& s, LPWSTR out, LPDWORD size) {
   return TRUE;
 }
 
-bool copyHost(const std::string& from, const std::string& to) {
+// Copies a file's bytes to a new file: to, or with temp set a new temporary
+// beside to (its name in *temp), created exclusively.
+bool copyHost(const std::string& from, const std::string& to, std::string* temp = nullptr) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int out = temp ? files::CreateTempBeside(to, ".tmp", temp, 0644)
+                 : ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) {
     int e = errno;
     ::close(in);
@@ -562,10 +566,11 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR newFile, BOOL failIfExists) {
     return FALSE;
   }
   // Copy beside the target and rename, so a reader never sees half a file.
-  std::string tmp = to + ".~copy" + std::to_string(::getpid());
-  if (!copyHost(from, tmp)) {
+  files::RemoveDeadTempsOnce(to);
+  std::string tmp;
+  if (!copyHost(from, to, &tmp)) {
     setErrno(errno, to);
-    ::unlink(tmp.c_str());
+    if (!tmp.empty()) ::unlink(tmp.c_str());
     return FALSE;
   }
   if (::rename(tmp.c_str(), to.c_str()) != 0) {
@@ -663,12 +668,18 @@ BOOL GetProfilesDirectoryW(LPWSTR dir, LPDWORD size) {
 
 namespace files {
 
-int WriteHostFileAtomic(const std::string& hostPath, std::string_view bytes) {
-  std::string tmp = hostPath + ".~" + std::to_string(::getpid()) + "." + std::to_string(::gettid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+int WriteHostFileAtomic(const std::string& hostPath, std::string_view bytes, int mode) {
+  RemoveDeadTempsOnce(hostPath);
+  struct stat st;
+  const bool keep = mode < 0 && ::stat(hostPath.c_str(), &st) == 0;
+  // A new file gets the mode less the umask; with no mode asked for, a
+  // replaced one keeps its own.
+  std::string tmp;
+  int fd = CreateTempBeside(hostPath, ".tmp", &tmp, mode >= 0 ? mode_t(mode & 07777) : 0644);
   if (fd < 0) return errno;
   int err = 0;
-  if (WriteAllBytes(fd, bytes.data(), bytes.size()) < bytes.size()) err = errno ? errno : EIO;
+  if (keep && ::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
+  if (!err && WriteAllBytes(fd, bytes.data(), bytes.size()) < bytes.size()) err = errno ? errno : EIO;
   if (!err && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
   if (!err && ::rename(tmp.c_str(), hostPath.c_str()) != 0) err = errno;

@@ -110,9 +110,14 @@ DWORD ErrorFromErrno(int err);
 // took nothing (errno 0).
 size_t WriteAllBytes(int fd, const void* data, size_t n);
 
-// Replaces a host file whole: the bytes go to a temporary file beside it (named
-// per process and thread), are synced, and are renamed over it, so a reader sees
-// the old file or the new one, never a half-written one. Returns 0 or an errno.
-int WriteHostFileAtomic(const std::string& hostPath, std::string_view bytes);
+// Replaces a host file whole: the bytes go to a temporary file beside it
+// (created exclusively, named as temp_files.h says), are synced, and are
+// renamed over it, so a reader sees the old file or the new one, never a
+// half-written one. mode -1 keeps a replaced file's permissions and gives a
+// new one 0644 less the umask; any other mode gives the file those
+// permission bits less the umask. The leftovers of ended processes in the
+// folder are removed first (once per folder and process). Returns 0 or an
+// errno.
+int WriteHostFileAtomic(const std::string& hostPath, std::string_view bytes, int mode = -1);
 
 }  // namespace files

@@ -129,6 +129,7 @@ void endJob(Dc* dc, bool abort) {
   dc->spooledPages.clear();
   dc->processor.reset();
   dc->playingPage = false;
+  dc->playing.clear();
   dc->pictureBytes = 0;
   dc->journal.reset();
   dc->fonts.Clear();
@@ -166,6 +167,28 @@ BOOL PlayPage(Dc* dc, const std::vector<DrawOp>& ops) {
   return FALSE;
 }
 
+namespace {
+
+// a * b / c rounded down, for c > 0.
+LONG scaled(LONG a, LONG b, LONG c) {
+  const LONGLONG n = LONGLONG(a) * b;
+  LONGLONG q = n / c;
+  if (n % c != 0 && n < 0) --q;
+  return LONG(q);
+}
+
+}  // namespace
+
+LONG PageMap::X(LONG x) const {
+  return at.x + scaled(x, to.cx, from.cx);
+}
+LONG PageMap::Y(LONG y) const {
+  return at.y + scaled(y, to.cy, from.cy);
+}
+LONG PageMap::Length(LONG v) const {
+  return scaled(v, to.cy, from.cy);
+}
+
 Dc* LookupDc(HDC hdc) {
   std::lock_guard g(dcLock());
   auto it = dcs().find(hdc);
@@ -174,6 +197,25 @@ Dc* LookupDc(HDC hdc) {
     return nullptr;
   }
   return it->second;
+}
+
+BOOL ResetDevice(Dc* dc, std::vector<BYTE> devmode) {
+  std::vector<BYTE> old = std::move(dc->devmode);
+  dc->devmode = std::move(devmode);
+  auto next = dc->device->Reset(optionsOf(dc));
+  if (!next) {
+    dc->devmode = std::move(old);
+    if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  dc->device = std::move(next);
+  // The new PDEV continues the job: it takes the document start of its own.
+  if (dc->state == DocState::InDoc && !dc->device->StartDoc(dc->docName, dc->jobId)) {
+    dc->device->EndDoc(ED_ABORTDOC);
+    endJob(dc, true);
+    return FALSE;
+  }
+  return TRUE;
 }
 
 SIZEL SurfaceSize(const Dc* dc) {
@@ -188,6 +230,11 @@ SIZEL SurfaceSize(const Dc* dc) {
 }
 
 BOOL Draw(Dc* dc, DrawOp op) {
+  // The print processor's own drawing joins the page it has open.
+  if (dc->playingPage) {
+    dc->playing.push_back(std::move(op));
+    return TRUE;
+  }
   if (dc->state != DocState::InPage || !dc->device || !dc->device->surface()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -328,21 +375,7 @@ HDC ResetDCW(HDC hdc, const DEVMODEW* pdm) {
   }
   // Pages recorded under the old settings are played with them.
   if (!dc->spooledPages.empty() && !gdi::RunPrintProcessor(dc)) return nullptr;
-  std::vector<BYTE> old = std::move(dc->devmode);
-  dc->devmode = std::move(devmode);
-  auto next = dc->device->Reset(gdi::optionsOf(dc));
-  if (!next) {
-    dc->devmode = std::move(old);
-    if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  dc->device = std::move(next);
-  // The new PDEV continues the job: it takes the document start of its own.
-  if (dc->state == DocState::InDoc && !dc->device->StartDoc(dc->docName, dc->jobId)) {
-    dc->device->EndDoc(ED_ABORTDOC);
-    gdi::endJob(dc, true);
-    return nullptr;
-  }
+  if (!gdi::ResetDevice(dc, std::move(devmode))) return nullptr;
   // The post event may reset the DC once more (the print-time prompt's
   // settings); that inner reset runs through here in full.
   gdi::DocumentEvent(dc, hdc, DOCUMENTEVENT_RESETDCPOST, sizeof merged, &merged, 0, nullptr);
@@ -459,7 +492,10 @@ int EndPage(HDC hdc) {
   gdi::DocumentEvent(dc, hdc, DOCUMENTEVENT_ENDPAGE, 0, nullptr, 0, nullptr);
   dc->state = DocState::InDoc;
   if (dc->processor) {
-    dc->spooledPages.push_back(std::move(dc->page));
+    // The page as the application addresses it, which a processor may place.
+    const GDIINFO& gi = dc->device->gdiInfo();
+    dc->spooledPages.push_back(
+        Dc::SpooledPage{std::move(dc->page), SIZEL{LONG(gi.ulHorzRes), LONG(gi.ulVertRes)}});
     dc->page.clear();
     return 1;
   }

@@ -48,13 +48,35 @@ struct PageFonts {
   void Clear();
 };
 
+// Where a recorded page lands when it is played into a rectangle of the
+// driver's page: a page point p goes to at + p * to / from on each axis
+// (rounded down), inside the clip when there is one. Lengths (pen widths,
+// font heights) scale by the vertical factor.
+struct PageMap {
+  POINTL at{0, 0};
+  SIZEL to{1, 1};
+  SIZEL from{1, 1};
+  std::optional<RECTL> clip;  // in the driver page's coordinates
+
+  LONG X(LONG x) const;
+  LONG Y(LONG y) const;
+  LONG Length(LONG v) const;
+  POINTL Point(POINTL p) const { return POINTL{X(p.x), Y(p.y)}; }
+  RECTL Rect(const RECTL& r) const { return RECTL{X(r.left), Y(r.top), X(r.right), Y(r.bottom)}; }
+  bool SameScale(const PageMap& o) const {
+    return at.x == o.at.x && at.y == o.at.y && to.cx == o.to.cx && to.cy == o.to.cy &&
+           from.cx == o.from.cx && from.cy == o.from.cy;
+  }
+};
+
 // Where a drawing call lands: a surface whose pixel (0, 0) is the page
 // point origin (the device surface, or one band of a banding surface), with
-// the page's fonts.
+// the page's fonts; map, when set, places a recorded page on the driver's.
 struct Target {
   SURFOBJ* pso;
   POINTL origin;
   PageFonts* fonts;
+  const PageMap* map = nullptr;
 };
 
 // A drawing call, ready to run on a target; kept for banding surfaces and
@@ -87,8 +109,15 @@ struct Dc {
   // A spooled document: its pages are recorded and wait for the print
   // processor, which plays them into the driver at the document's end.
   std::shared_ptr<void> processor;  // the print processor's module
-  std::vector<std::vector<DrawOp>> spooledPages;
+  struct SpooledPage {
+    std::vector<DrawOp> ops;
+    SIZEL size;  // the page the application drew on
+  };
+  std::vector<SpooledPage> spooledPages;
   bool playingPage = false;  // the print processor has a driver page open
+  // What the print processor put on its open driver page (recorded pages
+  // and its own drawing), drawn when it ends the page.
+  std::vector<DrawOp> playing;
   std::shared_ptr<Journal>
       journal;  // large pictures of the page, made when one comes, kept for the document
   size_t pictureBytes = 0;  // picture copies the page holds in memory
@@ -135,6 +164,10 @@ BOOL PlayPage(Dc* dc, const std::vector<DrawOp>& ops);
 // document is not spooled), and run over the pages recorded so far.
 BOOL LoadPrintProcessor(Dc* dc, LPCWSTR datatype);
 BOOL RunPrintProcessor(Dc* dc);
+// Enables the driver anew with other settings (public part and private
+// part): the job goes on on the new device. FALSE (last error set) when the
+// driver refuses them; the DC then keeps its device.
+BOOL ResetDevice(Dc* dc, std::vector<BYTE> devmode);
 // The size of the page: the device surface, or the page a banding surface's
 // bands cover.
 SIZEL SurfaceSize(const Dc* dc);

@@ -70,14 +70,39 @@ bool contains(const RECTL& outer, const RECTL& inner) {
          inner.bottom <= outer.bottom;
 }
 
+// Page coordinates of a recorded page on the driver's page the target shows.
+RECTL mapped(const Target& t, const RECTL& r) {
+  return t.map ? t.map->Rect(r) : r;
+}
+POINTL mapped(const Target& t, POINTL p) {
+  return t.map ? t.map->Point(p) : p;
+}
+std::vector<POINTL> mapped(const Target& t, const std::vector<POINTL>& pts) {
+  if (!t.map) return pts;
+  std::vector<POINTL> out;
+  out.reserve(pts.size());
+  for (const POINTL& p : pts) out.push_back(t.map->Point(p));
+  return out;
+}
+
+// The clip of the page (page coordinates of the driver's page): the DC's,
+// placed as the page is, within the clip the page is played into.
+std::optional<RECTL> pageClip(const Target& t, const std::optional<RECTL>& dcClip) {
+  if (!t.map) return dcClip;
+  std::optional<RECTL> c = dcClip ? std::optional<RECTL>(t.map->Rect(*dcClip)) : std::nullopt;
+  if (t.map->clip) c = c ? eng::Intersect(*c, *t.map->clip) : *t.map->clip;
+  return c;
+}
+
 // The clip of a call whose pixels lie within bounds (surface coordinates):
 // trivial when no clip is selected and the call stays on the surface,
 // else the selected clip cut to the surface. NULL when nothing is visible.
 Clip makeClip(const Target& t, const std::optional<RECTL>& dcClip, const RECTL& bounds) {
+  const std::optional<RECTL> c = pageClip(t, dcClip);
   RECTL surface{0, 0, t.pso->sizlBitmap.cx, t.pso->sizlBitmap.cy};
-  RECTL visible = dcClip ? eng::Intersect(shifted(*dcClip, t.origin), surface) : surface;
+  RECTL visible = c ? eng::Intersect(shifted(*c, t.origin), surface) : surface;
   if (eng::RectEmpty(visible) || eng::RectEmpty(eng::Intersect(visible, bounds))) return nullptr;
-  bool trivial = !dcClip && contains(surface, bounds);
+  bool trivial = !c && contains(surface, bounds);
   return Clip(eng::CreateRegionClip(&visible, 1, trivial));
 }
 
@@ -196,21 +221,36 @@ Snapshot snap(const Dc* dc) {
                   dc->bkColor,   dc->bkMode,  dc->textAlign, dc->clip};
 }
 
-// Strokes the figure with the snapshot's pen; TRUE for the null pen.
-BOOL strokeFigure(const Target& t, const Snapshot& s, const std::vector<POINTL>& pts, bool closed) {
+// The pen as it draws on the target: a pen of some width is as wide as the
+// page is scaled; the thinnest stays one pixel.
+Object targetPen(const Target& t, const Object& pen) {
+  Object p = pen;
+  if (t.map && p.width >= 1) p.width = std::max<int>(1, t.map->Length(p.width));
+  return p;
+}
+
+// Strokes the figure (page points, already placed on the driver's page)
+// with the snapshot's pen; TRUE for the null pen.
+BOOL strokeMapped(const Target& t, const Snapshot& s, const std::vector<POINTL>& pts, bool closed) {
   if (s.pen.style == PS_NULL || pts.size() < 2) return TRUE;
+  const Object pen = targetPen(t, s.pen);
   Clip clip =
-      makeClip(t, s.clip, figureBounds(pts, t.origin, s.pen.width > 1 ? (s.pen.width + 1) / 2 : 0));
+      makeClip(t, s.clip, figureBounds(pts, t.origin, pen.width > 1 ? (pen.width + 1) / 2 : 0));
   if (!clip) return TRUE;
   Path path = makePath(pts, t.origin, closed);
-  Brush brush(eng::CreateSolidBrush(t.pso, colorIndex(t.pso, s.pen.color)));
-  LINEATTRS la = lineAttrs(s.pen);
+  Brush brush(eng::CreateSolidBrush(t.pso, colorIndex(t.pso, pen.color)));
+  LINEATTRS la = lineAttrs(pen);
   POINTL org = brushOrigin(t);
   return eng::StrokePath(t.pso, path.get(), clip.get(), nullptr, brush.get(), &org, &la, kCopyPen);
 }
 
-BOOL fillFigure(const Target& t, const Snapshot& s, const std::vector<POINTL>& pts) {
-  if (s.brush.style == 2 || pts.size() < 3) return TRUE;
+BOOL strokeFigure(const Target& t, const Snapshot& s, const std::vector<POINTL>& pts, bool closed) {
+  return strokeMapped(t, s, mapped(t, pts), closed);
+}
+
+BOOL fillFigure(const Target& t, const Snapshot& s, const std::vector<POINTL>& page) {
+  if (s.brush.style == 2 || page.size() < 3) return TRUE;
+  const std::vector<POINTL> pts = mapped(t, page);
   Clip clip = makeClip(t, s.clip, figureBounds(pts, t.origin, 0));
   if (!clip) return TRUE;
   Path path = makePath(pts, t.origin, true);
@@ -315,7 +355,7 @@ void sourceRows(const StretchCall& c, const RECTL& dst, LONG top, LONG bottom, b
 }
 
 BOOL drawDib(const Target& t, const Snapshot& s, const StretchCall& c) {
-  RECTL dst = shifted(c.dst, t.origin);
+  RECTL dst = shifted(mapped(t, c.dst), t.origin);
   Clip clip = makeClip(t, s.clip, eng::Ordered(dst));
   if (!clip) return TRUE;
   // What the call can change on this target.
@@ -406,7 +446,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   RECTL r = eng::Ordered(RECTL{x, y, LONG(LONGLONG(x) + w), LONG(LONGLONG(y) + h)});
   Snapshot s = gdi::snap(dc);
   return gdi::Draw(dc, [s, r, rop3](const Target& t) -> BOOL {
-    RECTL dst = gdi::shifted(r, t.origin);
+    RECTL dst = gdi::shifted(gdi::mapped(t, r), t.origin);
     if (eng::RectEmpty(dst)) return TRUE;
     gdi::Clip clip = gdi::makeClip(t, s.clip, dst);
     if (!clip) return TRUE;
@@ -426,7 +466,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   if (!dc) return FALSE;
   RECTL r = eng::Ordered(RECTL{left, top, right, bottom});
   Snapshot s = gdi::snap(dc);
-  return gdi::Draw(dc, [s, r](const Target& t) -> BOOL {
+  return gdi::Draw(dc, [s, page = r](const Target& t) -> BOOL {
+    const RECTL r = gdi::mapped(t, page);
     // With a pen the figure covers the rectangle less its right column and
     // bottom row, the pen on its edge; without one the interior is that size.
     RECTL fill{r.left, r.top, r.right - 1, r.bottom - 1};
@@ -444,7 +485,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (r.right - r.left < 2 || r.bottom - r.top < 2) return ok;
     std::vector<POINTL> edge{
         {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
-    return gdi::strokeFigure(t, s, edge, true) && ok;
+    return gdi::strokeMapped(t, s, edge, true) && ok;
   });
 }
 
@@ -514,28 +555,44 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
   std::u16string text(lpString ? lpString : u"", size_t(c));
   Snapshot s = gdi::snap(dc);
   // The string's extent on the page, found when it is first drawn, lets
-  // later bands it cannot reach pass it by without laying it out again.
+  // later bands it cannot reach pass it by without laying it out again; it
+  // holds for the placement of the page it was found for.
   std::optional<RECTL> extent;
-  return gdi::Draw(dc, [s, text, x, y, extent](const Target& t) mutable -> BOOL {
+  std::optional<gdi::PageMap> extentMap;
+  return gdi::Draw(dc, [s, text, x, y, extent, extentMap](const Target& t) mutable -> BOOL {
     if (text.empty()) return TRUE;
+    const bool sameMap = t.map ? extentMap && extentMap->SameScale(*t.map) : !extentMap;
+    if (!sameMap) extent.reset();
     if (extent) {
       RECTL band{t.origin.x, t.origin.y, t.origin.x + t.pso->sizlBitmap.cx,
                  t.origin.y + t.pso->sizlBitmap.cy};
       if (eng::RectEmpty(eng::Intersect(*extent, band))) return TRUE;
     }
-    FONTOBJ* font = gdi::pageFont(*t.fonts, s.font.font);
+    // A page played scaled draws its strings in a font scaled alike.
+    LOGFONTW lf = s.font.font;
+    if (t.map) {
+      const LONG h = lf.lfHeight == 0 ? -12 : lf.lfHeight;
+      const LONG scaledHeight = std::max<LONG>(1, t.map->Length(std::abs(h)));
+      lf.lfHeight = h < 0 ? -scaledHeight : scaledHeight;
+    }
+    FONTOBJ* font = gdi::pageFont(*t.fonts, lf);
     if (!font) {
       SetLastError(ERROR_FILE_NOT_FOUND);
       return FALSE;
     }
     LONG ascent = 0, descent = 0;
     eng::FontMetrics(font, &ascent, &descent);
-    POINTL origin{x - t.origin.x, (s.textAlign == TA_BASELINE ? y : y + ascent) - t.origin.y};
+    const POINTL at = gdi::mapped(t, POINTL{x, y});
+    POINTL origin{at.x - t.origin.x,
+                  (s.textAlign == TA_BASELINE ? at.y : at.y + ascent) - t.origin.y};
     gdi::String str(eng::CreateString(font, text, origin));
     if (!str) return FALSE;
     RECTL box = str->rclBkGround;
     RECTL bounds = gdi::stringBounds(str.get());
-    if (!extent) extent = gdi::shifted(bounds, POINTL{-t.origin.x, -t.origin.y});
+    if (!extent) {
+      extent = gdi::shifted(bounds, POINTL{-t.origin.x, -t.origin.y});
+      extentMap = t.map ? std::optional<gdi::PageMap>(*t.map) : std::nullopt;
+    }
     gdi::Clip clip = gdi::makeClip(t, s.clip, bounds);
     if (!clip) return TRUE;
     gdi::Brush fore(eng::CreateSolidBrush(t.pso, gdi::colorIndex(t.pso, s.textColor)));
@@ -602,7 +659,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
       RECTL{xDest, yDest, LONG(LONGLONG(xDest) + DestWidth), LONG(LONGLONG(yDest) + DestHeight)};
   const size_t bytes = size_t(call.dib.Bytes());
   auto* p = static_cast<const BYTE*>(lpBits);
-  if (gdi::Recording(dc) && dc->state == gdi::DocState::InPage) {
+  if (gdi::Recording(dc) && (dc->state == gdi::DocState::InPage || dc->playingPage)) {
     // The page is drawn later (band by band, or when the print processor
     // plays it) and the caller may free its bits on return: keep a copy in
     // memory while the page's copies stay small, else only the rows the call

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "platform/eng/clip.h"
 #include "platform/files/files.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/print_processor.h"
@@ -139,6 +140,8 @@ BOOL RunPrintProcessor(Dc* dc) {
   // document stays whole.
   if (dc->playingPage) {
     dc->playingPage = false;
+    if (!dc->playing.empty()) PlayPage(dc, dc->playing);
+    dc->playing.clear();
     dc->fonts.Clear();
     dc->device->SendPage();
   }
@@ -230,12 +233,58 @@ BOOL GdiPlayPageEMF(HANDLE hSpoolHandle, HANDLE hemf, RECTL* prectDocument, RECT
   Dc* dc = gdi::dcOf(hSpoolHandle);
   if (!dc) return FALSE;
   const uintptr_t page = reinterpret_cast<uintptr_t>(hemf);
-  if (!dc->playingPage || page == 0 || page > dc->spooledPages.size() || prectDocument ||
-      prectBorder || prectClip) {
+  if (!dc->playingPage || page == 0 || page > dc->spooledPages.size() || prectBorder) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return gdi::PlayPage(dc, dc->spooledPages[page - 1]);
+  const Dc::SpooledPage& spooled = dc->spooledPages[page - 1];
+  if (!prectDocument && !prectClip) {
+    for (const gdi::DrawOp& op : spooled.ops)
+      dc->playing.push_back([&op](const gdi::Target& t) { return op(t); });
+    return TRUE;
+  }
+  auto map = std::make_shared<gdi::PageMap>();
+  if (prectDocument) {
+    const RECTL& r = *prectDocument;
+    const LONGLONG w = LONGLONG(r.right) - r.left, h = LONGLONG(r.bottom) - r.top;
+    if (w <= 0 || h <= 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF || spooled.size.cx <= 0 ||
+        spooled.size.cy <= 0) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    map->at = POINTL{r.left, r.top};
+    map->to = SIZEL{LONG(w), LONG(h)};
+    map->from = spooled.size;
+  }
+  if (prectClip) map->clip = eng::Ordered(*prectClip);
+  for (const gdi::DrawOp& op : spooled.ops) {
+    dc->playing.push_back([&op, map](const gdi::Target& t) {
+      gdi::Target placed = t;
+      placed.map = map.get();
+      return op(placed);
+    });
+  }
+  return TRUE;
+}
+
+HDC GdiGetDC(HANDLE hSpoolHandle) {
+  Dc* dc = gdi::dcOf(hSpoolHandle);
+  return dc ? reinterpret_cast<HDC>(dc) : nullptr;
+}
+
+BOOL GdiResetDCEMF(HANDLE hSpoolHandle, DEVMODEW* pCurrDM) {
+  Dc* dc = gdi::dcOf(hSpoolHandle);
+  if (!dc) return FALSE;
+  if (dc->playingPage || !pCurrDM ||
+      pCurrDM->dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) ||
+      pCurrDM->dmSize > sizeof(DEVMODEW) ||
+      size_t(pCurrDM->dmSize) + pCurrDM->dmDriverExtra > 0x10000) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const auto* bytes = reinterpret_cast<const BYTE*>(pCurrDM);
+  std::vector<BYTE> devmode(bytes, bytes + size_t(pCurrDM->dmSize) + pCurrDM->dmDriverExtra);
+  return gdi::ResetDevice(dc, std::move(devmode));
 }
 
 BOOL GdiEndPageEMF(HANDLE hSpoolHandle, DWORD) {
@@ -246,11 +295,19 @@ BOOL GdiEndPageEMF(HANDLE hSpoolHandle, DWORD) {
     return FALSE;
   }
   dc->playingPage = false;
+  // A page nothing was put on goes to the driver as it stands (a blank).
+  const BOOL played = dc->playing.empty() || gdi::PlayPage(dc, dc->playing);
+  dc->playing.clear();
   dc->fonts.Clear();
   // A picture the journal could not give back is missing from the page.
   if (dc->journal && dc->journal->ReadFailed()) {
     dc->device->SendPage();
     SetLastError(ERROR_READ_FAULT);
+    return FALSE;
+  }
+  if (!played) {
+    dc->device->SendPage();
+    if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);
     return FALSE;
   }
   if (!dc->device->SendPage()) {

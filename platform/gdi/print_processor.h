@@ -54,11 +54,20 @@ BOOL GdiStartDocEMF(HANDLE hSpoolHandle, DOCINFOW* pDocInfo);
 // One page of the driver: start it, play recorded pages into it (none
 // leaves it blank), end it.
 BOOL GdiStartPageEMF(HANDLE hSpoolHandle);
-// Plays a page onto the whole driver page; the rectangles must be NULL
-// (the driver places pages on the sheet itself).
+// Puts a recorded page on the open driver page: onto the whole page, or
+// scaled into prectDocument (driver page coordinates; it may reach past the
+// page) and cut to prectClip when given. prectBorder must be NULL. Pages and
+// the processor's own drawing on the DC of GdiGetDC are drawn in the order
+// they came when the page ends.
 BOOL GdiPlayPageEMF(HANDLE hSpoolHandle, HANDLE hemf, RECTL* prectDocument, RECTL* prectBorder,
                     RECTL* prectClip);
 BOOL GdiEndPageEMF(HANDLE hSpoolHandle, DWORD dwOptimization);
+// The printer DC the pages play into; what the processor draws on it while
+// a driver page is open goes on that page.
+HDC GdiGetDC(HANDLE hSpoolHandle);
+// Enables the driver with other settings between driver pages; the job
+// goes on with them.
+BOOL GdiResetDCEMF(HANDLE hSpoolHandle, DEVMODEW* pCurrDM);
 BOOL GdiEndDocEMF(HANDLE hSpoolHandle);
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -122,10 +123,22 @@ std::string hostFileName(LPCWSTR fileName) {
   return files::HostPath(f);
 }
 
+// The error of a profile file that is no regular file (a FIFO, a device, a
+// folder): it is refused rather than read, which could block or never end.
+constexpr int kNotRegular = -1;
+
 bool readAll(const std::string& host, std::string& bytes, int& err) {
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, so a FIFO without a writer cannot hold the
+  // caller before it is seen to be no file.
+  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     err = errno;
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    err = kNotRegular;
+    ::close(fd);
     return false;
   }
   bytes.clear();
@@ -143,6 +156,10 @@ bool readAll(const std::string& host, std::string& bytes, int& err) {
   }
   ::close(fd);
   return true;
+}
+
+DWORD errorOf(int err) {
+  return err == kNotRegular ? ERROR_ACCESS_DENIED : files::ErrorFromErrno(err);
 }
 
 // Parsed files kept while their identity on disk is unchanged; a write
@@ -298,6 +315,92 @@ bool store(const std::string& host, const Ini& ini) {
   return true;
 }
 
+// The file as it stands, for a change made under its write lock; a missing
+// file is an empty one. False with the last error when it cannot be read.
+bool loadForChange(const std::string& host, Ini& ini) {
+  std::string bytes;
+  int err = 0;
+  if (readAll(host, bytes, err)) {
+    ini = decode(bytes);
+    return true;
+  }
+  if (err == ENOENT) return true;
+  SetLastError(errorOf(err));
+  return false;
+}
+
+bool validName(std::u16string_view s) {
+  return s.find_first_of(u"\r\n") == std::u16string_view::npos;
+}
+
+// One key written, changed or deleted (value NULL), or the section deleted
+// (key NULL); true when the file's lines changed.
+bool changeKey(Ini& ini, std::u16string_view sec, LPCWSTR key, LPCWSTR value) {
+  long header = findSection(ini, sec);
+  if (!key) {
+    if (header < 0) return false;
+    size_t end = sectionEnd(ini, size_t(header));
+    ini.lines.erase(ini.lines.begin() + header, ini.lines.begin() + long(end));
+    return true;
+  }
+  std::u16string_view wanted = trim(key);
+  if (header < 0) {
+    if (!value) return false;
+    ini.lines.push_back(u"[" + std::u16string(sec) + u"]");
+    ini.lines.push_back(std::u16string(wanted) + u"=" + std::u16string(value));
+    return true;
+  }
+  size_t end = sectionEnd(ini, size_t(header));
+  size_t last = size_t(header);  // last non-blank line of the section
+  std::u16string_view k, v;
+  for (size_t i = size_t(header) + 1; i < end; ++i) {
+    if (keyOf(ini.lines[i], k, v) && wstr::EqualI(k, wanted)) {
+      if (!value) {
+        ini.lines.erase(ini.lines.begin() + long(i));
+        return true;
+      }
+      std::u16string line = std::u16string(wanted) + u"=" + std::u16string(value);
+      if (ini.lines[i] == line) return false;
+      ini.lines[i] = std::move(line);
+      return true;
+    }
+    if (!trim(ini.lines[i]).empty()) last = i;
+  }
+  if (!value) return false;
+  ini.lines.insert(ini.lines.begin() + long(last) + 1,
+                   std::u16string(wanted) + u"=" + std::u16string(value));
+  return true;
+}
+
+// The section's body becomes exactly the entries (no entries: the section
+// goes); blank lines after it stay. True when the file's lines changed.
+bool replaceSection(Ini& ini, std::u16string_view sec, const profile::Entries& entries) {
+  long header = findSection(ini, sec);
+  if (entries.empty()) {
+    if (header < 0) return false;
+    size_t end = sectionEnd(ini, size_t(header));
+    ini.lines.erase(ini.lines.begin() + header, ini.lines.begin() + long(end));
+    return true;
+  }
+  std::vector<std::u16string> body;
+  body.reserve(entries.size());
+  for (const auto& [k, v] : entries) body.push_back(k + u"=" + v);
+  if (header < 0) {
+    ini.lines.push_back(u"[" + std::u16string(sec) + u"]");
+    ini.lines.insert(ini.lines.end(), body.begin(), body.end());
+    return true;
+  }
+  size_t end = sectionEnd(ini, size_t(header));
+  size_t last = size_t(header);
+  for (size_t i = size_t(header) + 1; i < end; ++i)
+    if (!trim(ini.lines[i]).empty()) last = i;
+  auto from = ini.lines.begin() + header + 1, to = ini.lines.begin() + long(last) + 1;
+  if (std::equal(from, to, body.begin(), body.end())) return false;
+  ini.lines.erase(from, to);
+  ini.lines.insert(ini.lines.begin() + header + 1, body.begin(), body.end());
+  return true;
+}
+
 }  // namespace
 
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer,
@@ -402,46 +505,9 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
     return FALSE;
   }
   Ini ini;
-  std::string bytes;
-  int err = 0;
-  if (readAll(host, bytes, err)) {
-    ini = decode(bytes);
-  } else if (err != ENOENT) {
-    SetLastError(files::ErrorFromErrno(err));
-    return FALSE;
-  }
-
-  std::u16string_view sec = trim(section);
-  long header = findSection(ini, sec);
-  if (!key) {
-    if (header < 0) return TRUE;
-    size_t end = sectionEnd(ini, size_t(header));
-    ini.lines.erase(ini.lines.begin() + header, ini.lines.begin() + long(end));
-    return store(host, ini) ? TRUE : FALSE;
-  }
-  std::u16string_view wanted = trim(key);
-  if (header < 0) {
-    if (!value) return TRUE;
-    ini.lines.push_back(u"[" + std::u16string(sec) + u"]");
-    ini.lines.push_back(std::u16string(wanted) + u"=" + std::u16string(value));
-    return store(host, ini) ? TRUE : FALSE;
-  }
-  size_t end = sectionEnd(ini, size_t(header));
-  size_t last = size_t(header);  // last non-blank line of the section
-  std::u16string_view k, v;
-  for (size_t i = size_t(header) + 1; i < end; ++i) {
-    if (keyOf(ini.lines[i], k, v) && wstr::EqualI(k, wanted)) {
-      if (value)
-        ini.lines[i] = std::u16string(wanted) + u"=" + std::u16string(value);
-      else
-        ini.lines.erase(ini.lines.begin() + long(i));
-      return store(host, ini) ? TRUE : FALSE;
-    }
-    if (!trim(ini.lines[i]).empty()) last = i;
-  }
-  if (!value) return TRUE;
-  ini.lines.insert(ini.lines.begin() + long(last) + 1,
-                   std::u16string(wanted) + u"=" + std::u16string(value));
+  if (!loadForChange(host, ini)) return FALSE;
+  // A write that changes no line leaves the file as it is.
+  if (!changeKey(ini, trim(section), key, value)) return TRUE;
   return store(host, ini) ? TRUE : FALSE;
 }
 
@@ -454,6 +520,72 @@ WriteLock::WriteLock(LPCWSTR fileName) {
 
 WriteLock::~WriteLock() {
   delete static_cast<FolderLock*>(lock_);
+}
+
+Entries ReadSection(LPCWSTR section, LPCWSTR fileName) {
+  Entries out;
+  std::string host = hostFileName(fileName);
+  if (host.empty() || !section) return out;
+  std::optional<Ini> ini = load(host);
+  long header = ini ? findSection(*ini, trim(section)) : -1;
+  if (header < 0) return out;
+  std::u16string_view k, v;
+  for (size_t i = size_t(header) + 1, end = sectionEnd(*ini, size_t(header)); i < end; ++i)
+    if (keyOf(ini->lines[i], k, v)) out.emplace_back(k, v);
+  return out;
+}
+
+BOOL WriteSections(const std::vector<Section>& sections, LPCWSTR fileName) {
+  for (const Section& s : sections) {
+    bool ok = !trim(s.name).empty() && validName(s.name);
+    for (const auto& [k, v] : s.entries)
+      ok = ok && !trim(k).empty() && validName(k) && validName(v) &&
+           k.find(u'=') == std::u16string::npos;
+    if (!ok) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+  }
+  std::string host = hostFileName(fileName);
+  if (host.empty()) {
+    SetLastError(fileName ? ERROR_INVALID_NAME : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  FolderLock lock(host);
+  if (lock.fd < 0) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  Ini ini;
+  if (!loadForChange(host, ini)) return FALSE;
+  bool changed = false;
+  for (const Section& s : sections) changed |= replaceSection(ini, trim(s.name), s.entries);
+  if (!changed) return TRUE;
+  return store(host, ini) ? TRUE : FALSE;
+}
+
+void SetEntry(Entries& entries, std::u16string_view key, std::u16string value) {
+  for (auto& [k, v] : entries)
+    if (wstr::EqualI(k, key)) {
+      v = std::move(value);
+      return;
+    }
+  entries.emplace_back(std::u16string(key), std::move(value));
+}
+
+bool EraseEntry(Entries& entries, std::u16string_view key) {
+  for (auto it = entries.begin(); it != entries.end(); ++it)
+    if (wstr::EqualI(it->first, key)) {
+      entries.erase(it);
+      return true;
+    }
+  return false;
+}
+
+const std::u16string* FindEntry(const Entries& entries, std::u16string_view key) {
+  for (const auto& [k, v] : entries)
+    if (wstr::EqualI(k, key)) return &v;
+  return nullptr;
 }
 
 }  // namespace profile

@@ -10,8 +10,16 @@
 // and CR LF line ends. Every write rereads the file, changes it and replaces
 // it through a temporary file and a rename, under an exclusive flock on the
 // file's folder, so writers in several processes never lose each other's
-// entries and readers see either the old or the new file.
+// entries and readers see either the old or the new file. A write that
+// changes no line writes nothing. A profile file that is no regular file (a
+// FIFO, a device, a link to one) is never read: reads find it empty, writes
+// fail with ERROR_ACCESS_DENIED.
 #pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/win/types.h"
 
@@ -51,5 +59,31 @@ class WriteLock {
  private:
   void* lock_ = nullptr;
 };
+
+// The keys of a section with their values as a read returns them.
+using Entries = std::vector<std::pair<std::u16string, std::u16string>>;
+struct Section {
+  std::u16string name;
+  Entries entries;
+};
+
+// The key lines of a section in file order; empty when the file or the
+// section is missing.
+Entries ReadSection(LPCWSTR section, LPCWSTR fileName);
+
+// Replaces each section's keys by its entries, in their order (a section
+// given none is removed, a missing one is added at the end of the file),
+// all in one replacement of the file under its write lock: a reader or a
+// killed writer leaves the old or the new file, never a part. Writes
+// nothing when every section already holds exactly these lines. Names and
+// values holding a line break, keys holding '=' and empty names are refused
+// (ERROR_INVALID_PARAMETER) before anything is written.
+BOOL WriteSections(const std::vector<Section>& sections, LPCWSTR fileName);
+
+// Edits of an entry list; keys compare without regard to case. SetEntry
+// changes the first entry of the key in place, or appends one.
+void SetEntry(Entries& entries, std::u16string_view key, std::u16string value);
+bool EraseEntry(Entries& entries, std::u16string_view key);
+const std::u16string* FindEntry(const Entries& entries, std::u16string_view key);
 
 }  // namespace profile

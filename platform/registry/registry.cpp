@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/files/files.h"
+#include "platform/files/temp_files.h"
 #include "platform/win/wstr.h"
 
 namespace {
@@ -189,8 +190,9 @@ std::string childFolder(const std::string& dir, const std::u16string& name) {
 // place, so readers never see a key without a name. Under the registry lock.
 std::string makeChild(const std::string& dir, const std::u16string& name) {
   static unsigned counter = 0;
-  std::string tmp = dir + "/.~new" + std::to_string(::getpid());
-  ::mkdir(tmp.c_str(), 0755);
+  std::string tmp = files::TempNameBeside(dir + "/", ".tmp");
+  files::RemoveDeadTempsOnce(tmp);
+  if (::mkdir(tmp.c_str(), 0755) != 0) return {};
   if (!writeAtomic(tmp + "/.name", wstr::ToUtf8(name))) {
     ::rmdir(tmp.c_str());
     return {};
@@ -356,6 +358,7 @@ LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     if (dir.empty()) return ERROR_FILE_NOT_FOUND;
   }
   if (!subkeys(dir).empty()) return ERROR_ACCESS_DENIED;
+  files::RemoveDeadTemps(dir);
   ::unlink((dir + "/.values").c_str());
   ::unlink((dir + "/.name").c_str());
   return ::rmdir(dir.c_str()) == 0 ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;

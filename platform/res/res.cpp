@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "platform/files/files.h"
 #include "platform/locale/locale.h"
@@ -30,6 +32,7 @@ struct Resource {
 struct Module {
   std::u16string windowsPath;
   std::string host;
+  unsigned long serial = 0;  // which load this is, never reused
   int refs = 1;
   void* dl = nullptr;               // code module
   std::vector<Resource> resources;  // sorted as a resource directory
@@ -39,6 +42,8 @@ struct State {
   std::mutex lock;
   std::set<Module*> modules;
   std::map<std::string, Module*> byHost;
+  unsigned long loads = 0;
+  std::vector<unsigned long> atExit;  // code modules to tell at exit, in load order
 };
 
 State& state() {
@@ -136,6 +141,27 @@ void callEntry(Module* m, DWORD reason) {
     entry(reinterpret_cast<HMODULE>(m), reason, nullptr);
 }
 
+// At the normal end of the process each code module still loaded hears
+// DLL_PROCESS_DETACH, as Windows tells its DLLs at exit. One handler is
+// registered per load, after the module's own static objects, so each
+// module is told (last loaded first) before its statics are destroyed.
+void detachAtExit() {
+  Module* m = nullptr;
+  {
+    State& s = state();
+    std::lock_guard g(s.lock);
+    if (s.atExit.empty()) return;
+    const unsigned long serial = s.atExit.back();
+    s.atExit.pop_back();
+    for (Module* loaded : s.modules)
+      if (loaded->serial == serial) m = loaded;
+    if (!m) return;  // freed before the end
+    s.modules.erase(m);
+    s.byHost.erase(m->host);
+  }
+  callEntry(m, kProcessDetach);
+}
+
 bool readFile(const std::string& host, std::vector<BYTE>& bytes) {
   int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -220,10 +246,18 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
     ++it->second->refs;
     return reinterpret_cast<HMODULE>(it->second);
   }
+  m->serial = ++s.loads;
   s.modules.insert(m);
   s.byHost[host] = m;
   g.unlock();
   callEntry(m, kProcessAttach);
+  if (m->dl) {
+    {
+      std::lock_guard again(s.lock);
+      s.atExit.push_back(m->serial);
+    }
+    std::atexit(detachAtExit);
+  }
   return reinterpret_cast<HMODULE>(m);
 }
 

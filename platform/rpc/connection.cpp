@@ -1,11 +1,15 @@
 #include "platform/rpc/connection.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -16,18 +20,42 @@ namespace {
 
 using pdu::Bytes;
 using pdu::View;
+using Clock = std::chrono::steady_clock;
 
 std::atomic<std::uint32_t> nextAssocGroup{0x1000};
 
+// What poll waits until the deadline: at least 0 ms, at most INT_MAX.
+int msUntil(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  if (left <= 0) return 0;
+  return left > INT_MAX ? INT_MAX : int(left);
+}
+
+std::chrono::milliseconds envMs(const char* name, std::chrono::milliseconds fallback) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return fallback;
+  char* end = nullptr;
+  errno = 0;
+  const long long ms = std::strtoll(v, &end, 10);
+  if (errno || *end || ms < 1 || ms > 86400000) return fallback;
+  return std::chrono::milliseconds(ms);
+}
+
 class Connection {
  public:
-  Connection(int fd, const std::string& secondaryAddress, CallHost& host)
-      : fd_(fd), secondaryAddress_(secondaryAddress), host_(host) {}
+  Connection(int fd, const std::string& secondaryAddress, CallHost& host, ConnectionSlot& slot,
+             const ConnectionTimeouts& timeouts)
+      : fd_(fd), secondaryAddress_(secondaryAddress), host_(host), slot_(slot),
+        timeouts_(timeouts) {}
   void Run();
 
  private:
   enum class Next { Continue, Close };
-  bool ReadExactly(std::uint8_t* buf, std::size_t n);
+  // true once fd has input (or its end); false when the server stops, the
+  // connection is to give way, the deadline passes or poll fails.
+  bool WaitReadable(Clock::time_point deadline);
+  bool ReadExactly(std::uint8_t* buf, std::size_t n, Clock::time_point deadline);
   bool Send(View bytes);
   Next OnBind(View frag);
   Next OnRequest(View frag);
@@ -38,6 +66,8 @@ class Connection {
   int fd_;
   const std::string& secondaryAddress_;
   CallHost& host_;
+  ConnectionSlot& slot_;
+  const ConnectionTimeouts& timeouts_;
   bool bound_ = false;
   std::uint16_t maxXmit_ = pdu::kMinFragSize;  // largest fragment the client takes
   std::uint16_t maxRecv_ = kMaxFragSize;       // largest fragment we take
@@ -50,14 +80,23 @@ class Connection {
   std::vector<std::uint8_t> stub_;
 };
 
-bool Connection::ReadExactly(std::uint8_t* buf, std::size_t n) {
-  while (n > 0) {
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {host_.StopFd(), POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) {
+bool Connection::WaitReadable(Clock::time_point deadline) {
+  for (;;) {
+    pollfd fds[3] = {{fd_, POLLIN, 0}, {host_.StopFd(), POLLIN, 0}, {slot_.WakeFd(), POLLIN, 0}};
+    const int r = poll(fds, 3, msUntil(deadline));
+    if (r < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (fds[1].revents) return false;  // the server stops listening
+    if (fds[1].revents || fds[2].revents) return false;  // stop, or give way
+    if (fds[0].revents) return true;
+    if (Clock::now() >= deadline) return false;
+  }
+}
+
+bool Connection::ReadExactly(std::uint8_t* buf, std::size_t n, Clock::time_point deadline) {
+  while (n > 0) {
+    if (!WaitReadable(deadline)) return false;
     ssize_t got = recv(fd_, buf, n, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;  // the client left, maybe in mid-fragment
@@ -69,7 +108,9 @@ bool Connection::ReadExactly(std::uint8_t* buf, std::size_t n) {
 
 bool Connection::Send(View bytes) {
   // A reply still goes out while the server stops, as long as the socket
-  // takes it; a client that stops reading is given up once stop is asked.
+  // takes it; a client that stops reading is given up once stop is asked,
+  // or when it has not taken the bytes within the PDU time-out.
+  const Clock::time_point deadline = Clock::now() + timeouts_.pdu;
   while (!bytes.empty()) {
     ssize_t put = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (put > 0) {
@@ -79,8 +120,10 @@ bool Connection::Send(View bytes) {
     if (put < 0 && errno == EINTR) continue;
     if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
     pollfd fds[2] = {{fd_, POLLOUT, 0}, {host_.StopFd(), POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0 && errno != EINTR) return false;
+    const int r = poll(fds, 2, msUntil(deadline));
+    if (r < 0 && errno != EINTR) return false;
     if (fds[1].revents && !fds[0].revents) return false;
+    if (r == 0 && Clock::now() >= deadline) return false;
   }
   return true;
 }
@@ -190,7 +233,15 @@ void Connection::Run() {
   std::vector<std::uint8_t> frag;
   for (;;) {
     frag.resize(pdu::kHeaderSize);
-    if (!ReadExactly(frag.data(), pdu::kHeaderSize)) return;
+    // Between calls the connection is idle; a PDU once begun, and the next
+    // fragment of a request being reassembled, run against the PDU deadline.
+    if (!inCall_) {
+      if (!slot_.EnterIdle()) return;
+      const bool ready = WaitReadable(Clock::now() + timeouts_.idle);
+      if (!slot_.LeaveIdle() || !ready) return;
+    }
+    const Clock::time_point deadline = Clock::now() + timeouts_.pdu;
+    if (!ReadExactly(frag.data(), pdu::kHeaderSize, deadline)) return;
     pdu::Header header;
     pdu::Error e = pdu::DecodeHeader(frag, header);
     if (e != pdu::Error::None) {
@@ -209,7 +260,9 @@ void Connection::Run() {
       return;
     }
     frag.resize(header.fragLength);
-    if (!ReadExactly(frag.data() + pdu::kHeaderSize, header.fragLength - pdu::kHeaderSize)) return;
+    if (!ReadExactly(frag.data() + pdu::kHeaderSize, header.fragLength - pdu::kHeaderSize,
+                     deadline))
+      return;
     Next next = Next::Close;
     switch (header.type) {
       case pdu::Type::Bind:
@@ -235,19 +288,75 @@ void Connection::Run() {
 
 }  // namespace
 
-void ServeConnection(int fd, const std::string& secondaryAddress, CallHost& host) {
+ConnectionTimeouts ConnectionTimeoutsFromEnvironment() {
+  ConnectionTimeouts t;
+  t.pdu = envMs("VL_RPC_PDU_TIMEOUT_MS", t.pdu);
+  t.idle = envMs("VL_RPC_IDLE_TIMEOUT_MS", t.idle);
+  return t;
+}
+
+ConnectionSlot::ConnectionSlot() : wakeFd_(eventfd(0, EFD_CLOEXEC)) {}
+
+ConnectionSlot::~ConnectionSlot() {
+  if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+bool ConnectionSlot::EnterIdle() {
+  std::lock_guard lock(mu_);
+  if (givenWay_) return false;
+  idle_ = true;
+  idleSince_ = Clock::now();
+  return true;
+}
+
+bool ConnectionSlot::LeaveIdle() {
+  std::lock_guard lock(mu_);
+  idle_ = false;
+  return !givenWay_;
+}
+
+bool ConnectionSlot::GivenWay() const {
+  std::lock_guard lock(mu_);
+  return givenWay_;
+}
+
+bool ConnectionSlot::IdleSince(Clock::time_point* since) const {
+  std::lock_guard lock(mu_);
+  if (!idle_ || givenWay_ || done_) return false;
+  *since = idleSince_;
+  return true;
+}
+
+bool ConnectionSlot::GiveWay() {
+  std::lock_guard lock(mu_);
+  if (!idle_ || givenWay_ || done_) return false;
+  givenWay_ = true;
+  const std::uint64_t one = 1;
+  ssize_t ignored = write(wakeFd_, &one, sizeof one);
+  (void)ignored;
+  return true;
+}
+
+void ServeConnection(int fd, const std::string& secondaryAddress, CallHost& host,
+                     ConnectionSlot& slot, const ConnectionTimeouts& timeouts) {
+  if (slot.WakeFd() < 0) {  // without its wake-up the connection could not give way
+    close(fd);
+    return;
+  }
   {
-    Connection c(fd, secondaryAddress, host);
+    Connection c(fd, secondaryAddress, host, slot, timeouts);
     c.Run();
   }
   // A close with unread input would reset the connection and could take the
   // last fault or reply with it: end our side, then read what the client
-  // still sends, for a bounded amount, before closing.
+  // still sends, for a bounded amount and time, before closing.
   shutdown(fd, SHUT_WR);
   std::uint8_t sink[4096];
+  const Clock::time_point until =
+      Clock::now() + std::min<std::chrono::milliseconds>(timeouts.pdu, std::chrono::seconds(1));
   for (std::size_t drained = 0; drained < 256 * 1024;) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {host.StopFd(), POLLIN, 0}};
-    if (poll(fds, 2, 200) <= 0 || fds[1].revents) break;
+    if (poll(fds, 2, std::min(200, msUntil(until))) <= 0 || fds[1].revents) break;
     ssize_t got = recv(fd, sink, sizeof sink, 0);
     if (got <= 0) break;
     drained += std::size_t(got);

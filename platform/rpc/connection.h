@@ -2,8 +2,18 @@
 // presentation contexts at bind, reassembles fragmented requests, runs each
 // complete call through its interface's server stub and sends the response
 // or a fault. Calls on one connection run one after another.
+//
+// A connection holds one of the server's few places, so it may not hold it
+// for nothing: once the first byte of a PDU has come, the whole PDU (and the
+// next fragment of a request being reassembled) must follow within the PDU
+// time-out, whatever the pace of the bytes; a connection that waits for its
+// next PDU is idle, is closed after the idle time-out and gives way to a new
+// connection when the server's places are all taken.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
 
 #include "platform/rpc/interface.h"
@@ -27,8 +37,54 @@ class CallHost {
 // Largest fragment the server sends or accepts.
 inline constexpr std::uint16_t kMaxFragSize = 4280;
 
-// Serves the connection until the client leaves, breaks the protocol or the
-// server stops; closes fd.
-void ServeConnection(int fd, const std::string& secondaryAddress, CallHost& host);
+struct ConnectionTimeouts {
+  std::chrono::milliseconds pdu{5000};
+  std::chrono::milliseconds idle{60000};
+};
+
+// The time-outs of a listen: the defaults above, or the milliseconds of the
+// environment's VL_RPC_PDU_TIMEOUT_MS and VL_RPC_IDLE_TIMEOUT_MS (1 to
+// 86400000; other values keep the default).
+ConnectionTimeouts ConnectionTimeoutsFromEnvironment();
+
+// What the listening thread and a connection's thread share.
+class ConnectionSlot {
+ public:
+  using Clock = std::chrono::steady_clock;
+  ConnectionSlot();
+  ~ConnectionSlot();
+  ConnectionSlot(const ConnectionSlot&) = delete;
+  ConnectionSlot& operator=(const ConnectionSlot&) = delete;
+
+  // The connection's side. Idle from now on; false when it was asked to
+  // give way (it then closes).
+  bool EnterIdle();
+  // Busy again (a PDU begins); false when it was asked to give way first.
+  bool LeaveIdle();
+  // Readable once the connection is asked to give way.
+  int WakeFd() const { return wakeFd_; }
+  void SetDone() { done_ = true; }
+
+  // The listening thread's side.
+  bool Done() const { return done_; }
+  bool GivenWay() const;
+  // Since when it is idle; false when it is not.
+  bool IdleSince(Clock::time_point* since) const;
+  // Asks an idle connection to close; false when it is busy (or gone).
+  bool GiveWay();
+
+ private:
+  mutable std::mutex mu_;
+  bool idle_ = false;
+  bool givenWay_ = false;
+  Clock::time_point idleSince_{};
+  std::atomic<bool> done_{false};
+  int wakeFd_;
+};
+
+// Serves the connection until the client leaves, breaks the protocol, runs
+// out of time, gives way or the server stops; closes fd.
+void ServeConnection(int fd, const std::string& secondaryAddress, CallHost& host,
+                     ConnectionSlot& slot, const ConnectionTimeouts& timeouts);
 
 }  // namespace rpc

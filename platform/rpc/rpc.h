@@ -59,7 +59,13 @@ RPC_STATUS RpcServerUseProtseqEpA(const char* Protseq, unsigned MaxCalls, const 
                                   void* SecurityDescriptor);
 // Serves the endpoints until RpcMgmtStopServerListening; only DontWait FALSE.
 // At most min(MaxCalls, rpc::kMaxConcurrentCalls) calls run in manager
-// routines at once; further complete requests wait for a free slot.
+// routines at once; further complete requests wait for a free slot. At most
+// rpc::kMaxConnections connections are served at once; a new one beyond
+// them takes the place of the connection idle the longest, or is closed when
+// none is idle. A PDU once begun must arrive whole, and a reply be taken,
+// within the PDU time-out; a connection idle for the idle time-out is closed
+// (5 s and 60 s, or the milliseconds of VL_RPC_PDU_TIMEOUT_MS and
+// VL_RPC_IDLE_TIMEOUT_MS as the listen begins).
 RPC_STATUS RpcServerListen(unsigned MinimumCallThreads, unsigned MaxCalls, unsigned DontWait);
 // Makes RpcServerListen stop accepting, lets the calls in progress send their
 // replies, closes the connections and returns. Callable from any thread,

@@ -76,6 +76,7 @@ class Server final : public CallHost {
       stopping_ = false;
       callCap_ = std::clamp(maxCalls, 1u, kMaxConcurrentCalls);
     }
+    timeouts_ = ConnectionTimeoutsFromEnvironment();
     AcceptUntilStopped();
     Stop();  // also when the loop ended on an error: the connections must end
     for (Conn& c : conns_) c.thread.join();
@@ -131,8 +132,31 @@ class Server final : public CallHost {
  private:
   struct Conn {
     std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
+    std::shared_ptr<ConnectionSlot> slot;
   };
+
+  // The connections that hold a place: not ended, not asked to give way.
+  std::size_t Held() const {
+    std::size_t n = 0;
+    for (const Conn& c : conns_) n += !c.slot->Done() && !c.slot->GivenWay();
+    return n;
+  }
+
+  // Asks the connection idle the longest to give way; false when none is idle.
+  bool FreeAPlace() {
+    for (;;) {
+      ConnectionSlot* oldest = nullptr;
+      ConnectionSlot::Clock::time_point oldestSince{}, since{};
+      for (const Conn& c : conns_)
+        if (c.slot->IdleSince(&since) && (!oldest || since < oldestSince)) {
+          oldest = c.slot.get();
+          oldestSince = since;
+        }
+      if (!oldest) return false;
+      if (oldest->GiveWay()) return true;
+      // It became busy meanwhile: look again.
+    }
+  }
 
   void AcceptUntilStopped() {
     for (;;) {
@@ -155,16 +179,18 @@ class Server final : public CallHost {
         if (!fds[i].revents) continue;
         int fd = accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        if (conns_.size() >= kMaxConnections) {
-          close(fd);  // over the connection cap: the client sees the close
+        // Over the connection cap an idle connection gives way; when every
+        // place is busy the client sees the close.
+        if (Held() >= kMaxConnections && !FreeAPlace()) {
+          close(fd);
           continue;
         }
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        conns_.push_back({std::thread([this, fd, done, address = addresses[i - 1]] {
-                            ServeConnection(fd, address, *this);
-                            *done = true;
+        auto slot = std::make_shared<ConnectionSlot>();
+        conns_.push_back({std::thread([this, fd, slot, address = addresses[i - 1]] {
+                            ServeConnection(fd, address, *this, *slot, timeouts_);
+                            slot->SetDone();
                           }),
-                          done});
+                          slot});
       }
     }
   }
@@ -172,7 +198,7 @@ class Server final : public CallHost {
   // Joins the threads of connections that have ended.
   void Reap() {
     for (auto it = conns_.begin(); it != conns_.end();) {
-      if (*it->done) {
+      if (it->slot->Done()) {
         it->thread.join();
         it = conns_.erase(it);
       } else {
@@ -191,7 +217,8 @@ class Server final : public CallHost {
   unsigned callCap_ = 1;
   unsigned activeCalls_ = 0;
   int stopFd_;
-  std::list<Conn> conns_;  // only the listening thread touches it
+  ConnectionTimeouts timeouts_;  // set as a listen begins, read by its connections
+  std::list<Conn> conns_;        // only the listening thread touches it
 };
 
 // Never destroyed: a program may end (exit) while it listens, with call

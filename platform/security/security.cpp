@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 
@@ -62,6 +63,7 @@ bool foreign(std::u16string_view path) {
 
 int tokenObject;  // its address is the process token
 int processObject;
+int threadObject;  // the current thread's pseudo handle
 
 std::string recordPath(std::u16string_view windowsPath) {
   std::string dir = files::MachineRoot() + "/security";
@@ -78,17 +80,25 @@ void saveRecord(std::u16string_view path, const security::FileSecurity& f) {
   o << "owner " << (f.owner.empty() ? "-" : f.owner) << "\n";
   if (f.daclSet) o << "dacl " << f.dacl.size() << "\n";
   for (const auto& g : f.dacl) o << "allow " << g.sid << " " << g.mask << "\n";
-  files::WriteHostFileAtomic(recordPath(path), o.str());
+  const std::string file = recordPath(path);
+  // A record that says the same already is left as it is.
+  std::ifstream in(file, std::ios::binary);
+  std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.good() || in.eof())
+    if (old == o.str()) return;
+  files::WriteHostFileAtomic(file, o.str());
 }
 
-// The POSIX bits a DACL gives to group and others.
+// The POSIX bits a DACL gives to group and others. Write access granted to
+// a group of users goes to the file's POSIX group only: "other" takes in
+// every account of the host, so it may read but never write.
 mode_t othersMode(const std::vector<security::Grant>& dacl) {
   mode_t m = 0;
   for (const auto& g : dacl) {
     if (g.sid != "S-1-5-32-545" && g.sid != "S-1-5-11" && g.sid != "S-1-1-0") continue;
     const bool all = (g.mask & GENERIC_ALL) || (g.mask & FILE_ALL_ACCESS) == FILE_ALL_ACCESS;
     if (all || g.mask & (GENERIC_READ | FILE_READ_DATA)) m |= S_IRGRP | S_IROTH;
-    if (all || g.mask & (GENERIC_WRITE | FILE_WRITE_DATA)) m |= S_IWGRP | S_IWOTH;
+    if (all || g.mask & (GENERIC_WRITE | FILE_WRITE_DATA)) m |= S_IWGRP;
   }
   return m;
 }
@@ -277,10 +287,10 @@ BOOL SetFileSecurityW(LPCWSTR fileName, SECURITY_INFORMATION what, PSECURITY_DES
         at += h.AceSize;
       }
     }
-    // No DACL at all grants everyone everything.
-    const mode_t others = d->Dacl ? othersMode(dacl) : (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+    // No DACL at all grants everyone everything (other writes no more).
+    const mode_t others = d->Dacl ? othersMode(dacl) : (S_IRGRP | S_IWGRP | S_IROTH);
     const mode_t mode = (st.st_mode & (S_IRWXU | S_IXGRP | S_IXOTH)) | S_IRUSR | S_IWUSR | others;
-    if (::chmod(host.c_str(), mode) != 0) {
+    if ((st.st_mode & 07777) != mode && ::chmod(host.c_str(), mode) != 0) {
       SetLastError(errno == EPERM ? ERROR_ACCESS_DENIED : files::ErrorFromErrno(errno));
       return FALSE;
     }
@@ -302,6 +312,20 @@ BOOL OpenProcessToken(HANDLE process, DWORD, HANDLE* token) {
   }
   *token = &tokenObject;
   return TRUE;
+}
+
+HANDLE GetCurrentThread() {
+  return &threadObject;
+}
+
+BOOL OpenThreadToken(HANDLE thread, DWORD, BOOL, HANDLE* token) {
+  if (thread != &threadObject || !token) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  *token = nullptr;
+  SetLastError(ERROR_NO_TOKEN);
+  return FALSE;
 }
 
 BOOL LookupPrivilegeValueW(LPCWSTR, LPCWSTR name, LUID* luid) {

@@ -3,8 +3,9 @@
 // lays them out (self-relative SIDs and ACEs inside an ACL, an absolute
 // descriptor). SetFileSecurityW maps a DACL onto the host file's POSIX mode
 // where it maps: rights granted to Users, Authenticated Users or Everyone
-// become the group and other read and write bits, the file's owner keeps
-// read and write. What has no POSIX form (the DACL itself, a new owner) is
+// become the group's read and write bits and the read bit of other (other,
+// every account of the host, never gets write), the file's owner keeps read
+// and write. What has no POSIX form (the DACL itself, a new owner) is
 // recorded under the machine root (security/) and read back by
 // security::RecordedFileSecurity.
 #pragma once
@@ -105,6 +106,8 @@ struct TOKEN_PRIVILEGES {
 inline constexpr DWORD SE_PRIVILEGE_ENABLED = 0x2;
 inline constexpr DWORD TOKEN_ADJUST_PRIVILEGES = 0x0020;
 inline constexpr DWORD TOKEN_QUERY = 0x0008;
+inline constexpr DWORD TOKEN_READ = 0x20008;
+inline constexpr DWORD ERROR_NO_TOKEN = 1008;
 inline constexpr DWORD ERROR_NOT_ALL_ASSIGNED = 1300;
 inline constexpr DWORD ERROR_NO_SUCH_PRIVILEGE = 1313;
 inline constexpr DWORD ERROR_INVALID_SID = 1337;
@@ -136,6 +139,10 @@ BOOL SetFileSecurityW(LPCWSTR fileName, SECURITY_INFORMATION what, PSECURITY_DES
 
 HANDLE GetCurrentProcess();
 BOOL OpenProcessToken(HANDLE process, DWORD access, HANDLE* token);
+HANDLE GetCurrentThread();
+// No thread of this stand-in impersonates a client, so no thread has a
+// token of its own: FALSE with ERROR_NO_TOKEN for the current thread.
+BOOL OpenThreadToken(HANDLE thread, DWORD access, BOOL openAsSelf, HANDLE* token);
 // Known: SeTakeOwnershipPrivilege, SeRestorePrivilege, SeBackupPrivilege,
 // SeSecurityPrivilege; each held by the process, disabled at start.
 BOOL LookupPrivilegeValueW(LPCWSTR systemName, LPCWSTR name, LUID* luid);

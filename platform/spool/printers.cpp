@@ -28,6 +28,7 @@ namespace {
 
 void fill2(const spool::Printer& p, PRINTER_INFO_2W* out, Packer& pk, DWORD jobs) {
   PRINTER_INFO_2W r{};
+  r.pServerName = pk.str(spool::ServerOf(p.name));
   r.pPrinterName = pk.str(p.name);
   r.pShareName = pk.str(p.shareName);
   r.pPortName = pk.str(p.portName);
@@ -51,6 +52,7 @@ void fill2(const spool::Printer& p, PRINTER_INFO_2W* out, Packer& pk, DWORD jobs
 
 void fill2a(const spool::Printer& p, PRINTER_INFO_2A* out, Packer& pk) {
   PRINTER_INFO_2A r{};
+  r.pServerName = pk.astr(spool::ServerOf(p.name));
   r.pPrinterName = pk.astr(p.name);
   r.pShareName = pk.astr(p.shareName);
   r.pPortName = pk.astr(p.portName);
@@ -356,6 +358,32 @@ BOOL EnumPrintersA(DWORD flags, LPSTR, DWORD level, LPBYTE buffer, DWORD cbBuf, 
 }
 
 namespace spool {
+
+std::u16string ServerOf(const std::u16string& printerName) {
+  State& s = ProcessState();
+  std::lock_guard g(s.lock);
+  auto it = s.servers.find(wstr::Upper(printerName));
+  return it == s.servers.end() ? std::u16string() : it->second;
+}
+
+void ServeFromOtherMachine(const std::u16string& printerName, const std::u16string& server) {
+  State& s = ProcessState();
+  std::lock_guard g(s.lock);
+  if (server.empty())
+    s.servers.erase(wstr::Upper(printerName));
+  else
+    s.servers[wstr::Upper(printerName)] = server;
+}
+
+int OpenHandlesOn(const std::u16string& printerName) {
+  State& s = ProcessState();
+  std::lock_guard g(s.lock);
+  const std::u16string name = wstr::Upper(printerName);
+  int n = 0;
+  for (const Handle* h : s.handles)
+    if (!h->server && wstr::Upper(h->name) == name) ++n;
+  return n;
+}
 
 bool IsServerHandle(HANDLE printer) {
   State& s = ProcessState();

@@ -224,5 +224,12 @@ void SetJobOutput(const std::u16string& printerName, const std::string& hostPath
 std::string JobOutputPath(DWORD jobId);
 // JOB_STATUS_* of a job of this process (0 for an unknown job).
 DWORD JobStatus(DWORD jobId);
+// Test control: in this process the printer reads as a connection to the
+// printer of another machine, its level-2 records naming that server
+// ("\\\\other") in pServerName; an empty server makes it local again.
+void ServeFromOtherMachine(const std::u16string& printerName, const std::u16string& server);
+// Test aid: how many handles of this process are open on the printer, so a
+// test can wait for a thread that holds one to finish its work.
+int OpenHandlesOn(const std::u16string& printerName);
 
 }  // namespace spool

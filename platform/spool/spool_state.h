@@ -34,7 +34,11 @@ struct State {
   std::set<Handle*> handles;
   std::map<DWORD, Job> jobs;
   std::map<std::u16string, std::string> outputs;  // upper-cased printer name -> host file
+  std::map<std::u16string, std::u16string> servers;  // upper-cased printer name -> "\\\\machine"
 };
+
+// The machine a printer reads as shared from (ServeFromOtherMachine); empty for a local one.
+std::u16string ServerOf(const std::u16string& printerName);
 
 State& ProcessState();
 

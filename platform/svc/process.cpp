@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/files/files.h"
+#include "platform/svc/records.h"
 #include "platform/svc/svc.h"
 #include "platform/win/wstr.h"
 
@@ -81,12 +82,25 @@ long Start(const std::string& program, const std::u16string& serviceName, DWORD&
   std::string arg0 = program;
   char* argv[] = {arg0.data(), nullptr};
 
+  // A service has no terminal: it runs in a session of its own, so the
+  // starter's terminal and its signals (Ctrl-C) do not reach it, and writes
+  // its output to its log file, not into the starter's output, which would
+  // otherwise stay open for whoever reads it until the service ends.
+  const std::string log = records::LogFilePath(serviceName);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   posix_spawn_file_actions_adddup2(&actions, writeEnd, kReadyFd);
+  // Nor does it keep the starter's other descriptors (a pipe someone reads to its end).
+  posix_spawn_file_actions_addclosefrom_np(&actions, kReadyFd + 1);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(writeEnd);
   if (spawned != 0) {

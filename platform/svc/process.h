@@ -1,5 +1,8 @@
 // A service's program run as a child process of the process that starts
-// it. The child gets the machine root (VL_ROOT), its service name
+// it, in a session of its own, standard input from /dev/null, standard
+// output and error appended to its log file (services/<name>.log), no
+// other descriptor of the starter's but the readiness one. The
+// child gets the machine root (VL_ROOT), its service name
 // (VL_SERVICE_NAME) and the descriptor it reports readiness on
 // (VL_SERVICE_READY_FD); its dispatcher writes one byte there once its
 // control socket listens.

@@ -122,6 +122,10 @@ std::string RunFilePath(std::u16string_view name) {
   return folder() + "/" + hex(wstr::Upper(name)) + ".run";
 }
 
+std::string LogFilePath(std::u16string_view name) {
+  return folder() + "/" + hex(wstr::Upper(name)) + ".log";
+}
+
 bool ProgramRuns(std::u16string_view name) {
   int fd = ::open(RunFilePath(name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;

@@ -39,5 +39,7 @@ bool ProgramRuns(std::u16string_view name);
 // The control socket of a service process; empty when the path does not fit
 // a Unix socket address.
 std::string ControlSocketPath(long pid);
+// The file a service's program writes its output to (owner-only, appended).
+std::string LogFilePath(std::u16string_view name);
 
 }  // namespace svc::records

@@ -1,6 +1,7 @@
 #include "render/modules/loaders.h"
 
 #include "platform/eng/eng.h"
+#include "platform/files/bare_name.h"
 #include "render/driver/globals.h"
 #include "render/pdev.h"
 #include "render/trace.h"
@@ -22,12 +23,7 @@ void Unload(HANDLE* module) {
 }  // namespace
 
 bool IsPlainModuleName(const WCHAR* name) {
-  if (!name || !name[0]) return false;
-  for (const WCHAR* p = name; *p; ++p) {
-    if (*p == u'\\' || *p == u'/' || *p == u':') return false;
-    if (p[0] == u'.' && p[1] == u'.') return false;
-  }
-  return true;
+  return name && files::IsBareFileName(name);
 }
 
 HANDLE LoadModuleByName(const WCHAR* name) {

@@ -2,13 +2,16 @@
 X server, worked with xdotool as a person would (another page, a paper from
 the combo box, a copy count, OK), then the stored settings checked against
 the headless run of the same steps, and the screenshot of each page the
-window shows, whole, against the headless picture of the same state.
+window shows, whole, against the headless picture of the same state. Then
+the keyboard after a dialog closes, Alt and a mnemonic letter, and Ctrl+C
+and a termination, each of which closes the window as Cancel does.
 
 usage: props_window_test.py BINDIR OUTDIR
 Exits 77 (skipped) when the virtual X server or its tools are missing."""
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -169,6 +172,69 @@ def shows(display, work, outdir, name, left, top, want, what):
     if share < 0.999:
         fail('the window shows %s unlike the headless picture (%.2f%% alike); see %s'
              % (what, 100 * share, outdir))
+
+
+def keyboard_and_signals(props, env, work, shown):
+    """Escape after a dialog closed, a mnemonic, and the signals that end the window."""
+    env = dict(env, VL_ROOT=os.path.join(work, 'root-keys'))
+    ref = os.path.join(work, 'keys')
+    r = subprocess.run([props, '--png', ref, '-e', 'cancel'], env=env, capture_output=True,
+                       text=True, timeout=300)
+    if r.returncode:
+        fail('headless vl-props: %s %s' % (r.stdout, r.stderr))
+    controls = read_map(os.path.join(ref, '01-setup.txt'))[1]
+    r = subprocess.run([props, '-e', 'pick 114 #1', '-e', 'ok'], env=dict(env, VL_ROOT=os.path.join(
+        work, 'root-keys-ref')), capture_output=True, text=True, timeout=300)
+    want = [l for l in r.stdout.splitlines() if l.startswith('source ')]
+    if r.returncode or not want:
+        fail('headless vl-props picking the second source: %s %s' % (r.stdout, r.stderr))
+
+    def sheet(display, act, what):
+        p = subprocess.Popen([props, '--show'], env=dict(shown, VL_ROOT=env['VL_ROOT'], DISPLAY=display.name),
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            _, left, top = display.window('Properties')
+            time.sleep(1.0)
+            act(p, left, top)
+            out, err = p.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            fail('vl-props --show did not end after %s' % what)
+        finally:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        return p.returncode, out, err
+
+    display = Display()
+    try:
+        # The paper-feed dialog opened and closed with Escape: the sheet has
+        # the keyboard again, and the next Escape cancels it.
+        def feed_then_escape(p, left, top):
+            x, y = centre(controls[117])
+            display.click(left + x, top + y)
+            display.window('Paper feed')
+            display.keys('Escape')
+            display.keys('Escape')
+        code, out, err = sheet(display, feed_then_escape, 'Escape twice')
+        if code or out != 'cancelled: nothing changed\n':
+            fail('Escape after the paper-feed dialog: exit %d: %s %s' % (code, out, err))
+
+        # Alt+O is "Paper s&ource:": the source combo box takes the focus.
+        def mnemonic(p, left, top):
+            display.keys('alt+o', 'Down', 'Return')
+        code, out, err = sheet(display, mnemonic, 'Alt+O, Down, Enter')
+        got = [l for l in out.splitlines() if l.startswith('source ')]
+        if code or got != want:
+            fail('Alt+O, Down, Enter chose %s, not %s: exit %d %s' % (got, want, code, err))
+
+        # Ctrl+C and a termination close the sheet as Cancel does.
+        for sig, status, word in ((signal.SIGINT, 130, 'interrupted'),
+                                  (signal.SIGTERM, 143, 'terminated')):
+            code, out, err = sheet(display, lambda p, left, top: p.send_signal(sig), word)
+            if code != status or word not in err or 'stored as' in out:
+                fail('vl-props --show on %s: exit %d: %s %s' % (word, code, out, err))
+    finally:
+        display.close()
 
 
 def main():
@@ -335,6 +401,7 @@ def main():
     if r.returncode:
         fail('reading back: ' + r.stderr)
     agree('the stored settings', r.stdout, want, copies)
+    keyboard_and_signals(props, env, work, shown)
     shutil.rmtree(work, ignore_errors=True)
     print('ok: the window run stored what the headless run chose; screenshots in ' + outdir)
     return 0

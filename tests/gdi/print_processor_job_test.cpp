@@ -124,6 +124,11 @@ TEST_F(PrintProcessorJobTest, SpooledPagesOpenOnlyByTheirJobsName) {
   EXPECT_EQ(GdiGetPageCount(notASpool), 0u);
   EXPECT_FALSE(GdiStartPageEMF(notASpool));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(GdiGetDC(notASpool), nullptr);
+  EXPECT_FALSE(GdiResetDCEMF(notASpool, &dm_.dm));
+  RECTL r{0, 0, 100, 100};
+  EXPECT_FALSE(
+      GdiPlayPageEMF(notASpool, reinterpret_cast<HANDLE>(uintptr_t(1)), &r, nullptr, nullptr));
   EXPECT_FALSE(GdiDeleteSpoolFileHandle(notASpool));
 }
 

@@ -29,7 +29,7 @@ TEST_F(DatFile, FileBesideTheModuleAndItsNames) {
 
   short versions[4];
   GetInitDataFileVersion(kC35, versions);
-  EXPECT_EQ((std::vector<short>{3, 2, 7, 1}), std::vector<short>(versions, versions + 4));
+  EXPECT_EQ((std::vector<short>{3, 2, 8, 1}), std::vector<short>(versions, versions + 4));
   GetInitDataFileVersion(u"No such model", versions);
   EXPECT_EQ((std::vector<short>{3, 2, 0, 0}), std::vector<short>(versions, versions + 4));
 }

@@ -262,21 +262,30 @@ TEST(Quality, ResolutionOfEachQuality) {
 }
 
 TEST_F(Lookup, QualitiesOfTheShippedModels) {
-  PRINFO* c35 = Load(kC35);  // QualityType=0,1,3,5
+  // Each model's finest resolution at -4 (fine), its coarsest at its last
+  // level (draft, or standard on the three-level models).
+  PRINFO* c35 = Load(kC35);  // QualityType=5,4,1,0
   EXPECT_EQ(-3, GetDefaultQuality(c35));
-  EXPECT_EQ(300, GetInternalDPI(c35, -4));
-  EXPECT_EQ(1200, GetInternalDPI(c35, -1));
+  EXPECT_EQ(1200, GetInternalDPI(c35, -4));
+  EXPECT_EQ(600, GetInternalDPI(c35, -3));
+  EXPECT_EQ(600, GetInternalDPI(c35, -2));
+  EXPECT_EQ(300, GetInternalDPI(c35, -1));
   EXPECT_EQ(600, GetInternalDPI(c35, 1));  // the default quality's
-  EXPECT_EQ(-4, SearchQuality(c35, 300));
+  EXPECT_EQ(-4, SearchQuality(c35, 1200));
   EXPECT_EQ(-3, SearchQuality(c35, 600));
+  EXPECT_EQ(-1, SearchQuality(c35, 300));
   EXPECT_EQ(32, GetInternalResOption(c35, -3, TRUE));  // True1200 model
-  EXPECT_EQ(0, GetInternalResOption(c35, -3, FALSE));
-  EXPECT_EQ(2, GetInternalResOption(c35, -2, TRUE));
+  EXPECT_EQ(32, GetInternalResOption(c35, -3, FALSE));  // its row: 600 dpi, fine
+  EXPECT_EQ(0, GetInternalResOption(c35, -2, TRUE));
+  EXPECT_EQ(16, GetInternalResOption(c35, -1, FALSE));
 
-  PRINFO* c22 = Load(kC22);  // QualityType=0,1,3,-1, no True1200
+  PRINFO* c22 = Load(kC22);  // QualityType=2,1,0,-1, no True1200
+  EXPECT_EQ(600, GetInternalDPI(c22, -4));
+  EXPECT_EQ(1, GetInternalResOption(c22, -4, FALSE));  // 600 x 1200
   EXPECT_EQ(0, GetInternalResOption(c22, -3, TRUE));
+  EXPECT_EQ(300, GetInternalDPI(c22, -2));
   EXPECT_EQ(-1, GetInternalResOption(c22, -1, TRUE));
-  EXPECT_EQ(600, GetInternalDPI(c22, -1));
+  EXPECT_EQ(300, GetInternalDPI(c22, -1));  // not offered: the next level up
   EXPECT_EQ(-1, SearchQuality(c22, 1200));
 
   PRINFO unknown{};

@@ -43,7 +43,7 @@ class ModelTable : public ModelTableTest {
 TEST_F(ModelTable, ShippedDataBuildsBothCaches) {
   short stamp[6] = {0, 0, 0, 0, 5, 5};
   EXPECT_TRUE(GetBinaryFileData(kC35, stamp));
-  EXPECT_EQ((std::vector<short>{3, 2, 7, 1, 0, 0}), std::vector<short>(stamp, stamp + 6));
+  EXPECT_EQ((std::vector<short>{3, 2, 8, 1, 0, 0}), std::vector<short>(stamp, stamp + 6));
   EXPECT_FALSE(GetBinaryFileData(kC35, stamp));  // the same stamp again
 
   std::string common = Slurp(CommonCache());
@@ -72,7 +72,7 @@ TEST_F(ModelTable, ShippedDataBuildsBothCaches) {
   ASSERT_EQ(17476u, model.size());
   EXPECT_EQ(17476u, Word(model, 0));
   EXPECT_EQ(1u, Word(model, 4));  // valid flag
-  EXPECT_EQ((std::vector<WORD>{3, 2, 7, 1}),
+  EXPECT_EQ((std::vector<WORD>{3, 2, 8, 1}),
             (std::vector<WORD>{Half(model, 8), Half(model, 10), Half(model, 12), Half(model, 14)}));
   EXPECT_EQ(u'V', Half(model, 4 + 18));    // PRINFO model name
   EXPECT_EQ(u'V', Half(model, 4 + 1728));  // UIDEFAULT model name
@@ -323,7 +323,7 @@ TEST_F(ModelTable, AFailedCacheWriteLeavesThePreviousCacheUsable) {
   ASSERT_EQ(model.size(), size_t(VL_MODEL_CACHE_SIZE));
   // New versions of the data files: both caches are out of date.
   Edit("VLCOMMON.INI", "Ver=3", "Ver=4");
-  Edit("VLC35.INI", "Ver=7", "Ver=8");
+  Edit("VLC35.INI", "Ver=8", "Ver=9");
   FreeModelTable();
 
   rlimit saved{};
@@ -338,7 +338,7 @@ TEST_F(ModelTable, AFailedCacheWriteLeavesThePreviousCacheUsable) {
 
   const UDDETAILTBL* e = GetUDDetailTBL(kC35);
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(8, e->versions[2]);
+  EXPECT_EQ(9, e->versions[2]);
   EXPECT_EQ(Slurp(CommonCache()), common);
   EXPECT_EQ(Slurp(C35Cache()), model);
   for (const auto& f : std::filesystem::directory_iterator(SystemFile("")))

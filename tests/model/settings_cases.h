@@ -537,22 +537,22 @@ TEST_F(Settings, KernelCopyOnlyRules) {
   // 1200 dpi on a sheet longer than the 1200-dpi limit (420 mm) falls back to 600 dpi.
   src = Defaults(kC35);
   src.dm.dmFields = DM_PAPERSIZE | DM_PRINTQUALITY;
-  src.dm.dmPrintQuality = -1;
+  src.dm.dmPrintQuality = -4;  // 1200 dpi
   src.dm.dmPaperSize = 256;
   src.dm.dmPaperWidth = 2970;
   src.dm.dmPaperLength = 4320;
   VLDEVMODE t = Merged(kC35, src);
   EXPECT_EQ(4320, t.dm.dmPaperLength);
-  EXPECT_EQ(K(-1, -3), t.dm.dmPrintQuality);
+  EXPECT_EQ(K(-4, -3), t.dm.dmPrintQuality);
   src.dm.dmPaperLength = 4200;
-  EXPECT_EQ(-1, Merged(kC35, src).dm.dmPrintQuality);
+  EXPECT_EQ(-4, Merged(kC35, src).dm.dmPrintQuality);
   // Poster of four tiles on A4: twice its length exceeds the limit.
   src = Defaults(kC35);
   src.ex.dwFinishingMode = 2;
   src.ex.Enlarge = 1;
   src.dm.dmFields = DM_PRINTQUALITY;
-  src.dm.dmPrintQuality = -1;
-  EXPECT_EQ(K(-1, -3), Merged(kC35, src).dm.dmPrintQuality);
+  src.dm.dmPrintQuality = -4;  // 1200 dpi
+  EXPECT_EQ(K(-4, -3), Merged(kC35, src).dm.dmPrintQuality);
 
   // On a model without A3, a paper that may be fitted to another sheet is
   // fitted by the kernel's copy.

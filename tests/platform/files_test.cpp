@@ -1,13 +1,20 @@
 #include "platform/files/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "child_processes.h"
 #include "machine_root.h"
 #include "platform/files/host_lock.h"
+#include "platform/files/temp_files.h"
 
 namespace {
 
@@ -154,6 +161,90 @@ TEST_F(Files, AHostLockMakesAReadModifyWriteOneStepAcrossProcesses) {
   // A lock file that cannot be made holds nothing.
   files::HostLock none(root_ + "/missing/x.lock");
   EXPECT_FALSE(none.held());
+}
+
+// The names in a folder.
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    out.insert(e.path().filename().string());
+  return out;
+}
+
+// Runs body in a child process and returns its wait status.
+template <class F>
+int InChild(F body) {
+  pid_t kid = fork();
+  if (kid == 0) {
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(kid, &status, 0);
+  return status;
+}
+
+// A run killed while it replaces a file leaves its temporary file; the next
+// run that writes into that folder removes it, and never a temporary of a
+// process still running or a file that only looks like one.
+TEST_F(Files, ALaterRunRemovesTheTemporariesOfEndedRuns) {
+  const std::string dir = root_ + "/C/Work";
+  put("C/Work/VARN.ini", "[old]\n");
+  // Killed mid-write: past its file-size limit the kernel ends the process.
+  const int killed = InChild([&] {
+    struct rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    files::WriteHostFileAtomic(dir + "/VARN.ini", std::string(100000, 'x'));
+  });
+  ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGXFSZ);
+  EXPECT_EQ(slurp(dir + "/VARN.ini"), "[old]\n");
+  ASSERT_EQ(Names(dir).size(), 2u) << "the killed run's temporary is there";
+  // Leftovers of ended runs that made them with the helpers: a file and a folder.
+  InChild([&] {
+    std::string name;
+    ::close(files::CreateTempBeside(dir + "/other.ini", ".tmp", &name));
+    ::mkdir(files::TempNameBeside(dir + "/", ".tmp").c_str(), 0700);
+  });
+  for (const auto& n : Names(dir))
+    if (std::filesystem::is_directory(dir + "/" + n)) put("C/Work/" + n + "/.name", "k");
+  // This process's own temporary and a look-alike stay.
+  std::string mine;
+  const int fd = files::CreateTempBeside(dir + "/VARN.ini", ".part", &mine);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  put("C/Work/notes.~12-34.txt", "mine");
+
+  EXPECT_EQ(WIFEXITED(InChild([&] { files::WriteHostFileAtomic(dir + "/VARN.ini", "[new]\n"); })),
+            true);
+  EXPECT_EQ(slurp(dir + "/VARN.ini"), "[new]\n");
+  const std::string mineName = std::filesystem::path(mine).filename().string();
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"VARN.ini", mineName, "notes.~12-34.txt"}));
+  struct stat st;
+  ASSERT_EQ(::stat(mine.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "made for the user alone";
+  ::unlink(mine.c_str());
+}
+
+TEST_F(Files, TemporaryNamesCarryTheirProcess) {
+  struct Case {
+    const char* name;
+    bool temp;
+  };
+  for (const Case& c : {Case{"VARN.ini.~42-1234-7.tmp", true}, Case{"x.prn.~1-0-1.part", true},
+                        Case{".~9-9-9.tmp", true}, Case{"VARN.ini.~42-1234.tmp", false},
+                        Case{"VARN.ini.~42-12a4-7.tmp", false}, Case{"VARN.ini.~42-1234-7.", false},
+                        Case{"VARN.ini.~42-1234-7.t1", false}, Case{"VARN.ini.1234.tmp", false},
+                        Case{"VARN.ini", false}})
+    EXPECT_EQ(files::IsTempName(c.name), c.temp) << c.name;
+  const std::string mine = files::TempNameBeside("/x/VARN.ini", ".tmp");
+  EXPECT_EQ(mine.rfind("/x/VARN.ini.~" + std::to_string(getpid()) + "-", 0), 0u) << mine;
+  const std::string name = std::filesystem::path(mine).filename().string();
+  EXPECT_TRUE(files::IsTempName(name));
+  EXPECT_FALSE(files::IsDeadTemp(name)) << "this process runs";
+  std::string other = name;
+  other.replace(other.find("-") + 1, 1, other[other.find("-") + 1] == '9' ? "8" : "9");
+  EXPECT_TRUE(files::IsDeadTemp(other)) << "same process ID, another start";
+  EXPECT_NE(files::TempNameBeside("/x/a", ".tmp"), files::TempNameBeside("/x/a", ".tmp"));
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "platform/profile/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -228,6 +233,128 @@ TEST_F(Profile, AWriteLockMakesACopyAndItsRenameOneStep) {
       EXPECT_EQ(get(w % 2 ? u"Copied" : u"Own", key(w, r).c_str()), u"v")
           << wstr::ToUtf8(key(w, r));
   EXPECT_EQ(get(u"S", u"start"), u"1");
+}
+
+// The file's identity: a write replaces the file through a rename, which
+// gives it another inode.
+ino_t Inode(const std::string& host) {
+  struct stat st;
+  return ::stat(host.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(Profile, AWriteThatChangesNothingLeavesTheFileAlone) {
+  const std::string base = "[S]\r\nk=v\r\nempty=\r\n\r\n[T]\r\nx=1\r\n";
+  struct Case {
+    const char* what;
+    std::function<BOOL()> write;
+    bool changes;
+  };
+  const std::vector<Case> cases = {
+      {"the same value", [] { return WritePrivateProfileStringW(u"S", u"k", u"v", kIni); }, false},
+      {"the same value, section named in another case",
+       [] { return WritePrivateProfileStringW(u"s", u"k", u"v", kIni); }, false},
+      {"the same empty value", [] { return WritePrivateProfileStringW(u"S", u"empty", u"", kIni); },
+       false},
+      {"a missing key deleted", [] { return WritePrivateProfileStringW(u"S", u"no", nullptr, kIni); },
+       false},
+      {"a missing section deleted",
+       [] { return WritePrivateProfileStringW(u"None", nullptr, nullptr, kIni); }, false},
+      {"the same section written whole",
+       [] { return profile::WriteSections({{u"T", {{u"x", u"1"}}}}, kIni); }, false},
+      {"a missing section written empty",
+       [] { return profile::WriteSections({{u"None", {}}}, kIni); }, false},
+      {"another value", [] { return WritePrivateProfileStringW(u"S", u"k", u"w", kIni); }, true},
+      {"a new key", [] { return WritePrivateProfileStringW(u"S", u"n", u"v", kIni); }, true},
+      {"a key deleted", [] { return WritePrivateProfileStringW(u"S", u"k", nullptr, kIni); }, true},
+      {"a section in another order",
+       [] { return profile::WriteSections({{u"S", {{u"empty", u""}, {u"k", u"v"}}}}, kIni); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put("C/WINDOWS/VLTEST.INI", base);
+    const ino_t before = Inode(host());
+    EXPECT_TRUE(c.write());
+    EXPECT_EQ(Inode(host()) != before, c.changes);
+    if (!c.changes) {
+      EXPECT_EQ(slurp(host()), base);
+    }
+  }
+}
+
+TEST_F(Profile, SectionsAreReplacedWholeAndTheRestKept) {
+  put("C/WINDOWS/VLTEST.INI",
+      "; head\n[A]\na1=1\n; inside\na2=2\n\n[B]\nb=\"quoted\"\n[C]\nc=3\n");
+  EXPECT_EQ(profile::ReadSection(u"b", kIni), (profile::Entries{{u"b", u"quoted"}}));
+  ASSERT_TRUE(profile::WriteSections(
+      {{u"A", {{u"n", u"x"}, {u"a1", u"1"}}}, {u"C", {}}, {u"New", {{u"k", u"v"}}}}, kIni));
+  EXPECT_EQ(slurp(host()), "; head\n[A]\nn=x\na1=1\n\n[B]\nb=\"quoted\"\n[New]\nk=v\n");
+
+  // Bad entries refuse the whole write before anything changes.
+  const ino_t before = Inode(host());
+  for (const profile::Entries& bad :
+       {profile::Entries{{u"ok", u"v"}, {u"k=", u"v"}}, profile::Entries{{u"ok", u"line\nbreak"}},
+        profile::Entries{{u"", u"v"}}, profile::Entries{{u"k\r", u"v"}}}) {
+    SetLastError(0);
+    EXPECT_FALSE(profile::WriteSections({{u"A", {{u"z", u"1"}}}, {u"B", bad}}, kIni));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+  EXPECT_EQ(Inode(host()), before);
+
+  profile::Entries e{{u"Key", u"1"}};
+  profile::SetEntry(e, u"KEY", u"2");
+  profile::SetEntry(e, u"other", u"3");
+  EXPECT_EQ(e, (profile::Entries{{u"Key", u"2"}, {u"other", u"3"}}));
+  EXPECT_TRUE(profile::EraseEntry(e, u"key"));
+  EXPECT_FALSE(profile::EraseEntry(e, u"key"));
+  ASSERT_NE(profile::FindEntry(e, u"OTHER"), nullptr);
+  EXPECT_EQ(*profile::FindEntry(e, u"OTHER"), u"3");
+}
+
+// A FIFO with no writer, a link to an endless device or a folder where a
+// profile file should be: reads find nothing, writes fail at once, and the
+// thing is left as it is. Each case runs in a child that a watchdog ends,
+// so a read that never returns fails the case instead of the whole run.
+TEST_F(Profile, AProfileFileThatIsNoFileIsRefused) {
+  const std::string path = host();
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    mode_t type;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, S_IFIFO},
+      {"a link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); },
+       S_IFLNK},
+      {"a folder", [&] { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }, S_IFDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(path);
+    c.make();
+    pid_t kid = fork();
+    ASSERT_GE(kid, 0);
+    if (kid == 0) {
+      ::alarm(60);
+      WCHAR buf[16];
+      bool ok = GetPrivateProfileStringW(u"S", u"k", u"d", buf, 16, kIni) == 1 && buf[0] == u'd';
+      ok &= GetPrivateProfileIntW(u"S", u"k", 7, kIni) == 7;
+      SetLastError(0);
+      ok &= !WritePrivateProfileStringW(u"S", u"k", u"v", kIni) &&
+            GetLastError() == ERROR_ACCESS_DENIED;
+      SetLastError(0);
+      ok &= !profile::WriteSections({{u"S", {{u"k", u"v"}}}}, kIni) &&
+            GetLastError() == ERROR_ACCESS_DENIED;
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(kid, &status, 0), kid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : "");
+    struct stat st;
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.type) << "left in place";
+  }
+  std::filesystem::remove_all(path);
 }
 
 }  // namespace

@@ -51,8 +51,9 @@ TEST_F(Security, AclsAreBuiltInPlaceAndRefuseOverflow) {
   EXPECT_EQ(GetLastError(), ERROR_ALLOTTED_SPACE_EXCEEDED);
 }
 
-// A DACL granting Users read and write opens the file to group and others;
-// the DACL itself and a new owner are recorded.
+// A DACL granting Users read and write opens the file to the group for
+// writing and to others for reading only; the DACL itself and a new owner
+// are recorded.
 TEST_F(Security, FileDaclsBecomeModesAndAreRecorded) {
   put("C/WINDOWS/Varn.ini", "[x]\n");
   ::chmod((root_ + "/C/WINDOWS/Varn.ini").c_str(), 0600);
@@ -66,7 +67,7 @@ TEST_F(Security, FileDaclsBecomeModesAndAreRecorded) {
   ASSERT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));
   ASSERT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE));
   ASSERT_TRUE(SetFileSecurityW(u"C:\\WINDOWS\\VARN.INI", DACL_SECURITY_INFORMATION, &sd));
-  EXPECT_EQ(mode("C/WINDOWS/Varn.ini"), mode_t(0666));
+  EXPECT_EQ(mode("C/WINDOWS/Varn.ini"), mode_t(0664));
   auto rec = security::RecordedFileSecurity(u"c:\\windows\\varn.ini");
   ASSERT_EQ(rec.dacl.size(), 2u);
   EXPECT_EQ(rec.dacl[1].sid, "S-1-5-32-545");
@@ -86,6 +87,42 @@ TEST_F(Security, FileDaclsBecomeModesAndAreRecorded) {
 
   EXPECT_FALSE(SetFileSecurityW(u"C:\\WINDOWS\\none.ini", DACL_SECURITY_INFORMATION, &sd));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// Whatever a DACL grants the host's other accounts (Users, Authenticated
+// Users, Everyone, or no DACL at all), "other" may at most read.
+TEST_F(Security, OtherAccountsNeverGetWrite) {
+  struct Case {
+    const char* what;
+    PSID who;
+    DWORD mask;  // 0 with who NULL: no DACL
+    mode_t mode;
+  };
+  const std::vector<Case> cases = {
+      {"Users read and write", sid(SECURITY_NT_AUTHORITY, 2, 32, 545),
+       FILE_GENERIC_READ | FILE_GENERIC_WRITE, 0664},
+      {"Everyone everything", sid(SECURITY_WORLD_SID_AUTHORITY, 1, 0), GENERIC_ALL, 0664},
+      {"Everyone full control", sid(SECURITY_WORLD_SID_AUTHORITY, 1, 0), FILE_ALL_ACCESS, 0664},
+      {"Authenticated Users write only", sid(SECURITY_NT_AUTHORITY, 1, 11), FILE_WRITE_DATA, 0620},
+      {"Users generic write", sid(SECURITY_NT_AUTHORITY, 2, 32, 545), GENERIC_WRITE, 0620},
+      {"no DACL", nullptr, 0, 0664},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put("C/WINDOWS/Varn.ini", "[x]\n");
+    ::chmod((root_ + "/C/WINDOWS/Varn.ini").c_str(), 0600);
+    alignas(4) BYTE buf[256];
+    auto* acl = reinterpret_cast<PACL>(buf);
+    ASSERT_TRUE(InitializeAcl(acl, sizeof buf, ACL_REVISION));
+    if (c.who) {
+      ASSERT_TRUE(AddAccessAllowedAce(acl, ACL_REVISION, c.mask, c.who));
+    }
+    SECURITY_DESCRIPTOR sd;
+    ASSERT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, c.who ? acl : nullptr, FALSE));
+    ASSERT_TRUE(SetFileSecurityW(u"C:\\WINDOWS\\VARN.INI", DACL_SECURITY_INFORMATION, &sd));
+    EXPECT_EQ(mode("C/WINDOWS/Varn.ini"), c.mode);
+  }
 }
 
 TEST_F(Security, PrivilegesAreEnabledAndPutBack) {
@@ -127,7 +164,7 @@ TEST_F(Security, AForeignFileRefusesItsDaclUntilAdministratorsOwnIt) {
   EXPECT_TRUE(SetFileSecurityW(u"C:\\WINDOWS\\f.ini", OWNER_SECURITY_INFORMATION, &sd));
   AdjustTokenPrivileges(token, TRUE, nullptr, 0, nullptr, nullptr);
   EXPECT_TRUE(SetFileSecurityW(u"C:\\WINDOWS\\f.ini", DACL_SECURITY_INFORMATION, &sd));
-  EXPECT_EQ(mode("C/WINDOWS/f.ini") & 0066, mode_t(0066)) << "no DACL: everyone";
+  EXPECT_EQ(mode("C/WINDOWS/f.ini") & 0066, mode_t(0064)) << "no DACL: the group writes, others read";
   security::TreatAsForeignFile(u"");
 }
 

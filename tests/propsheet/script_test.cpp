@@ -87,8 +87,21 @@ TEST_F(SheetTest, AScriptThatFindsNothingStopsAndTheSheetIsCancelled) {
   DevModeBuffer out, untouched;
   EXPECT_EQ(openDocumentSheet(out.dm(), nullptr, DM_IN_PROMPT | DM_OUT_BUFFER), IDCANCEL);
   EXPECT_TRUE(run.failed());
-  EXPECT_EQ(run.error(), "line 2: click 999: no such control");
+  EXPECT_EQ(run.error(), "line 2: click 999: no such control on the page \"Paper\"");
   EXPECT_EQ(std::memcmp(out.bytes(), untouched.bytes(), size_t(testui::kDevModeSize)), 0);
+}
+
+// A control named by the label in front of it, and a script that leaves
+// the sheet open: with Confirm the sheet gets OK once the actions are done.
+TEST_F(SheetTest, AScriptNamesAControlByItsLabelAndConfirmsTheSheetAtItsEnd) {
+  std::vector<ScriptAction> actions;
+  std::string error;
+  ASSERT_TRUE(user::ParseScript("type \"Copies:\" \"7\"", &actions, &error));
+  user::ScriptRun run(*user_, actions, nullptr, user::ScriptRun::End::Confirm);
+  DevModeBuffer out;
+  EXPECT_EQ(openDocumentSheet(out.dm(), nullptr, DM_IN_PROMPT | DM_OUT_BUFFER), IDOK);
+  EXPECT_FALSE(run.failed()) << run.error();
+  EXPECT_EQ(out.dm()->dmCopies, 7);
 }
 
 }  // namespace

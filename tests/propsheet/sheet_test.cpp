@@ -66,6 +66,39 @@ TEST_F(SheetTest, EscapeCancelsLikeTheCancelButton) {
   EXPECT_EQ(log().back(), "document DESTROY 0");
 }
 
+// Alt and a letter marked with "&" in a page's text: a label gives the focus
+// to the control after it, a check box is clicked.
+TEST_F(SheetTest, AltAndAMnemonicLetterReachTheControlOnThePage) {
+  step([&](user::ScriptedUser& u) {
+    u.PressKey(VK_TAB);  // the focus leaves the copies for the buttons
+  });
+  step([&](user::ScriptedUser& u) {
+    HWND copies = u.Find(testui::kCopiesEdit, currentPage());
+    EXPECT_NE(GetFocus(), copies);
+    u.PressKey('C', false, true);  // "&Copies:"
+    u.Type(u"7");
+  });
+  step([&](user::ScriptedUser& u) {
+    EXPECT_EQ(GetFocus(), u.Find(testui::kCopiesEdit, currentPage()));
+    clickTab(u, 1);
+  });
+  step([&](user::ScriptedUser& u) {
+    u.PressKey(VK_TAB);
+    u.PressKey('K', false, true);  // "&Keep me here"
+  });
+  step([&](user::ScriptedUser& u) {
+    HWND box = u.Find(testui::kKeepHereBox, currentPage());
+    EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(GetFocus(), box);
+    u.PressKey('K', false, true);
+    u.Click(button(IDOK));
+  });
+  DevModeBuffer out;
+  EXPECT_EQ(openDocumentSheet(out.dm(), nullptr, kPrompt), IDOK);
+  EXPECT_EQ(user_->PendingSteps(), 0u);
+  EXPECT_EQ(out.dm()->dmCopies, 7);
+}
+
 TEST_F(SheetTest, APageThatRefusesToBeLeftKeepsItsTabUntilItLetsGo) {
   step([&](user::ScriptedUser& u) { clickTab(u, 1); });
   step([&](user::ScriptedUser& u) {

@@ -624,7 +624,7 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        "K 100,100-300,140 8000\nK 4549,6259-4749,6299 8000\n"},
       {"monochrome model at 600 x 1200",
        nullptr,
-       [](VLDEVMODE& dm) { Mono(dm), dm.dm.dmPrintQuality = -2; },
+       [](VLDEVMODE& dm) { Mono(dm), dm.dm.dmPrintQuality = -4; },  // fine: 600 x 1200
        true,
        {},
        1,

@@ -79,10 +79,10 @@ bool Client::ReadFragment(Bytes& frag) {
   return ReadExactly(fd_, frag.data() + pdu::kHeaderSize, frag.size() - pdu::kHeaderSize);
 }
 
-bool Client::ServerCloses() {
+bool Client::ServerCloses(int waitMs) {
   std::uint8_t b;
   pollfd p{fd_, POLLIN, 0};
-  if (poll(&p, 1, 20000) <= 0) return false;
+  if (poll(&p, 1, waitMs) <= 0) return false;
   return recv(fd_, &b, 1, 0) <= 0;
 }
 

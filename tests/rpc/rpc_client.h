@@ -51,8 +51,9 @@ class Client {
   // One whole fragment; false when the server closed the connection (or sent
   // no more within a generous bound, so a broken server cannot hang the test).
   bool ReadFragment(Bytes& frag);
-  // True when the server closes the connection instead of answering.
-  bool ServerCloses();
+  // True when the server closes the connection instead of answering (within
+  // waitMs; a generous bound by default, so a broken server cannot hang the test).
+  bool ServerCloses(int waitMs = 20000);
 
  private:
   int fd_ = -1;

@@ -28,6 +28,7 @@ namespace {
 namespace pdu = rpc::pdu;
 using rpctest::Bytes;
 using rpctest::Client;
+using rpctest::View;
 using rpctest::SensorReplyStub;
 using rpctest::SensorRequestStub;
 
@@ -478,17 +479,25 @@ TEST(RpcServer, UnregisteredInterfaceFaultsCallsOnBoundContexts) {
   EXPECT_EQ(r.status, pdu::nca_unk_if);
 }
 
-TEST(RpcServer, ConnectionsBeyondTheCapAreClosed) {
+// Over the cap, the connection idle the longest gives way to the newcomer:
+// the others stay served, and the freed places are taken again.
+TEST(RpcServer, ConnectionsBeyondTheCapTakeThePlaceOfTheLongestIdle) {
   Listening listening;
   std::vector<std::unique_ptr<Client>> held;
   for (unsigned i = 0; i < rpc::kMaxConnections; ++i) {
     held.push_back(Bound(kTransports[i % 2]));
     ASSERT_TRUE(held.back()) << i;
   }
-  Client over("ncacn_np", kPipe);
-  ASSERT_TRUE(over.Connected());
-  EXPECT_TRUE(over.ServerCloses());
+  auto over = Bound(kTransports[0]);
+  ASSERT_TRUE(over) << "an idle connection gives way";
+  ExpectEcho(*over, {"over"}, 4, "over");
+  EXPECT_TRUE(held.front()->ServerCloses()) << "the longest idle";
+  for (size_t i = 1; i < held.size(); ++i) {
+    SCOPED_TRACE(i);
+    ExpectEcho(*held[i], {"kept"}, 4, "kept");
+  }
   held.clear();
+  over.reset();
   // The freed places are taken again once the server has seen the clients go.
   std::unique_ptr<Client> again;
   for (int attempt = 0; attempt < 200 && !again; ++attempt) {
@@ -497,6 +506,90 @@ TEST(RpcServer, ConnectionsBeyondTheCapAreClosed) {
   }
   ASSERT_TRUE(again);
   ExpectEcho(*again, {"room"}, 4, "room");
+}
+
+// The connection time-outs of the listens begun while it lives.
+class ScopedTimeouts {
+ public:
+  ScopedTimeouts(int pduMs, int idleMs) {
+    setenv("VL_RPC_PDU_TIMEOUT_MS", std::to_string(pduMs).c_str(), 1);
+    setenv("VL_RPC_IDLE_TIMEOUT_MS", std::to_string(idleMs).c_str(), 1);
+  }
+  ~ScopedTimeouts() {
+    unsetenv("VL_RPC_PDU_TIMEOUT_MS");
+    unsetenv("VL_RPC_IDLE_TIMEOUT_MS");
+  }
+};
+
+Bytes SensorBindPdu() {
+  pdu::Bind b;
+  b.maxXmitFrag = b.maxRecvFrag = 4280;
+  b.contexts.push_back({0, rpctest::SensorDensitySyntax(), {rpc::NdrTransferSyntax()}});
+  return pdu::EncodeBind(1, b);
+}
+
+// 100 clients that connect and send nothing or five bytes of a bind, held
+// open: a good client on each transport still gets its answer, and the
+// half-sent ones are closed at their PDU deadline without one.
+TEST(RpcServer, IdleAndHalfSentConnectionsDoNotShutOutAGoodClient) {
+  ScopedTimeouts timeouts(1000, 600000);
+  Listening listening;
+  const Bytes bind = SensorBindPdu();
+  std::vector<std::unique_ptr<Client>> idle, halfSent;
+  for (int i = 0; i < 100; ++i) {
+    auto c = std::make_unique<Client>(kTransports[i % 2].protseq, kTransports[i % 2].endpoint());
+    ASSERT_TRUE(c->Connected()) << i;
+    if ((i / 2) % 2) {
+      ASSERT_TRUE(c->SendRaw(View(bind).first(5))) << i;
+      halfSent.push_back(std::move(c));
+    } else {
+      idle.push_back(std::move(c));
+    }
+  }
+  for (const Transport& t : kTransports) {
+    SCOPED_TRACE(t.protseq);
+    auto good = Bound(t);
+    ASSERT_TRUE(good);
+    ExpectEcho(*good, {"through"}, 7, "through");
+  }
+  for (size_t i = 0; i < halfSent.size(); ++i) EXPECT_TRUE(halfSent[i]->ServerCloses()) << i;
+}
+
+// One byte a second keeps no connection: the PDU's deadline runs from its
+// first byte, not from the last.
+TEST(RpcServer, APduTrickledOneByteASecondIsCutAtItsDeadline) {
+  ScopedTimeouts timeouts(1500, 600000);
+  Listening listening;
+  const Bytes bind = SensorBindPdu();
+  for (const Transport& t : kTransports) {
+    SCOPED_TRACE(t.protseq);
+    Client c(t.protseq, t.endpoint());
+    ASSERT_TRUE(c.Connected());
+    size_t sent = 0;
+    bool closed = false;
+    // The wait between two bytes is the wait for the server's close.
+    while (!closed && sent < 6) {
+      ASSERT_TRUE(c.SendRaw(View(bind).subspan(sent, 1))) << sent;
+      ++sent;
+      closed = c.ServerCloses(1000);
+    }
+    EXPECT_TRUE(closed) << "after " << sent << " of " << bind.size() << " bytes";
+    EXPECT_LE(sent, 3u);
+  }
+}
+
+// A connection that waits for its next call longer than the idle time-out
+// is closed.
+TEST(RpcServer, AnIdleConnectionIsClosedAfterTheIdleTimeOut) {
+  ScopedTimeouts timeouts(5000, 1000);
+  Listening listening;
+  for (const Transport& t : kTransports) {
+    SCOPED_TRACE(t.protseq);
+    auto c = Bound(t);
+    ASSERT_TRUE(c);
+    ExpectEcho(*c, {"first"}, 5, "first");
+    EXPECT_TRUE(c->ServerCloses());
+  }
 }
 
 // An interface whose one procedure waits at a gate, counting the calls

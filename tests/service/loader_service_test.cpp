@@ -280,6 +280,36 @@ TEST_F(LoaderService, ManagerStopsItAndAProgramThatDiedReadsStopped) {
   CloseServiceHandle(scm);
 }
 
+// A service has no terminal: it runs in a session of its own (the starter's
+// Ctrl-C does not reach it), its output goes to its log file and it keeps
+// none of the starter's descriptors (a pipe the starter's reader waits on
+// to its end would otherwise stay open until the service ends).
+TEST_F(LoaderService, RunsInASessionOfItsOwnWritingToItsLog) {
+  int held[2];
+  ASSERT_EQ(pipe(held), 0);
+  struct stat heldPipe{};
+  ASSERT_EQ(fstat(held[1], &heldPipe), 0);
+  SharedPrinter();
+  ExpectServing();
+  close(held[0]);
+  close(held[1]);
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", ec))
+    // A descriptor the service closes meanwhile reads as empty.
+    EXPECT_NE(fs::read_symlink(e.path(), ec).string(),
+              "pipe:[" + std::to_string(heldPipe.st_ino) + "]")
+        << e.path();
+  EXPECT_EQ(getsid(pid_t(pid_)), pid_t(pid_));
+  const std::string fd = "/proc/" + std::to_string(pid_) + "/fd/";
+  const fs::path log = fs::read_symlink(fd + "1");
+  EXPECT_EQ(log.parent_path(), fs::path(root_) / "services");
+  EXPECT_EQ(log.extension(), ".log");
+  EXPECT_EQ(fs::read_symlink(fd + "2"), log);
+  struct stat st{};
+  ASSERT_EQ(stat(log.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 TEST_F(LoaderService, BadInputOnTheWireFaultsOrClosesAndOthersAreStillServed) {
   SharedPrinter();
   ExpectServing();
@@ -368,6 +398,24 @@ TEST_F(Loader9x, RegistersItsDriverServesAndEndsWhenUnshared) {
   EXPECT_EQ(RunServicesValue(), u"(none)");
   EXPECT_FALSE(KeyExists(kRegistration));
   EXPECT_FALSE(Listens(port_));
+}
+
+// The program listens from its first pass: once it has put its RunServices
+// entry in place, right before its watch begins, the RPC server follows at
+// once, with no printer change to wait for (a wait of up to 4 s before the
+// first verdict would leave it deaf for that long).
+TEST_F(Loader9x, ListensFromItsFirstVerdict) {
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                            u"Software\\Microsoft\\Windows\\CurrentVersion\\RunServices", 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(k);
+  AddPrinter(u"Vellora", kC35, PRINTER_ATTRIBUTE_SHARED, u"vellora");
+  Run("VYR VELLORA Color 3500");
+  ASSERT_TRUE(WaitFor([&] { return RunServicesValue() != u"(none)"; }));
+  EXPECT_TRUE(WaitFor([&] { return Listens(port_); }, 2s));
+  EXPECT_EQ(Call("vellora"), Reply(1, kDensity));
 }
 
 }  // namespace

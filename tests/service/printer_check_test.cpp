@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,6 +129,34 @@ TEST_F(PrinterCheck, AChangeEndsTheWaitEarly) {
   // Without a change the wait lasts its 4 seconds unless told to stop.
   EXPECT_EQ(varnsens::WaitPrinterChange(kKey, false, [] { return true; }),
             varnsens::kNothingLeft);
+}
+
+// On Windows NT only the owner-only named pipe, unless a TCP port is
+// configured; on Windows 9x TCP, at port 101 unless another is configured.
+TEST(ServerEndpoints, ThePipeOnNtAndTcpOnlyWhereAPortIsConfiguredOrOn9x) {
+  const struct {
+    bool win9x;
+    const char* port;  // VL_SENSOR_PORT, nullptr: unset
+    const char* endpoints;
+  } cases[] = {
+      {false, nullptr, "ncacn_np \\pipe\\pipe_VARNSENS required"},
+      {false, "", "ncacn_np \\pipe\\pipe_VARNSENS required"},
+      {false, "4711", "ncacn_np \\pipe\\pipe_VARNSENS required; ncacn_ip_tcp 4711"},
+      {true, nullptr, "ncacn_ip_tcp 101 required"},
+      {true, "4711", "ncacn_ip_tcp 4711 required"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.win9x ? "9x " : "NT ") + (c.port ? c.port : "(unset)"));
+    if (c.port)
+      setenv("VL_SENSOR_PORT", c.port, 1);
+    else
+      unsetenv("VL_SENSOR_PORT");
+    std::string got;
+    for (const varnsens::Endpoint& e : varnsens::ServerEndpoints(c.win9x, "VARNSENS"))
+      got += (got.empty() ? "" : "; ") + e.protseq + " " + e.endpoint + (e.required ? " required" : "");
+    EXPECT_EQ(got, c.endpoints);
+  }
+  unsetenv("VL_SENSOR_PORT");
 }
 
 TEST_F(PrinterCheck, TheRpcServerStartsAndStopsAsOftenAsAsked) {

@@ -78,8 +78,8 @@ TEST_F(InspectCommand, SummarisesAndDrawsEveryPage) {
   const CommandRun run = inspect("--png " + (dir_ / "png").string() + " " + file);
   ASSERT_EQ(run.status, 0) << run.output;
   for (const char* text : {"2 pages", "@PJL SET PAPER=A4", "page 1 at 286, media \"Plain\"",
-                           "colour (C, M, Y, K), 600/1200 dpi, raw stripes",
-                           "plane Y: ID 0x04020011", "monochrome (K), 600/1200 dpi, JBIG-coded",
+                           "colour (C, M, Y, K), 600 or 1200 dpi, raw stripes",
+                           "plane Y: ID 0x04020011", "monochrome (K), 600 or 1200 dpi, JBIG-coded",
                            "footer 0xFF", "@PJL EOJ NAME = \"End report\""}) {
     EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
   }
@@ -120,10 +120,107 @@ TEST_F(InspectCommand, MalformedJobFailsWithOffsetAndExpectation) {
   EXPECT_NE(run.output.find("expected page header or plane header block"), std::string::npos)
       << run.output;
 
-  const CommandRun missing = inspect((dir_ / "absent.prn").string());
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.output.find("cannot be opened"), std::string::npos) << missing.output;
   EXPECT_EQ(inspect("").status, 2);
+}
+
+// What the command says to a person who gets its arguments wrong, or names
+// a file it cannot read: the reason in one line, and the exit status.
+TEST_F(InspectCommand, UsageAndUnreadableFilesSayWhy) {
+  const std::string absent = (dir_ / "absent.prn").string();
+  struct Case {
+    std::string args;
+    int status;
+    std::string output;  // the whole output, both streams
+  };
+  const std::string tryHelp = "Try 'vl-inspect --help' for more information.\n";
+  for (const Case& c : {
+           Case{absent, 1, "vl-inspect: cannot read " + absent + ": No such file or directory\n"},
+           Case{dir_.string(), 1,
+                "vl-inspect: cannot read " + dir_.string() + ": Is a directory\n"},
+           Case{"--bogus x.prn", 2, "vl-inspect: unknown option --bogus\n" + tryHelp},
+           Case{"", 2, "vl-inspect: no job file given\n" + tryHelp},
+           Case{"a.prn b.prn", 2, "vl-inspect: one job file at a time, not also b.prn\n" + tryHelp},
+           Case{"--png", 2, "vl-inspect: --png needs a value\n" + tryHelp},
+       }) {
+    SCOPED_TRACE(c.args);
+    const CommandRun run = inspect(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.output, c.output);
+  }
+  // Help is asked for: on standard output, and a success.
+  const CommandRun help = inspect("--help 2>/dev/null");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.rfind("usage: vl-inspect [--strict] [--png DIR] JOBFILE\n", 0), 0u)
+      << help.output;
+}
+
+// The summary of a job read from standard input, and each page's resolution
+// from the pixels its planes hold for the paper of its settings: the printable
+// area is the paper less 1/6 inch on each side, so an A4 page at 600 dpi is
+// 4760 x 6816 pixels (the width in whole bytes), at 1200 dpi 9520 x 13632.
+TEST_F(InspectCommand, ReadsStandardInputAndTellsEachPagesResolution) {
+  struct Case {
+    std::string pjl;
+    uint32_t mode, width, height;
+    const char* says;
+  };
+  const std::string custom = kUelPjl +
+                             "@PJL RESET\n@PJL SET VYRXDIMENSIONMILLIMETER=100\n"
+                             "@PJL SET VYRYDIMENSIONMILLIMETER=150\n@PJL SET PAPER=CUSTOM\n"
+                             "@PJL ENTER LANGUAGE=PLEXAC\n";
+  const std::vector<Case> cases = {
+      {resetPjl("A4"), 0x11, 4760, 6912, "600 dpi"},
+      {resetPjl("A4"), 0x11, 9520, 13824, "1200 dpi"},
+      // Fed long edge first: the same pixels the other way round.
+      {resetPjl("A4"), 0x11, 6816, 4864, "600 dpi"},
+      {resetPjl("LETTER"), 0x11, 9800, 12800, "1200 dpi"},
+      {resetPjl("LETTER"), 0x11, 4904, 6400, "600 dpi"},
+      // A user size of 100 x 150 mm: 2264 x 3344 pixels at 600 dpi.
+      {custom, 0x11, 4528, 6912, "1200 dpi"},
+      {custom, 0x11, 2264, 3584, "600 dpi"},
+      {resetPjl("A4"), 0x21, 4760, 13824, "600 x 1200 dpi"},
+      {resetPjl("A4"), 0x00, 2384, 3584, "300 dpi"},
+      // A paper the inspector does not know, or planes that fit neither.
+      {resetPjl("ENVELOPE1"), 0x11, 4760, 6912, "600 or 1200 dpi"},
+      {resetPjl("A4"), 0x11, 64, 256, "600 or 1200 dpi"},
+  };
+  Bytes job;
+  text(job, jobHeaderPjl(std::to_string(cases[0].width / 8 * 256 + 20)));
+  for (const Case& c : cases) {
+    // The job header's settings name A4 for the first page.
+    if (&c != &cases[0]) text(job, c.pjl);
+    PageSpec p;
+    p.mode = c.mode;
+    p.width = c.width;
+    p.height = c.height;
+    p.lines = c.height;
+    p.planes.push_back({3, Bytes(size_t(c.width / 8) * c.height, 0)});
+    append(job, pageBlocks(p));
+  }
+  text(job, endOfJobPjl("sizes"));
+  const std::string file = write("sizes.prn", job);
+
+  const CommandRun run = inspect("- < " + file);
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const size_t at = run.output.find("page " + std::to_string(i + 1) + " at ");
+    ASSERT_NE(at, std::string::npos) << i;
+    const std::string line = run.output.substr(at, run.output.find(" pixels", at) - at);
+    EXPECT_NE(line.find(std::string("monochrome (K), ") + cases[i].says + ", JBIG-coded"),
+              std::string::npos)
+        << line;
+  }
+
+  // One page is "1 page".
+  Bytes one;
+  text(one, jobHeaderPjl("2068"));
+  PageSpec p;
+  p.planes.push_back({3, Bytes(8 * 300, 0)});
+  append(one, pageBlocks(p));
+  text(one, endOfJobPjl("one"));
+  const CommandRun single = inspect(write("one.prn", one));
+  ASSERT_EQ(single.status, 0) << single.output;
+  EXPECT_NE(single.output.find(", 2 PJL blocks, 1 page\n"), std::string::npos) << single.output;
 }
 
 // Three-byte coded stripes pass for white in the stream, but these decode to ink.

@@ -1,10 +1,16 @@
 // The print command's printer set-up: the driver and printer through the
 // spooler, then the interface DLL's initialise event.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/files/files.h"
 #include "platform/spool/printerdata.h"
@@ -91,6 +97,59 @@ TEST_F(PrinterInstall, AFailedPrinterDataWriteFailsTheInstallAndTheNextOneComple
   ASSERT_NE(again.printer, nullptr) << again.error;
   EXPECT_EQ(Data(again.printer).size(), 8u);
   vl::print::ClosePrinterHandle(&again);
+}
+
+// The loader service's program and the sensor-density DLL are driver files:
+// named in the driver's file list, copied whole into the driver directory
+// (the program runnable), and written again only when they changed.
+TEST_F(PrinterInstall, TheLoaderProgramAndTheSensorDllComeWithTheDriverFiles) {
+  namespace fs = std::filesystem;
+  vl::print::Printer p = vl::print::InstallPrinter("VYR VELLORA Color 3500");
+  ASSERT_NE(p.printer, nullptr) << p.error;
+  DWORD need = 0;
+  GetPrinterDriverW(p.printer, nullptr, 3, nullptr, 0, &need);
+  std::vector<BYTE> record(need);
+  ASSERT_TRUE(GetPrinterDriverW(p.printer, nullptr, 3, record.data(), need, &need));
+  std::vector<std::string> listed;
+  for (LPWSTR f = reinterpret_cast<DRIVER_INFO_3W*>(record.data())->pDependentFiles; f && *f;
+       f += wstr::Len(f) + 1)
+    listed.push_back(fs::path(files::HostPath(f)).filename().string());
+  const fs::path bin = std::getenv("VL_BUILD_BIN");
+  const fs::path driverDir = files::HostPath(files::DriverDirectory());
+  auto bytes = [](const fs::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto inode = [](const fs::path& f) {
+    struct stat st {};
+    return ::stat(f.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  const char* files[] = {"VARNSENS.EXE", "VARNSENS.DLL"};
+  std::map<std::string, ino_t> first;
+  for (const char* f : files) {
+    SCOPED_TRACE(f);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), f), listed.end());
+    ASSERT_TRUE(fs::exists(driverDir / f));
+    EXPECT_EQ(bytes(driverDir / f), bytes(bin / f));
+    first[f] = inode(driverDir / f);
+  }
+  EXPECT_EQ(::access((driverDir / "VARNSENS.EXE").c_str(), X_OK), 0);
+
+  // Unchanged, they are left as they are.
+  vl::print::ClosePrinterHandle(&p);
+  p = vl::print::InstallPrinter("VYR VELLORA Color 3500");
+  ASSERT_NE(p.printer, nullptr) << p.error;
+  for (const char* f : files) EXPECT_EQ(inode(driverDir / f), first[f]) << f;
+
+  // A damaged DLL and a program that cannot be run are put right.
+  std::ofstream(driverDir / "VARNSENS.DLL", std::ios::binary | std::ios::trunc) << "damaged";
+  fs::permissions(driverDir / "VARNSENS.EXE", fs::perms(0644));
+  vl::print::ClosePrinterHandle(&p);
+  p = vl::print::InstallPrinter("VYR VELLORA Color 3500");
+  ASSERT_NE(p.printer, nullptr) << p.error;
+  for (const char* f : files) EXPECT_EQ(bytes(driverDir / f), bytes(bin / f)) << f;
+  EXPECT_EQ(::access((driverDir / "VARNSENS.EXE").c_str(), X_OK), 0);
+  vl::print::ClosePrinterHandle(&p);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The settings command as a person runs it: both sheets of a printer of each
 // shipped model opened, paged through, confirmed and cancelled, pictures of
 // the pages, settings files, and the print command taking what was stored.
+#include <algorithm>
 #include <cstring>
 
 #include "print_command_fixture.h"
@@ -11,9 +12,9 @@ namespace fs = std::filesystem;
 
 class PropsCommand : public PrintCommandFixture {
  protected:
-  CommandRun Props(const std::string& args) {
+  CommandRun Props(const std::string& args, const std::string& env = "") {
     std::string props = fs::path(exe_).parent_path() / "vl-props";
-    std::string cmd = "VL_ROOT='" + dir_ + "/root' USER=ann '" + props + "' 2>&1 " + args;
+    std::string cmd = env + "VL_ROOT='" + dir_ + "/root' USER=ann '" + props + "' 2>&1 " + args;
     CommandRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -23,6 +24,17 @@ class PropsCommand : public PrintCommandFixture {
     int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
+  }
+  // The line of a settings printout that starts with key ("paper", "duplex").
+  static std::string Setting(const std::string& out, const std::string& key) {
+    for (size_t at = 0; at < out.size();) {
+      size_t end = out.find('\n', at);
+      if (end == std::string::npos) end = out.size();
+      std::string line = out.substr(at, end - at);
+      if (line.rfind(key + " ", 0) == 0) return line;
+      at = end + 1;
+    }
+    return "";
   }
   static std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,13 +73,160 @@ TEST_F(PropsCommand, BothSheetsOfEachModelOpenPageByPageAndCloseWithOkAndCancel)
 TEST_F(PropsCommand, ABadScriptStoresNothingAndSaysWhere) {
   CommandRun bad = Props("-e 'page 2' -e 'click 9999'");
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.out.find("script line 2: click 9999: no such control; nothing stored"), std::string::npos)
+  EXPECT_NE(bad.out.find("script line 2: click 9999: no such control on the page \"Job options\"; "
+                         "nothing stored"),
+            std::string::npos)
       << bad.out;
   CommandRun unreadable = Props("-e 'press OK'");
   EXPECT_EQ(unreadable.status, 1);
   EXPECT_NE(unreadable.out.find("unknown action \"press\""), std::string::npos);
   CommandRun missing = Props("--script '" + dir_ + "/none.txt'");
   EXPECT_EQ(missing.status, 2);
+}
+
+// Each action that finds nothing to act on stops the run, names the reason
+// and stores nothing, including what the script changed before it.
+TEST_F(PropsCommand, AnActionThatFindsNothingFailsTheRunWithItsReason) {
+  struct Case {
+    const char* model;
+    const char* script;
+    const char* says;
+  };
+  const char* colour = "VYR VELLORA Color 3500";
+  const char* mono = "VYR VELLORA Mono 1800";
+  for (const Case& c : {
+           Case{colour, "pick 112 \"A4\"; pick 112 \"A9\"",
+                "script line 1: pick 112 \"A9\": the list has no item \"A9\"; nothing stored"},
+           Case{colour, "pick 112 #99",
+                "pick 112 #99: the list has the items #0 to #18; nothing stored"},
+           Case{colour, "pick \"Paper size:\" #19", "the list has the items #0 to #18"},
+           Case{colour, "pick 110 #0", "pick 110 #0: the control is no list"},
+           Case{colour, "click \"Nothing like it\"",
+                "click \"Nothing like it\": no such control on the page \"Setup\"; nothing stored"},
+           Case{mono, "page 2; page 1; click \"High\"",
+                "script line 1: click \"High\": the control is on the page \"Job options\", not on "
+                "\"Setup\"; nothing stored"},
+           Case{colour, "page \"Nowhere\"",
+                "page \"Nowhere\": no such page; the sheet has 4 pages"},
+           Case{colour, "page 2; apply",
+                "apply: \"VYR VELLORA Color 3500 Properties\" has no such button"},
+           // The paper-feed dialog is left open: neither it nor the sheet is confirmed.
+           Case{colour, "click 117", "script ends with \"Paper feed\" open; nothing stored"},
+       }) {
+    SCOPED_TRACE(c.script);
+    CommandRun run = Props(std::string("--model '") + c.model + "' -e '" + c.script + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("stored as"), std::string::npos) << run.out;
+  }
+  // The A4 picked before the failing action was not stored.
+  CommandRun now = Props("-e ok");
+  EXPECT_EQ(Setting(now.out, "paper"), "paper           1 Letter 8 1/2 x 11 in") << now.out;
+}
+
+TEST_F(PropsCommand, ControlsAreFoundByTheirTextOrLabelAndTheSheetIsConfirmedLast) {
+  // The combo box by the label in front of it ("Paper &size:").
+  CommandRun label = Props("-e 'pick \"Paper size:\" \"A4\"'");
+  ASSERT_EQ(label.status, 0) << label.out;
+  EXPECT_EQ(Setting(label.out, "paper"), "paper           9 A4 210 x 297 mm");
+  // Radio buttons by their text, where a hidden control has the same text.
+  std::string quality[2];
+  int n = 0;
+  for (const char* script : {"page 2; click \"Standard\"", "page 2; click \"Standard\"; click \"High\""}) {
+    CommandRun run = Props(std::string("--model 'VYR VELLORA Mono 1800' -e '") + script + "'");
+    ASSERT_EQ(run.status, 0) << run.out;
+    quality[n++] = Setting(run.out, "quality");
+  }
+  EXPECT_NE(quality[0], quality[1]);
+  EXPECT_EQ(quality[1], "quality         600 dpi");
+  // An envelope cannot be printed on both sides: the conflict dialog takes
+  // the script's ok, and the sheet, still open, is confirmed after it.
+  CommandRun conflict = Props("-e 'pick 112 \"Envelope DL\"; ok'");
+  ASSERT_EQ(conflict.status, 0) << conflict.out;
+  EXPECT_EQ(Setting(conflict.out, "paper"), "paper           27 Envelope DL 110 x 220 mm");
+  EXPECT_EQ(Setting(conflict.out, "duplex"), "duplex          off");
+  EXPECT_NE(conflict.out.find("stored as your defaults"), std::string::npos);
+}
+
+// Each page is drawn as the script leaves it, into one file per page named
+// by its number and its title as shown; dialogs after their page.
+TEST_F(PropsCommand, PicturesShowEachPageAsItWasLeft) {
+  const std::string png = dir_ + "/png";
+  CommandRun run =
+      Props("--png '" + png + "' -e 'page 2; type 227 \"3\"; page 1; pick 112 \"A4\"; " +
+            "page 2; type 227 \"4\"; page 1; pick 112 \"Envelope DL\"; ok; page 2'");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("page " + png + "/01-setup.png\npage " + png +
+                         "/02-job-options.png\npage " + png + "/01-setup-vyr-vellora-color.png\n"),
+            std::string::npos)
+      << run.out;
+  std::vector<std::string> files;
+  for (const auto& f : fs::directory_iterator(png)) files.push_back(f.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"01-setup-vyr-vellora-color.png",
+                                      "01-setup-vyr-vellora-color.txt", "01-setup.png",
+                                      "01-setup.txt", "02-job-options.png", "02-job-options.txt"}));
+  // The maps beside the pictures hold what the controls showed last.
+  EXPECT_NE(
+      slurp(png + "/01-setup.txt").find("control 112 ComboBox 40 110 282 132 \"Envelope DL\"\n"),
+      std::string::npos);
+  EXPECT_NE(slurp(png + "/02-job-options.txt").find(" \"4\"\n"), std::string::npos);
+  EXPECT_EQ(slurp(png + "/02-job-options.txt").find(" \"3\"\n"), std::string::npos);
+
+  // In German the files take the German titles.
+  const std::string de = dir_ + "/de";
+  CommandRun german = Props("--png '" + de + "' -e 'page 3' -e cancel", "VL_LCID=0x0407 ");
+  ASSERT_EQ(german.status, 0) << german.out;
+  EXPECT_TRUE(fs::exists(de + "/01-einrichtung.png")) << german.out;
+  EXPECT_TRUE(fs::exists(de + "/03-bild.png")) << german.out;
+  CommandRun device = Props("--device --png '" + de + "-dev' -e cancel", "VL_LCID=0x0407 ");
+  EXPECT_TRUE(fs::exists(de + "-dev/01-ger\u00e4teoptionen.png")) << device.out;
+}
+
+// A usage error names the option in one line and points to --help; a bad
+// option value exits 2 before any sheet opens.
+TEST_F(PropsCommand, UsageErrorsNameTheOptionAndExitTwo) {
+  fs::create_directories(dir_ + "/folder");
+  const std::string tryHelp = "Try 'vl-props --help' for more information.\n";
+  struct Case {
+    std::string args;
+    std::string output;  // the whole output, both streams
+  };
+  for (const Case& c : {
+           Case{"--bogus", "vl-props: unknown option --bogus\n" + tryHelp},
+           Case{"--model", "vl-props: --model needs a value\n" + tryHelp},
+           Case{"--model nosuch",
+                "vl-props: unknown model \"nosuch\" (vl-props --list-models lists them)\n" +
+                    tryHelp},
+           Case{"--save '" + dir_ + "/folder' -e ok", "vl-props: cannot write the settings file " +
+                                                          dir_ + "/folder: Is a directory\n" +
+                                                          tryHelp},
+           Case{"--save '" + dir_ + "/none/a.dev' -e ok",
+                "vl-props: cannot write the settings file " + dir_ +
+                    "/none/a.dev: No such file or directory\n" + tryHelp},
+           Case{"--script '" + dir_ + "/folder'",
+                "vl-props: cannot read the script " + dir_ + "/folder: Is a directory\n" + tryHelp},
+           Case{"--show -e ok",
+                "vl-props: --show is worked by you: it takes no actions and no --png\n" + tryHelp},
+       }) {
+    SCOPED_TRACE(c.args);
+    CommandRun run = Props(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, c.output);
+  }
+  EXPECT_FALSE(fs::exists(dir_ + "/none"));
+  const std::string file = File("plain", "x");
+  CommandRun png = Props("--png '" + file + "' -e ok");
+  EXPECT_EQ(png.status, 2);
+  EXPECT_EQ(png.out, "vl-props: cannot make the folder " + file + ": Not a directory\n");
+
+  CommandRun models = Props("--list-models");
+  EXPECT_EQ(models.status, 0);
+  EXPECT_EQ(models.out, "VYR VELLORA Color 3500\nVYR VELLORA Color 2200\nVYR VELLORA Mono 1800\n");
+  CommandRun help = Props("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: vl-props [options]", 0), 0u);
 }
 
 TEST_F(PropsCommand, StoredDefaultsAndSettingsFilesReachThePrintCommand) {

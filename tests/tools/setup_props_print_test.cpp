@@ -70,4 +70,36 @@ TEST_F(SetupPropsPrint, PaperTrayDuplexAndFourUpReachTheJob) {
   EXPECT_EQ(cancelled.out, "cancelled: nothing changed\n");
 }
 
+// The cover sheet comes from the source picked for it in the paper-feed
+// dialog, by the name the list shows: the first sheet's PJL names that
+// tray, the next sheet's the body's source (automatic: no tray named).
+TEST_F(SetupPropsPrint, TheCoverSheetComesFromTheTrayItsListNames) {
+  const struct {
+    const char* entry;
+    const char* feed;
+  } cases[] = {{"Tray 1", "TRAY1"}, {"Tray 2", "TRAY2"}, {"Tray 3", "TRAY3"},
+               {"Front tray", "FRONTTRAY"}};
+  const std::string text = File("two.txt", "cover\fbody\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const std::string saved = dir_ + "/cover.dev", job = dir_ + "/cover.prn";
+    const CommandRun props = Props("--save '" + saved + "' -e 'click 117; click 621; pick 623 \"" +
+                                   c.entry + "\"; ok; ok'");
+    ASSERT_EQ(props.status, 0) << props.out;
+    const CommandRun print = Print("--quiet --settings '" + saved + "' -o '" + job + "' " + text);
+    ASSERT_EQ(print.status, 0) << print.out;
+    const jf::ParseResult parsed = jf::parseJobFile(job);
+    ASSERT_TRUE(parsed.ok) << parsed.error.message();
+    ASSERT_EQ(parsed.job.pages.size(), 2u);
+    const jf::PjlBlock* cover = jf::settingsFor(parsed.job, parsed.job.pages[0]);
+    const jf::PjlBlock* body = jf::settingsFor(parsed.job, parsed.job.pages[1]);
+    ASSERT_NE(cover, nullptr);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(cover, body);
+    EXPECT_EQ(cover->settings.count("VYRPAPERFEED") ? cover->settings.at("VYRPAPERFEED") : "",
+              c.feed);
+    EXPECT_EQ(body->settings.count("VYRPAPERFEED"), 0u);
+  }
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "model/devmode.h"
 #include "print_command_fixture.h"
+#include "tools/jobfile/job.h"
+#include "tools/jobfile/plane_decoder.h"
 #include "tools/print/stored_settings.h"
 
 namespace {
@@ -62,12 +64,50 @@ TEST_F(WatermarkProps, AChosenWatermarkReachesThePrintCommandsSettings) {
   EXPECT_NE(text.find("W0000454=60,45,12632256,0,0,700,0,0,Arial,,SECRET,,,3,0"), std::string::npos)
       << text;
 
+  // The summary names the watermark.
+  EXPECT_NE(save.out.find("watermark       \"SECRET\", Arial 60 pt, 45 degrees"), std::string::npos)
+      << save.out;
+
   // The print command prints from the file; the settings it starts from keep
   // the watermark fields as the sheet set them.
   const std::string job = dir_ + "/wm.prn";
   CommandRun print = Print("--sample --settings '" + saved + "' -o '" + job + "'");
   ASSERT_EQ(print.status, 0) << print.out;
   EXPECT_GT(std::filesystem::file_size(job), 1000u);
+
+  // A blank page carries the watermark alone: light grey dots around the
+  // middle of the page, none near its edges.
+  const std::string blank = dir_ + "/white.png";
+  {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = img.height = 4;
+    img.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> white(48, 255);
+    ASSERT_TRUE(png_image_write_to_file(&img, blank.c_str(), 0, white.data(), 0, nullptr));
+  }
+  for (const char* pipeline : {"direct", "banded"}) {
+    SCOPED_TRACE(pipeline);
+    CommandRun one = Print("--quality 300 --pipeline " + std::string(pipeline) + " --settings '" +
+                           saved + "' -o '" + job + "' '" + blank + "'");
+    ASSERT_EQ(one.status, 0) << one.out;
+    const vl::jobfile::ParseResult r = vl::jobfile::parseJobFile(job);
+    ASSERT_TRUE(r.ok) << r.error.message();
+    ASSERT_EQ(r.job.pages.size(), 1u);
+    const vl::jobfile::DecodeResult d = vl::jobfile::decodePage(r.job, r.job.pages[0]);
+    ASSERT_TRUE(d.ok) << d.error;
+    long centre = 0, edge = 0;
+    for (const vl::jobfile::PlaneBits& p : d.planes)
+      for (uint32_t y = 0; y < p.height; ++y)
+        for (uint32_t x = 0; x < p.width; ++x) {
+          if (!p.ink(x, y)) continue;
+          const bool middle =
+              x > p.width / 5 && x < p.width * 4 / 5 && y > p.height / 4 && y < p.height * 3 / 4;
+          (middle ? centre : edge) += 1;
+        }
+    EXPECT_GT(centre, 5000);
+    EXPECT_EQ(edge, 0);
+  }
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 // for the printer's options, the spool-environment dialog and the About box
 // opened from their buttons, and the printer data the sheet leaves behind.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/modeltable.h"
@@ -15,6 +17,7 @@
 #include "model/printerlookup.h"
 #include "platform/files/disk_space.h"
 #include "platform/locale/locale.h"
+#include "platform/registry/registry.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/listview.h"
@@ -23,6 +26,7 @@
 #include "platform/win/memory_status.h"
 #include "platform/win/wstr.h"
 #include "tests/ui/sheet_fixture.h"
+#include "ui/controls/bitmap_control.h"
 
 namespace {
 
@@ -302,6 +306,151 @@ TEST_F(DevicePageTest, TraysAndTheFinisherInstalledHereChangeTheSetupPageChoices
   EXPECT_LT(after.papers.size(), before.papers.size());
 }
 
+// A bitmap resource of the dialog DLL as its pixels' colours, read from
+// its 4-bit DIB here rather than through the drawing code.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<COLORREF> px;  // row by row from the top
+  COLORREF at(int x, int y) const { return px[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+Picture ReadPicture(HMODULE module, UINT id) {
+  Picture p;
+  HRSRC r = FindResourceW(module, MAKEINTRESOURCEW(id), RT_BITMAP);
+  if (!r) return p;
+  const auto* b = static_cast<const BYTE*>(LockResource(LoadResource(module, r)));
+  auto u32 = [&](size_t at) { return DWORD(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24); };
+  EXPECT_EQ(b[14], 4) << id;  // bits per pixel
+  p.width = int(u32(4));
+  p.height = int(u32(8));
+  const BYTE* colours = b + u32(0);
+  const BYTE* bits = colours + 16 * 4;
+  const size_t stride = (size_t(p.width) * 4 + 31) / 32 * 4;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const BYTE v = bits[size_t(p.height - 1 - y) * stride + size_t(x) / 2];
+      const BYTE* c = colours + 4 * ((x % 2) ? (v & 0xF) : (v >> 4));
+      p.px.push_back(RGB(c[2], c[1], c[0]));
+    }
+  return p;
+}
+
+// The paper trays a printer picture shows: down a line through them below
+// the lid, the top tray's beige front and each cassette's white one.
+int TraysShown(const Picture& p, int x, int fromY) {
+  int trays = 0;
+  COLORREF before = 0;
+  for (int y = fromY; y < p.height; ++y) {
+    const COLORREF c = p.at(x, y);
+    if (c != before && (c == RGB(255, 255, 255) || c == RGB(235, 225, 200))) ++trays;
+    before = c;
+  }
+  return trays;
+}
+
+// The printer picture of the device page shows as many paper trays as the
+// count the user sets; each picture of the four families shows the trays
+// its ID stands for (base + count).
+TEST_F(DevicePageTest, ThePrinterPictureShowsTheTrayCount) {
+  HMODULE dialogs = LoadLibraryExW((files::DriverDirectory() + u"\\VARNRLOC.DLL").c_str(), nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(dialogs, nullptr);
+  struct Family {
+    UINT base;
+    int x, fromY;  // a line down through its trays, below its lid
+  };
+  for (const Family& f : {Family{320, 55, 30}, Family{390, 55, 30}, Family{400, 90, 50},
+                          Family{410, 90, 50}})
+    for (int n = 1; n <= 5; ++n) {
+      const Picture p = ReadPicture(dialogs, f.base + UINT(n));
+      ASSERT_GT(p.height, 0) << f.base + n;
+      EXPECT_EQ(TraysShown(p, f.x, f.fromY), n) << "picture " << f.base + n;
+    }
+  FreeLibrary(dialogs);
+
+  // Through the page: the Color 3500 (operation panel, base 320), the Color
+  // 2200 (none, base 390) and, as the compact body, base 410 with one or two.
+  struct Case {
+    const char16_t* model;
+    std::vector<std::pair<std::string, std::string>> edits;
+    UINT base;
+    int most;
+  };
+  const Case cases[] = {{kC35, {}, 320, 5},
+                        {kC22, {}, 390, 5},
+                        // A new version, so that the table caches are made again.
+                        {kC22, {{"wModelID=34", "wModelID=17"}, {"Ver=5", "Ver=50"}}, 410, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    for (const auto& [from, to] : c.edits) Edit("VLC22.INI", from, to);
+    HANDLE printer = Printer(c.model, c.base == 410 ? u"Compact" : c.model == kC35 ? u"Big" : u"Small");
+    SetOptions(printer, {0, 0});
+    std::vector<UINT> shown;
+    std::vector<std::function<void(user::ScriptedUser&)>> steps;
+    for (int n = 1; n <= c.most; ++n) {
+      steps.push_back([&, n](user::ScriptedUser& u) { Do(u, {Act::TypeTrays, n}); });
+      steps.push_back([&, n](user::ScriptedUser&) {
+        shown.push_back(UINT(SendMessageW(item(420), MBM_GETBITMAP, 0, 0)));
+        if (c.base == 320 && (n == 1 || n == 5)) Snap("device-trays" + std::to_string(n) + "-en");
+      });
+    }
+    EXPECT_EQ(Run(printer, steps, false), CPSUI_CANCEL);
+    std::vector<UINT> want;
+    for (int n = 1; n <= c.most; ++n) want.push_back(c.base + UINT(n));
+    EXPECT_EQ(shown, want);
+  }
+}
+
+// Defaults (20) puts the trays and installed options back as the model
+// ships them, with what depends on them; Restore all (21) also the spool
+// environment's choices. Both only in the sheet until OK.
+TEST_F(DevicePageTest, DefaultsAndRestoreAllPutTheModelsOptionsBack) {
+  // The Color 3500 ships with three trays and the duplex unit; its spool
+  // environment shows the warning and lists no document contents.
+  const OptionValues shipped{0x8, 2};
+  struct Case {
+    int button;
+    bool ok;
+    OptionValues expected;
+    DWORD contents, warn;  // EnvDocContents, EnvWarningDisplay
+  };
+  for (const Case& c : {Case{20, true, shipped, 1, 0}, Case{21, true, shipped, 0, 1},
+                        Case{21, false, {0x2B, 0x104}, 1, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.button << (c.ok ? " OK" : " Cancel"));
+    HANDLE printer = Printer(kC35, c.ok ? (c.button == 20 ? u"A" : u"B") : u"C");
+    SetOptions(printer, {0x2B, 0x104}, 1, 0);  // everything, five trays with the extra one
+    std::u16string trays;
+    bool finisher = true;
+    EXPECT_EQ(Run(printer,
+                  {[&](user::ScriptedUser& u) { u.Click(item(c.button)); },
+                   [&](user::ScriptedUser&) {
+                     trays = Text(item(412));
+                     finisher = IsDlgButtonChecked(page(), 417) == BST_CHECKED;
+                   }},
+                  c.ok),
+              c.ok ? CPSUI_OK : CPSUI_CANCEL);
+    EXPECT_EQ(trays, u"3");
+    EXPECT_FALSE(finisher);
+    EXPECT_EQ(Options(printer), c.expected);
+    EXPECT_EQ(Value(printer, u"EnvDocContents"), c.contents);
+    EXPECT_EQ(Value(printer, u"EnvWarningDisplay"), c.warn);
+  }
+}
+
+// Showing the page fills it; that is no change: the preset list keeps the
+// printer defaults selected.
+TEST_F(DevicePageTest, ShowingThePageKeepsThePresetSelected) {
+  HANDLE printer = Printer(kC35);
+  SetOptions(printer, {0x8, 2});
+  LRESULT selected = -1;
+  EXPECT_EQ(Run(printer, {[&](user::ScriptedUser&) {
+                  selected = SendDlgItemMessageW(page(), 141, CB_GETCURSEL, 0, 0);
+                }},
+                false),
+            CPSUI_CANCEL);
+  EXPECT_EQ(selected, 0);
+}
+
 TEST_F(DevicePageTest, CancelLeavesThePrinterDataAndTheSheetReportsNoChange) {
   HANDLE printer = Printer(kC35);
   SetOptions(printer, {0x8, 2});
@@ -426,6 +575,61 @@ TEST_F(DevicePageTest, AMissingConfiguredExtensionFallsBackToTheDefaultName) {
         EXPECT_TRUE(IsWindowEnabled(item(432)));
       }});
 }
+
+// The system's Sharing page after the device options: the printer shared
+// there gets the loader service as the sheet closes (on NT 4.0 through the
+// watch that waits for the printer's change), pictured in English and German.
+class SharingDeviceSheet : public DevicePageTest, public ::testing::WithParamInterface<DWORD> {};
+
+TEST_P(SharingDeviceSheet, SharingThePrinterRegistersTheLoaderService) {
+  win::SetSystemVersion(GetParam(), 0, 1381, VER_PLATFORM_WIN32_NT);
+  HANDLE printer = Printer(kC35);
+  ASSERT_FALSE(svc::Find(u"VarnSens"));
+  const bool pictures = GetParam() == 5;
+  if (pictures) {
+    locale::SetUserDefault(1031);
+    SetThreadLocale(1031);
+    EXPECT_EQ(Run(printer, {[&](user::ScriptedUser& u) { clickTab(u, 1); },
+                            [&](user::ScriptedUser& u) {
+                              u.Click(u.FindByText(u"Freigegeben als:", currentPage()));
+                            },
+                            [&](user::ScriptedUser&) { Snap("device-sharing-de"); }},
+                  false),
+              CPSUI_CANCEL);
+    locale::SetUserDefault(1033);
+    SetThreadLocale(1033);
+  }
+  EXPECT_EQ(Run(printer, {[&](user::ScriptedUser& u) { clickTab(u, 1); },
+                          [&](user::ScriptedUser& u) {
+                            u.Click(u.FindByText(u"Shared as:", currentPage()));
+                          },
+                          [&](user::ScriptedUser& u) {
+                            u.Click(item(104));
+                            u.PressKey(VK_HOME);
+                            u.PressKey(VK_END, true);
+                            u.Type(u"vellora");
+                          },
+                          [&](user::ScriptedUser&) {
+                            if (pictures) Snap("device-sharing-en");
+                          }}),
+            CPSUI_OK);
+  auto running = [] {
+    auto s = svc::Find(u"VarnSens");
+    return s && s->state == SERVICE_RUNNING;
+  };
+  for (int i = 0; i < 300 && !running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(running());
+  HKEY k = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Services\\VarnSens\\Printers",
+                          0, KEY_READ, &k),
+            ERROR_SUCCESS);
+  DWORD type = 0, v = 0, size = sizeof v;
+  EXPECT_EQ(RegQueryValueExW(k, kC35, nullptr, &type, reinterpret_cast<LPBYTE>(&v), &size),
+            ERROR_SUCCESS);
+  RegCloseKey(k);
+}
+INSTANTIATE_TEST_SUITE_P(Versions, SharingDeviceSheet, ::testing::Values(DWORD(5), DWORD(4)));
 
 TEST_F(DevicePageTest, ThePagesInGerman) {
   InstallExtension();

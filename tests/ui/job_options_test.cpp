@@ -660,7 +660,7 @@ class JobOptionsPrinted : public ::testing::Test {
 TEST_F(JobOptionsPrinted, CopiesCollateOrientationAndQualityReachThePrintedJob) {
   int status = -1;
   const std::string props = Command(
-      "vl-props", "-e 'page 2; type 227 \"3\"; click 229; click 232; click 215; ok'", &status);
+      "vl-props", "-e 'page 2; type 227 \"3\"; click 229; click 232; click 218; ok'", &status);
   ASSERT_EQ(status, 0) << props;
   // The page starts collated (the model's default), so the click turns it off.
   EXPECT_NE(props.find("copies          3, not collated"), std::string::npos) << props;
@@ -697,6 +697,53 @@ TEST_F(JobOptionsPrinted, CopiesCollateOrientationAndQualityReachThePrintedJob) 
   const auto across = InkBox(p.job), along = InkBox(l.job);
   EXPECT_GT(across.first, 4 * across.second);  // portrait: the line runs across the sheet
   EXPECT_GT(along.second, 4 * along.first);    // landscape: it runs down the sheet
+}
+
+// Each quality radio prints at the resolution its place says: the finest
+// the model has for the first ("Fine"), coarser or the same for each next,
+// the coarsest for the last ("Draft", or "Standard" on the models with three
+// levels). The settings command names the resolution, the job's planes have
+// it across (their width on Letter) and along (their mode).
+TEST_F(JobOptionsPrinted, EachQualityRadioPrintsAtTheResolutionOfItsPlace) {
+  struct Case {
+    const char* model;
+    int radio;
+    int dpi;    // across the sheet, as the settings command says it
+    int lines;  // along the sheet, per inch
+  };
+  const Case cases[] = {
+      {"VYR VELLORA Color 3500", 215, 1200, 1200}, {"VYR VELLORA Color 3500", 216, 600, 600},
+      {"VYR VELLORA Color 3500", 217, 600, 600},   {"VYR VELLORA Color 3500", 218, 300, 300},
+      {"VYR VELLORA Color 2200", 212, 600, 1200},  {"VYR VELLORA Color 2200", 213, 600, 600},
+      {"VYR VELLORA Color 2200", 214, 300, 300},   {"VYR VELLORA Mono 1800", 212, 600, 1200},
+      {"VYR VELLORA Mono 1800", 213, 600, 600},    {"VYR VELLORA Mono 1800", 214, 300, 300},
+  };
+  const std::string text = dir_ + "/line.txt";
+  std::ofstream(text) << "A line of text\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " radio " + std::to_string(c.radio));
+    int status = -1;
+    const std::string model = std::string("--model '") + c.model + "' ";
+    const std::string props = Command(
+        "vl-props", model + "-e 'page 2; click " + std::to_string(c.radio) + "; ok'", &status);
+    ASSERT_EQ(status, 0) << props;
+    EXPECT_NE(props.find("quality         " + std::to_string(c.dpi) + " dpi"), std::string::npos)
+        << props;
+    const std::string job = dir_ + "/quality.prn";
+    ASSERT_EQ((Command("vl-print", model + "--quiet -o '" + job + "' '" + text + "'", &status), status),
+              0);
+    vl::jobfile::ParseResult r = vl::jobfile::parseJobFile(job);
+    ASSERT_TRUE(r.ok) << r.error.message();
+    ASSERT_EQ(r.job.pages.size(), 1u);
+    const vl::jobfile::PlaneHeader& plane = r.job.pages[0].planes.at(0);
+    // Letter is 8.5 inches across; the margins take at most a sixth of an inch a side.
+    EXPECT_LE(plane.width, uint32_t(c.dpi * 17 / 2));
+    EXPECT_GT(plane.width, uint32_t(c.dpi * 17 / 2 - c.dpi / 3 - 8));
+    const uint32_t mode = c.dpi == 300 ? vl::jobfile::kMode300
+                          : c.lines == 2 * c.dpi ? vl::jobfile::kMode600x1200
+                                                 : vl::jobfile::kMode600;
+    EXPECT_EQ(plane.mode, mode);
+  }
 }
 
 }  // namespace

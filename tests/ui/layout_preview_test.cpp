@@ -1,5 +1,7 @@
 // The layout preview, fed through its messages as the pages feed it, and
 // checked against pixels worked out from its drawing rules.
+#include <cmath>
+
 #include "controls_fixture.h"
 #include "platform/win/global_mem.h"
 #include "ui/controls/layout_preview.h"
@@ -184,6 +186,200 @@ TEST_F(LayoutPreview, PunchHolesAndTheOrderArrow) {
   COLORREF dot = Pixel(ctl_, 56, 57);
   EXPECT_EQ(dot & ~RGB(0x40, 0x80, 0x80), 0u);
   EXPECT_NE(dot, kWhite);
+}
+
+// The order arrow keeps only its own colour's bits of what lies under it.
+bool IsArrow(COLORREF c) {
+  return c != RGB(0, 0, 0) && (c & ~RGB(0x40, 0x80, 0x80)) == 0;
+}
+
+// Runs of consecutive rows, by their first row.
+std::vector<LONG> Runs(const std::vector<LONG>& rows) {
+  std::vector<LONG> starts;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (i == 0 || rows[i] != rows[i - 1] + 1) starts.push_back(rows[i]);
+  return starts;
+}
+
+// An open booklet of square pages of 100 x 100 mm on a 200 mm reference:
+// each page 88 pixels across (176 for the two side by side) and along the
+// spine, which stands in the middle of the 200-pixel control.
+class BookletPreview : public LayoutPreview {
+ protected:
+  // The rows of a column whose pixel is c.
+  static std::vector<LONG> RowsOf(HWND w, LONG x, LONG from, LONG to, COLORREF c) {
+    std::vector<LONG> rows;
+    for (LONG y = from; y < to; ++y)
+      if (Pixel(w, x, y) == c) rows.push_back(y);
+    return rows;
+  }
+  void Booklet(WORD orientation, WORD rtl, LONG value, WORD edge = 0, WORD margin = 0) {
+    Send(LPM_SETLAYOUT, 1, 0);
+    Send(LPM_SETMAXPAPER, 0, MAKELPARAM(2000, 2000));
+    Send(LPM_SETORIENTATION, 0, orientation);
+    Send(LPM_SETPAPERSIZE, 0, MAKELPARAM(1000, 1000));
+    Send(LPM_SETBOOKLETOPT1, rtl, 0);
+    Send(LPM_SETBOOKLETOPT5, 0, 0);
+    Send(LPM_SETBOOKLETVALUE, 0, value);
+    Send(LPM_SETBINDING, edge, margin);
+    Send(LPM_SETRESOURCE, reinterpret_cast<WPARAM>(dialogs_), 0);
+    Send(LPM_SETCOLOR, 1, 0);
+    Update();
+  }
+  static constexpr LONG kAcross = 88;
+  // The tilt by its rule: the smallest whole degree whose rounded sine
+  // (times 10000) reaches 720000 A / (141 B); the pages lean back by a
+  // quarter of that sine of their width.
+  static LONG Rise(LONG a, LONG b) {
+    const double need = std::floor(720000.0 * double(a) / (141.0 * double(b)));
+    for (int k = 0; k < 90; ++k) {
+      const long sine = std::lround(std::sin(k * M_PI / 180) * 10000);
+      if (double(sine) >= need) return LONG(a * sine / 40000);
+    }
+    return 0;
+  }
+};
+
+TEST_F(BookletPreview, PagesTiltByTheRuleOfTheirProportions) {
+  Booklet(1, 0, 1);
+  const LONG rise = Rise(kAcross, kAcross);  // 31 degrees: 11 pixels
+  ASSERT_EQ(rise, 11);
+  const COLORREF black = RGB(0, 0, 0);
+  // The right page's top edge: at the spine and at its outer side.
+  const std::vector<LONG> atSpine = RowsOf(ctl_, 102, 1, 100, black);
+  const std::vector<LONG> atSide = RowsOf(ctl_, 186, 1, 100, black);
+  ASSERT_FALSE(atSpine.empty());
+  ASSERT_FALSE(atSide.empty());
+  EXPECT_NEAR(atSide.front() - atSpine.front(), rise, 1);
+  // Both pages lean back alike: the left page's outer top as low as the right's.
+  const std::vector<LONG> leftSide = RowsOf(ctl_, 14, 1, 100, black);
+  ASSERT_FALSE(leftSide.empty());
+  EXPECT_EQ(leftSide.front(), atSide.front());
+}
+
+TEST_F(BookletPreview, TheStackHasTheBookletsSheets) {
+  const COLORREF black = RGB(0, 0, 0), shadow = GetSysColor(COLOR_BTNSHADOW);
+  // Below the open pages, down a line through the right page: one bottom
+  // edge per sheet, 6 pixels apart.
+  for (LONG sheets : {1, 3, 5}) {
+    SCOPED_TRACE(sheets);
+    Booklet(1, 0, sheets);
+    const std::vector<LONG> edges = Runs(RowsOf(ctl_, 150, 132, 199, black));
+    ASSERT_EQ(edges.size(), size_t(sheets));
+    for (size_t i = 1; i < edges.size(); ++i) EXPECT_NEAR(edges[i] - edges[i - 1], 6, 1);
+  }
+  // The special value -1: eight sheets one pixel apart, the six between
+  // the first and the last outlined in the shadow colour.
+  Booklet(1, 0, -1);
+  const std::vector<LONG> black1 = RowsOf(ctl_, 150, 132, 199, black);
+  const std::vector<LONG> grey = RowsOf(ctl_, 150, 132, 199, shadow);
+  ASSERT_EQ(Runs(black1).size(), 2u);
+  ASSERT_EQ(grey.size(), 6u);
+  EXPECT_EQ(grey.front(), black1.front() + 1);
+  EXPECT_EQ(black1.back(), grey.back() + 1);
+}
+
+TEST_F(BookletPreview, TheSpineCarriesTheBindingMarginOnlyWithAnEdge) {
+  // 10 mm of margin: 8 pixels either side of the spine, in the face colour.
+  auto faceColumn = [this](LONG x) {
+    for (LONG y = 60; y < 80; ++y)
+      if (Pixel(ctl_, x, y) != GetSysColor(COLOR_BTNFACE)) return false;
+    return true;
+  };
+  Booklet(1, 0, 1, 1, 100);
+  EXPECT_TRUE(faceColumn(96));
+  EXPECT_TRUE(faceColumn(104));
+  EXPECT_FALSE(faceColumn(90));  // beyond the margin: the page
+  Booklet(1, 0, 1, 0, 100);
+  EXPECT_FALSE(faceColumn(96));
+  EXPECT_FALSE(faceColumn(104));
+}
+
+TEST_F(BookletPreview, PagesAndTheReadingArrowFollowTheReadingDirection) {
+  // The arrow runs over the first page and ends on the second, 66 pixels
+  // (three quarters of a page) from the spine and a quarter of the page
+  // above its foot; its head points the way of reading.
+  struct Case {
+    WORD orientation, rtl;
+    POINT end;
+    int dx, dy;
+    COLORREF left, right;  // the heading ink of the pages left and right of the spine
+  };
+  const Case cases[] = {
+      {1, 0, {166, 111}, 1, 0, kFirstPageInk, kOtherPageInk},
+      {1, 1, {34, 111}, -1, 0, kOtherPageInk, kFirstPageInk},
+      {2, 0, {122, 155}, 0, 1, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "orientation " << k.orientation << ", rtl " << k.rtl);
+    Booklet(k.orientation, k.rtl, 1);
+    // Near the tip the head is narrow, near its back wide.
+    const LONG px = k.dx ? 4 : 3, py = k.dx ? 3 : 4;
+    const POINT nearTip{k.end.x + (k.dx ? px * k.dx : px), k.end.y + (k.dx ? py : py * k.dy)};
+    const POINT nearBack{k.end.x + (k.dx ? -px * k.dx : px), k.end.y + (k.dx ? py : -py * k.dy)};
+    EXPECT_TRUE(IsArrow(Pixel(ctl_, k.end.x, k.end.y)));
+    EXPECT_TRUE(IsArrow(Pixel(ctl_, nearBack.x, nearBack.y)));
+    EXPECT_FALSE(IsArrow(Pixel(ctl_, nearTip.x, nearTip.y)));
+    if (k.left) {
+      EXPECT_EQ(Pixel(ctl_, 50, 60), k.left);
+      EXPECT_EQ(Pixel(ctl_, 150, 60), k.right);
+    }
+  }
+}
+
+// A poster of square tiles of 100 x 100 mm whose whole is as large as the
+// reference: the picture fills 176 pixels from (12, 12).
+class PosterPreview : public LayoutPreview {
+ protected:
+  void Poster(WORD code, WORD tiles, BOOL marks) {
+    Send(LPM_SETLAYOUT, 2, 0);
+    Send(LPM_SETMAXPAPER, 0, MAKELPARAM(1000 * tiles, 1000 * tiles));
+    Send(LPM_SETORIENTATION, 0, 1);
+    Send(LPM_SETOUTPUTSIZE, 0, MAKELPARAM(1000, 1000));
+    Send(LPM_SETPOSTER, code, MAKELPARAM(tiles, tiles));
+    Send(LPM_SETPOSTERMARKS, WPARAM(marks), 0);
+    Send(LPM_SETPOSTEROVERLAP, 0, 0);
+    Send(LPM_SETRESOURCE, reinterpret_cast<WPARAM>(dialogs_), 0);
+    Send(LPM_SETCOLOR, 1, 0);
+    Update();
+  }
+};
+
+TEST_F(PosterPreview, JointsAndTheirMarksSitAtTheTileFractions) {
+  const COLORREF red = RGB(255, 0, 0), black = RGB(0, 0, 0);
+  struct Case {
+    WORD code, tiles;
+  };
+  for (const Case& k : {Case{4, 2}, Case{9, 3}}) {
+    SCOPED_TRACE(k.tiles);
+    // The joints: red cut lines at the tile borders, 176 / tiles apart.
+    std::vector<LONG> joints;
+    for (int i = 1; i < k.tiles; ++i) joints.push_back(12 + 176 * i / k.tiles);
+    // The marks: on each joint, in each tile it crosses, at 1/n .. (n-1)/n
+    // of the tile for n tiles.
+    std::vector<LONG> marks;
+    for (int t = 0; t < k.tiles; ++t) {
+      const LONG a = 12 + 176 * t / k.tiles, b = 12 + 176 * (t + 1) / k.tiles;
+      for (int i = 1; i < k.tiles; ++i) marks.push_back(a + (b - a) * i / k.tiles);
+    }
+    for (BOOL withMarks : {FALSE, TRUE}) {
+      SCOPED_TRACE(withMarks);
+      Poster(k.code, k.tiles, withMarks);
+      for (LONG j : joints) {
+        EXPECT_EQ(Pixel(ctl_, j, 13), red) << "vertical joint " << j;
+        EXPECT_EQ(Pixel(ctl_, 13, j), red) << "horizontal joint " << j;
+      }
+      EXPECT_NE(Pixel(ctl_, joints[0] - 3, 13), red);
+      // A 10 x 10 square round each mark: its left and top sides 5 pixels off.
+      for (LONG j : joints)
+        for (LONG m : marks) {
+          EXPECT_EQ(Pixel(ctl_, j - 5, m) == black, bool(withMarks)) << j << ", " << m;
+          EXPECT_EQ(Pixel(ctl_, m, j - 5) == black, bool(withMarks)) << m << ", " << j;
+        }
+      // None halfway between two marks.
+      EXPECT_NE(Pixel(ctl_, joints[0] - 5, (marks[0] + 12) / 2), black);
+    }
+  }
 }
 
 TEST_F(LayoutPreview, WithoutStateItPaintsNothingAndCloses) {

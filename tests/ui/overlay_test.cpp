@@ -24,7 +24,10 @@
 #include "platform/user/shell/shell.h"
 #include "platform/user/testing/scripted_user.h"
 #include "platform/user/testing/snapshot.h"
+#include "platform/user/draw/draw.h"
+#include "platform/user/wm/draw_target.h"
 #include "platform/user/wm/message.h"
+#include "platform/user/wm/paint.h"
 #include "platform/win/wstr.h"
 #include "tests/platform/machine_root.h"
 #include "tests/ui/sheet_fixture.h"
@@ -368,6 +371,72 @@ TEST_F(OverlayTest, UpToFourAreChosenInSlotOrderAndCancelPutsThemBack) {
   EXPECT_EQ(RunOverlayDialog(), IDCANCEL);
   EXPECT_EQ(std::vector<DWORD>(slots, slots + 4), (std::vector<DWORD>{4, 16, 2, 0}));
   EXPECT_EQ(ctx_->ex->overlayMode, 1);
+}
+
+// Pixels of a window's client area in a colour, once what is pending is
+// painted.
+int PixelsOf(HWND w, COLORREF colour) {
+  UpdateWindow(GetAncestor(w, GA_ROOT));
+  WindowDrawTarget t{};
+  if (!GetWindowDrawTarget(w, true, &t)) return -1;
+  RECT r{};
+  GetClientRect(w, &r);
+  int n = 0;
+  for (LONG y = 0; y < r.bottom; ++y) {
+    const auto* row = static_cast<const BYTE*>(t.surface->pvScan0) + (t.origin.y + y) * t.surface->lDelta;
+    for (LONG x = 0; x < r.right; ++x) {
+      const DWORD p = reinterpret_cast<const DWORD*>(row)[t.origin.x + x];
+      n += RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p)) == colour;
+    }
+  }
+  return n;
+}
+
+// The arrow buttons are pictures: while they cannot be used they are drawn
+// embossed in the grey-text and highlight colours, and in their own navy
+// once a row they would move is selected.
+TEST_F(OverlayTest, TheArrowButtonsLookDisabledWhileTheyAre) {
+  Define(u"1", u"Alpha!1!0!");
+  OpenContext();
+  struct Seen {
+    bool enabled;
+    int navy, grey;
+  };
+  std::vector<Seen> add, remove;
+  const COLORREF navy = RGB(20, 30, 90);  // the arrows' colour (bitmaps 290 and 291)
+  auto seen = [&](HWND w) {
+    return Seen{IsWindowEnabled(w) != FALSE, PixelsOf(w, navy), PixelsOf(w, GetSysColor(COLOR_GRAYTEXT))};
+  };
+  auto look = [&](user::ScriptedUser& u) {
+    add.push_back(seen(item(u, 1313)));
+    remove.push_back(seen(item(u, 1314)));
+  };
+  step(look);  // nothing selected: both disabled
+  step([&](user::ScriptedUser& u) { ClickRow(u, item(u, 1321), 0); });
+  step(look);  // a definition selected: the add arrow
+  step([&](user::ScriptedUser& u) { u.Click(item(u, 1313)); });
+  step([&](user::ScriptedUser& u) { ClickRow(u, item(u, 1312), 0); });
+  step(look);  // a chosen overlay selected: the remove arrow
+  step([](user::ScriptedUser& u) { u.Click(item(u, IDCANCEL)); });
+  EXPECT_EQ(RunOverlayDialog(), IDCANCEL);
+  ASSERT_EQ(add.size(), 3u);
+  ASSERT_EQ(remove.size(), 3u);
+  const bool addEnabled[] = {false, true, false}, removeEnabled[] = {false, false, true};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(add[i].enabled, addEnabled[i]);
+    EXPECT_EQ(remove[i].enabled, removeEnabled[i]);
+    // Embossed while disabled: no navy, and grey beyond the face's edges
+    // that the enabled button has.
+    EXPECT_EQ(add[i].navy > 0, addEnabled[i]) << add[i].navy;
+    EXPECT_EQ(remove[i].navy > 0, removeEnabled[i]) << remove[i].navy;
+    if (!addEnabled[i]) {
+      EXPECT_GT(add[i].grey, add[1].grey);
+    }
+    if (!removeEnabled[i]) {
+      EXPECT_GT(remove[i].grey, remove[2].grey);
+    }
+  }
 }
 
 TEST_F(OverlayTest, ADeletedOverlaysKeyIsNeverGivenToAnother) {

@@ -6,14 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/locale/locale.h"
 #include "platform/profile/profile.h"
 #include "platform/res/res.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/listbox.h"
 #include "platform/user/shell/shell.h"
+#include "platform/user/testing/snapshot.h"
 #include "platform/win/wstr.h"
 #include "tests/ui/sheet_fixture.h"
 #include "ui/fonts/residentfonts.h"
+#include "ui/printer/printerevent.h"
 #include "ui/printer/settingsini.h"
 
 namespace {
@@ -274,6 +277,59 @@ TEST_F(PresetFontsTest, NoFontTableInTheDataFileKeepsTheUsersTable) {
                Click(2689), Click(kFonts), ClickIn(21), ClickIn(IDOK)});
   EXPECT_EQ(Section(), std::vector<std::string>{"DejaVu Serif=1"});
   EXPECT_EQ(Vl(out)->dm.dmTTOption, DMTT_DOWNLOAD);  // the font group's DEVMODE part still applies
+}
+
+// The shipped install: the drivers' data file is the table-resource file,
+// which holds the printers' resident fonts. Installing the printer writes
+// the model's default substitutions; the font dialog offers the fonts that
+// may replace a TrueType family (not the line-printer face, not the face of
+// the Japanese code page on this system) and stores a substitution.
+TEST_F(PresetFontsTest, TheShippedInstallHasItsResidentFontsAndTheirSubstitutions) {
+  printer_ = AddModelPrinter(u"P", kC35);
+  using Event = BOOL (*)(LPWSTR, INT, DWORD, LPARAM);
+  ASSERT_TRUE(Export<Event>("DrvPrinterEvent")(const_cast<LPWSTR>(u"P"), PRINTER_EVENT_INITIALIZE,
+                                               0, 0));
+  EXPECT_EQ(Section(), (std::vector<std::string>{"Arial=0", "Arial Narrow=1", "Times New Roman=2",
+                                                 "Courier New=3", "Symbol=4", "Wingdings=5"}));
+  std::vector<BYTE> in = DefaultSettings(u"P");
+  Vl(in)->ex.printModeSelect = 0;  // a mode that sends TrueType fonts
+  std::vector<std::u16string> offered;
+  int shownForSans = -1;
+  Run(in, {Tab(kJobOptions), Click(kFonts), Expect([&](user::ScriptedUser& u) {
+             HWND devices = u.Find(kDevices);
+             for (int i = 1; i < int(SendMessageW(devices, LB_GETCOUNT, 0, 0)); ++i) {
+               WCHAR t[64] = {};
+               SendMessageW(devices, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(t));
+               offered.push_back(t);
+             }
+           }),
+           PickIn(kFamilies, u"DejaVu Sans Mono"), Expect([&](user::ScriptedUser& u) {
+             shownForSans = int(SendMessageW(u.Find(kDevices), LB_GETCURSEL, 0, 0));
+           }),
+           PickIn(kDevices, u"Vellora Gothic"), ClickIn(IDOK)});
+  EXPECT_EQ(offered, (std::vector<std::u16string>{u"Helvetica", u"Helvetica Narrow", u"Times",
+                                                  u"Courier", u"Symbol", u"Dingbats",
+                                                  u"Vellora Gothic"}));
+  EXPECT_EQ(shownForSans, 0);  // no substitution of its own: download
+  EXPECT_EQ(Section(),
+            (std::vector<std::string>{"Arial=0", "Arial Narrow=1", "Times New Roman=2",
+                                      "Courier New=3", "Symbol=4", "Wingdings=5",
+                                      "DejaVu Sans Mono=6"}));
+  // Pictures of the dialog on the shipped install, to look at.
+  for (LCID lcid : {LCID(1033), LCID(1031)}) {
+    locale::SetUserDefault(lcid);
+    SetThreadLocale(lcid);
+    const std::string name = std::string("fontsubst1600_shipped_") + (lcid == 1033 ? "en" : "de");
+    Run(in, {Tab(kJobOptions), Click(kFonts), PickIn(kFamilies, u"DejaVu Sans Mono"),
+             Expect([&](user::ScriptedUser& u) {
+               std::string error;
+               EXPECT_TRUE(user::SnapshotWindow(u.Active(), SnapshotPath(name + ".png"), &error))
+                   << error;
+             }),
+             ClickIn(IDCANCEL)});
+  }
+  locale::SetUserDefault(1033);
+  SetThreadLocale(1033);
 }
 
 }  // namespace

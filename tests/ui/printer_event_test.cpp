@@ -52,6 +52,49 @@ TEST_F(PrinterEvent, FreshPrinterOfEachModelCarriesItsValues) {
   }
 }
 
+// Module names in the configuration file that lead out of the driver's
+// folder are never taken: the printer data name the driver's own modules,
+// the language strings come from the driver's string DLL, and a library
+// planted where the names lead is never loaded (its constructor would leave
+// a mark). Names that stay in the folder are taken as they stand.
+TEST_F(PrinterEvent, ModuleNamesThatLeaveTheDriversFolderAreNotTaken) {
+  const std::string planted = files::HostPath(files::SystemDirectory()) + "/Temp";
+  std::filesystem::create_directories(planted);
+  std::filesystem::copy_file(std::filesystem::path(std::getenv("VL_BUILD_BIN")) / "VLPLANT.DLL",
+                             planted + "/EVILLOC.DLL");
+  const std::string mark = root_ + "/mark";
+  ::setenv("VL_PLANTED_MARK", mark.c_str(), 1);
+  struct Case {
+    const char* item;      // the configuration file's line
+    const char16_t* value;  // the printer-data value it feeds
+    const char* want;
+  };
+  int n = 0;
+  for (const Case& c : {
+           Case{"StringResDLL=..\\..\\..\\Temp\\EVIL%s.DLL", u"DefaultFont", "Arial"},
+           Case{"StringResDLL=/tmp/EVIL%s.DLL", u"DefaultFont", "Arial"},
+           Case{"StringResDLL=C:EVIL%s.DLL", u"DefaultFont", "Arial"},
+           Case{"ColorModuleKernelModeFile=..\\..\\..\\Temp\\EVILLOC.DLL", u"ColorModule2",
+                "VARNCOLK.DLL"},
+           Case{"ColorModuleKernelModeFile=C:\\WINDOWS\\system32\\Temp\\EVILLOC.DLL",
+                u"ColorModule2", "VARNCOLK.DLL"},
+           Case{"ColorModuleKernelModeFile=OWNCOLK.DLL", u"ColorModule2", "OWNCOLK.DLL"},
+           Case{"JBIG_NT4=..\\EVILLOC.DLL", u"CompressModule2", "VARNJBGK.DLL"},
+           Case{"JBIG_W2k=sub/EVILLOC.DLL", u"CompressModule3", "VARNJBGU.DLL"},
+       }) {
+    SCOPED_TRACE(c.item);
+    const std::string dat = Slurp(DriverFile("VARN.DAT"));
+    SetDatItem(c.item);
+    const std::u16string name = u"P" + wstr::FromUtf8(std::to_string(++n));
+    HANDLE h = AddPrinter(name.c_str(), kC35);
+    ASSERT_TRUE(Initialise(name.c_str()));
+    EXPECT_EQ(Data(h)[c.value], Sz(c.want));
+    EXPECT_FALSE(std::filesystem::exists(mark)) << "the planted library ran";
+    Spit(DriverFile("VARN.DAT"), dat);
+  }
+  ::unsetenv("VL_PLANTED_MARK");
+}
+
 TEST_F(PrinterEvent, SecondInitialisationChangesNothing) {
   HANDLE h = AddPrinter(u"P", kC35);
   ASSERT_TRUE(Initialise(u"P"));
@@ -197,7 +240,7 @@ TEST_F(PrinterEvent, TheSettingsIniIsOpenedToEveryUser) {
   ASSERT_TRUE(Initialise(u"P"));
   struct stat st;
   ASSERT_EQ(::stat((root_ + "/C/WINDOWS/VARN.ini").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, mode_t(0666));
+  EXPECT_EQ(st.st_mode & 0777, mode_t(0664));
   auto rec = security::RecordedFileSecurity(u"C:\\WINDOWS\\Varn.ini");
   ASSERT_EQ(rec.dacl.size(), 3u);
   EXPECT_EQ(rec.dacl[0].sid, "S-1-5-32-544");
@@ -254,7 +297,7 @@ TEST_F(PrinterEvent, AForeignSettingsIniIsTakenOverThenOpened) {
   EXPECT_FALSE(security::PrivilegeEnabled(u"SeTakeOwnershipPrivilege")) << "put back";
   struct stat st;
   ASSERT_EQ(::stat((root_ + "/C/WINDOWS/VARN.ini").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, mode_t(0666));
+  EXPECT_EQ(st.st_mode & 0777, mode_t(0664));
   EXPECT_EQ(SecureSettingsIni(u"C:\\WINDOWS\\missing.ini"), 0);
 }
 

@@ -43,7 +43,7 @@ class PrinterSetUpTest : public ModelDataTest {
     d.cVersion = 2;
     d.pName = const_cast<LPWSTR>(model);
     d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
-    d.pDataFile = const_cast<LPWSTR>(u"VARN.DAT");
+    d.pDataFile = const_cast<LPWSTR>(u"VARNTBL.DLL");  // the installer's, with the resident fonts
     d.pConfigFile = const_cast<LPWSTR>(u"VARNPROP.DLL");
     d.pDependentFiles = deps.data();
     ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));

@@ -311,6 +311,77 @@ TEST_F(SetupPageTest, EachComboChangesTheSettingsAndItsConflictsAreAnswered) {
   }
 }
 
+// The Setup page checks its changes with the settings the Job options page
+// checks: a choice the Job options page took without a conflict is not
+// refused when the Setup page checks again. On the Color 3500 the finisher
+// feeds the other way (its capabilities say so), so staples on A4 from the
+// front tray into the stacker bin need no change of feed direction or bin.
+// (One-sided: this model's front tray cannot feed duplex.)
+TEST_F(SetupPageTest, ItChecksWhatTheJobOptionsPageAcceptedWithTheSameSettings) {
+  DWORD installed = 0x1 | 0x2 | 0x8;  // finisher, hard disk, duplex unit
+  DefaultSettings(u"C35");           // the device options written once
+  ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"DeviceOption"), REG_DWORD,
+                            reinterpret_cast<LPBYTE>(&installed), sizeof installed),
+            DWORD(ERROR_SUCCESS));
+  ASSERT_TRUE(info_.wFinisherType & 0x2);
+  const int front = SearchSource(&info_, 4);
+  ASSERT_GE(front, 0);
+  const int fullMedia = SearchMediatype(&info_, 11);  // every source, bin and finishing
+  ASSERT_GE(fullMedia, 0);
+  using Act = std::function<void(user::ScriptedUser&)>;
+  struct Case {
+    const char* name;
+    SHORT source;  // the source the sheet opens on
+    std::vector<Act> acts;
+  };
+  const Case cases[] = {
+      {"the front tray chosen", 1, {[&](user::ScriptedUser& u) { Pick(u, item(114), front); }}},
+      {"a media type chosen", 4, {[&](user::ScriptedUser& u) { Pick(u, item(116), fullMedia); }}},
+      {"the paper-feed dialog confirmed", 4,
+       {[&](user::ScriptedUser& u) { u.Click(item(117)); },
+        [&](user::ScriptedUser& u) {
+          ASSERT_NE(u.Active(), sheet_);
+          u.Click(u.Find(IDOK, u.Active()));
+        }}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<BYTE> in = DefaultSettings(u"C35");
+    Vl(in)->dm.dmPaperSize = 9;
+    Vl(in)->dm.dmDefaultSource = k.source;
+    Vl(in)->dm.dmDuplex = 1;  // the front tray feeds one side only
+    Vl(in)->ex.OutputBin = 0;
+    Vl(in)->ex.finishingMarks = 0;
+    std::vector<std::string> conflicts;
+    auto answer = [&](const char* where) {
+      return [&, where](user::ScriptedUser& u) {
+        if (HWND dlg = conflictDialog(u)) {
+          conflicts.push_back(where);
+          u.Click(u.Find(IDCANCEL, dlg));
+        }
+      };
+    };
+    first([&](user::ScriptedUser& u) { clickTab(u, 1); });
+    step([&](user::ScriptedUser& u) { Pick(u, item(242), 18); });  // the stacker bin
+    step(answer("job options: bin"));
+    step([&](user::ScriptedUser& u) { Pick(u, item(245), 1); });  // staple
+    step(answer("job options: staple"));
+    step([&](user::ScriptedUser& u) { clickTab(u, 0); });
+    for (const Act& a : k.acts) step(a);
+    step(answer("setup"));
+    step([&](user::ScriptedUser& u) {
+      ASSERT_EQ(u.Active(), sheet_) << "a dialog is still open";
+      u.Click(button(IDOK));
+    });
+    std::vector<BYTE> out = Open(in);
+    EXPECT_TRUE(conflicts.empty()) << conflicts.front();
+    EXPECT_EQ(Vl(out)->ex.OutputBin, 18);
+    EXPECT_EQ(Vl(out)->ex.finishingMarks, 1u);
+    EXPECT_EQ(Vl(out)->dm.dmDefaultSource, 4);
+    EXPECT_EQ(Vl(out)->ex.paperFeedFlags & 0x2, Vl(in)->ex.paperFeedFlags & 0x2);
+  }
+}
+
 TEST_F(SetupPageTest, UserDefinedPapersTakeTheirSizeAndUnitFromTheList) {
   // The shipped user papers: 276 "Index card 4 x 6 in", 101.6 x 152.4 mm,
   // shown in inches; 277 "Postcard 100 x 148 mm" in millimetres. The
@@ -469,9 +540,7 @@ TEST_F(SetupPageTest, TheConflictDialogShowsItsWarningSign) {
       picture = UINT(SendMessageW(sign, MBM_GETBITMAP, 0, 0));
       visible = IsWindowVisible(sign);
       std::string error;
-      EXPECT_TRUE(user::SnapshotWindow(dlg,
-                                       std::string(std::getenv("VL_BUILD_BIN")) +
-                                           "/snapshots/conflict2200_setup_" + lang + ".png",
+      EXPECT_TRUE(user::SnapshotWindow(dlg, SnapshotPath("conflict2200_setup_" + lang + ".png"),
                                        &error))
           << error;
       u.Click(u.Find(IDCANCEL, dlg));
@@ -632,6 +701,120 @@ TEST_F(PaperFeedTest, FitToAnOutputSizeStoresItsSizeAndTheCoverSheetItsSourceAnd
   EXPECT_EQ(x.CoverPrintThick, 0x44);
 }
 
+// The cover-sheet summary beside the tray picture names the source the
+// cover sheet comes from as the paper-feed dialog's list names it: every
+// tray of a printer with four trays, the front tray and automatic
+// selection, and every paper type, in English and German.
+TEST_F(PaperFeedTest, TheCoverSheetSummaryNamesTheSourceTheListShows) {
+  DWORD trays = 3;  // three optional trays: trays 1 to 4
+  DefaultSettings(u"C35");
+  ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"SourceOption"), REG_DWORD,
+                            reinterpret_cast<LPBYTE>(&trays), sizeof trays),
+            DWORD(ERROR_SUCCESS));
+  for (LCID lcid : {LCID(1033), LCID(1031)}) {
+    SCOPED_TRACE(lcid);
+    locale::SetUserDefault(lcid);
+    SetThreadLocale(lcid);
+    std::vector<BYTE> in = DefaultSettings(u"C35");
+    Vl(in)->ex.CoverPrint = 0;
+    std::vector<std::pair<std::u16string, std::u16string>> seen;  // {list entry, summary}
+    int entries = 0;
+    first([&](user::ScriptedUser& u) { u.Click(item(117)); });
+    step([&](user::ScriptedUser& u) {
+      entries = int(SendMessageW(u.Find(623, u.Active()), CB_GETCOUNT, 0, 0));
+      u.Click(u.Find(IDCANCEL, u.Active()));
+    });
+    Open(in, IDCANCEL);
+    ASSERT_GE(entries, 14);  // automatic, trays 1-4, the front tray, eight paper types
+    for (int i = 0; i < entries; ++i) {
+      first([&](user::ScriptedUser& u) { u.Click(item(117)); });
+      step([&, i](user::ScriptedUser& u) {
+        HWND dlg = u.Active();
+        u.Click(u.Find(621, dlg));  // cover sheet on
+        HWND list = u.Find(623, dlg);
+        u.PickItem(list, i);
+        seen.push_back({Text(list, i), u""});
+        u.Click(u.Find(IDOK, dlg));
+      });
+      step([&](user::ScriptedUser& u) {
+        WCHAR t[128] = {};
+        GetWindowTextW(item(33), t, 128);
+        seen.back().second = t;
+        u.Click(button(IDCANCEL));
+      });
+      Open(in, IDCANCEL);
+    }
+    const std::u16string prefix = std::u16string(lcid == 1033 ? u"Cover sheet" : u"Deckblatt") + u" : ";
+    ASSERT_EQ(seen.size(), size_t(entries));
+    for (const auto& [entry, summary] : seen) EXPECT_EQ(summary, prefix + entry);
+  }
+  locale::SetUserDefault(1033);
+  SetThreadLocale(1033);
+}
+
+// OK checks the paper that will print: fitted to a paper that cannot be
+// printed on both sides while duplex is on, it asks; the answer Cancel
+// refuses, and the dialog stays open with what was chosen in it. Then
+// either OK with the conflict's changes accepted takes the choice (duplex
+// off), or Cancel puts back what the dialog opened with and closes it.
+TEST_F(PaperFeedTest, ARefusedOkKeepsTheDialogOpenAndCancelStillCloses) {
+  const SHORT a6 = 70;  // cannot be printed on both sides
+  ASSERT_GE(SearchPaper(&info_, a6), 0);
+  ASSERT_FALSE(GetInternlPaperfSource(&info_, SearchPaper(&info_, a6)) & 0x100);
+  struct Case {
+    const char* name;
+    int then;  // IDOK (the conflict's changes accepted) or IDCANCEL
+    LONG fit, output;
+    SHORT duplex;
+  };
+  for (const Case& k : {Case{"then OK", IDOK, 1, a6, 1}, Case{"then Cancel", IDCANCEL, 0, 9, 2}}) {
+    SCOPED_TRACE(k.name);
+    std::vector<BYTE> in = DefaultSettings(u"C35");
+    Vl(in)->dm.dmPaperSize = 1;
+    Vl(in)->dm.dmDuplex = 2;
+    Vl(in)->ex.fitpage = 0;
+    Vl(in)->ex.outputPaperSize = 9;
+    int asked = 0;
+    bool stayedOpen = false, fitShown = false;
+    HWND feed = nullptr;
+    first([&](user::ScriptedUser& u) { u.Click(item(117)); });
+    step([&](user::ScriptedUser& u) {
+      feed = u.Active();
+      u.Click(u.Find(611, feed));  // fit to an output size
+    });
+    step([&](user::ScriptedUser& u) { Pick(u, u.Find(613, feed), a6); });
+    step([&](user::ScriptedUser& u) { u.Click(u.Find(IDOK, feed)); });
+    step([&](user::ScriptedUser& u) {
+      if (HWND dlg = conflictDialog(u)) {
+        ++asked;
+        u.Click(u.Find(IDCANCEL, dlg));
+      }
+    });
+    step([&](user::ScriptedUser& u) {
+      stayedOpen = u.Active() == feed && IsWindow(feed);
+      fitShown = IsDlgButtonChecked(feed, 611) == BST_CHECKED;
+      u.Click(u.Find(k.then, feed));
+    });
+    step([&](user::ScriptedUser& u) {
+      if (HWND dlg = conflictDialog(u)) {
+        ++asked;
+        u.Click(u.Find(IDOK, dlg));
+      }
+    });
+    step([&](user::ScriptedUser& u) {
+      ASSERT_EQ(u.Active(), sheet_) << "the paper-feed dialog is still open";
+      u.Click(button(IDOK));
+    });
+    std::vector<BYTE> out = Open(in);
+    EXPECT_EQ(asked, k.then == IDOK ? 2 : 1);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(fitShown);
+    EXPECT_EQ(Vl(out)->ex.fitpage & 0x1, k.fit);
+    EXPECT_EQ(Vl(out)->ex.outputPaperSize, k.output);
+    EXPECT_EQ(Vl(out)->dm.dmDuplex, k.duplex);
+  }
+}
+
 TEST_F(PaperFeedTest, LongEdgeFeedIsOfferedOnTheA3Model) {
   std::vector<BYTE> in = DefaultSettings(u"C35");
   Vl(in)->ex.paperFeedFlags = 0;
@@ -674,14 +857,11 @@ TEST_F(PaperFeedTest, PicturesInEnglishAndGerman) {
     locale::SetUserDefault(lcid);
     SetThreadLocale(lcid);
     const std::string lang = lcid == 1033 ? "en" : "de";
-    std::filesystem::create_directories(std::string(std::getenv("VL_BUILD_BIN")) + "/snapshots");
     std::vector<BYTE> in = DefaultSettings(u"C35");
     std::u16string label;
     first([&](user::ScriptedUser& u) {
       std::string error;
-      EXPECT_TRUE(user::SnapshotWindow(
-          sheet_, std::string(std::getenv("VL_BUILD_BIN")) + "/snapshots/setup100_" + lang + ".png",
-          &error))
+      EXPECT_TRUE(user::SnapshotWindow(sheet_, SnapshotPath("setup100_" + lang + ".png"), &error))
           << error;
       WCHAR t[64] = {};
       GetWindowTextW(item(111), t, 64);
@@ -692,10 +872,7 @@ TEST_F(PaperFeedTest, PicturesInEnglishAndGerman) {
     step([&](user::ScriptedUser& u) {
       HWND dlg = u.Active();
       std::string error;
-      EXPECT_TRUE(user::SnapshotWindow(
-          dlg,
-          std::string(std::getenv("VL_BUILD_BIN")) + "/snapshots/paperfeed600_" + lang + ".png",
-          &error))
+      EXPECT_TRUE(user::SnapshotWindow(dlg, SnapshotPath("paperfeed600_" + lang + ".png"), &error))
           << error;
       u.Click(u.Find(IDCANCEL, dlg));
     });

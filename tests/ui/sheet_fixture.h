@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/devmode.h"
@@ -75,6 +77,13 @@ class SheetTest : public PrinterSetUpTest {
     u.ClickAt(tab(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   }
   void step(std::function<void(user::ScriptedUser&)> f) { user_->WhenIdle(std::move(f)); }
+  // Where a picture of the test goes: the build's snapshots folder, made
+  // when it is not there yet.
+  static std::string SnapshotPath(const std::string& name) {
+    const std::string dir = std::string(std::getenv("VL_BUILD_BIN")) + "/snapshots";
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name;
+  }
 
   HMODULE dll_ = nullptr;
   std::unique_ptr<user::ScriptedUser> user_;

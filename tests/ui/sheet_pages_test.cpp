@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/locale/locale.h"
+#include "platform/user/controls/combobox.h"
 #include "platform/user/testing/snapshot.h"
 #include "platform/win/wstr.h"
 #include "tests/ui/sheet_fixture.h"
@@ -85,6 +86,110 @@ TEST_F(SheetTest, TheDevicePageOpensWithItsControlsInEnglishAndGerman) {
     EXPECT_EQ(user_->PendingSteps(), 0u);
   }
   SetThreadLocale(1033);
+}
+
+// The sheet opened through the spooler's settings call on in (when given),
+// the steps run, then OK; the settings that come out.
+class SheetRun : public SheetTest {
+ protected:
+  void SetUp() override {
+    SheetTest::SetUp();
+    if (HasFatalFailure()) return;
+    AddModelPrinter(u"C35", kC35);
+  }
+  std::vector<BYTE> Run(const std::vector<std::function<void(user::ScriptedUser&)>>& steps,
+                        std::vector<BYTE>* in = nullptr) {
+    for (const auto& s : steps) step(s);
+    step([this](user::ScriptedUser& u) { u.Click(button(IDOK)); });
+    std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
+    EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"C35"), Dm(out),
+                                  in ? Dm(*in) : nullptr,
+                                  DM_IN_PROMPT | DM_OUT_BUFFER | (in ? DM_IN_BUFFER : 0)),
+              IDOK);
+    EXPECT_EQ(user_->PendingSteps(), 0u);
+    return out;
+  }
+  // Saves the current settings as a preset named name from the Setup page.
+  std::vector<BYTE> SavePreset(const std::u16string& name) {
+    return Run({[](user::ScriptedUser& u) { u.Click(u.Find(142)); },
+                [name](user::ScriptedUser& u) { u.Type(u.Find(2111), name); },
+                [](user::ScriptedUser& u) { u.Click(u.Find(IDOK)); }});
+  }
+  int PresetEntry(const std::u16string& name) {
+    return int(SendDlgItemMessageW(currentPage(), 141, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                   reinterpret_cast<LPARAM>(name.c_str())));
+  }
+};
+
+// Showing a page fills its controls from the settings; that is no change of
+// the user's, so the preset the settings came with stays selected, on every
+// page, whether it is shown first or after a set was chosen on it.
+TEST_F(SheetRun, ShowingAPageKeepsThePresetSelected) {
+  std::vector<BYTE> b = SavePreset(u"B");
+  ASSERT_EQ(Vl(b)->ex.presetIndex, 2);
+  std::vector<BYTE> defaults = DefaultSettings(u"C35");
+  ASSERT_EQ(Vl(defaults)->ex.presetIndex, 0);
+  struct Case {
+    int tab;
+    bool startOnB;  // the settings come with set B selected, else the defaults
+    bool pickB;     // the user chooses B on the page once it is shown
+    SHORT expected;
+  };
+  for (const Case& k : {Case{0, false, false, 0}, Case{1, false, false, 0},
+                        Case{2, false, false, 0}, Case{0, true, false, 2}, Case{1, true, false, 2},
+                        Case{2, true, false, 2}, Case{0, false, true, 2},
+                        Case{2, false, true, 2}}) {  // the Job options page has no preset list
+    SCOPED_TRACE(testing::Message() << "page " << k.tab << (k.startOnB ? ", opened on B" : "")
+                                    << (k.pickB ? ", B picked" : ""));
+    std::vector<BYTE> in = k.startOnB ? b : defaults;
+    std::vector<BYTE> out = Run(
+        {[&, k](user::ScriptedUser& u) { clickTab(u, k.tab); },
+         [&, k](user::ScriptedUser& u) {
+           if (k.pickB) u.PickItem(GetDlgItem(currentPage(), 141), PresetEntry(u"B"));
+         },
+         // The page shown once more after the others: it is filled again.
+         [&, k](user::ScriptedUser& u) { clickTab(u, (k.tab + 1) % 3); },
+         [&, k](user::ScriptedUser& u) { clickTab(u, k.tab); }},
+        &in);
+    EXPECT_EQ(Vl(out)->ex.presetIndex, k.expected);
+    EXPECT_EQ(std::u16string(Vl(out)->ex.presetName), k.expected == 2 ? u"B" : u"Printer defaults");
+  }
+}
+
+// Restore all (21) puts every group of settings back to the model's
+// defaults, from whichever page it is pressed on.
+TEST_F(SheetRun, RestoreAllOnEveryPageRestoresEveryGroup) {
+  const std::vector<BYTE> defaults = DefaultSettings(u"C35");
+  const VLDEVMODE& d = *reinterpret_cast<const VLDEVMODE*>(defaults.data());
+  std::vector<BYTE> changed = defaults;
+  VLDEVMODE& c = *Vl(changed);
+  c.dm.dmPaperSize = d.dm.dmPaperSize == 9 ? 1 : 9;  // Setup page
+  c.dm.dmDuplex = 1;
+  c.dm.dmCopies = 7;  // Job options page
+  c.dm.dmOrientation = 2;
+  c.dm.dmPrintQuality = -1;
+  c.ex.colorBrightness = 20;  // Image page
+  c.ex.halftone = SHORT(d.ex.halftone == 1 ? 2 : 1);
+  c.ex.watermarkFlags = WORD(d.ex.watermarkFlags ^ 0x1);  // a dialog's group
+  for (int tab : {0, 1, 2}) {
+    SCOPED_TRACE(tab);
+    std::vector<BYTE> in = changed;
+    std::vector<BYTE> out = Run({[&, tab](user::ScriptedUser& u) { clickTab(u, tab); },
+                                 [&](user::ScriptedUser& u) { u.Click(GetDlgItem(currentPage(), 21)); }},
+                                &in);
+    const VLDEVMODE& o = *Vl(out);
+    EXPECT_EQ(o.dm.dmPaperSize, d.dm.dmPaperSize);
+    EXPECT_EQ(o.dm.dmDuplex, d.dm.dmDuplex);
+    EXPECT_EQ(o.dm.dmCopies, d.dm.dmCopies);
+    EXPECT_EQ(o.dm.dmOrientation, d.dm.dmOrientation);
+    EXPECT_EQ(o.dm.dmPrintQuality, d.dm.dmPrintQuality);
+    EXPECT_EQ(o.ex.colorBrightness, d.ex.colorBrightness);
+    EXPECT_EQ(o.ex.halftone, d.ex.halftone);
+    EXPECT_EQ(o.ex.watermarkFlags & 0x3, d.ex.watermarkFlags & 0x3);
+    // The Setup page found the settings unlike the defaults when the sheet
+    // opened; the restored ones stay the current settings.
+    EXPECT_EQ(o.ex.presetIndex, 1);
+  }
 }
 
 }  // namespace

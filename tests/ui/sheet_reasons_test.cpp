@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/registry/registry.h"
 #include "platform/spool/printerdata.h"
 #include "platform/svc/svc.h"
 #include "tests/ui/sheet_fixture.h"
@@ -234,7 +235,17 @@ TEST_F(SheetReasons, DeviceSheetReportsWhatItWroteAndAFailedWrite) {
 
 // Closing the device sheet of a shared printer registers the loader service;
 // on NT 4.0 a watch thread does it after the printer's change.
-class SharedDeviceSheet : public SheetReasons, public ::testing::WithParamInterface<DWORD> {};
+class SharedDeviceSheet : public SheetReasons, public ::testing::WithParamInterface<DWORD> {
+ protected:
+  // A watch thread keeps a handle on its printer until it has done its work;
+  // the machine root goes only after the last one is closed.
+  void TearDown() override {
+    for (const char16_t* name : {u"Shared", u"Remote"})
+      for (int i = 0; i < 500 && spool::OpenHandlesOn(name) > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    SheetReasons::TearDown();
+  }
+};
 
 TEST_P(SharedDeviceSheet, RegistersTheLoaderServiceOnClosing) {
   win::SetSystemVersion(GetParam(), 0, 1381, VER_PLATFORM_WIN32_NT);
@@ -247,6 +258,48 @@ TEST_P(SharedDeviceSheet, RegistersTheLoaderServiceOnClosing) {
   for (int i = 0; i < 300 && !svc::Find(u"VarnSens"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(svc::Find(u"VarnSens"));
+}
+
+// A shared connection to another machine's printer gets no service here, as
+// the printer event gives it none. On NT 4.0 a local shared printer closed
+// after it shows that the watches have run: the remote printer's change
+// comes first, the local one's watch waits its whole second.
+TEST_P(SharedDeviceSheet, AConnectionToAnotherMachinesPrinterGetsNoService) {
+  win::SetSystemVersion(GetParam(), 0, 1381, VER_PLATFORM_WIN32_NT);
+  HANDLE remote = AddPrinter(u"Remote", kC35, PRINTER_ATTRIBUTE_SHARED, u"remote");
+  spool::ServeFromOtherMachine(u"Remote", u"\\\\other");
+  struct Local {
+    ~Local() { spool::ServeFromOtherMachine(u"Remote", u""); }
+  } local;
+  auto closeSheet = [&](HANDLE printer, const char16_t* name) {
+    DEVICEPROPERTYHEADER h{sizeof h, 0, printer, const_cast<LPWSTR>(name)};
+    PROPSHEETUI_INFO info = Info(reinterpret_cast<LPARAM>(&h));
+    ASSERT_EQ(Reason(dev_, &info, PROPSHEETUI_REASON_INIT, 0), 1);
+    ASSERT_EQ(Reason(dev_, &info, PROPSHEETUI_REASON_DESTROY, 1), 1);
+  };
+  closeSheet(remote, u"Remote");
+  PRINTER_INFO_2W change{};
+  change.pShareName = const_cast<LPWSTR>(u"remote");
+  change.pComment = const_cast<LPWSTR>(u"changed");
+  change.Attributes = PRINTER_ATTRIBUTE_SHARED;
+  ASSERT_TRUE(SetPrinterW(remote, 2, reinterpret_cast<LPBYTE>(&change), 0));
+  HANDLE shared = AddPrinter(u"Shared", kC22, PRINTER_ATTRIBUTE_SHARED, u"share");
+  closeSheet(shared, u"Shared");
+  auto registered = [](const char16_t* driver) {
+    HKEY k = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Services\\VarnSens\\Printers",
+                      0, KEY_READ, &k) != ERROR_SUCCESS)
+      return false;
+    DWORD type = 0, v = 0, size = sizeof v;
+    const bool found = RegQueryValueExW(k, driver, nullptr, &type, reinterpret_cast<LPBYTE>(&v),
+                                        &size) == ERROR_SUCCESS;
+    RegCloseKey(k);
+    return found;
+  };
+  for (int i = 0; i < 300 && !registered(kC22); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(registered(kC22)) << "the local printer's driver";
+  EXPECT_FALSE(registered(kC35)) << "the remote printer's driver";
 }
 INSTANTIATE_TEST_SUITE_P(Versions, SharedDeviceSheet, ::testing::Values(DWORD(5), DWORD(4)));
 

@@ -43,6 +43,7 @@ class FakeDesktop final : public user::present::Desktop {
     windows[id].rect = RECT{x, y, x + w, y + h};
   }
   void SetTitle(uint32_t id, const std::u16string& t) override { windows[id].title = t; }
+  void Activate(uint32_t id) override { activated.push_back(id); }
   void Show(uint32_t id, const uint32_t*, int, int, int, const DesktopRect& r) override {
     shows.push_back({id, r});
   }
@@ -123,6 +124,7 @@ class FakeDesktop final : public user::present::Desktop {
 
   std::map<uint32_t, ShownWindow> windows;
   std::vector<std::pair<uint32_t, DesktopRect>> shows;
+  std::vector<uint32_t> activated;  // the windows the presenter gave the focus to
 
  private:
   std::deque<Step> steps_;
@@ -342,6 +344,53 @@ TEST_F(PresentTest, CloseMoveAndExposeFromTheDesktop) {
     f.send(close);
   });
   EXPECT_EQ(run(std::move(steps), &seen, &d), IDCANCEL);
+}
+
+// A window that opens in front and closes again: the desktop's focus goes to
+// it and back to the dialog, whose keys then work as before.
+TEST_F(PresentTest, TheDesktopFocusFollowsTheActiveWindow) {
+  Seen seen;
+  FakeDesktop* d = nullptr;
+  uint32_t dialogId = 0, otherId = 0;
+  HWND other = nullptr;
+  std::deque<FakeDesktop::Step> steps;
+  steps.push_back([&](FakeDesktop& f) {
+    HWND dlg = GetActiveWindow();
+    dialogId = f.idOf(dlg);
+    EXPECT_EQ(f.activated, std::vector<uint32_t>{dialogId});
+    other = CreateWindowExW(0, u"Static", u"In front", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40,
+                            200, 100, dlg, nullptr, nullptr, nullptr);
+    SetActiveWindow(other);
+  });
+  steps.push_back([&](FakeDesktop& f) {
+    otherId = f.idOf(other);
+    ASSERT_NE(otherId, 0u);
+    EXPECT_EQ(f.activated.back(), otherId);
+    DestroyWindow(other);
+  });
+  steps.push_back([&](FakeDesktop& f) {
+    EXPECT_EQ(f.activated, (std::vector<uint32_t>{dialogId, otherId, dialogId}));
+    f.key(VK_ESCAPE, true);
+    f.key(VK_ESCAPE, false);
+  });
+  EXPECT_EQ(run(std::move(steps), &seen, &d), IDCANCEL);
+}
+
+// A close request (the program's answer to Ctrl+C or a termination) closes
+// the window in front as Cancel does, and then the one behind it.
+TEST_F(PresentTest, ACloseRequestCancelsTheWindowsInFront) {
+  Seen seen;
+  FakeDesktop* d = nullptr;
+  std::deque<FakeDesktop::Step> steps;
+  steps.push_back([&](FakeDesktop& f) {
+    f.click(GetDlgItem(GetActiveWindow(), 101));
+    f.typeKey('Q', u"q");
+  });
+  steps.push_back([&](FakeDesktop&) { user::present::RequestClose(); });
+  // Turns of the loop in which the request is carried out.
+  for (int i = 0; i < 3; ++i) steps.push_back([](FakeDesktop&) {});
+  EXPECT_EQ(run(std::move(steps), &seen, &d), IDCANCEL);
+  EXPECT_EQ(seen.name, u"q");
 }
 
 TEST_F(PresentTest, NoDisplayMeansNoPresenter) {

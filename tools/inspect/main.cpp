@@ -1,9 +1,11 @@
 // vl-inspect: checks a printer job file block by block, prints every page's
 // summary and, with --png DIR, draws each page as DIR/page-NNN.png.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tools/jobfile/job_summary.h"
 #include "tools/jobfile/page_png.h"
@@ -11,35 +13,77 @@
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: vl-inspect [--strict] [--png DIR] JOBFILE\n"
-               "  --strict   no application (passthrough) bytes between blocks\n"
-               "  --png DIR  write every page as DIR/page-NNN.png\n");
+const char kUsage[] =
+    "usage: vl-inspect [--strict] [--png DIR] JOBFILE\n"
+    "Checks a job file block by block, prints a summary of every page and, with\n"
+    "--png, draws each page. JOBFILE - reads the job from standard input.\n"
+    "  --strict   no application (passthrough) bytes between blocks\n"
+    "  --png DIR  write every page as DIR/page-NNN.png\n";
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "vl-inspect: %s\nTry 'vl-inspect --help' for more information.\n",
+               message.c_str());
   return 2;
+}
+
+// The whole file, or standard input for "-"; false with the system's reason.
+bool readAll(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+  const bool standardInput = path == "-";
+  std::FILE* f = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+  if (!f) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  uint8_t buffer[65536];
+  size_t n;
+  errno = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    bytes->insert(bytes->end(), buffer, buffer + n);
+  const bool failed = std::ferror(f);
+  const int err = errno;
+  if (!standardInput) std::fclose(f);
+  if (failed) *error = std::strerror(err ? err : EIO);
+  return !failed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string path, pngDir;
+  bool havePath = false;
   vl::jobfile::ParseOptions options;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--png") {
+      if (i + 1 >= argc) return usageError("--png needs a value");
       pngDir = argv[++i];
-    } else if (std::strcmp(argv[i], "--strict") == 0) {
+    } else if (a == "--strict") {
       options.allowPassthrough = false;
-    } else if (argv[i][0] == '-' || !path.empty()) {
-      return usage();
+    } else if (a.size() > 1 && a[0] == '-') {
+      return usageError("unknown option " + a);
+    } else if (havePath) {
+      return usageError("one job file at a time, not also " + a);
     } else {
-      path = argv[i];
+      path = a;
+      havePath = true;
     }
   }
-  if (path.empty()) return usage();
+  if (!havePath) return usageError("no job file given");
+  if (path.empty()) return usageError("the job file name is empty");
 
-  const vl::jobfile::ParseResult parsed = vl::jobfile::parseJobFile(path, options);
+  const std::string name = path == "-" ? "standard input" : path;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!readAll(path, &bytes, &error)) {
+    std::fprintf(stderr, "vl-inspect: cannot read %s: %s\n", name.c_str(), error.c_str());
+    return 1;
+  }
+  const vl::jobfile::ParseResult parsed = vl::jobfile::parseJob(std::move(bytes), options);
   if (!parsed.ok) {
-    std::fprintf(stderr, "vl-inspect: %s: malformed job: %s\n", path.c_str(),
+    std::fprintf(stderr, "vl-inspect: %s: malformed job: %s\n", name.c_str(),
                  parsed.error.message().c_str());
     return 1;
   }
@@ -47,6 +91,11 @@ int main(int argc, char** argv) {
   if (!pngDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(pngDir, ec);
+    if (ec) {
+      std::fprintf(stderr, "vl-inspect: cannot make the folder %s: %s\n", pngDir.c_str(),
+                   ec.message().c_str());
+      return 1;
+    }
   }
   int status = 0;
   for (size_t i = 0; i < parsed.job.pages.size(); ++i) {
@@ -57,7 +106,7 @@ int main(int argc, char** argv) {
     if (pngDir.empty() && !blank) continue;
     const vl::jobfile::DecodeResult decoded = vl::jobfile::decodePage(parsed.job, page);
     if (!decoded.ok) {
-      std::fprintf(stderr, "vl-inspect: %s: page %zu does not decode: %s\n", path.c_str(), i + 1,
+      std::fprintf(stderr, "vl-inspect: %s: page %zu does not decode: %s\n", name.c_str(), i + 1,
                    decoded.error.c_str());
       status = 1;
       continue;
@@ -66,20 +115,20 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "vl-inspect: %s: page %zu has ink but its footer (offset %zu) marks it blank, "
                    "so the printer may drop it\n",
-                   path.c_str(), i + 1, page.endOffset);
+                   name.c_str(), i + 1, page.endOffset);
       status = 1;
     }
     if (pngDir.empty()) continue;
-    char name[32];
-    std::snprintf(name, sizeof name, "page-%03zu.png", i + 1);
-    const std::string file = (std::filesystem::path(pngDir) / name).string();
-    const std::string error = vl::inspect::writePagePng(file, decoded.planes);
-    if (!error.empty()) {
-      std::fprintf(stderr, "vl-inspect: %s\n", error.c_str());
+    char file[32];
+    std::snprintf(file, sizeof file, "page-%03zu.png", i + 1);
+    const std::string out = (std::filesystem::path(pngDir) / file).string();
+    const std::string err = vl::inspect::writePagePng(out, decoded.planes);
+    if (!err.empty()) {
+      std::fprintf(stderr, "vl-inspect: %s\n", err.c_str());
       status = 1;
       continue;
     }
-    std::printf("page %zu drawn to %s\n", i + 1, file.c_str());
+    std::printf("page %zu drawn to %s\n", i + 1, out.c_str());
   }
   return status;
 }

@@ -1,7 +1,9 @@
 #include "tools/jobfile/job_summary.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 namespace vl::jobfile {
 namespace {
@@ -16,15 +18,84 @@ void add(std::string& out, const char* format, ...) {
   out += text;
 }
 
-const char* modeName(uint32_t mode) {
-  switch (mode) {
-    case kMode300:
-      return "300 dpi";
-    case kMode600:
-      return "600/1200 dpi";
-    default:
-      return "600 x 1200 dpi";
+// Papers by their PJL name, in millimetres; the custom sizes carry theirs in
+// the settings.
+struct PjlPaper {
+  const char* name;
+  double width, length;
+};
+constexpr PjlPaper kPapers[] = {
+    {"A3", 297, 420},
+    {"A4", 210, 297},
+    {"A5", 148, 210},
+    {"A6", 105, 148},
+    {"B4", 257, 364},
+    {"B5", 182, 257},
+    {"LETTER", 215.9, 279.4},
+    {"LEGAL", 215.9, 355.6},
+    {"LEGAL13", 215.9, 330.2},
+    {"LEGAL135", 215.9, 342.9},
+    {"EXECUTIVE", 184.1, 266.7},
+    {"TABLOID", 279.4, 431.8},
+    {"TABLOIDEXTRA", 304.8, 457.2},
+    {"A3NOBI", 329, 483},
+    {"JPOST", 100, 148},
+    {"JPOSTD", 200, 148},
+    {"DL", 110, 220},
+    {"C4", 229, 324},
+    {"C5", 162, 229},
+    {"COM9", 98.4, 225.4},
+    {"COM10", 104.8, 241.3},
+    {"MONARCH", 98.4, 190.5},
+};
+
+// The paper of the settings in force for the page, in millimetres; false
+// when the settings name none or one of unknown size.
+bool paperSize(const Job& job, const Page& page, double* width, double* length) {
+  const PjlBlock* b = settingsFor(job, page);
+  if (!b) return false;
+  auto value = [&](const char* key) -> const std::string* {
+    auto it = b->settings.find(key);
+    return it == b->settings.end() ? nullptr : &it->second;
+  };
+  const std::string* x = value("VYRXDIMENSIONMILLIMETER");
+  const std::string* y = value("VYRYDIMENSIONMILLIMETER");
+  if (x && y) {
+    *width = std::atof(x->c_str());
+    *length = std::atof(y->c_str());
+    return *width > 0 && *length > 0;
   }
+  const std::string* name = value("PAPER");
+  if (!name) return false;
+  for (const PjlPaper& p : kPapers)
+    if (*name == p.name) {
+      *width = p.width;
+      *length = p.length;
+      return true;
+    }
+  return false;
+}
+
+// Mode 0x11 serves 600 and 1200 dpi alike: the planes tell them apart by
+// how many pixels they hold for the paper's printable area (the paper less
+// the printer's margin of 1/6 inch on each side), whichever way it is fed.
+std::string resolutionName(const Job& job, const Page& page) {
+  const PlaneHeader& f = page.planes[0];
+  if (f.mode == kMode300) return "300 dpi";
+  if (f.mode == kMode600x1200) return "600 x 1200 dpi";
+  double width = 0, length = 0;
+  if (f.mode == kMode600 && paperSize(job, page, &width, &length)) {
+    const double margins = 2 * 25.4 / 6;
+    const double inches2 = (width - margins) * (length - margins) / (25.4 * 25.4);
+    const double pixels = double(f.width) * double(f.bih.yd);
+    if (inches2 > 0 && pixels > 0) {
+      const double dpi = std::sqrt(pixels / inches2);
+      // Within half a step of either: no other resolution fits so near.
+      if (dpi > 600 / 1.5 && dpi < 848.5) return "600 dpi";
+      if (dpi >= 848.5 && dpi < 1200 * 1.5) return "1200 dpi";
+    }
+  }
+  return "600 or 1200 dpi";
 }
 
 const char* sideName(uint32_t side) {
@@ -59,8 +130,8 @@ std::string printable(const std::string& line) {
 
 std::string summarize(const Job& job) {
   std::string out;
-  add(out, "job: %zu bytes, %zu PJL blocks, %zu pages\n", job.bytes.size(), job.pjl.size(),
-      job.pages.size());
+  add(out, "job: %zu bytes, %zu PJL block%s, %zu page%s\n", job.bytes.size(), job.pjl.size(),
+      job.pjl.size() == 1 ? "" : "s", job.pages.size(), job.pages.size() == 1 ? "" : "s");
   size_t nextPjl = 0;
   auto pjlUpTo = [&](size_t offset) {
     for (; nextPjl < job.pjl.size() && job.pjl[nextPjl].offset <= offset; ++nextPjl) {
@@ -86,7 +157,7 @@ std::string summarize(const Job& job) {
     else
       add(out, ", no page header");
     add(out, "\n  %s, %s, %s stripes%s, %u x %u pixels (%u bytes per line)\n",
-        page.colour() ? "colour (C, M, Y, K)" : "monochrome (K)", modeName(f.mode),
+        page.colour() ? "colour (C, M, Y, K)" : "monochrome (K)", resolutionName(job, page).c_str(),
         f.coded ? "JBIG-coded" : "raw", sideName(f.side()), f.width, f.bih.yd, f.width / 8);
     for (const PlaneHeader& h : page.planes) {
       size_t stripes = 0, bytes = 0;

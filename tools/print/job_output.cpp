@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/files/temp_files.h"
+
 namespace vl::print {
 
 namespace fs = std::filesystem;
@@ -41,15 +43,16 @@ bool FollowLinks(fs::path p, fs::path* end, std::string* error) {
   return false;
 }
 
-// A new empty file from a mkstemps pattern ending in suffix; its name, or
-// empty with errno set.
-std::string MakeTemp(std::string pattern, int suffix) {
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkstemps(name.data(), suffix);
+// A new empty temporary file beside target, made exclusively and named so
+// that a later run removes it when this one is killed; its name, or empty
+// with errno set. The leftovers of ended runs in the folder go first.
+std::string MakeTemp(const std::string& target, std::string_view suffix) {
+  files::RemoveDeadTempsOnce(target);
+  std::string name;
+  const int fd = files::CreateTempBeside(target, suffix, &name);
   if (fd < 0) return "";
   ::close(fd);
-  return name.data();
+  return name;
 }
 
 mode_t NewFileMode() {
@@ -144,9 +147,9 @@ bool PrepareOutput(const std::string& given, JobOutput* out, std::string* error)
     std::error_code ec;
     fs::path tmp = fs::temp_directory_path(ec);
     if (ec) tmp = "/tmp";
-    out->spool = MakeTemp((tmp / "vl-print-XXXXXX.prn").string(), 4);
+    out->spool = MakeTemp((tmp / "vl-print").string(), ".prn");
   } else {
-    out->spool = MakeTemp(out->target + ".XXXXXX.part", 5);
+    out->spool = MakeTemp(out->target, ".part");
   }
   if (out->spool.empty()) {
     *error = "cannot write " + given + ": " + Why(errno);

@@ -1,11 +1,23 @@
 #include "tools/print/model_lists.h"
 
+#include <cstdio>
+
 #include "model/paperlookup.h"
 #include "model/printerlookup.h"
 #include "model/records.h"
 #include "platform/win/wstr.h"
 
 namespace vl::print {
+
+int ListModels(const char* program) {
+  std::vector<std::string> models = ShippedModels();
+  if (models.empty()) {
+    std::fprintf(stderr, "%s: no shipped models found (set VL_DATA_DIR)\n", program);
+    return 1;
+  }
+  for (const auto& m : models) std::printf("%s\n", m.c_str());
+  return 0;
+}
 
 std::vector<PaperRow> ModelPapers(const std::u16string& model) {
   std::vector<PaperRow> rows;

@@ -10,6 +10,10 @@
 
 namespace vl::print {
 
+// Prints the shipped models, one a line, as --list-models does; 1 with the
+// reason on standard error, after "program: ", when there are none.
+int ListModels(const char* program);
+
 struct PaperRow {
   int id = 0;
   std::string name;

@@ -19,6 +19,7 @@
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/print/images.h"
 #include "tools/print/job_output.h"
+#include "tools/print/model_lists.h"
 #include "tools/print/pages.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
@@ -111,10 +112,7 @@ std::string WritePreviews(const std::string& job, const std::string& dir, bool l
 }  // namespace
 
 int ListModels() {
-  std::vector<std::string> models = ShippedModels();
-  if (models.empty()) return Fail("no shipped models found (set VL_DATA_DIR)");
-  for (const auto& m : models) std::printf("%s\n", m.c_str());
-  return 0;
+  return ListModels("vl-print");
 }
 
 int ListPapers(const std::string& model) {
@@ -216,9 +214,12 @@ int RunPrint(const Options& o) {
   DOCINFOW di{};
   di.cbSize = sizeof di;
   di.lpszDocName = wideDoc.c_str();
-  // A booklet's pages go through the printer's print processor, which plays
-  // them in the order of the folded sheets.
-  if (o.booklet) di.lpszDatatype = kEmfDatatype;
+  // A booklet's, a poster's and a watermarked document's pages go through
+  // the printer's print processor, which plays them in the order of the
+  // folded sheets, over the poster's sheets, with the watermark.
+  if (o.booklet || dm.ex.dwFinishingMode == 1 || dm.ex.dwFinishingMode == 2 ||
+      (dm.ex.watermarkFlags & VLWM_CHOSEN))
+    di.lpszDatatype = kEmfDatatype;
   if (StartDocW(dc, &di) <= 0) {
     DeleteDC(dc);
     return cleanup("the job cannot be started");

@@ -1,17 +1,23 @@
 #include "tools/print/printer_setup.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "model/datfile.h"
+#include "model/userpaper.h"
 #include "model/modeltable.h"
 #include "model/papernames.h"
 #include "model/printerlookup.h"
 #include "model/records.h"
 #include "platform/eng/driver_host.h"
+#include "platform/files/bare_name.h"
 #include "platform/files/files.h"
+#include "platform/files/temp_files.h"
 #include "platform/spool/spool.h"
 #include "platform/win/wstr.h"
 #include "ui/docevent/overlaydata.h"
@@ -47,10 +53,12 @@ std::string ReadWhole(const fs::path& path, bool* ok) {
   return bytes;
 }
 
-// Puts a driver file in place when the installed one differs from it. The
-// new file is written beside the old one and renamed over it, so a process
-// reading or running the installed file never sees half of one.
-bool InstallFile(const fs::path& from, const fs::path& to, std::string* error) {
+// Puts a driver file in place when the installed one differs from it (a
+// program also when it could not be run). The new file is written beside
+// the old one and renamed over it, so a process reading or running the
+// installed file never sees half of one.
+bool InstallFile(const fs::path& from, const fs::path& to, std::string* error,
+                 bool program = false) {
   bool ok = false;
   const std::string bytes = ReadWhole(from, &ok);
   if (!ok) {
@@ -59,10 +67,11 @@ bool InstallFile(const fs::path& from, const fs::path& to, std::string* error) {
   }
   bool installed = false;
   std::error_code ec;
-  if (fs::file_size(to, ec) == bytes.size() && !ec && ReadWhole(to, &installed) == bytes &&
-      installed)
+  const bool runnable = !program || ::access(to.c_str(), X_OK) == 0;
+  if (runnable && fs::file_size(to, ec) == bytes.size() && !ec &&
+      ReadWhole(to, &installed) == bytes && installed)
     return true;
-  if (int err = files::WriteHostFileAtomic(to.string(), bytes); err != 0) {
+  if (int err = files::WriteHostFileAtomic(to.string(), bytes, program ? 0755 : 0644); err != 0) {
     *error = "cannot copy " + from.string() + ": " + std::strerror(err);
     return false;
   }
@@ -70,6 +79,20 @@ bool InstallFile(const fs::path& from, const fs::path& to, std::string* error) {
 }
 
 bool CopyPrintProcessors(const std::string& bin, const fs::path& driverDir, std::string* error);
+
+// The files the driver's record names beside its driver, data and
+// configuration files: the module DLLs, the capability file, and the
+// sensor-density loader service's program and the sensor-density DLL it
+// and the interface DLL load.
+constexpr const char* kDependentFiles[] = {"VARNJBGK.DLL", "VARNCOLK.DLL", "VARNENHK.DLL",
+                                           "VARN.CAP",     "VARNSENS.EXE", "VARNSENS.DLL"};
+
+// The list as the record holds it: NUL-separated, a second NUL at the end.
+std::u16string DependentFileList() {
+  std::u16string list;
+  for (const char* name : kDependentFiles) list += wstr::FromUtf8(name) + u'\0';
+  return list;
+}
 
 // The driver's files: the model data from the data folder, the table
 // resource, the interface DLL and the module DLLs from beside the engine.
@@ -90,13 +113,20 @@ bool CopyDriverFiles(std::string* error) {
   }
   const std::string bin = eng::DriverHost::EngineDirectory();
   // The language resource files, the outside DLLs the interface DLL
-  // loads at each job (colour cache, sensor density, job accounting) and
-  // the web-support page's resource DLL lie beside it.
-  for (const char* name :
-       {"VARNSLOC.DLL", "VARNRLOC.DLL", "VARNCOLC.DLL", "VARNSENS.DLL", "VPLOGEXT.DLL",
-        "VARNWEB.DLL"}) {
+  // loads at each job (colour cache, job accounting; the sensor-density
+  // DLL is a dependent file) and the web-support page's resource DLL lie
+  // beside it.
+  for (const char* name : {"VARNSLOC.DLL", "VARNRLOC.DLL", "VARNCOLC.DLL", "VPLOGEXT.DLL",
+                           "VARNWEB.DLL"}) {
     const fs::path from = fs::path(bin) / name;
     if (fs::exists(from) && !InstallFile(from, driverDir / name, error)) return false;
+  }
+  // The dependent files built beside the engine (the capability file comes
+  // from the data folder); a program stays one that can be run.
+  for (const char* name : kDependentFiles) {
+    const fs::path from = fs::path(bin) / name;
+    const bool program = fs::path(name).extension() == ".EXE";
+    if (fs::exists(from) && !InstallFile(from, driverDir / name, error, program)) return false;
   }
   for (const char* name : {"VARNTBL.DLL", "VARNPROP.DLL", "VARNREND.DLL", "VARNJBGK.DLL",
                            "VARNCOLK.DLL", "VARNENHK.DLL"}) {
@@ -122,9 +152,27 @@ DWORD SetDword(HANDLE printer, const char16_t* name, DWORD v) {
                          reinterpret_cast<LPBYTE>(&v), sizeof v);
 }
 
+// The settings INI, which every run reads and may write, must be a file (or
+// not there yet): a FIFO, a device or a folder in its place is refused with
+// its name rather than read or waited on.
+bool SettingsIniUsable(std::string* error) {
+  WCHAR name[MAX_PATH]{};
+  GetSettingsIniName(name, MAX_PATH);
+  const std::string host = files::HostPath(files::WindowsDirectory() + u"\\" + name);
+  struct stat st;
+  if (host.empty() || ::stat(host.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+  *error = "the settings file " + host + " is not a regular file; remove it or put a file there";
+  return false;
+}
+
+// A file-name item of the configuration file: the fallback when it is
+// missing or no bare file name, so it can only name a file of the driver's
+// directory.
 std::u16string DatItem(UINT id, const std::u16string& model, const char16_t* fallback) {
   WCHAR buf[40]{};
-  if (GetDATFileString(id, nullptr, model.c_str(), buf, 40) > 0 && buf[0]) return buf;
+  if (GetDATFileString(id, nullptr, model.c_str(), buf, 40) > 0 && buf[0] &&
+      files::IsBareFileName(buf))
+    return buf;
   return fallback;
 }
 
@@ -134,7 +182,7 @@ std::vector<std::string> PrintProcessorFiles() {
   std::vector<std::string> out;
   for (UINT id : {41u, 42u}) {
     std::string name = wstr::ToUtf8(DatItem(id, u"", u""));
-    if (name.empty() || name.find_first_of("\\/:") != std::string::npos) continue;
+    if (name.empty()) continue;
     const bool hasExt = name.size() > 4 && (name.substr(name.size() - 4) == ".DLL" ||
                                             name.substr(name.size() - 4) == ".dll");
     out.push_back(hasExt ? name : name + ".dll");
@@ -253,6 +301,11 @@ Printer InstallPrinter(const std::string& model) {
   SetupLock lock;
   const std::u16string driverDir = files::DriverDirectory();
   VLSetModulePath(nullptr, (driverDir + u"\\VARNPROP.DLL").c_str());
+  if (!SettingsIniUsable(&p.error)) return p;
+  // What killed runs left in the folders a set-up writes goes first.
+  for (const std::u16string& dir :
+       {files::WindowsDirectory(), files::SystemDirectory(), files::DriverDirectory()})
+    files::RemoveDeadTempsOnce(files::HostPath(dir + u"\\x"));
   if (!CopyDriverFiles(&p.error)) return p;
   p.model = wstr::FromUtf8(model);
   p.name = p.model;
@@ -262,9 +315,11 @@ Printer InstallPrinter(const std::string& model) {
   d.cVersion = 2;
   d.pName = p.model.data();
   d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
-  d.pDataFile = const_cast<LPWSTR>(u"VARN.DAT");
+  // The table-resource file: the gray tables and the resident-font table.
+  d.pDataFile = const_cast<LPWSTR>(u"VARNTBL.DLL");
   d.pConfigFile = const_cast<LPWSTR>(u"VARNPROP.DLL");
-  d.pDependentFiles = const_cast<LPWSTR>(u"VARNJBGK.DLL\0VARNCOLK.DLL\0VARNENHK.DLL\0VARN.CAP\0");
+  std::u16string dependent = DependentFileList();
+  d.pDependentFiles = dependent.data();
   AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d));
   if (!OpenPrinterW(p.name.data(), &p.printer, nullptr)) {
     PRINTER_INFO_2W info{};

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "model/devmode_defaults.h"
+#include "platform/files/files.h"
 #include "platform/spool/props/props.h"
 #include "platform/spool/spool.h"
 #include "platform/spool/user_devmode.h"
@@ -67,24 +68,13 @@ bool ReadSettingsFile(const std::string& path, std::vector<BYTE>* devmode, std::
 }
 
 bool WriteSettingsFile(const std::string& path, const DEVMODEW& devmode, std::string* error) {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&devmode),
-              std::streamsize(size_t(devmode.dmSize) + devmode.dmDriverExtra));
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      *error = "cannot write the settings file " + path;
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    *error = "cannot write the settings file " + path + ": " + ec.message();
+  // The file may hold a private job's PIN: it is only ever the user's. It is
+  // written to a temporary file made exclusively beside it (so no planted
+  // file or link is followed) and renamed over it.
+  const std::string_view bytes(reinterpret_cast<const char*>(&devmode),
+                               size_t(devmode.dmSize) + devmode.dmDriverExtra);
+  if (const int err = files::WriteHostFileAtomic(path, bytes, 0600); err != 0) {
+    *error = "cannot write the settings file " + path + ": " + std::strerror(err);
     return false;
   }
   return true;

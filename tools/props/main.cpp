@@ -2,6 +2,10 @@
 // properties (device sheet) of a printer of a shipped model, headless, and
 // lets a script of user actions work them; prints the resulting settings
 // and stores them as the sheets do, or in a settings file.
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,9 +21,11 @@
 #include "platform/spool/user_devmode.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/present/present.h"
+#include "platform/user/shell/shell.h"
 #include "platform/user/testing/script.h"
 #include "platform/user/testing/scripted_user.h"
 #include "platform/win/wstr.h"
+#include "tools/print/model_lists.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/stored_settings.h"
 #include "tools/props/page_snapshots.h"
@@ -39,10 +45,12 @@ struct Options {
   std::string settings;
   bool printerDefaults = false;
   bool show = false;  // in a window on the display, worked by a person
+  bool listModels = false;
 };
 
 std::string usage() {
   return "usage: vl-props [options] [-e ACTIONS]... [--script FILE]\n"
+         "       vl-props --list-models\n"
          "Opens the printing preferences of a printer of the model (or with --device its\n"
          "printer properties), works the sheet as the script says, prints the settings\n"
          "and stores them: as the user's defaults for the printer, as the printer's\n"
@@ -52,19 +60,43 @@ std::string usage() {
          "  --device              the printer properties instead of the printing preferences\n"
          "  -e ACTIONS            actions, separated by \";\"\n"
          "  --script FILE         actions from a file, one a line (- for standard input)\n"
-         "  --png DIR             a PNG of each page shown\n"
+         "  --png DIR             a PNG of each page and dialog shown, as the script left it:\n"
+         "                        DIR/NN-TITLE.png by page number and title, and a map of\n"
+         "                        its controls beside it (NN-TITLE.txt)\n"
          "  --save FILE           write the settings to FILE (for vl-print --settings)\n"
          "  --settings FILE       start the printing preferences from a settings file\n"
          "  --printer-defaults    store the printing preferences as the printer's defaults\n"
          "  --show                open the sheet in a window for you to work (needs a display)\n"
+         "  --list-models         list the shipped models\n"
          "actions: page NAME|N, click CONTROL, pick CONTROL ITEM, type CONTROL \"TEXT\",\n"
-         "  key NAME, wait MS, ok, cancel, apply, help; CONTROL is an ID or \"its text\",\n"
-         "  ITEM \"its text\" or #N. Without ok or cancel at the end the sheet gets OK.\n";
+         "  key NAME, wait MS, ok, cancel, apply, help; CONTROL is an ID, \"its text\" or\n"
+         "  \"the label in front of it\", on the page shown; ITEM \"its text\" or #N (from 0).\n"
+         "An action that finds no control, item, page or button stops the script and\n"
+         "stores nothing. When the script is over and the sheet is in front, the sheet\n"
+         "gets OK; a script that ends with a dialog of the sheet open stores nothing.\n"
+         "sharing: the printer properties end with the system's page \"Sharing\":\n"
+         "  click \"Not shared\", or click \"Shared as:\" and type 104 \"NAME\" (104 is the\n"
+         "  share name's box), e.g.\n"
+         "  vl-props --device -e 'page \"Sharing\"; click \"Shared as:\"; type 104 \"vellora\"; ok'\n"
+         "  A printer shared this way gets the sensor-density loader service, started at once.\n";
 }
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "vl-props: %s\n", message.c_str());
   return 1;
+}
+
+// Why a settings file cannot be written at path (a folder, a missing
+// folder), in the system's words; empty when nothing is in the way.
+std::string unwritable(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return std::strerror(EISDIR);
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::exists(folder, ec)) return std::strerror(ENOENT);
+  if (!fs::is_directory(folder, ec)) return std::strerror(ENOTDIR);
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return "";
 }
 
 bool parse(int argc, char** argv, Options* o, std::string* error) {
@@ -92,9 +124,14 @@ bool parse(int argc, char** argv, Options* o, std::string* error) {
       if (v == "-") {
         text << std::cin.rdbuf();
       } else {
+        std::error_code ec;
+        if (fs::is_directory(v, ec)) {
+          *error = "cannot read the script " + v + ": " + std::strerror(EISDIR);
+          return false;
+        }
         std::ifstream in(v);
         if (!in) {
-          *error = "cannot read the script " + v;
+          *error = "cannot read the script " + v + ": " + std::strerror(errno);
           return false;
         }
         text << in.rdbuf();
@@ -104,17 +141,31 @@ bool parse(int argc, char** argv, Options* o, std::string* error) {
       if (!value(&o->pngDir)) return false;
     } else if (a == "--save") {
       if (!value(&o->save)) return false;
+      if (std::string why = unwritable(o->save); !why.empty()) {
+        *error = "cannot write the settings file " + o->save + ": " + why;
+        return false;
+      }
     } else if (a == "--settings") {
       if (!value(&o->settings)) return false;
     } else if (a == "--printer-defaults") {
       o->printerDefaults = true;
     } else if (a == "--show") {
       o->show = true;
+    } else if (a == "--list-models") {
+      o->listModels = true;
     } else if (a == "--help" || a == "-h") {
       error->clear();
       return false;
     } else {
       *error = "unknown option " + a;
+      return false;
+    }
+  }
+  if (!o->listModels) {
+    bool known = false;
+    for (const std::string& m : vl::print::ShippedModels()) known = known || m == o->model;
+    if (!known) {
+      *error = "unknown model \"" + o->model + "\" (vl-props --list-models lists them)";
       return false;
     }
   }
@@ -129,6 +180,24 @@ bool parse(int argc, char** argv, Options* o, std::string* error) {
   return true;
 }
 
+volatile std::sig_atomic_t interrupted = 0;
+
+// Ctrl+C or a termination while the sheet is shown: its windows close as by
+// Cancel and the program ends; a second one ends it at once.
+void onSignal(int signal) {
+  interrupted = signal;
+  user::present::RequestClose();
+}
+
+void closeOnSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sa.sa_flags = SA_RESETHAND;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
 bool setPrinterDevMode(HANDLE printer, DEVMODEW* dm) {
   DWORD need = 0;
   GetPrinterW(printer, 2, nullptr, 0, &need);
@@ -137,6 +206,29 @@ bool setPrinterDevMode(HANDLE printer, DEVMODEW* dm) {
   if (!GetPrinterW(printer, 2, buf.data(), need, &need)) return false;
   reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode = dm;
   return SetPrinterW(printer, 2, buf.data(), 0) != FALSE;
+}
+
+// A message box is shown as ever and its text also goes to the error
+// output, since nobody sees a headless box (the Sharing page's refusal of a
+// share name, say).
+int SayAndShow(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) {
+  std::fprintf(stderr, "vl-props: %s: %s\n", wstr::ToUtf8(caption).c_str(),
+               wstr::ToUtf8(text).c_str());
+  user::Shell().messageBox = nullptr;
+  const int answer = MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+  user::Shell().messageBox = SayAndShow;
+  return answer;
+}
+
+// What the Sharing page left: "shared as NAME" or "not shared".
+std::string sharingText(HANDLE printer) {
+  DWORD need = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &need);
+  std::vector<BYTE> buf(need);
+  if (!need || !GetPrinterW(printer, 2, buf.data(), need, &need)) return "sharing unknown";
+  const auto* pi = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
+  if (!(pi->Attributes & PRINTER_ATTRIBUTE_SHARED)) return "not shared";
+  return "shared as " + wstr::ToUtf8(pi->pShareName ? pi->pShareName : u"");
 }
 
 }  // namespace
@@ -149,23 +241,25 @@ int main(int argc, char** argv) {
       std::fputs(usage().c_str(), stdout);
       return 0;
     }
-    std::fprintf(stderr, "vl-props: %s\n%s", error.c_str(), usage().c_str());
+    std::fprintf(stderr, "vl-props: %s\nTry 'vl-props --help' for more information.\n",
+                 error.c_str());
     return 2;
   }
+  if (o.listModels) return vl::print::ListModels("vl-props");
   std::vector<user::ScriptAction> actions;
   if (!user::ParseScript(o.script, &actions, &error)) return fail("script " + error);
-  if (!o.show && (actions.empty() || actions.back().kind != user::ScriptAction::Button ||
-                  (actions.back().id != IDOK && actions.back().id != IDCANCEL))) {
-    std::string ok;
-    user::ParseScript("ok", &actions, &ok);
-  }
   std::vector<BYTE> startFrom;
   if (!o.settings.empty() && !vl::print::ReadSettingsFile(o.settings, &startFrom, &error))
     return fail(error);
   if (!o.pngDir.empty()) {
     std::error_code ec;
     fs::create_directories(o.pngDir, ec);
-    if (ec) return fail("cannot make the folder " + o.pngDir + ": " + ec.message());
+    if (ec || !fs::is_directory(o.pngDir, ec)) {
+      // A bad option value, told before any sheet opens.
+      fail("cannot make the folder " + o.pngDir + ": " +
+           (ec ? ec.message() : std::strerror(ENOTDIR)));
+      return 2;
+    }
   }
 
   vl::print::Printer printer = vl::print::InstallPrinter(o.model);
@@ -182,15 +276,19 @@ int main(int argc, char** argv) {
   std::unique_ptr<user::ScriptRun> run;
   if (o.show) {
     std::string why;
+    closeOnSignals();
     if (!user::present::StartOnDisplay(&why)) {
       std::fprintf(stderr, "vl-props: cannot show the sheet in a window: %s\n", why.c_str());
       return 2;
     }
   } else {
+    user::Shell().messageBox = SayAndShow;
     person = std::make_unique<user::ScriptedUser>();
     person->WhenIdle([&](user::ScriptedUser& u) { pictures.Take(u.Active()); });
+    // The script's last step confirms the sheet when nothing else did.
     run = std::make_unique<user::ScriptRun>(
-        *person, actions, [&](const user::ScriptAction&) { pictures.Take(person->Active()); });
+        *person, actions, [&](const user::ScriptAction&) { pictures.Take(person->Active()); },
+        user::ScriptRun::End::Confirm);
   }
   struct StopPresenting {
     ~StopPresenting() { user::present::Stop(); }
@@ -218,6 +316,11 @@ int main(int argc, char** argv) {
       return fail("the printing preferences cannot be shown (error " + std::to_string(GetLastError()) + ")");
     confirmed = r == IDOK;
   }
+  if (interrupted) {
+    std::fprintf(stderr, "vl-props: %s: the sheet was closed, nothing stored\n",
+                 interrupted == SIGINT ? "interrupted" : "terminated");
+    return 128 + interrupted;
+  }
   for (const std::string& f : pictures.Files()) std::printf("page %s\n", f.c_str());
   if (!pictures.Error().empty()) return fail(pictures.Error());
   if (run && run->failed()) return fail("script " + run->error() + "; nothing stored");
@@ -232,6 +335,7 @@ int main(int argc, char** argv) {
     std::printf("settings written to %s\n", o.save.c_str());
   } else if (o.device) {
     std::printf("stored with the printer %s\n", wstr::ToUtf8(printer.name).c_str());
+    std::printf("%s\n", sharingText(printer.printer).c_str());
   } else if (o.printerDefaults) {
     static VLDEVMODE stored;
     stored = vl::props::WithoutJobPin(result);

@@ -1,5 +1,6 @@
 #include "tools/props/page_snapshots.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -15,33 +16,63 @@
 namespace vl::props {
 namespace {
 
-// A title as a file name: letters and digits, the rest as single dashes.
+// A title as a file name: letters and digits (in the title's language),
+// lower case, the rest as single dashes.
 std::string fileName(const std::u16string& title) {
-  std::string out;
-  for (char c : wstr::ToUtf8(title)) {
-    if (std::isalnum(static_cast<unsigned char>(c)))
-      out += char(std::tolower(static_cast<unsigned char>(c)));
-    else if (!out.empty() && out.back() != '-')
-      out += '-';
+  std::u16string out;
+  for (char16_t c : title) {
+    bool ascii = c < 0x80 && std::isalnum(int(c));
+    // Latin letters beyond ASCII stay as they are, lowered where they have upper case.
+    bool latin = c >= 0xC0 && c != 0xD7 && c != 0xF7 && c < 0x250;
+    if (ascii)
+      out += char16_t(std::tolower(int(c)));
+    else if (latin)
+      out += c <= 0xDE ? char16_t(c + 0x20) : c;
+    else if (!out.empty() && out.back() != u'-')
+      out += u'-';
   }
-  while (!out.empty() && out.back() == '-') out.pop_back();
-  return out.empty() ? "page" : out;
+  while (!out.empty() && out.back() == u'-') out.pop_back();
+  return out.empty() ? "page" : wstr::ToUtf8(out);
 }
 
-std::u16string titleOf(HWND front, HWND page) {
+// The sheet's current page: its number from 1 and its tab's title.
+bool pageOf(HWND sheet, int* number, std::u16string* title) {
+  if (!user::CurrentSheetPage(sheet)) return false;
+  HWND tab = GetDlgItem(sheet, IDC_PS_TABCONTROL);
   WCHAR buf[128] = {};
-  if (page) {
-    HWND tab = GetDlgItem(front, IDC_PS_TABCONTROL);
-    TCITEMW it{};
-    it.mask = TCIF_TEXT;
-    it.pszText = buf;
-    it.cchTextMax = 128;
-    SendMessageW(tab, TCM_GETITEMW, WPARAM(SendMessageW(tab, TCM_GETCURSEL, 0, 0)),
-                 reinterpret_cast<LPARAM>(&it));
-  } else {
-    GetWindowTextW(front, buf, 128);
-  }
+  TCITEMW it{};
+  it.mask = TCIF_TEXT;
+  it.pszText = buf;
+  it.cchTextMax = 128;
+  int i = int(SendMessageW(tab, TCM_GETCURSEL, 0, 0));
+  SendMessageW(tab, TCM_GETITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&it));
+  *number = i + 1;
+  *title = buf;
+  return true;
+}
+
+std::u16string captionOf(HWND w) {
+  WCHAR buf[128] = {};
+  GetWindowTextW(w, buf, 128);
   return buf;
+}
+
+// The file a window in front is drawn to: a sheet by its current page, a
+// dialog after the page of the sheet it was opened from.
+std::string baseName(HWND front) {
+  int number = 0;
+  std::u16string title;
+  char prefix[16];
+  if (pageOf(front, &number, &title)) {
+    std::snprintf(prefix, sizeof prefix, "%02d-", number);
+    return prefix + fileName(title);
+  }
+  for (HWND owner = GetWindow(front, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+    if (pageOf(owner, &number, &title)) {
+      std::snprintf(prefix, sizeof prefix, "%02d-", number);
+      return prefix + fileName(title) + "-" + fileName(captionOf(front));
+    }
+  return fileName(captionOf(front));
 }
 
 std::string quoted(const std::u16string& text) {
@@ -86,7 +117,7 @@ bool writeMap(HWND front, const std::string& path) {
   RECT top{};
   GetWindowRect(front, &top);
   std::fprintf(f, "window %ld %ld %s\n", long(top.right - top.left), long(top.bottom - top.top),
-               quoted(titleOf(front, nullptr)).c_str());
+               quoted(captionOf(front)).c_str());
   if (HWND tab = GetDlgItem(front, IDC_PS_TABCONTROL)) {
     RECT tr{};
     GetWindowRect(tab, &tr);
@@ -112,18 +143,8 @@ bool writeMap(HWND front, const std::string& path) {
 }  // namespace
 
 void PageSnapshots::Take(HWND front) {
-  if (dir_.empty() || !front) return;
-  HWND page = user::CurrentSheetPage(front);
-  if (front == lastFront_ && page == lastPage_) return;
-  lastFront_ = front;
-  lastPage_ = page;
-  // A page shown again is pictured once.
-  for (const auto& seen : seen_)
-    if (seen.first == front && seen.second == page) return;
-  seen_.push_back({front, page});
-  char number[16];
-  std::snprintf(number, sizeof number, "%02zu-", files_.size() + 1);
-  std::string path = dir_ + "/" + number + fileName(titleOf(front, page)) + ".png";
+  if (dir_.empty() || !front || !IsWindowVisible(front)) return;
+  std::string path = dir_ + "/" + baseName(front) + ".png";
   std::string err;
   if (!user::SnapshotWindow(front, path, &err)) {
     if (error_.empty()) error_ = "cannot write " + path + ": " + err;
@@ -131,7 +152,7 @@ void PageSnapshots::Take(HWND front) {
   }
   std::string map = path.substr(0, path.size() - 4) + ".txt";
   if (!writeMap(front, map) && error_.empty()) error_ = "cannot write " + map;
-  files_.push_back(path);
+  if (std::find(files_.begin(), files_.end(), path) == files_.end()) files_.push_back(path);
 }
 
 }  // namespace vl::props

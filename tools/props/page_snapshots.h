@@ -1,10 +1,11 @@
 // PNG pictures of each page a sheet shows (and of each dialog opened from
-// a page), taken as the script goes, named by their order and title; beside
-// each a text map of its tabs and controls.
+// a page), drawn again after each action while it is in front, so that each
+// shows the page as the script left it; named by the page's number and its
+// title as shown ("02-job-options.png", a dialog after its page:
+// "01-setup-paper-feed.png"). Beside each a text map of its tabs and controls.
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/user/wm/user_types.h"
@@ -14,15 +15,14 @@ namespace vl::props {
 class PageSnapshots {
  public:
   explicit PageSnapshots(std::string dir) : dir_(std::move(dir)) {}
-  // Takes a picture when the window in front or the sheet's page is new.
+  // Draws the window in front (a sheet with its current page) into its file.
   void Take(HWND front);
+  // The files drawn, each once, in the order they were first drawn.
   const std::vector<std::string>& Files() const { return files_; }
   const std::string& Error() const { return error_; }
 
  private:
   std::string dir_;
-  HWND lastFront_ = nullptr, lastPage_ = nullptr;
-  std::vector<std::pair<HWND, HWND>> seen_;
   std::vector<std::string> files_;
   std::string error_;
 };

@@ -4,6 +4,7 @@
 
 #include "model/printerlookup.h"
 #include "model/records.h"
+#include "outside/printproc/poster_layout.h"
 #include "platform/win/wstr.h"
 #include "tools/print/model_lists.h"
 
@@ -27,6 +28,40 @@ std::string named(int id, const Rows& rows) {
   for (const auto& [rid, name] : rows)
     if (rid == id) return std::to_string(id) + " " + name;
   return std::to_string(id);
+}
+
+// The poster's grid of sheets, with its overlap and marks.
+std::string PosterText(const VLDEVMODE& dm) {
+  const VLDEVMODEEX& ex = dm.ex;
+  printproc::PosterSettings p;
+  p.tiles = ex.posterTiles;
+  p.customColumns = ex.CstmX;
+  p.customRows = ex.CstmY;
+  p.landscapePage = dm.dm.dmOrientation == DMORIENT_LANDSCAPE;
+  const printproc::PosterGrid g = printproc::GridOf(p);
+  std::string text =
+      "poster over " + std::to_string(g.columns) + " x " + std::to_string(g.rows) + " sheets";
+  if (ex.posterFlags & VLPOSTER_OVERLAP) text += ", overlap " + mm(SHORT(ex.OverlapWidth)) + " mm";
+  if (ex.posterFlags & VLPOSTER_REGISTMARKS) text += ", registration marks";
+  return text;
+}
+
+std::string Text(const WCHAR* text, size_t chars) {
+  size_t n = 0;
+  while (n < chars && text[n]) ++n;
+  return wstr::ToUtf8(std::u16string_view(text, n));
+}
+
+// The chosen watermark: its text, face, size and angle.
+std::string WatermarkText(const VLDEVMODEEX& ex) {
+  if (!(ex.watermarkFlags & VLWM_CHOSEN)) return "none";
+  std::string text = "\"" + Text(ex.watermarkText, std::size(ex.watermarkText) - 1) + "\"";
+  const std::string face = Text(ex.watermarkFace, std::size(ex.watermarkFace) - 1);
+  if (!face.empty()) text += ", " + face;
+  text += " " + std::to_string(ex.watermarkSize) + " pt, " + std::to_string(ex.watermarkAngle) +
+          " degrees";
+  if (ex.watermarkFlags & VLWM_OPTION) text += ", first page only";
+  return text;
 }
 
 }  // namespace
@@ -56,9 +91,12 @@ std::string SettingsText(const vl::print::Printer& printer, const VLDEVMODE& dm)
   out += line("quality", dpi > 0 ? std::to_string(dpi) + " dpi" : std::to_string(pub.dmPrintQuality));
   if (ex.dwFinishingMode == 1)
     out += line("layout", "booklet");
+  else if (ex.dwFinishingMode == 2)
+    out += line("layout", PosterText(dm));
   else
     out += line("layout", std::to_string(ex.nupPages > 0 ? ex.nupPages : 1) + " page" +
                               (ex.nupPages > 1 ? "s" : "") + " per sheet");
+  out += line("watermark", WatermarkText(ex));
   out += line("pipeline", (ex.fDriverOption2 & VLDRVOPT2_ROPMULTICOLOR) ? "banded" : "direct");
   std::string installed;
   auto add = [&](const char* what) { installed += (installed.empty() ? "" : ", ") + std::string(what); };

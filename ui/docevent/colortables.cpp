@@ -7,6 +7,7 @@
 #include "model/records.h"
 #include "platform/files/files.h"
 #include "platform/res/res.h"
+#include "platform/security/security.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/shell/shell.h"
 #include "platform/win/wstr.h"
@@ -15,6 +16,7 @@
 #include "ui/docevent/colourdata.h"
 #include "ui/extern/sensor.h"
 #include "ui/lang/lang.h"
+#include "ui/printer/datafolder.h"
 #include "ui/printer/datitems.h"
 
 namespace vl::ui {
@@ -24,7 +26,7 @@ constexpr UINT DAT_TDX_LOAD_FILE = 23;
 constexpr int IDTRYAGAIN = 10;
 constexpr UINT DAT_COLOR_MODULE_COMMON = 31;
 constexpr UINT DAT_COLOR_CACHE_FILE = 39;
-constexpr UINT DAT_DATA_FOLDER = 50;
+constexpr int kDataFolderChars = 128;
 // How long the job's owner has to answer the sensor-density prompt, in
 // seconds; unanswered, the job goes on with what it has.
 constexpr DWORD kPromptSeconds = 120;
@@ -141,17 +143,26 @@ bool OwnerSession(HANDLE printer, DWORD jobId, DWORD* session) {
 }  // namespace
 
 std::string GetColorCachePath(const std::u16string& model) {
-  // No user profile here: the files lie in the system directory.
   const std::u16string base = DatItem(DAT_COLOR_CACHE_FILE, model, u"VARNCMS", 64);
-  std::string path = wstr::ToAnsi(files::SystemDirectory() + u"\\" + base);
+  // The user's own folder (the thread's identity, else the process's);
+  // without a token the system directory.
+  std::u16string folder = files::SystemDirectory();
+  HANDLE token = nullptr;
+  if (OpenThreadToken(GetCurrentThread(), TOKEN_READ, TRUE, &token) ||
+      OpenProcessToken(GetCurrentProcess(), TOKEN_READ, &token)) {
+    WCHAR profile[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (GetUserProfileDirectoryW(token, profile, &size))
+      folder = MakeFolderBelow(profile, DataFolderItem(model, kDataFolderChars));
+  }
+  std::string path = wstr::ToAnsi(folder + u"\\" + base);
   if (path.size() > 259) path.resize(259);
-  (void)DAT_DATA_FOLDER;
   return path;
 }
 
 int SensorDensityPrompt(HANDLE printer, const std::u16string& model, DWORD jobId, DWORD result) {
   HMODULE strings = LoadResourceDllOrDefault(
-      ModuleDirectory().c_str(), DatItem(DAT_STRING_RES_DLL, model, u"").c_str(), u"VARNS%s.DLL");
+      ModuleDirectory().c_str(), DatFileItem(DAT_STRING_RES_DLL, model, u"").c_str(), u"VARNS%s.DLL");
   WCHAR title[64] = {};
   WCHAR message[520] = {};
   if (strings) {

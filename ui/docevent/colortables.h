@@ -17,7 +17,10 @@ namespace vl::ui {
 int SendColorTables(HANDLE printer, HDC__* hdc, const PRINTER_INFO_2W& info, const VLDEVMODE& dm,
                     DWORD jobId);
 
-// The ANSI prefix of the colour-cache files ("<folder>\VARNCMS").
+// The ANSI prefix of the colour-cache files ("<folder>\VARNCMS", at most
+// 259 bytes): the folder is the user's profile folder and the .DAT item
+// DataFolder below it ("TolVane"), created when missing; the system
+// directory when the process has no token.
 std::string GetColorCachePath(const std::u16string& model);
 
 // Asks the job's owner what to do about a sensor result without bit 0;

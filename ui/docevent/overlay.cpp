@@ -16,7 +16,7 @@ namespace vl::ui {
 namespace {
 
 HMODULE ResourceModule(const std::u16string& model, UINT item, const char16_t* defaultName) {
-  return LoadResourceDllOrDefault(ModuleDirectory().c_str(), DatItem(item, model, u"").c_str(),
+  return LoadResourceDllOrDefault(ModuleDirectory().c_str(), DatFileItem(item, model, u"").c_str(),
                                   defaultName);
 }
 

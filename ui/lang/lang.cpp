@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/files/bare_name.h"
 #include "platform/files/files.h"
 #include "platform/locale/locale.h"
 #include "ui/lang/langkey.h"
@@ -231,7 +232,7 @@ HMODULE LoadResourceDll(const WCHAR* name) {
 HMODULE LoadResourceDllOrDefault(const WCHAR* directory, const WCHAR* configured,
                                  const WCHAR* defaultName) {
   auto load = [&](const WCHAR* name) -> HMODULE {
-    if (!name || !name[0]) return nullptr;
+    if (!name || !files::IsBareFileName(name)) return nullptr;
     WCHAR path[kNameChars];
     DWORD n = 0;
     for (const WCHAR* parts[2] = {directory ? directory : u"", name}; const WCHAR* p : parts) {

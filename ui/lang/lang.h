@@ -40,7 +40,9 @@ HMODULE LoadResourceDll(const WCHAR* name);
 BOOL FreeResourceDll(HMODULE module);
 // The resource DLL of a configured name (the .DAT item; may be empty) in
 // directory (with its trailing backslash), and the default name there when
-// that one does not load.
+// that one does not load. A name that is no bare file name
+// (files::IsBareFileName) is never loaded, so the directory is the only
+// place a configured module comes from.
 HMODULE LoadResourceDllOrDefault(const WCHAR* directory, const WCHAR* configured,
                                  const WCHAR* defaultName);
 int LoadLangString(HMODULE module, UINT id, WCHAR* buffer, int cchMax);

@@ -218,10 +218,10 @@ int LoadOverlayDefinitions(SheetContext* c) {
 void SaveOverlayDefinitions(SheetContext* c) {
   if (!c || !c->overlays) return;
   const std::u16string ini = Ini();
+  // Both sections go in one replacement of the file, under its lock.
   profile::WriteLock lock(ini.c_str());
-  WritePrivateProfileStringW(kSection, nullptr, nullptr, ini.c_str());
+  profile::Section defs{kSection, {}};
   ForEachOverlay(c->overlays, [&](OverlayDefinition& d) {
-    const std::u16string key = wstr::FromUtf8(std::to_string(d.key));
     std::u16string value = d.name;
     value += u'!';
     value += d.forms;
@@ -229,13 +229,16 @@ void SaveOverlayDefinitions(SheetContext* c) {
     value += wstr::FromUtf8(std::to_string(d.pageCode));
     value += u'!';
     value += d.pages;
-    WritePrivateProfileStringW(kSection, key.c_str(), value.c_str(), ini.c_str());
+    defs.entries.emplace_back(wstr::FromUtf8(std::to_string(d.key)), value);
     return true;
   });
   const OverlayWork* w = OverlayWorkOf(c);
-  const std::u16string retired = wstr::FromUtf8(std::to_string(w->retired));
-  WritePrivateProfileStringW(kKeySection, kRetired, w->retired ? retired.c_str() : nullptr,
-                             ini.c_str());
+  profile::Section keys{kKeySection, profile::ReadSection(kKeySection, ini.c_str())};
+  if (w->retired)
+    profile::SetEntry(keys.entries, kRetired, wstr::FromUtf8(std::to_string(w->retired)));
+  else
+    profile::EraseEntry(keys.entries, kRetired);
+  profile::WriteSections({defs, keys}, ini.c_str());
 }
 
 void FreeOverlayDefinitions(SheetContext* c) {

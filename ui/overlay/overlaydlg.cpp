@@ -38,12 +38,19 @@ int Message(HWND dlg, const SheetContext* c, UINT text, UINT title, UINT type) {
   return MessageBoxW(dlg, LoadLangText(c->strings, text).c_str(), LoadLangText(c->strings, title).c_str(), type);
 }
 
+// A bitmap button draws itself embossed only by its own disabled state, so
+// it is told as well as the window manager.
+void EnableBitmapButton(HWND button, bool enabled) {
+  EnableWindow(button, enabled ? TRUE : FALSE);
+  SendMessageW(button, MBM_SETDISABLED, enabled ? FALSE : TRUE, TRUE);
+}
+
 void UpdateButtons(HWND dlg) {
   const auto selected = [&](int id) {
     return SendDlgItemMessageW(dlg, id, LVM_GETSELECTEDCOUNT, 0, 0) > 0;
   };
-  EnableWindow(GetDlgItem(dlg, kRemove), selected(kChosen));
-  EnableWindow(GetDlgItem(dlg, kAdd), selected(kDefined));
+  EnableBitmapButton(GetDlgItem(dlg, kRemove), selected(kChosen));
+  EnableBitmapButton(GetDlgItem(dlg, kAdd), selected(kDefined));
   EnableWindow(GetDlgItem(dlg, kTestPrint), selected(kDefined));
 }
 

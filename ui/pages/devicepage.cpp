@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "model/devmode_defaults.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/edit.h"
@@ -29,6 +30,7 @@
 #include "ui/pageutil/capability.h"
 #include "ui/pageutil/editfilter.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetsheet.h"
 #include "ui/printer/printername.h"
@@ -245,6 +247,26 @@ void TrayCountEntered(HWND page, SheetContext* c) {
   if (fixed != previous) MarkPageChanged(page);
 }
 
+// Defaults (20): the trays and installed options as the model ships them,
+// with what depends on them; Restore all (21): every setting of the sheet
+// back to the model's defaults with them, the spool environment too.
+void RestoreDefaults(HWND page, SheetContext* c, bool all) {
+  VLDEVMODE defaults{};
+  if (!SetDefaultVLDEVMODE(&defaults, c->printerName, c->printer)) return;
+  VLDEVMODE& dm = Working(c);
+  const WORD before = dm.ex.installedOptions;
+  dm.ex.SouceOption = defaults.ex.SouceOption;
+  dm.ex.installedOptions = defaults.ex.installedOptions;
+  if (all) {
+    RestoreModelDefaults(c->printerInfo, &dm, c);
+    dm.ex.DocContents = defaults.ex.DocContents;
+    dm.ex.EnvWarningDlg = defaults.ex.EnvWarningDlg;
+  }
+  OptionsChanged(page, c, before);
+  if (dm.ex.presetIndex != 0) SelectCurrentSettingsPreset(page, PresetContextOf(c));
+  Refresh(page, c, false);
+}
+
 void StepTrays(HWND page, SheetContext* c, bool up) {
   BOOL ok = FALSE;
   int n = int(GetDlgItemInt(page, kTrayEdit, &ok, FALSE));
@@ -384,6 +406,10 @@ void OnCommand(HWND page, SheetContext* c, WORD id, WORD code) {
       return;
     case kAbout:
       if (code == BN_CLICKED) OpenDialog(page, c, kAboutTemplate, AboutDlgProc);
+      return;
+    case kGroupDefaults:
+    case kAllDefaults:
+      if (code == BN_CLICKED) RestoreDefaults(page, c, id == kAllDefaults);
       return;
     case VL_PRESET_COMBO:
       if (code == CBN_SELCHANGE && OnPresetSelected(page, PresetContextOf(c))) {

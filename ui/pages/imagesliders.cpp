@@ -38,6 +38,9 @@ constexpr int kUnknown = 1000;
 int g_last[kSliders] = {kUnknown, kUnknown, kUnknown, kUnknown};
 // The edits' last accepted texts for the input filter.
 WCHAR g_editText[kSliders][65];
+// Set while the page writes an edit itself: the EN_CHANGE that follows is
+// the page's own filling, not the user's typing.
+bool g_filling = false;
 
 SHORT* FieldOf(SheetContext* c, int which) {
   VLDEVMODEEX& ex = *c->ex;
@@ -78,7 +81,10 @@ int Position(HWND w) {
 void ShowEdit(HWND page, int edit, int value) {
   std::u16string t = wstr::FromUtf8(std::to_string(value));
   if (t.size() > 4) t.resize(4);
+  const bool was = g_filling;
+  g_filling = true;
   SetDlgItemTextW(page, edit, t.c_str());
+  g_filling = was;
 }
 
 // Writes the value when it differs from the slider's last one, then shows it.
@@ -118,9 +124,9 @@ void ShowSliders(HWND page, SheetContext* c) {
       SendMessageW(w, SBM_SETRANGE, 0, 100);
     }
     const int v = Shown(c, i);
+    g_last[i] = v;
     SetPosition(w, v + 50);
     ShowEdit(page, kInfo[i].edit, v);
-    g_last[i] = v;
   }
   // The pictures at the slider ends.
   const struct {
@@ -159,7 +165,7 @@ void OnSliderEdit(HWND page, SheetContext* c, int edit, WORD code) {
   if (which < 0) return;
   if (code == EN_SETFOCUS) ImmAssociateContext(GetDlgItem(page, edit), nullptr);
   FilterNumberEdit(page, code, edit, 0, -50, 50, g_editText[which], 64, TRUE);
-  if (code != EN_CHANGE) return;
+  if (code != EN_CHANGE || g_filling) return;
   WCHAR text[65] = {};
   GetDlgItemTextW(page, edit, text, 65);
   if (!text[0] || ((text[0] == u'-' || text[0] == u'+') && !text[1])) return;

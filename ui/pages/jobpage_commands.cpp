@@ -18,6 +18,7 @@
 #include "ui/layout/layoutfeed.h"
 #include "ui/pages/dialogprocs.h"
 #include "ui/pages/jobpage.h"
+#include "ui/pages/pagecheck.h"
 #include "ui/pages/setupcombos.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/pageutil/summary.h"
@@ -35,30 +36,6 @@ void ShowEnable(HWND page, int id, bool on) {
     ShowWindow(w, on ? SW_SHOW : SW_HIDE);
     EnableWindow(w, on ? TRUE : FALSE);
   }
-}
-
-// The settings the conflict check looks at, from the working DEVMODE.
-ConflictProposal Proposal(const SheetContext* c) {
-  const VLDEVMODE& dm = c->working;
-  ConflictProposal p;
-  p.paperIndex =
-      GetCheckPaperIndex(&c->printerInfo, &dm, dm.dm.dmPaperSize, SHORT(dm.ex.outputPaperSize));
-  p.source = dm.dm.dmDefaultSource;
-  p.media = SHORT(dm.ex.mediaTypeCode & 0xF);
-  p.duplex = dm.dm.dmDuplex;
-  p.bin = dm.ex.OutputBin;
-  p.layout = dm.ex.dwFinishingMode;
-  p.installed = BYTE(dm.ex.installedOptions & 0xFF);
-  p.finisherCaps = c->printerInfo.wFinisherType;
-  p.finishing = dm.ex.finishingMarks;
-  return p;
-}
-
-// 1 when the proposal may stand (the conflict dialog's changes made), 2 refused.
-int Check(HWND page, SheetContext* c, WORD code, WORD value, const ConflictProposal& p) {
-  c->lastChange = MakeLastChange(code, value);
-  return CheckSettingConflict(page, c->dialogs, c->strings, &c->printerInfo, &c->working,
-                              c->lastChange, p, &c->conflictMask);
 }
 
 void AfterListChange(HWND page, SheetContext* c) {
@@ -178,9 +155,9 @@ void OnOutputBin(HWND page, SheetContext* c) {
   const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
   if (at < 0) return;
   const SHORT bin = SHORT(SendMessageW(combo, CB_GETITEMDATA, WPARAM(at), 0));
-  ConflictProposal p = Proposal(c);
+  ConflictProposal p = SheetProposal(c, c->current->dm.dmPaperSize);
   p.bin = bin;
-  if (Check(page, c, VL_CHANGE_BIN, WORD(bin), p) == 1) {
+  if (CheckSheetChange(page, c, VL_CHANGE_BIN, WORD(bin), p) == 1) {
     c->working.ex.OutputBin = bin;
     SetCurrentSettings(page, c);
     SelectFinishingEntry(page, c->working.ex.finishingMarks);
@@ -195,9 +172,9 @@ void OnFinishing(HWND page, SheetContext* c) {
   const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
   if (at < 0) return;
   const DWORD value = DWORD(SendMessageW(combo, CB_GETITEMDATA, WPARAM(at), 0));
-  ConflictProposal p = Proposal(c);
+  ConflictProposal p = SheetProposal(c, c->current->dm.dmPaperSize);
   p.finishing = value;
-  if (Check(page, c, VL_CHANGE_FINISHING, WORD(at), p) != 1) {
+  if (CheckSheetChange(page, c, VL_CHANGE_FINISHING, WORD(at), p) != 1) {
     SelectFinishingEntry(page, c->working.ex.finishingMarks);
     AfterListChange(page, c);
     return;
@@ -252,9 +229,9 @@ void OnPrintMode(HWND page, SheetContext* c, int id) {
 }
 
 void OnDefaults(HWND page, SheetContext* c) {
-  ConflictProposal p = Proposal(c);
+  ConflictProposal p = SheetProposal(c, c->current->dm.dmPaperSize);
   p.bin = 0;
-  if (Check(page, c, VL_CHANGE_BIN, 0, p) != 1) return;
+  if (CheckSheetChange(page, c, VL_CHANGE_BIN, 0, p) != 1) return;
   if (c->working.ex.presetIndex != 0) SetCurrentSettings(page, c);
   if (const UIDEFAULT* shared = GetUIDefauleTBL(c->working.ex.modelName)) {
     const UIDEFAULT ui = *shared;
@@ -266,6 +243,7 @@ void OnDefaults(HWND page, SheetContext* c) {
 
 void OnRestoreAll(HWND page, SheetContext* c) {
   if (!RestoreModelDefaults(c->printerInfo, &c->working, c)) return;
+  if (c->working.ex.presetIndex != 0) SetCurrentSettings(page, c);
   JobOptionsRefresh(page, c);
   MarkPageChanged(page);
 }

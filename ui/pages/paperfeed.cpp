@@ -8,6 +8,7 @@
 #include "ui/lang/lang.h"
 #include "ui/pages/dialogprocs.h"
 #include "ui/pages/mediaview.h"
+#include "ui/pages/pagecheck.h"
 #include "ui/pages/setupcombos.h"
 #include "ui/pages/setuppage.h"
 #include "ui/pages/setuppaper.h"
@@ -119,8 +120,8 @@ int CheckPrintedPaper(HWND dlg, SheetContext* c) {
   const VLDEVMODE* dm = c->current;
   const SHORT paper =
       (dm->ex.fitpage & VLFITPAGE_FIT) ? SHORT(dm->ex.outputPaperSize) : dm->dm.dmPaperSize;
-  return CheckSetupChange(dlg, c, VL_CHANGE_PAPER, WORD(paper),
-                          SetupProposal(c, dm->dm.dmPaperSize));
+  return CheckSheetChange(dlg, c, VL_CHANGE_PAPER, WORD(paper),
+                          SheetProposal(c, dm->dm.dmPaperSize));
 }
 
 // The 0.1 mm size of the output paper.
@@ -174,8 +175,8 @@ void OnCancel(HWND dlg, SheetContext* c) {
 void OnLongEdge(HWND dlg, SheetContext* c) {
   VLDEVMODEEX& x = c->current->ex;
   const BYTE toggled = BYTE(x.paperFeedFlags ^ VLFEED_LONGEDGE);
-  if (CheckSetupChange(dlg, c, VL_CHANGE_LONGEDGE, toggled,
-                       SetupProposal(c, c->current->dm.dmPaperSize)) == 1)
+  if (CheckSheetChange(dlg, c, VL_CHANGE_LONGEDGE, toggled,
+                       SheetProposal(c, c->current->dm.dmPaperSize)) == 1)
     x.paperFeedFlags = toggled;
   Check(dlg, 642, x.paperFeedFlags & VLFEED_LONGEDGE);
 }

@@ -11,6 +11,7 @@
 #include "ui/lang/langdialog.h"
 #include "ui/pages/dialogprocs.h"
 #include "ui/pages/mediaview.h"
+#include "ui/pages/pagecheck.h"
 #include "ui/pages/setupcombos.h"
 #include "ui/pages/setuppage.h"
 #include "ui/pages/setuppaper.h"
@@ -75,7 +76,7 @@ void ChooseCustomPaper(HWND page, SheetContext* c, SHORT id) {
   dm->dm.dmPaperLength = x.customPaperLength;
   FillPaperCombo(page, c);
   const SHORT checked = id == VL_PAPER_CUSTOM && x.fPaperKind ? VL_PAPER_CUSTOM3 : id;
-  if (CheckSetupChange(page, c, VL_CHANGE_PAPER, WORD(checked), SetupProposal(c, checked)) == 2) {
+  if (CheckSheetChange(page, c, VL_CHANGE_PAPER, WORD(checked), SheetProposal(c, checked)) == 2) {
     x.customPaperWidth = width;
     x.customPaperLength = length;
     x.fUserDefPaper = userDef;
@@ -91,7 +92,7 @@ void OnPaper(HWND page, SheetContext* c) {
   if (data < 0) return;
   const SHORT id = SHORT(data);
   if (id == dm->dm.dmPaperSize && !IsCustomSizePaper(id)) return;
-  if (CheckSetupChange(page, c, VL_CHANGE_PAPER, WORD(id), SetupProposal(c, id)) == 1) {
+  if (CheckSheetChange(page, c, VL_CHANGE_PAPER, WORD(id), SheetProposal(c, id)) == 1) {
     if (IsCustomSizePaper(id)) {
       ChooseCustomPaper(page, c, id);
     } else if (UDPINFO r{}; SearchPaper(&c->printerInfo, id) == -2 && UserPaperRecord(c, id, &r)) {
@@ -123,9 +124,9 @@ void OnPaper(HWND page, SheetContext* c) {
 void TakeSource(HWND page, SheetContext* c, SHORT id) {
   VLDEVMODE* dm = c->current;
   const SHORT old = dm->dm.dmDefaultSource;
-  ConflictProposal p = SetupProposal(c, dm->dm.dmPaperSize);
+  ConflictProposal p = SheetProposal(c, dm->dm.dmPaperSize);
   p.source = id;
-  if (CheckSetupChange(page, c, VL_CHANGE_SOURCE, WORD(id), p) == 1) {
+  if (CheckSheetChange(page, c, VL_CHANGE_SOURCE, WORD(id), p) == 1) {
     dm->dm.dmDefaultSource = id;
     RefreshPaperCombos(page, c);
     SetupPageRefresh(page, c, VL_REFRESH_NOPRESET);
@@ -169,9 +170,9 @@ void OnMedia(HWND page, SheetContext* c) {
   const LPARAM position = SelectedData(page, 116);
   if (position < 0 || position >= c->mediaView.count) return;
   const WORD id = GetMediatypeID(&c->printerInfo, int(c->mediaView.indices[position]));
-  ConflictProposal p = SetupProposal(c, dm->dm.dmPaperSize);
+  ConflictProposal p = SheetProposal(c, dm->dm.dmPaperSize);
   p.media = SHORT(id);
-  if (CheckSetupChange(page, c, VL_CHANGE_MEDIA, id, p) == 1) {
+  if (CheckSheetChange(page, c, VL_CHANGE_MEDIA, id, p) == 1) {
     dm->ex.mediaTypeCode = WORD(id * 16 + id);
     RefreshPaperCombos(page, c);
     SetupPageRefresh(page, c, VL_REFRESH_NOPRESET);
@@ -203,10 +204,10 @@ void OnLayout(HWND page, SheetContext* c) {
       SelectData(page, 121, before);
       return;
     }
-    ConflictProposal p = SetupProposal(c, c->current->dm.dmPaperSize);
+    ConflictProposal p = SheetProposal(c, c->current->dm.dmPaperSize);
     p.layout = DWORD(item);
     const WORD code = item == 1 ? VL_CHANGE_LAYOUT : VL_CHANGE_POSTER;
-    if (CheckSetupChange(page, c, code, WORD(item), p) != 1) {
+    if (CheckSheetChange(page, c, code, WORD(item), p) != 1) {
       SelectData(page, 121, before);
       return;
     }
@@ -244,9 +245,9 @@ void OnDuplex(HWND page, SheetContext* c) {
   VLDEVMODEEX& x = dm->ex;
   const LPARAM value = SelectedData(page, 131);
   if (value < 1 || value == dm->dm.dmDuplex) return;
-  ConflictProposal p = SetupProposal(c, dm->dm.dmPaperSize);
+  ConflictProposal p = SheetProposal(c, dm->dm.dmPaperSize);
   p.duplex = SHORT(value);
-  if (CheckSetupChange(page, c, VL_CHANGE_DUPLEX, WORD(value), p) == 1) {
+  if (CheckSheetChange(page, c, VL_CHANGE_DUPLEX, WORD(value), p) == 1) {
     dm->dm.dmDuplex = SHORT(value);
     if (HWND picture = GetDlgItem(page, 132))
       SetMemBmpImage(picture, c->dialogs, UINT(119 + value));
@@ -289,12 +290,21 @@ void OnDefaults(HWND page, SheetContext* c) {
   const PRINFO* info = &c->printerInfo;
   const int index = int(info->paper.defaultIndex);
   const SHORT paper = GetInternlPaperID(info, index);
-  ConflictProposal p = SetupProposal(c, paper);
+  ConflictProposal p = SheetProposal(c, paper);
   p.paperIndex = index;
-  if (CheckSetupChange(page, c, VL_CHANGE_PAPER, WORD(paper), p) != 1) return;
+  if (CheckSheetChange(page, c, VL_CHANGE_PAPER, WORD(paper), p) != 1) return;
   const UIDEFAULT* ui = GetUIDefauleTBL(info->modelName);
   if (!ui) return;
   ApplyLayoutGroup(PresetSource{info, ui, false}, c->current);
+  SetupPageRefresh(page, c, VL_REFRESH_NOPRESET);
+  if (c->current->ex.presetIndex != 0) SetCurrentPreset(page, c);
+  Changed(page);
+}
+
+// Every group of settings back to the model's defaults (the font
+// substitutions too), whatever the selected preset held.
+void OnRestoreAll(HWND page, SheetContext* c) {
+  if (!RestoreModelDefaults(c->printerInfo, c->current, c)) return;
   SetupPageRefresh(page, c, VL_REFRESH_NOPRESET);
   if (c->current->ex.presetIndex != 0) SetCurrentPreset(page, c);
   Changed(page);
@@ -346,6 +356,9 @@ bool OnSetupCommand(HWND page, SheetContext* c, int id, int code, LPARAM lParam)
       return true;
     case 20:
       OnDefaults(page, c);
+      return true;
+    case 21:
+      OnRestoreAll(page, c);
       return true;
     case 442:
       LangDialogBox(c->instance, c->dialogs, 1800, page, AboutDlgProc, LPARAM(c));

@@ -2,7 +2,6 @@
 // dialog share.
 #pragma once
 
-#include "ui/conflict/conflictcheck.h"
 #include "ui/sheet/context.h"
 
 inline constexpr int VL_REFRESH_FULL = 0;      // the preset list too
@@ -21,13 +20,6 @@ void SetTrayPicture(HWND page, SheetContext* context);
 // 1 after warning that booklet and poster need the spooler, on a printer
 // that prints directly or only raw data; 0 otherwise.
 int WarnDirectPrinting(HWND page, SheetContext* context);
-
-// The proposal of the working settings, with the paper the check reads.
-ConflictProposal SetupProposal(const SheetContext* context, SHORT paperId);
-// The conflict check of a change: records it as the last change and runs
-// the check; 1 accepts, 2 refuses.
-int CheckSetupChange(HWND dlg, SheetContext* context, WORD code, WORD value,
-                     const ConflictProposal& proposal);
 
 // The preset entry: entry 1 (current settings) when the settings no
 // longer match the selected entry ("mark"), or always ("set current").

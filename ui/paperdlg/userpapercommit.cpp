@@ -130,23 +130,27 @@ void CommitUserPapers(HWND owner, SheetContext* ctx) {
     papers.push_back(r);
   }
 
+  // The section is written back whole in one replacement, under the file's
+  // lock, so a kill or a reader never meets it half written.
   WCHAR ini[MAX_PATH];
   GetSettingsIniName(ini, MAX_PATH);
+  profile::WriteLock lock(ini);
+  profile::Entries section = profile::ReadSection(kSection, ini);
   std::u16string entry;
   for (const UDPINFO& r : papers) {
-    WritePrivateProfileStringW(kSection, PaperKey(r.paperId).c_str(), PaperValue(r).c_str(), ini);
+    profile::SetEntry(section, PaperKey(r.paperId), PaperValue(r));
     entry += Decimal(r.paperId) + u",";
   }
   for (const UDPINFO& r : kept) entry += Decimal(r.paperId) + u",";
   for (int i = 0; i < DeletedIdCount(); ++i) {
     const SHORT id = DeletedId(i);
     // A deleted ID given to a new paper in this commit keeps the new value.
-    if (id > 0 && !Has(used, WORD(id)))
-      WritePrivateProfileStringW(kSection, PaperKey(id).c_str(), u"", ini);
+    if (id > 0 && !Has(used, WORD(id))) profile::SetEntry(section, PaperKey(id), u"");
   }
   papers.insert(papers.end(), kept.begin(), kept.end());
-  WritePrivateProfileStringW(kSection, u"PaperEntry", entry.c_str(), ini);
-  WritePrivateProfileStringW(kSection, u"numDefine", Decimal(int(papers.size())).c_str(), ini);
+  profile::SetEntry(section, u"PaperEntry", entry);
+  profile::SetEntry(section, u"numDefine", Decimal(int(papers.size())));
+  profile::WriteSections({{kSection, section}}, ini);
 
   ReplaceUDPInfo(papers.data(), int(papers.size()));
   RefreshWorkingPaper(owner, ctx);

@@ -17,11 +17,25 @@ std::u16string Read(const PresetList& l, const std::u16string& key, DWORD chars)
   return buf;
 }
 
-void Write(const PresetList& l, const WCHAR* key, const std::u16string& value) {
+// The changes of one operation on the list, made on the section as it
+// stands under the file's write lock and written back whole in one
+// replacement, so a kill never leaves "Entry" and "numDefine" apart.
+class Change {
+ public:
+  explicit Change(const PresetList& l)
+      : list_(l), lock_(l.ini.c_str()), entries_(profile::ReadSection(l.section.c_str(), l.ini.c_str())) {}
   // Deleted first, so the key is written anew at the section's end.
-  WritePrivateProfileStringW(l.section.c_str(), key, nullptr, l.ini.c_str());
-  WritePrivateProfileStringW(l.section.c_str(), key, value.c_str(), l.ini.c_str());
-}
+  void Write(const std::u16string& key, const std::u16string& value) {
+    profile::EraseEntry(entries_, key);
+    entries_.emplace_back(key, value);
+  }
+  void Commit() { profile::WriteSections({{list_.section, entries_}}, list_.ini.c_str()); }
+
+ private:
+  const PresetList& list_;
+  profile::WriteLock lock_;
+  profile::Entries entries_;
+};
 
 std::u16string FileKey(int n) {
   std::string s = "FILE" + std::to_string(n);
@@ -90,11 +104,13 @@ std::u16string ReadPresetName(const PresetList& list, int n) {
 
 BOOL InitPresetList(const PresetList& list, const std::u16string& defaultsName,
                     const std::u16string& currentName) {
+  Change change(list);
   if (ReadPresetCount(list) >= 0) return FALSE;
-  Write(list, u"FILE1", defaultsName);
-  Write(list, u"FILE2", currentName);
-  Write(list, kEntry, u"1,2,");
-  Write(list, kCount, u"2");
+  change.Write(u"FILE1", defaultsName);
+  change.Write(u"FILE2", currentName);
+  change.Write(kEntry, u"1,2,");
+  change.Write(kCount, u"2");
+  change.Commit();
   return TRUE;
 }
 
@@ -111,6 +127,7 @@ BOOL PresetNameExists(const PresetList& list, const std::u16string& name) {
 }
 
 int AddPresetEntry(const PresetList& list, const std::u16string& name) {
+  Change change(list);
   bool used[VL_PRESET_MAX + 1] = {};
   for (int n : ReadPresetEntries(list))
     if (n >= 1 && n <= VL_PRESET_MAX) used[n] = true;
@@ -120,22 +137,25 @@ int AddPresetEntry(const PresetList& list, const std::u16string& name) {
       n = i;
       break;
     }
-  Write(list, FileKey(n).c_str(), name);
+  change.Write(FileKey(n), name);
   std::u16string entry = Read(list, kEntry, 512);
-  Write(list, kEntry, entry + Number(n) + u",");
-  Write(list, kCount, Number(std::max(ReadPresetCount(list), 0) + 1));
+  change.Write(kEntry, entry + Number(n) + u",");
+  change.Write(kCount, Number(std::max(ReadPresetCount(list), 0) + 1));
+  change.Commit();
   return n;
 }
 
 int RemovePresetEntry(const PresetList& list, const std::u16string& name) {
+  Change change(list);
   const int n = FindPreset(list, name);
   if (n == 0) return 0;
   std::u16string entry = Read(list, kEntry, 512);
   for (const Token& t : Tokens(entry)) {
     if (t.number != n) continue;
     entry.erase(t.begin, t.end - t.begin);
-    Write(list, kEntry, entry);
-    Write(list, kCount, Number(std::max(ReadPresetCount(list) - 1, 0)));
+    change.Write(kEntry, entry);
+    change.Write(kCount, Number(std::max(ReadPresetCount(list) - 1, 0)));
+    change.Commit();
     return n;
   }
   return 0;

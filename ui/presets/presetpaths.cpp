@@ -3,6 +3,7 @@
 #include "model/datfile.h"
 #include "model/userpaper.h"
 #include "platform/files/files.h"
+#include "ui/printer/datafolder.h"
 
 namespace {
 
@@ -11,22 +12,6 @@ std::u16string ProfileDirectory() {
   DWORD size = MAX_PATH;
   if (!GetUserProfileDirectoryW(nullptr, dir, &size)) return u"";
   return dir;
-}
-
-// A relative folder that stays inside the profile: names joined by
-// backslashes, none empty, "." or "..", no drive, no forward slash.
-bool RelativeFolder(const std::u16string& path) {
-  if (path.empty()) return false;
-  size_t at = 0;
-  while (true) {
-    size_t sep = path.find(u'\\', at);
-    std::u16string part = path.substr(at, sep == std::u16string::npos ? sep : sep - at);
-    if (part.empty() || part == u"." || part == u"..") return false;
-    for (WCHAR c : part)
-      if (c == u'/' || c == u':' || c < 32) return false;
-    if (sep == std::u16string::npos) return true;
-    at = sep + 1;
-  }
 }
 
 }  // namespace
@@ -64,21 +49,7 @@ PresetList PresetListFor(const WCHAR* model) {
 std::u16string PresetFolder(const WCHAR* model) {
   std::u16string profile = ProfileDirectory();
   if (profile.empty()) return files::SystemDirectory();
-  WCHAR item[64] = {0};
-  GetDATFileString(50, nullptr, model, item, 51);
-  std::u16string name = item;
-  if (!RelativeFolder(name)) name = u"TolVane";
-  std::u16string folder = profile;
-  size_t at = 0;
-  while (at <= name.size()) {
-    size_t sep = name.find(u'\\', at);
-    if (sep == std::u16string::npos) sep = name.size();
-    folder += u"\\" + name.substr(at, sep - at);
-    if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES)
-      CreateDirectoryW(folder.c_str(), nullptr);
-    at = sep + 1;
-  }
-  return folder;
+  return vl::ui::MakeFolderBelow(profile, vl::ui::DataFolderItem(model ? model : u"", 51));
 }
 
 std::u16string PresetFilePath(const WCHAR* model, int n) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/datfile.h"
+#include "platform/files/bare_name.h"
 
 namespace vl::ui {
 
@@ -18,8 +19,7 @@ std::u16string DatItem(UINT id, const std::u16string& model, const char16_t* fal
 std::u16string DatFileItem(UINT id, const std::u16string& model, const char16_t* fallback,
                            int chars) {
   std::u16string v = DatItem(id, model, fallback, chars);
-  if (v.find_first_of(u"\\/:") != std::u16string::npos || v == u"." || v == u"..") return fallback;
-  return v;
+  return files::IsBareFileName(v) ? v : fallback;
 }
 
 }  // namespace vl::ui

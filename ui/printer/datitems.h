@@ -28,8 +28,9 @@ inline constexpr UINT DAT_HELP_FILE = 51;
 // item is missing or empty.
 std::u16string DatItem(UINT id, const std::u16string& model, const char16_t* fallback,
                        int chars = 40);
-// A file name item: the default too when the value names a folder or drive,
-// so the configuration cannot point a load or a service at another place.
+// A file name item: the default too when the value is no bare file name
+// (files::IsBareFileName), so the configuration cannot point a load or a
+// service at another place.
 std::u16string DatFileItem(UINT id, const std::u16string& model, const char16_t* fallback,
                            int chars = 40);
 

@@ -53,3 +53,15 @@ int RegisterLoaderService(const PRINTER_INFO_2W* info) {
   CloseServiceHandle(scm);
   return 1;
 }
+
+namespace vl::ui {
+
+bool IsRemotePrinter(const PRINTER_INFO_2W& info) {
+  return info.pServerName && *info.pServerName;
+}
+
+bool WantsLoaderService(const PRINTER_INFO_2W& info) {
+  return (info.Attributes & PRINTER_ATTRIBUTE_SHARED) && !IsRemotePrinter(info);
+}
+
+}  // namespace vl::ui

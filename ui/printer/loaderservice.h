@@ -8,3 +8,12 @@
 // 1 on success; 0 when the service control manager cannot be opened or the
 // service cannot be created.
 int RegisterLoaderService(const PRINTER_INFO_2W* info);
+
+namespace vl::ui {
+// Whether the printer gets the loader service here: shared, and on this
+// machine. A connection to another machine's printer (server name set)
+// gets no auto-start LocalSystem service: the service belongs to the
+// machine that shares the printer.
+bool IsRemotePrinter(const PRINTER_INFO_2W& info);
+bool WantsLoaderService(const PRINTER_INFO_2W& info);
+}  // namespace vl::ui

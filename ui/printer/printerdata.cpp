@@ -45,7 +45,7 @@ bool getDword(HANDLE printer, const char16_t* name, DWORD* v) {
 // String 3300 of the language's string resource DLL, at most 63 characters.
 std::u16string defaultFont(const std::u16string& model) {
   const std::u16string dir = vl::ui::ModuleDirectory();
-  const std::u16string name = vl::ui::DatItem(vl::ui::DAT_STRING_RES_DLL, model, u"");
+  const std::u16string name = vl::ui::DatFileItem(vl::ui::DAT_STRING_RES_DLL, model, u"");
   HMODULE strings = LoadResourceDllOrDefault(dir.c_str(), name.c_str(), u"VARNS%s.DLL");
   if (!strings) return {};
   WCHAR font[64] = {};
@@ -132,17 +132,17 @@ int InitPrinterData(HANDLE printer) {
       {u"FreeMem", false, info.dwDefAvlMemory, {}},
       {u"DirectRaster", false, (info.flags & PI_DIRECTRASTER) ? 2u : 0u, {}},
       {u"DefaultFont", true, 0, defaultFont(model)},
-      {u"ColorModule2", true, 0, DatItem(DAT_COLOR_MODULE_KERNEL, model, u"VARNCOLK.DLL")},
-      {u"ColorModule3", true, 0, DatItem(DAT_COLOR_MODULE_USER, model, u"VARNCOLU.DLL")},
+      {u"ColorModule2", true, 0, DatFileItem(DAT_COLOR_MODULE_KERNEL, model, u"VARNCOLK.DLL")},
+      {u"ColorModule3", true, 0, DatFileItem(DAT_COLOR_MODULE_USER, model, u"VARNCOLU.DLL")},
   };
   if (superColor(printer, model)) {
     values.push_back(
-        {u"SuperColor2", true, 0, DatItem(DAT_SUPER_COLOR_KERNEL, model, u"VARNENHK.DLL")});
+        {u"SuperColor2", true, 0, DatFileItem(DAT_SUPER_COLOR_KERNEL, model, u"VARNENHK.DLL")});
     values.push_back(
-        {u"SuperColor3", true, 0, DatItem(DAT_SUPER_COLOR_USER, model, u"VARNENHU.DLL")});
+        {u"SuperColor3", true, 0, DatFileItem(DAT_SUPER_COLOR_USER, model, u"VARNENHU.DLL")});
   }
-  values.push_back({u"CompressModule2", true, 0, DatItem(DAT_JBIG_NT4, model, u"VARNJBGK.DLL")});
-  values.push_back({u"CompressModule3", true, 0, DatItem(DAT_JBIG_W2K, model, u"VARNJBGU.DLL")});
+  values.push_back({u"CompressModule2", true, 0, DatFileItem(DAT_JBIG_NT4, model, u"VARNJBGK.DLL")});
+  values.push_back({u"CompressModule3", true, 0, DatFileItem(DAT_JBIG_W2K, model, u"VARNJBGU.DLL")});
   for (const Value& v : values) {
     const DWORD r =
         v.isString ? setString(printer, v.name, v.text) : setDword(printer, v.name, v.number);

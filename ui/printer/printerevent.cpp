@@ -25,18 +25,6 @@ void setUp(HANDLE printer) {
 
 }  // namespace
 
-namespace vl::ui {
-
-// A connection to another machine's printer (server name set, as a cache
-// refresh sees it) gets no auto-start LocalSystem service here: the
-// service belongs to the machine that shares the printer.
-bool WantsLoaderService(const PRINTER_INFO_2W& info) {
-  const bool remote = info.pServerName && *info.pServerName;
-  return (info.Attributes & PRINTER_ATTRIBUTE_SHARED) && !remote;
-}
-
-}  // namespace vl::ui
-
 BOOL DrvPrinterEvent(LPWSTR printerName, int driverEvent, DWORD, LONG_PTR) {
   HANDLE printer = nullptr;
   HMODULE spoolss = nullptr;

@@ -4,6 +4,7 @@
 
 #include "platform/spool/spool.h"
 #include "ui/dll/exports.h"
+#include "ui/printer/loaderservice.h"
 
 inline constexpr int PRINTER_EVENT_ADD_CONNECTION = 1;
 inline constexpr int PRINTER_EVENT_DELETE_CONNECTION = 2;
@@ -36,9 +37,3 @@ VL_PROP_EXPORT BOOL DrvPrinterEvent(LPWSTR printerName, int driverEvent, DWORD f
 VL_PROP_EXPORT BOOL DrvUpgradePrinter(DWORD level, LPBYTE driverUpgradeInfo);
 // Every job is printable; the record is not written.
 VL_PROP_EXPORT BOOL DevQueryPrintEx(DEVQUERYPRINT_INFO* info);
-
-namespace vl::ui {
-// Whether the event registers the loader service for the printer: shared,
-// and on this machine.
-bool WantsLoaderService(const PRINTER_INFO_2W& info);
-}  // namespace vl::ui

@@ -105,13 +105,9 @@ bool IsSafeSettingsKey(const WCHAR* key) {
 }
 
 BOOL RewriteSettingsSection(const WCHAR* section, const SettingsEntries& entries) {
-  const std::u16string file = SettingsIniFile();
-  profile::WriteLock lock(file.c_str());
-  BOOL ok = TRUE;
-  WritePrivateProfileStringW(section, nullptr, nullptr, file.c_str());
-  for (const auto& [key, value] : entries) {
-    if (!IsSafeSettingsKey(key.c_str())) continue;
-    if (!WritePrivateProfileStringW(section, key.c_str(), value.c_str(), file.c_str())) ok = FALSE;
-  }
-  return ok;
+  profile::Section replaced{section ? section : u"", {}};
+  for (const auto& [key, value] : entries)
+    if (IsSafeSettingsKey(key.c_str()) && value.find_first_of(u"\r\n") == std::u16string::npos)
+      replaced.entries.emplace_back(key, value);
+  return profile::WriteSections({replaced}, SettingsIniFile().c_str());
 }

@@ -22,9 +22,12 @@ std::u16string SettingsIniFile();
 std::vector<std::u16string> ReadSettingsKeys(const WCHAR* section);
 // A key's value, at most chars - 1 characters; empty when the key is absent.
 std::u16string ReadSettingsValue(const WCHAR* section, const WCHAR* key, DWORD chars);
-// Replaces the whole section by the entries in their order, under the file's
-// write lock, so that no other writer sees the section half written. A key
-// that IsSafeSettingsKey refuses is not written. FALSE when a write failed.
+// Replaces the whole section by the entries in their order, in one atomic
+// replacement of the file under its write lock (nothing written when the
+// section already holds them), so that no reader and no killed writer ever
+// leaves the section half written. An entry whose key IsSafeSettingsKey
+// refuses, or whose value holds a line break, is not written. FALSE when the
+// write failed.
 using SettingsEntries = std::vector<std::pair<std::u16string, std::u16string>>;
 BOOL RewriteSettingsSection(const WCHAR* section, const SettingsEntries& entries);
 // Whether a text can stand as a key of the INI: not empty, no '=' and no

@@ -77,14 +77,19 @@ void DestroyDeviceSheet(SheetContext* c) {
   if (c->flags & SHEET_CHANGED)
     result = SetRegDevOption(c->printer, c->current) ? CPSUI_OK : ERR_CPSUI_GETLASTERROR;
   if (c->pfnComPropSheet) c->pfnComPropSheet(c->hComPropSheet, CPSFUNC_SET_RESULT, 0, result);
-  OSVERSIONINFOW v{};
-  v.dwOSVersionInfoSize = sizeof v;
-  if (GetVersionExW(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_NT && v.dwMajorVersion < 5) {
-    vl::ui::StartSharedPrinterWatch(c);
-  } else if (auto* info = static_cast<PRINTER_INFO_2W*>(MyGetPrinterInfo(c->printer, 2))) {
-    if (info->Attributes & PRINTER_ATTRIBUTE_SHARED) RegisterLoaderService(info);
-    MyFreePrinterInfo(info);
+  // The loader service for a shared printer of this machine; a connection
+  // to another machine's printer stays remote whatever its sharing, so
+  // it needs no watch either.
+  auto* info = static_cast<PRINTER_INFO_2W*>(MyGetPrinterInfo(c->printer, 2));
+  if (!info || !vl::ui::IsRemotePrinter(*info)) {
+    OSVERSIONINFOW v{};
+    v.dwOSVersionInfoSize = sizeof v;
+    if (GetVersionExW(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_NT && v.dwMajorVersion < 5)
+      vl::ui::StartSharedPrinterWatch(c);
+    else if (info && vl::ui::WantsLoaderService(*info))
+      RegisterLoaderService(info);
   }
+  MyFreePrinterInfo(info);
   FreeDeviceSheetContext(c);
 }
 

@@ -30,7 +30,7 @@ DWORD SharedPrinterWatch(std::u16string name) {
     FindClosePrinterChangeNotification(change);
   }
   if (auto* info = static_cast<PRINTER_INFO_2W*>(MyGetPrinterInfo(printer, 2))) {
-    if (info->Attributes & PRINTER_ATTRIBUTE_SHARED) RegisterLoaderService(info);
+    if (WantsLoaderService(*info)) RegisterLoaderService(info);
     MyFreePrinterInfo(info);
   }
   ClosePrinter(printer);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/ccmtables.h"
+#include "platform/files/bare_name.h"
 #include "platform/profile/profile.h"
 #include "platform/user/wm/load_resource.h"
 #include "platform/user/wm/system_class.h"
@@ -26,12 +27,6 @@ std::u16string ProfileString(const WCHAR* section, const WCHAR* key, const WCHAR
   return buf;
 }
 
-// A bare file name: the capability file may name a DLL beside this one, never
-// one in another folder.
-bool IsBareFileName(const std::u16string& name) {
-  return !name.empty() && name.find_first_of(u"\\/:") == std::u16string::npos && name != u"." &&
-         name != u"..";
-}
 
 }  // namespace
 
@@ -71,7 +66,7 @@ void AddWebSupportPage(SheetContext* c) {
   if (section.empty()) return;
   const std::u16string url = ProfileString(section.c_str(), u"AskVyrURL", cap, 522);
   const std::u16string res = ProfileString(section.c_str(), u"AskVyrRES", cap, 520);
-  if (url.empty() || !IsBareFileName(res)) return;
+  if (url.empty() || !files::IsBareFileName(res)) return;
   const std::u16string path = ModuleDirectory() + res;
   HMODULE dll = LoadResourceDll(path.c_str());
   if (!dll) return;

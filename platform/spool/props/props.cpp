@@ -91,7 +91,9 @@ LONG PrinterPropertiesFlagsW(HWND window, HANDLE printer, WORD flags) {
   dph.hPrinter = p.handle();
   dph.pszPrinterName = p.name().data();
   DWORD result = 0;
-  LONG r = CommonPropertySheetUIW(window, sheets, reinterpret_cast<LPARAM>(&dph), &result);
+  // The driver's pages, then the system's Sharing page of the printer.
+  LONG r = user::PrinterPropertySheetUI(window, sheets, reinterpret_cast<LPARAM>(&dph), &result,
+                                        p.handle(), !(flags & DPS_NOPERMISSION));
   return r < 0 ? -1 : r;
 }
 

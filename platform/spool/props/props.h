@@ -16,8 +16,9 @@ extern "C" {
 // input DEVMODE (or DM_IN_BUFFER) the user's defaults (level 9) are the input.
 LONG DocumentPropertiesW(HWND window, HANDLE printer, LPWSTR deviceName, PDEVMODEW out,
                          PDEVMODEW in, DWORD fMode);
-// The device sheet; TRUE when it was shown and closed, FALSE when it could
-// not be shown.
+// The device sheet: the driver's pages, then the system's Sharing page of
+// the printer; TRUE when it was shown and closed, FALSE when it could not
+// be shown.
 BOOL PrinterPropertiesW(HWND window, HANDLE printer);
 // The device sheet with the header's Flags (DPS_NOPERMISSION for a user who
 // may not change the printer); the sheet's result, or -1.

@@ -1,10 +1,12 @@
 // The dialog manager's keyboard handling: tab order and groups across the
 // dialog's controls (into child dialogs marked WS_EX_CONTROLPARENT), Enter
-// for the default or focused push button, Escape for Cancel.
+// for the default or focused push button, Escape for Cancel, Alt+letter for
+// the control whose text marks that letter with "&".
 #include <vector>
 
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/edit.h"
+#include "platform/user/controls/static.h"
 #include "platform/user/dialog/dialog_state.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"
@@ -71,6 +73,54 @@ void clickButton(HWND dialog, int id, HWND button) {
   }
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED),
                reinterpret_cast<LPARAM>(button));
+}
+
+char16_t upper(char16_t c) {
+  if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return char16_t(c - 0x20);
+  return c;
+}
+
+// The character a text marks with "&" ("&&" is a plain "&"), or 0.
+char16_t mnemonicOf(HWND h) {
+  WCHAR text[256] = {};
+  GetWindowTextW(h, text, 256);
+  for (size_t i = 0; text[i] && text[i + 1]; ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] != u'&') return upper(text[i + 1]);
+    ++i;
+  }
+  return 0;
+}
+
+// The label or button after the focus in tab order (wrapping round) whose
+// mnemonic is ch; labels without prefix processing have none.
+HWND mnemonicControl(HWND dialog, HWND focus, char16_t ch) {
+  std::vector<HWND> all;
+  collect(dialog, all);
+  size_t n = all.size(), at = n;
+  for (size_t i = 0; i < n; ++i)
+    if (all[i] == focus) at = i;
+  for (size_t step = 1; step <= n; ++step) {
+    HWND h = all[at == n ? step - 1 : (at + step) % n];
+    LRESULT code = codeOf(h, nullptr);
+    if (!usable(h) || !(code & (DLGC_STATIC | DLGC_BUTTON))) continue;
+    if ((code & DLGC_STATIC) && !(code & DLGC_BUTTON) && (styleOf(h) & SS_NOPREFIX)) continue;
+    if (mnemonicOf(h) == ch) return h;
+  }
+  return nullptr;
+}
+
+// A label or group box gives the focus to the control after it; a push
+// button is pressed; a check box or radio button takes the focus and is clicked.
+void pressMnemonic(HWND dialog, HWND h) {
+  LRESULT code = codeOf(h, nullptr);
+  if (code & DLGC_STATIC) {
+    HWND next = GetNextDlgTabItem(dialog, h, FALSE);
+    if (next && next != h) SetDialogFocus(dialog, next);
+    return;
+  }
+  if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) SetDialogFocus(dialog, h);
+  SendMessageW(h, BM_CLICK, 0, 0);
 }
 
 }  // namespace
@@ -184,6 +234,12 @@ BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
       }
       break;
     }
+    case WM_SYSCHAR:
+      if (HWND h = mnemonicControl(dialog, focus, upper(char16_t(msg->wParam)))) {
+        pressMnemonic(dialog, h);
+        return TRUE;
+      }
+      break;
     case WM_CHAR: {
       LRESULT code = codeOf(msg->hwnd, msg);
       if (code & DLGC_WANTMESSAGE) break;

@@ -51,6 +51,8 @@ class Desktop {
   virtual void Destroy(uint32_t window) = 0;
   virtual void Place(uint32_t window, int x, int y, int width, int height) = 0;
   virtual void SetTitle(uint32_t window, const std::u16string& title) = 0;
+  // Raises the window and gives it the keyboard focus.
+  virtual void Activate(uint32_t window) = 0;
   // Copies the rectangle of a 0x00RRGGBB top-down picture onto the window.
   virtual void Show(uint32_t window, const uint32_t* pixels, int stride, int width, int height,
                     const DesktopRect& rect) = 0;

@@ -3,6 +3,7 @@
 #include "platform/user/present/present.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -20,6 +21,8 @@ namespace {
 // How long an idle turn waits for input before it looks at the clock again.
 constexpr int kWaitMs = 15;
 
+volatile std::sig_atomic_t closeRequested = 0;
+
 struct Shown {
   uint32_t id = 0;
   RECT rect{};  // the window rectangle the desktop window was placed at
@@ -36,6 +39,7 @@ class Presenter {
 
   bool idle() {
     followClock();
+    closeIfAsked();
     sync();
     show();
     if (waiting_.empty()) {
@@ -71,6 +75,15 @@ class Presenter {
     std::u16string t(size_t(len) + 1, u'\0');
     t.resize(size_t(GetWindowTextW(h, reinterpret_cast<LPWSTR>(t.data()), len + 1)));
     return t;
+  }
+
+  // Cancel for the window in front, once for each window that comes to the front.
+  void closeIfAsked() {
+    if (!closeRequested) return;
+    HWND front = GetActiveWindow();
+    if (!front || front == closing_) return;
+    closing_ = front;
+    PostMessageW(front, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
 
   // Desktop windows for the visible top-level windows, and none for the rest.
@@ -114,6 +127,18 @@ class Presenter {
       byId_.erase(it->second.id);
       desktop_->Destroy(it->second.id);
       it = shown_.erase(it);
+    }
+    // Where activation moved, the desktop's keyboard focus follows, or the
+    // keys would go nowhere once a dialog's desktop window is gone.
+    HWND active = GetActiveWindow();
+    if (active != focused_) {
+      auto it = shown_.find(active);
+      if (it != shown_.end()) {
+        desktop_->Activate(it->second.id);
+        focused_ = active;
+      } else if (!active) {
+        focused_ = nullptr;
+      }
     }
   }
 
@@ -242,6 +267,8 @@ class Presenter {
   std::map<uint32_t, HWND> byId_;
   std::deque<DesktopEvent> waiting_;
   int held_ = 0;
+  HWND focused_ = nullptr;  // the active window the desktop was last told to focus
+  HWND closing_ = nullptr;  // the window last asked to close on a close request
 };
 
 std::unique_ptr<Presenter>& current() {
@@ -271,9 +298,14 @@ bool StartOnDisplay(std::string* why) {
 }
 
 void Stop() {
+  closeRequested = 0;
   if (!current()) return;
   SetIdleHook(nullptr);
   current().reset();
+}
+
+void RequestClose() {
+  closeRequested = 1;
 }
 
 bool Running() {

@@ -22,7 +22,8 @@ struct Sdl {
   X(SDL_DestroyWindow) X(SDL_GetWindowID) X(SDL_GetWindowFromID) X(SDL_SetWindowPosition) \
   X(SDL_SetWindowSize) X(SDL_SetWindowTitle) X(SDL_GetWindowSurface)                       \
   X(SDL_UpdateWindowSurfaceRects) X(SDL_LockSurface) X(SDL_UnlockSurface) X(SDL_MapRGB)    \
-  X(SDL_WaitEventTimeout) X(SDL_PollEvent) X(SDL_StartTextInput)
+  X(SDL_WaitEventTimeout) X(SDL_PollEvent) X(SDL_StartTextInput) X(SDL_SetHint)           \
+  X(SDL_RaiseWindow) X(SDL_SetWindowInputFocus)
 #define VL_SDL_MEMBER(name) decltype(&::name) name = nullptr;
   VL_SDL_FUNCTIONS(VL_SDL_MEMBER)
 #undef VL_SDL_MEMBER
@@ -157,6 +158,15 @@ class SdlDesktop final : public Desktop {
     if (SDL_Window* w = sdl_.SDL_GetWindowFromID(id)) sdl_.SDL_SetWindowTitle(w, utf8(title).c_str());
   }
 
+  void Activate(uint32_t id) override {
+    SDL_Window* w = sdl_.SDL_GetWindowFromID(id);
+    if (!w) return;
+    sdl_.SDL_RaiseWindow(w);
+    // Without a window manager nobody else gives the focus back (X11 only;
+    // elsewhere the desktop decides, as it should).
+    sdl_.SDL_SetWindowInputFocus(w);
+  }
+
   void Show(uint32_t id, const uint32_t* pixels, int stride, int width, int height,
             const DesktopRect& r) override {
     SDL_Window* w = sdl_.SDL_GetWindowFromID(id);
@@ -269,6 +279,9 @@ class SdlDesktop final : public Desktop {
 std::unique_ptr<Desktop> OpenSdlDesktop(std::string* why) {
   Sdl sdl;
   if (!sdl.load(why)) return nullptr;
+  // Interrupts and terminations are the program's to handle, not SDL's to
+  // turn into a quit event nobody reads.
+  sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (sdl.SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (why) *why = std::string("cannot open the display: ") + sdl.SDL_GetError();
     return nullptr;

@@ -2,10 +2,12 @@
 // and the sheet's header, shows the sheet and reports what the user did.
 #include "platform/user/propsheet/compstui.h"
 
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/user/propsheet/page.h"
+#include "platform/user/propsheet/sharing_page.h"
 #include "platform/user/propsheet/sheet.h"
 
 namespace user {
@@ -52,13 +54,8 @@ LONG_PTR comPropSheet(HANDLE handle, UINT function, LPARAM lParam1, LPARAM lPara
   return 0;
 }
 
-}  // namespace
-}  // namespace user
-
-using namespace user;
-
-extern "C" LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI pfn, LPARAM lParam,
-                                       LPDWORD result) {
+LONG RunCommonSheet(HWND owner, PFNPROPSHEETUI pfn, LPARAM lParam, LPDWORD result,
+                    const std::function<void(std::vector<HPROPSHEETPAGE>&)>& systemPages) {
   if (!pfn) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return ERR_CPSUI_GETLASTERROR;
@@ -95,6 +92,9 @@ extern "C" LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI pfn, LPARAM lP
     return ERR_CPSUI_NO_PROPSHEETPAGE;
   }
 
+  // The system's own pages follow the caller's.
+  if (systemPages) systemPages(s.pages);
+
   PROPSHEETUI_INFO_HEADER hdr{};
   hdr.cbSize = sizeof(hdr);
   hdr.hWndParent = owner;
@@ -126,4 +126,20 @@ extern "C" LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI pfn, LPARAM lP
   if (result) *result = DWORD(s.result);
   if (shown < 0) return ERR_CPSUI_GETLASTERROR;
   return confirmed ? CPSUI_OK : CPSUI_CANCEL;
+}
+
+}  // namespace
+
+LONG PrinterPropertySheetUI(HWND owner, PFNPROPSHEETUI pfn, LPARAM lParam, LPDWORD result,
+                            HANDLE printer, bool mayChange) {
+  return RunCommonSheet(owner, pfn, lParam, result, [&](std::vector<HPROPSHEETPAGE>& pages) {
+    if (HPROPSHEETPAGE sharing = CreateSharingPage(printer, mayChange)) pages.push_back(sharing);
+  });
+}
+
+}  // namespace user
+
+extern "C" LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI pfn, LPARAM lParam,
+                                       LPDWORD result) {
+  return user::RunCommonSheet(owner, pfn, lParam, result, nullptr);
 }

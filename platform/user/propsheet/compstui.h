@@ -85,3 +85,13 @@ extern "C" {
 LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI pfn, LPARAM lParam, LPDWORD result);
 
 }  // extern "C"
+
+namespace user {
+
+// The printer properties: the sheet of CommonPropertySheetUIW with the
+// system's own Sharing page of the printer after the caller's pages
+// (read-only unless mayChange).
+LONG PrinterPropertySheetUI(HWND owner, PFNPROPSHEETUI pfn, LPARAM lParam, LPDWORD result,
+                            HANDLE printer, bool mayChange);
+
+}  // namespace user

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/user/controls/button.h"
+#include "platform/user/controls/combobox.h"
+#include "platform/user/controls/listbox.h"
 #include "platform/user/controls/tab.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/propsheet/propsheet.h"
@@ -161,6 +164,78 @@ std::u16string plain(const std::u16string& s) {
   return out;
 }
 
+// A text as shown: "&&" is one "&", a single "&" marks the mnemonic and is not shown.
+std::u16string shown(const std::u16string& s) {
+  std::u16string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != u'&')
+      out += s[i];
+    else if (i + 1 < s.size() && s[i + 1] == u'&')
+      out += s[++i];
+  }
+  return out;
+}
+
+std::u16string textOf(HWND h) {
+  int len = GetWindowTextLengthW(h);
+  std::u16string t(size_t(len) + 1, u'\0');
+  t.resize(size_t(GetWindowTextW(h, t.data(), len + 1)));
+  return t;
+}
+
+std::string quoted(HWND h) {
+  return "\"" + wstr::ToUtf8(shown(textOf(h))) + "\"";
+}
+
+bool isClass(HWND h, const char16_t* name) {
+  WCHAR buf[32] = {};
+  GetClassNameW(h, buf, 32);
+  return wstr::EqualI(buf, name);
+}
+
+bool isGroupBox(HWND h) {
+  return isClass(h, u"Button") && (GetWindowLongPtrW(h, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// Texts that name other controls: labels and group boxes.
+bool isLabel(HWND h) {
+  return isClass(h, u"Static") || isGroupBox(h);
+}
+
+// The control a label stands in front of: the next one after it that is no label.
+HWND labelled(HWND label) {
+  for (HWND c = GetWindow(label, GW_HWNDNEXT); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (!isLabel(c)) return c;
+  return nullptr;
+}
+
+void below(HWND root, std::vector<HWND>* out) {
+  for (HWND c = GetWindow(root, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    out->push_back(c);
+    below(c, out);
+  }
+}
+
+// The first control below root that the action names. shownNow: shown on
+// the screen; otherwise shown within its page (the page itself may be hidden).
+HWND match(const ScriptAction& a, HWND root, bool shownNow) {
+  auto visible = [&](HWND h) {
+    return h && (shownNow ? IsWindowVisible(h) != FALSE
+                          : (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) != 0);
+  };
+  std::vector<HWND> all;
+  below(root, &all);
+  const std::u16string want = shown(a.name);
+  for (HWND h : all) {
+    // Pages and other child dialogs are no controls to act on.
+    if (!visible(h) || isClass(h, u"#32770")) continue;
+    if (a.byId ? GetDlgCtrlID(h) != a.id : (isGroupBox(h) || shown(textOf(h)) != want)) continue;
+    if (!isClass(h, u"Static")) return h;
+    if (HWND c = labelled(h); visible(c)) return c;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool ParseScript(const std::string& text, std::vector<ScriptAction>* actions, std::string* error) {
@@ -220,15 +295,19 @@ HWND CurrentSheetPage(HWND sheet) {
 }
 
 ScriptRun::ScriptRun(ScriptedUser& user, std::vector<ScriptAction> actions,
-                     std::function<void(const ScriptAction&)> after)
-    : user_(user), actions_(std::move(actions)), after_(std::move(after)) {
+                     std::function<void(const ScriptAction&)> after, End end)
+    : user_(user), actions_(std::move(actions)), after_(std::move(after)), end_(end) {
   // Each step first reports the previous action, whose input has been
   // handled by then, and then acts; one more step reports the last.
   for (size_t i = 0; i <= actions_.size(); ++i) {
     user_.WhenIdle([this, i](ScriptedUser&) {
       if (failed()) return;
+      if (i == 0) home_ = user_.Active();
       if (i > 0 && after_) after_(actions_[i - 1]);
-      if (i == actions_.size()) return;
+      if (i == actions_.size()) {
+        finish();
+        return;
+      }
       if (!act(actions_[i])) {
         error_ = "line " + std::to_string(actions_[i].line) + ": " + actions_[i].text + ": " +
                  (error_.empty() ? "nothing to act on" : error_);
@@ -239,22 +318,51 @@ ScriptRun::ScriptRun(ScriptedUser& user, std::vector<ScriptAction> actions,
   }
 }
 
+void ScriptRun::finish() {
+  if (end_ != End::Confirm) return;
+  HWND front = user_.Active();
+  if (!front) return;
+  if (front != home_) {
+    error_ = "ends with " + quoted(front) + " open";
+    user_.PressKey(VK_ESCAPE);
+    return;
+  }
+  HWND ok = GetDlgItem(front, IDOK);
+  if (!ok || !IsWindowVisible(ok) || !IsWindowEnabled(ok)) {
+    error_ = "ends, and " + quoted(front) + " has no OK button to confirm it with";
+    user_.PressKey(VK_ESCAPE);
+    return;
+  }
+  user_.Click(ok);
+}
+
+HWND ScriptRun::control(const ScriptAction& a, HWND front, HWND page) {
+  for (HWND within : {page, front})
+    if (within)
+      if (HWND h = match(a, within, true)) return h;
+  // Not shown: on a page of the sheet other than the current one?
+  if (page)
+    for (HWND c = GetWindow(front, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (c != page && isClass(c, u"#32770") && match(a, c, false)) {
+        error_ = "the control is on the page " + quoted(c) + ", not on " + quoted(page);
+        return nullptr;
+      }
+  error_ =
+      "no such control " + std::string(page ? "on the page " : "in ") + quoted(page ? page : front);
+  return nullptr;
+}
+
 bool ScriptRun::act(const ScriptAction& a) {
   HWND front = user_.Active();
   if (!front) return false;
   HWND page = CurrentSheetPage(front);
-  auto find = [&]() -> HWND {
-    for (HWND within : {page, front}) {
-      if (!within) continue;
-      HWND h = a.byId ? user_.Find(a.id, within) : user_.FindByText(a.name, within);
-      if (h && IsWindowVisible(h)) return h;
-    }
-    return nullptr;
-  };
   switch (a.kind) {
     case ScriptAction::Button: {
       HWND b = GetDlgItem(front, a.id);
-      if (!b || !IsWindowVisible(b)) return false;
+      if (!b || !IsWindowVisible(b)) {
+        error_ = quoted(front) + " has no such button";
+        return false;
+      }
       if (!IsWindowEnabled(b)) {
         error_ = "the button is disabled";
         return false;
@@ -265,7 +373,7 @@ bool ScriptRun::act(const ScriptAction& a) {
     case ScriptAction::Page: {
       HWND tab = GetDlgItem(front, IDC_PS_TABCONTROL);
       if (!tab) {
-        error_ = "the window in front has no pages";
+        error_ = quoted(front) + " has no pages";
         return false;
       }
       int count = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
@@ -280,7 +388,8 @@ bool ScriptRun::act(const ScriptAction& a) {
         if (a.byId ? a.id == i + 1 : wstr::EqualI(plain(buf), plain(a.name))) want = i;
       }
       if (want < 0) {
-        error_ = "no such page";
+        error_ = "no such page; the sheet has " + std::to_string(count) +
+                 (count == 1 ? " page" : " pages");
         return false;
       }
       RECT r{};
@@ -291,11 +400,8 @@ bool ScriptRun::act(const ScriptAction& a) {
     case ScriptAction::Click:
     case ScriptAction::Pick:
     case ScriptAction::Type: {
-      HWND h = find();
-      if (!h) {
-        error_ = "no such control";
-        return false;
-      }
+      HWND h = control(a, front, page);
+      if (!h) return false;
       if (!IsWindowEnabled(h)) {
         error_ = "the control is disabled";
         return false;
@@ -303,10 +409,26 @@ bool ScriptRun::act(const ScriptAction& a) {
       if (a.kind == ScriptAction::Click) {
         user_.Click(h);
       } else if (a.kind == ScriptAction::Pick) {
-        if (a.itemByIndex)
-          user_.PickItem(h, a.item);
-        else
-          user_.PickItem(h, a.value);
+        const bool combo = isClass(h, u"ComboBox");
+        if (!combo && !isClass(h, u"ListBox")) {
+          error_ = "the control is no list";
+          return false;
+        }
+        const int count = int(SendMessageW(h, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+        int index = a.item;
+        if (!a.itemByIndex) {
+          index = int(SendMessageW(h, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1),
+                                   reinterpret_cast<LPARAM>(a.value.c_str())));
+          if (index < 0) {
+            error_ = "the list has no item \"" + wstr::ToUtf8(a.value) + "\"";
+            return false;
+          }
+        } else if (index >= count) {
+          error_ = count > 0 ? "the list has the items #0 to #" + std::to_string(count - 1)
+                             : std::string("the list is empty");
+          return false;
+        }
+        user_.PickItem(h, index);
       } else {
         // Into the control, everything selected, then the new text over it.
         user_.Click(h);

@@ -228,26 +228,33 @@ void ScriptedUser::Type(HWND control, const std::u16string& text) {
 
 namespace {
 
-std::vector<std::function<void()>> keyEvents(UINT vk, bool shift) {
+std::vector<std::function<void()>> keyEvents(UINT vk, bool shift, bool alt = false) {
   auto key = [](UINT msg, UINT k) {
     return [msg, k] {
       HWND target = GetFocus();
       if (!target) target = GetActiveWindow();
-      if (target) PostMessageW(target, msg, WPARAM(k), msg == WM_KEYUP ? LPARAM(0xC0000001) : 1);
+      // Key-up messages have the transition bits; Alt-held ones the context bit.
+      LPARAM lp = (msg == WM_KEYUP || msg == WM_SYSKEYUP) ? LPARAM(0xC0000001) : 1;
+      if (msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) lp |= LPARAM(0x20000000);
+      if (target) PostMessageW(target, msg, WPARAM(k), lp);
     };
   };
   std::vector<std::function<void()>> events;
-  if (shift) events.push_back(key(WM_KEYDOWN, VK_SHIFT));
-  events.push_back(key(WM_KEYDOWN, vk));
-  events.push_back(key(WM_KEYUP, vk));
-  if (shift) events.push_back(key(WM_KEYUP, VK_SHIFT));
+  // With Alt held the keys are system keys; Alt itself goes up as a plain key.
+  const UINT down = alt ? WM_SYSKEYDOWN : WM_KEYDOWN, up = alt ? WM_SYSKEYUP : WM_KEYUP;
+  if (alt) events.push_back(key(WM_SYSKEYDOWN, VK_MENU));
+  if (shift) events.push_back(key(down, VK_SHIFT));
+  events.push_back(key(down, vk));
+  events.push_back(key(up, vk));
+  if (shift) events.push_back(key(up, VK_SHIFT));
+  if (alt) events.push_back(key(WM_KEYUP, VK_MENU));
   return events;
 }
 
 }  // namespace
 
-void ScriptedUser::PressKey(UINT vk, bool shift) {
-  add(keyEvents(vk, shift));
+void ScriptedUser::PressKey(UINT vk, bool shift, bool alt) {
+  add(keyEvents(vk, shift, alt));
 }
 
 void ScriptedUser::pickInList(HWND list, int index, bool inCombo, HWND combo) {

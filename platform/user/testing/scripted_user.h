@@ -51,7 +51,9 @@ class ScriptedUser {
   void Type(HWND control, const std::u16string& text);
   // Types into whatever has the focus.
   void Type(const std::u16string& text);
-  void PressKey(UINT vk, bool shift = false);
+  // A key pressed and released, with Shift or Alt held (Alt+letter: the
+  // system keys that choose a control by its mnemonic).
+  void PressKey(UINT vk, bool shift = false, bool alt = false);
   // Selects an item of a list box or combo box the way a person does: by
   // clicking it (opening the combo box's list first), scrolling with the
   // keyboard when it is out of sight.
