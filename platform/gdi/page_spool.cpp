@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/eng/clip.h"
+#include "platform/files/bare_name.h"
 #include "platform/files/files.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/print_processor.h"
@@ -91,7 +92,7 @@ BOOL LoadPrintProcessor(Dc* dc, LPCWSTR datatype) {
   if (name.empty() || wstr::EqualI(name, u"WinPrint")) return TRUE;
   if (dc->device->devInfo().flGraphicsCaps & GCAPS_DONTJOURNAL) return TRUE;
   const std::u16string dir = processorDirectory();
-  if (!installed(name) || dir.empty()) {
+  if (!files::IsBareFileName(name) || !installed(name) || dir.empty()) {
     SetLastError(ERROR_UNKNOWN_PRINTPROCESSOR);
     return FALSE;
   }

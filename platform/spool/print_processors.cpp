@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/files/bare_name.h"
 #include "platform/files/files.h"
 #include "platform/spool/packer.h"
 #include "platform/spool/spool.h"
@@ -15,7 +16,9 @@ using spool::Sized;
 using spool::Text;
 
 BOOL AddPrintProcessorW(LPWSTR, LPWSTR, LPWSTR pathName, LPWSTR name) {
-  if (!pathName || !name || !*name) {
+  // The name becomes a file name in the processor directory when a job
+  // loads the processor, so it names no folder either.
+  if (!pathName || !name || !files::IsBareFileName(Text(name))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

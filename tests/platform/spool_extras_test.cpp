@@ -108,6 +108,13 @@ TEST_F(SpoolExtras, APrintProcessorNeedsItsFileInTheDirectory) {
   put("C/WINDOWS/system32/spool/prtprocs/w32x86/pp.DLL", "x");
   EXPECT_FALSE(AddPrintProcessorW(nullptr, nullptr, const_cast<LPWSTR>(u"..\\pp.dll"),
                                   const_cast<LPWSTR>(u"PP")));
+  // A job loads the processor as <name>.dll from the directory: a name
+  // that holds a folder would load another file.
+  for (const char16_t* name : {u"..\\pp", u"x\\..\\..\\pp", u"C:pp"}) {
+    EXPECT_FALSE(AddPrintProcessorW(nullptr, nullptr, const_cast<LPWSTR>(u"PP.dll"),
+                                    const_cast<LPWSTR>(name)));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
   ASSERT_TRUE(AddPrintProcessorW(nullptr, nullptr, const_cast<LPWSTR>(u"PP.dll"),
                                  const_cast<LPWSTR>(u"PP")));
   DWORD n = 0;
