@@ -64,18 +64,34 @@ function(vl_add_dll target filename)
                         C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
-# One GoogleTest binary, one ctest entry, labelled by subsystem.
-#   vl_add_test(NAME n LABEL l SOURCES ... LIBS ... [DEPENDS targets...])
+# One GoogleTest binary, labelled by subsystem: one ctest entry, or with
+# EACH one entry per test, each in a process of its own, so that ctest -j
+# spreads a long binary over the cores; ENV adds to the tests' environment.
+#   vl_add_test(NAME n LABEL l [EACH] SOURCES ... LIBS ... [DEPENDS targets...]
+#               [ENV VAR=value...])
 function(vl_add_test)
-  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "EACH" "NAME;LABEL" "SOURCES;LIBS;DEPENDS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   if(T_DEPENDS)
     add_dependencies(${T_NAME} ${T_DEPENDS})
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
-  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABEL}"
-    ENVIRONMENT "VL_BUILD_BIN=${CMAKE_BINARY_DIR}/bin;VL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(env "VL_BUILD_BIN=${CMAKE_BINARY_DIR}/bin" "VL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${T_ENV})
+  if(NOT T_EACH)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env}")
+    return()
+  endif()
+  # The tests are listed by the built binary when ctest loads the tests.
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_entries.cmake)
+  file(GENERATE OUTPUT ${script} CONTENT "set(vl_test_exe [==[$<TARGET_FILE:${T_NAME}>]==])
+set(vl_test_name [==[${T_NAME}]==])
+set(vl_test_label [==[${T_LABEL}]==])
+set(vl_test_env [==[${env}]==])
+set(vl_test_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/test_entries.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # A resource file compiled at build time from a text source (see platform/res/rescomp.cpp):

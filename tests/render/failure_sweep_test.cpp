@@ -5,11 +5,13 @@
 // no engine memory behind, and never leave a job marked printed that failed.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ struct Kind {
   bool mono, banded;
   int duplex, nup;
 };
+void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
 
 // What one run of the job did.
 struct Outcome {
@@ -44,7 +47,8 @@ struct Outcome {
   std::string step;   // the first call that failed
 };
 
-class FailureSweepTest : public MachineRootTest {
+// One case per kind of job, so that the kinds can run side by side.
+class FailureSweepTest : public MachineRootTest, public ::testing::WithParamInterface<Kind> {
  protected:
   void SetUp() override {
     MachineRootTest::SetUp();
@@ -217,46 +221,50 @@ const Kind kKinds[] = {{"colour", false, false, 1, 1},
                        {"mono banded", true, true, 1, 1},
                        {"colour duplex 2-up", false, false, 2, 2}};
 
-TEST_F(FailureSweepTest, EveryAllocationOfEveryKindOfJob) {
-  for (const Kind& k : kKinds) {
-    SCOPED_TRACE(k.name);
-    const VLDEVMODE dm = Settings(k);
-    eng::MemResetAllocCount();
-    ASSERT_TRUE(Print(dm).ok);
-    const SIZE_T count = eng::MemAllocCount();
-    const auto whole = Decoded();
-    ASSERT_FALSE(whole.empty());
-    int failed = 0;
-    const SIZE_T from = setupFrom_, to = setupTo_;
-    int approximate = 0;
-    for (SIZE_T n = 1; n <= count; ++n)
-      Check(dm, whole, [n] { eng::MemFailAt(n); }, "allocation " + std::to_string(n),
-            n > from && n <= to, true, &failed, &approximate);
-    std::printf("[ sweep    ] %s: %zu allocations, %d runs failed cleanly, %zu coped (%d with "
-                "other dots)\n",
-                k.name, size_t(count), failed, size_t(count) - size_t(failed), approximate);
-    EXPECT_GT(failed, 0);
-  }
+TEST_P(FailureSweepTest, EveryAllocationOfTheJob) {
+  const Kind& k = GetParam();
+  const VLDEVMODE dm = Settings(k);
+  eng::MemResetAllocCount();
+  ASSERT_TRUE(Print(dm).ok);
+  const SIZE_T count = eng::MemAllocCount();
+  const auto whole = Decoded();
+  ASSERT_FALSE(whole.empty());
+  int failed = 0;
+  const SIZE_T from = setupFrom_, to = setupTo_;
+  int approximate = 0;
+  for (SIZE_T n = 1; n <= count; ++n)
+    Check(dm, whole, [n] { eng::MemFailAt(n); }, "allocation " + std::to_string(n),
+          n > from && n <= to, true, &failed, &approximate);
+  std::printf("[ sweep    ] %s: %zu allocations, %d runs failed cleanly, %zu coped (%d with "
+              "other dots)\n",
+              k.name, size_t(count), failed, size_t(count) - size_t(failed), approximate);
+  EXPECT_GT(failed, 0);
 }
 
-TEST_F(FailureSweepTest, EveryWriteOfEveryKindOfJob) {
-  for (const Kind& k : kKinds) {
-    SCOPED_TRACE(k.name);
-    const VLDEVMODE dm = Settings(k);
-    eng::ResetWritePrinterCount();
-    ASSERT_TRUE(Print(dm).ok);
-    const SIZE_T count = eng::WritePrinterCount();
-    const auto whole = Decoded();
-    ASSERT_FALSE(whole.empty());
-    int failed = 0, approximate = 0;
-    for (SIZE_T n = 1; n <= count; ++n)
-      Check(dm, whole, [n] { eng::WritePrinterFailAt(n); }, "write " + std::to_string(n), false,
-            false, &failed, &approximate);
-    std::printf("[ sweep    ] %s: %zu writes, %d runs failed cleanly\n", k.name, size_t(count),
-                failed);
-    // A refused write is never absorbed: the job fails.
-    EXPECT_EQ(size_t(failed), size_t(count));
-  }
+TEST_P(FailureSweepTest, EveryWriteOfTheJob) {
+  const Kind& k = GetParam();
+  const VLDEVMODE dm = Settings(k);
+  eng::ResetWritePrinterCount();
+  ASSERT_TRUE(Print(dm).ok);
+  const SIZE_T count = eng::WritePrinterCount();
+  const auto whole = Decoded();
+  ASSERT_FALSE(whole.empty());
+  int failed = 0, approximate = 0;
+  for (SIZE_T n = 1; n <= count; ++n)
+    Check(dm, whole, [n] { eng::WritePrinterFailAt(n); }, "write " + std::to_string(n), false,
+          false, &failed, &approximate);
+  std::printf("[ sweep    ] %s: %zu writes, %d runs failed cleanly\n", k.name, size_t(count),
+              failed);
+  // A refused write is never absorbed: the job fails.
+  EXPECT_EQ(size_t(failed), size_t(count));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, FailureSweepTest, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 }  // namespace

@@ -191,16 +191,9 @@ TEST_F(PrintCommand, OptionsReachTheJobsSettings) {
       {"--model 'VYR VELLORA Mono 1800' " + pic, 1, 1, "1"},  // colour ink, black-only printer
       {"--mono " + text, 2, 1, "1"},
   };
-  std::string bandedPending;
   for (auto& c : cases) {
     fs::remove(Job());
     CommandRun r = Print("--quiet -o " + Job() + " " + c.args);
-    // The banded pipeline's document start is still being built.
-    if (r.status != 0 && c.args.find("--pipeline banded") != std::string::npos &&
-        r.out.find("the job cannot be started") != std::string::npos) {
-      bandedPending = r.out;
-      continue;
-    }
     ASSERT_EQ(r.status, 0) << c.args << "\n" << r.out;
     auto parsed = vl::jobfile::parseJobFile(Job());
     ASSERT_TRUE(parsed.ok) << c.args << ": " << parsed.error.message();
@@ -215,8 +208,6 @@ TEST_F(PrintCommand, OptionsReachTheJobsSettings) {
                                 : (qty != settings->settings.end() ? qty->second : "1");
     EXPECT_EQ(got, c.copies) << c.args;
   }
-  if (!bandedPending.empty())
-    GTEST_SKIP() << "the banded pipeline cannot print yet: " << bandedPending;
 }
 
 TEST_F(PrintCommand, UserSizesPrintAtTheSizeGiven) {

@@ -9,6 +9,14 @@
 
 #include "platform/res/res.h"
 #include "platform/user/controls/button.h"
+#include "platform/user/controls/combobox.h"
+#include "platform/user/controls/edit.h"
+#include "platform/user/controls/listbox.h"
+#include "platform/user/controls/listview.h"
+#include "platform/user/controls/scrollbar.h"
+#include "platform/user/controls/static.h"
+#include "platform/user/controls/trackbar.h"
+#include "platform/user/controls/updown.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/dialog/template.h"
 
@@ -98,6 +106,55 @@ TEST_F(RescompDialogs, BothTemplateFormsCompileToWhatTheSourceSays) {
   EXPECT_EQ(plain.items[0].id, 2u);
   EXPECT_EQ(plain.items[0].windowClass.id, 0x81);
   EXPECT_EQ(plain.items[0].exStyle, 0x200u);
+}
+
+// Flag names at both ends of the name list and of each family, read back
+// against the platform's own constants; near misses are refused.
+TEST_F(RescompDialogs, FlagNamesGiveTheirWindowsValues) {
+  struct Case {
+    const char* name;
+    DWORD value;
+  } cases[] = {
+      {"BS_3STATE", BS_3STATE},
+      {"BS_VCENTER", BS_VCENTER},
+      {"CBS_DISABLENOSCROLL", CBS_DISABLENOSCROLL},
+      {"CBS_SORT", CBS_SORT},
+      {"DS_3DLOOK", DS_3DLOOK},
+      {"DS_SYSMODAL", DS_SYSMODAL},
+      {"ES_WANTRETURN", ES_WANTRETURN},
+      {"LBS_WANTKEYBOARDINPUT", LBS_WANTKEYBOARDINPUT},
+      {"LVS_NOCOLUMNHEADER", LVS_NOCOLUMNHEADER},
+      {"SBS_VERT", SBS_VERT},
+      {"SS_BITMAP", SS_BITMAP},
+      {"SS_WHITERECT", SS_WHITERECT},
+      {"TBS_AUTOTICKS", TBS_AUTOTICKS},
+      {"UDS_WRAP", UDS_WRAP},
+      {"WS_BORDER", WS_BORDER},
+      {"WS_DLGFRAME", WS_DLGFRAME},
+      {"WS_GROUP", WS_GROUP},
+      {"WS_OVERLAPPED|WS_POPUP", WS_POPUP},
+      {"WS_VISIBLE", WS_VISIBLE},
+      {"WS_VSCROLL", WS_VSCROLL},
+  };
+  const Case exCases[] = {{"WS_EX_CLIENTEDGE", WS_EX_CLIENTEDGE},
+                          {"WS_EX_WINDOWEDGE", WS_EX_WINDOWEDGE}};
+  std::string source;
+  WORD id = 1;
+  for (const Case& c : cases)
+    source += "dialog " + std::to_string(id++) + " 0 0 10 10\n  style " + c.name + "\nend\n";
+  for (const Case& c : exCases)
+    source += "dialog " + std::to_string(id++) + " 0 0 10 10\n  style 0\n  exstyle " + c.name +
+              "\nend\n";
+  ASSERT_TRUE(compile(source)) << errors();
+  id = 1;
+  for (const Case& c : cases) EXPECT_EQ(read(id++).style, c.value) << c.name;
+  for (const Case& c : exCases) EXPECT_EQ(read(id++).exStyle, c.value) << c.name;
+
+  for (const char* wrong : {"A", "BS_", "BS_3STAT", "WS_EX", "WS_VSCROLLS", "ZZ", "ws_visible",
+                            "WS_POPUP|", "WS_POPUP||WS_VISIBLE"}) {
+    EXPECT_FALSE(compile(std::string("dialog 1 0 0 10 10\n  style ") + wrong + "\nend\n")) << wrong;
+    EXPECT_NE(errors().find("unknown flag"), std::string::npos) << wrong << ": " << errors();
+  }
 }
 
 TEST_F(RescompDialogs, MistakesInADialogAreReportedWithTheirLine) {

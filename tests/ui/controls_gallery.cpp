@@ -1,6 +1,15 @@
-// Pictures of the custom controls in their main states, written to
-// build/.../bin/snapshots/controls/ for a person to look at.
+// ui_controls_gallery: draws the custom controls in their main states to PNG
+// files for a person to look at; the tests of the controls check what they
+// draw.
+//
+//   ui_controls_gallery [FOLDER]     default: snapshots/controls beside the program
+//
+// It runs on the controls' test fixture, which finds the language resource
+// files in the program's own folder.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 
 #include "controls_fixture.h"
 #include "ui/controls/layout_preview.h"
@@ -11,11 +20,17 @@
 namespace controlstest {
 namespace {
 
+std::string& GalleryFolder() {
+  static std::string folder;
+  return folder;
+}
+
 class Gallery : public ControlsTest {
  protected:
   void Snap(HWND hwnd, const std::string& name) {
     std::string error;
-    EXPECT_TRUE(user::SnapshotWindow(hwnd, SnapshotPath(name), &error)) << name << ": " << error;
+    const std::string path = GalleryFolder() + "/" + name;
+    EXPECT_TRUE(user::SnapshotWindow(hwnd, path, &error)) << name << ": " << error;
   }
   // A4 paper on an A3 printer, as the pages feed the preview.
   void Feed(HWND c, WORD layout, WORD orientation) {
@@ -132,3 +147,27 @@ TEST_F(Gallery, WatermarksAtFourAnglesOutlinedAndFilled) {
 
 }  // namespace
 }  // namespace controlstest
+
+int main(int argc, char** argv) {
+  GTEST_FLAG_SET(brief, true);
+  ::testing::InitGoogleTest(&argc, argv);
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path bin = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    std::cerr << "usage: ui_controls_gallery [FOLDER]\n";
+    return 2;
+  }
+  // The fixture takes the resource files from the build's bin folder.
+  if (!std::getenv("VL_BUILD_BIN")) setenv("VL_BUILD_BIN", bin.c_str(), 1);
+  const fs::path folder = argc == 2 ? fs::path(argv[1]) : bin / "snapshots" / "controls";
+  fs::create_directories(folder, ec);
+  if (ec) {
+    std::cerr << "ui_controls_gallery: cannot make " << folder << ": " << ec.message() << "\n";
+    return 1;
+  }
+  controlstest::GalleryFolder() = fs::absolute(folder).string();
+  const int status = RUN_ALL_TESTS();
+  if (status == 0) std::cout << "pictures in " << controlstest::GalleryFolder() << "\n";
+  return status;
+}
