@@ -87,15 +87,20 @@ void BM_CopyImage(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A picture enlarged four times; with the argument 1 through the translation
+// of a DIB's B, G, R onto R, G, B, as pictures reach the banded pipeline's band.
 void BM_StretchImage(benchmark::State& state) {
   Band band, image(500, 256);
+  XLATEOBJ* xlo =
+      state.range(0) ? eng::CreateXlate(&eng::DefaultPalette(BMF_24BPP), nullptr) : nullptr;
   RECTL d{0, 0, 2000, kH}, s{0, 0, 500, 256};
   for (auto _ : state)
-    EngStretchBlt(band.so, image.so, nullptr, nullptr, nullptr, nullptr, nullptr, &d, &s, nullptr,
+    EngStretchBlt(band.so, image.so, nullptr, nullptr, xlo, nullptr, nullptr, &d, &s, nullptr,
                   COLORONCOLOR);
   state.SetItemsProcessed(state.iterations() * 2000 * kH);
+  eng::DeleteXlate(xlo);
 }
-BENCHMARK(BM_StretchImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StretchImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Text(benchmark::State& state) {
   Band band;

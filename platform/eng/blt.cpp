@@ -314,6 +314,10 @@ bool fastBlt(const Blt& b, const std::vector<RECTL>& rects) {
   if (needS) reader.emplace(b.src, b.xlo, bytes);
   std::vector<BYTE> srcRow, bits;
   if (needS && !reader->Direct()) srcRow.resize(size_t(widest) * bytes);
+  // A copy through a translation needs no row of its own, unless the
+  // source is the target, whose rows it may overlap.
+  const bool copyRead = needS && !masked && !patterned && !reader->Direct() &&
+                        fg.zero.kind == SolidOp::kCopy && b.src != b.dst;
   if (masked) bits.resize(size_t(widest + 7) / 8);
   for (const RECTL& r : rects) {
     const LONG w = r.right - r.left;
@@ -328,6 +332,11 @@ bool fastBlt(const Blt& b, const std::vector<RECTL>& rects) {
       const BYTE* s = nullptr;
       if (needS) {
         const LONG sx = b.srcAt.x + (r.left - b.trg.left), sy = b.srcAt.y + (y - b.trg.top);
+        if (copyRead) {
+          // A translated copy: read straight into the target row.
+          reader->ReadRow(sx, sy, size_t(w), d);
+          continue;
+        }
         if (reader->Direct()) {
           s = reader->DirectRow(sx, sy);
         } else {
@@ -716,6 +725,12 @@ BOOL EngStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
           maskedCols[size_t(i)] = on ? rc[i] : -1;
         }
         use = maskedCols.data();
+      }
+      if (gather && reader->SwapsRedBlue24()) {
+        // A picture's B, G, R onto the band's R, G, B: picked and swapped in one pass.
+        eng::GatherSwapped24(to, reader->SourceRow(s.left + lo - srcOrg.x, sy - srcOrg.y), use,
+                             size_t(n), lo);
+        continue;
       }
       if (gather) {
         const BYTE* row;

@@ -197,6 +197,40 @@ void GatherPixels(BYTE* out, const BYTE* row, const LONG* cols, size_t n, LONG l
   }
 }
 
+void GatherSwapped24(BYTE* out, const BYTE* row, const LONG* cols, size_t n, LONG lo) {
+  for (size_t i = 0; i < n; ++i, out += 3) {
+    if (cols[i] < 0) continue;
+    const BYTE* p = row + size_t(cols[i] - lo) * 3;
+    out[0] = p[2];
+    out[1] = p[1];
+    out[2] = p[0];
+  }
+}
+
+void SwapRedBlue24(const BYTE* from, size_t n, BYTE* out) {
+  size_t i = 0;
+  // Pixels p0..p3 as bytes b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3 in three
+  // little-endian words a, b, c; out r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3.
+  for (; i + 4 <= n; i += 4, from += 12, out += 12) {
+    uint32_t a, b, c;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + 4, 4);
+    std::memcpy(&c, from + 8, 4);
+    const uint32_t oa = (a >> 16 & 0xFF) | (a & 0xFF00) | (a & 0xFF) << 16 | (b >> 8 & 0xFF) << 24;
+    const uint32_t ob = (b & 0xFF) | (a >> 24) << 8 | (c & 0xFF) << 16 | (b & 0xFF000000);
+    const uint32_t oc = (b >> 16 & 0xFF) | (c >> 24) << 8 | (c & 0xFF0000) | (c >> 8 & 0xFF) << 24;
+    std::memcpy(out, &oa, 4);
+    std::memcpy(out + 4, &ob, 4);
+    std::memcpy(out + 8, &oc, 4);
+  }
+  for (; i < n; ++i, from += 3, out += 3) {
+    const BYTE b0 = from[0], g = from[1], r = from[2];
+    out[0] = r;
+    out[1] = g;
+    out[2] = b0;
+  }
+}
+
 PixelReader::PixelReader(const SURFOBJ* src, XLATEOBJ* xlo, unsigned dstBytes)
     : src_(src), xlo_(xlo), bpp_(BitsPerPixel(src->iBitmapFormat)), dstBytes_(dstBytes) {
   trivial_ = !xlo || (xlo->flXlate & XO_TRIVIAL);
@@ -208,6 +242,10 @@ PixelReader::PixelReader(const SURFOBJ* src, XLATEOBJ* xlo, unsigned dstBytes)
 
 const BYTE* PixelReader::DirectRow(LONG x, LONG y) const {
   return RowPointer(src_, y) + LONG_PTR(x) * dstBytes_;
+}
+
+const BYTE* PixelReader::SourceRow(LONG x, LONG y) const {
+  return RowPointer(src_, y) + LONG_PTR(x) * (bpp_ / 8);
 }
 
 ULONG PixelReader::raw(const BYTE* row, LONG x) const {
@@ -292,6 +330,7 @@ void PixelReader::ReadRow(LONG x, LONG y, size_t n, BYTE* out) {
     case 16:
       return readDeep<2>(row + LONG_PTR(x) * 2, n, out);
     case 24:
+      if (SwapsRedBlue24()) return SwapRedBlue24(row + LONG_PTR(x) * 3, n, out);
       return readDeep<3>(row + LONG_PTR(x) * 3, n, out);
     case 32:
       return readDeep<4>(row + LONG_PTR(x) * 4, n, out);

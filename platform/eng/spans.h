@@ -53,6 +53,10 @@ class PixelReader {
   // addresses pixel x of source row y in place.
   bool Direct() const { return direct_; }
   const BYTE* DirectRow(LONG x, LONG y) const;
+  // True when the translation only exchanges red and blue between 24-bit
+  // pixels; SourceRow then addresses source pixel x of row y in place.
+  bool SwapsRedBlue24() const { return swap_ && bpp_ == 24 && dstBytes_ == 3; }
+  const BYTE* SourceRow(LONG x, LONG y) const;
   // Pixel x of source row y, translated.
   ULONG Read(LONG x, LONG y);
   // n pixels from (x, y) translated into out, laid out like the target.
@@ -76,6 +80,11 @@ class PixelReader {
 // Copies n pixels to out, pixel i from pixel cols[i] - lo of row (none where
 // cols[i] is negative).
 void GatherPixels(BYTE* out, const BYTE* row, const LONG* cols, size_t n, LONG lo, unsigned bytes);
+// GatherPixels of 24-bit pixels with the first and third byte of each exchanged.
+void GatherSwapped24(BYTE* out, const BYTE* row, const LONG* cols, size_t n, LONG lo);
+// n 24-bit pixels copied with the first and third byte of each exchanged
+// (red and blue), four pixels at a time.
+void SwapRedBlue24(const BYTE* from, size_t n, BYTE* out);
 
 inline void StorePixel(BYTE* p, unsigned bytes, ULONG c) {
   for (unsigned k = 0; k < bytes; ++k) p[k] = BYTE(c >> (8 * k));

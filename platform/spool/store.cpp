@@ -19,10 +19,15 @@ namespace spool {
 
 namespace {
 
+// The store's folder. It is made when a write or the lock finds it missing,
+// not at every look-up.
 std::string folder() {
-  std::string root = files::MachineRoot() + "/spooler";
+  return files::MachineRoot() + "/spooler";
+}
+
+void makeFolders() {
+  const std::string root = folder();
   for (const char* sub : {"", "/printers", "/drivers"}) ::mkdir((root + sub).c_str(), 0755);
-  return root;
 }
 
 const char kHex[] = "0123456789abcdef";
@@ -72,8 +77,24 @@ std::string recordPath(const char* kind, std::u16string_view name) {
   return folder() + "/" + kind + "/" + hex(wstr::Upper(name)) + ".rec";
 }
 
+// A record written as it stands already is not written again.
+bool sameText(const std::string& path, const std::string& text) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) != text.size())
+    return false;
+  std::ifstream in(path, std::ios::binary);
+  const std::string old{std::istreambuf_iterator<char>(in), {}};
+  return old == text;
+}
+
 bool writeAtomic(const std::string& path, const std::string& text) {
-  return files::WriteHostFileAtomic(path, text) == 0;
+  if (sameText(path, text)) return true;
+  int err = files::WriteHostFileAtomic(path, text);
+  if (err == ENOENT) {
+    makeFolders();
+    err = files::WriteHostFileAtomic(path, text);
+  }
+  return err == 0;
 }
 
 std::vector<std::pair<std::string, std::vector<std::string>>> readLines(const std::string& path) {
@@ -126,6 +147,10 @@ std::optional<Printer> parsePrinter(const std::string& path) {
 
 StoreLock::StoreLock() {
   fd_ = ::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0 && errno == ENOENT) {
+    makeFolders();
+    fd_ = ::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
   if (fd_ >= 0)
     while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }

@@ -1,6 +1,8 @@
 #include "render/draw/fill_kernels.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "render/draw/realized_brush.h"
@@ -11,6 +13,9 @@
 #include "render/pool.h"
 
 namespace {
+
+// Test control: every byte through the reference evaluation.
+bool gReferenceOnly = false;
 
 LONG Mod(LONG v, LONG m) {
   LONG r = v % m;
@@ -85,11 +90,30 @@ void FillRun(BYTE* d, LONG count, const BYTE* pat, LONG patBytes, LONG phase, UL
   }
 }
 
+uint64_t Load64(const BYTE* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+void Store64(BYTE* p, uint64_t v) {
+  std::memcpy(p, &v, 8);
+}
+// Eight bytes as one number, p[0] in the high byte, and back.
+uint64_t BigEndian64(uint64_t memory) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(memory);
+  return memory;
+}
+
+// The longest pattern row the word loop of a text row takes; longer rows
+// go byte by byte.
+constexpr LONG kWordPatternBytes = 256;
+
 // The middle bytes 1 .. n-2 of a masked text row: 0x840A puts the pattern
 // where the mask is 1 (D = D & ~M | X & M), 0xA00A ORs it there
 // (D |= X & M). Mask bytes wholly inside the mask row are read directly,
-// the rest through the bounds-checked reference; q0 is the mask bit under
-// byte 0's first pixel.
+// eight at a time where eight follow (the text word loop), the rest
+// through the bounds-checked reference; q0 is the mask bit under byte 0's
+// first pixel.
 template <class One>
 void StringRun(BYTE* d, LONG n, const MaskRows* mask, LONG maskRow, LONG q0, const BYTE* pat,
                LONG pb, LONG phase0, bool copy, One& one) {
@@ -104,6 +128,25 @@ void StringRun(BYTE* d, LONG n, const MaskRows* mask, LONG maskRow, LONG q0, con
   LONG i = 1;
   for (; i < lo && i <= n - 2; ++i) one(i, 0xFF);
   LONG ph = (phase0 + i) % pb;
+  if (hi - i >= 7 && pb <= kWordPatternBytes) {
+    // The pattern row repeated so that any eight bytes from a phase lie in a row.
+    BYTE ext[2 * kWordPatternBytes + 8];
+    for (LONG j = 0; j < pb + 7; j += pb) std::memcpy(ext + j, pat, size_t(pb));
+    const LONG step = 8 % pb;
+    for (; i + 7 <= hi; i += 8) {
+      const BYTE* m = row + k0 + i;
+      uint64_t mb = BigEndian64(Load64(m));
+      if (s) mb = mb << s | m[8] >> (8 - s);
+      mb = BigEndian64(mb);
+      if (mb) {  // text masks are mostly white
+        const uint64_t x = Load64(ext + ph) & mb;
+        const uint64_t dv = Load64(d + i);
+        Store64(d + i, copy ? (dv & ~mb) | x : dv | x);
+      }
+      ph += step;
+      if (ph >= pb) ph -= pb;
+    }
+  }
   for (; i <= hi; ++i) {
     const BYTE* m = row + k0 + i;
     const BYTE mb = s ? BYTE(m[0] << s | m[1] >> (8 - s)) : m[0];
@@ -130,6 +173,8 @@ void FillPlane(PDEV* pdev, int p, const ColorDither& set, LONG times, const RECT
   const BYTE rm = BYTE(0xFF << (8 - (r.right & 7)));
   if ((n == 1 ? (lm & rm) : lm) == 0) return;
   const ULONG lo = pair & 0xFF, hi = (pair >> 8) & 0xFF;
+  // Text ORed under the mask (0xA00A) leaves a plane without ink as it is.
+  if (!gReferenceOnly && !ink && pair == 0xA00A) return;
   const LONG phase0 = ink ? Mod(((r.left + pdev->band.bandPos.x) >> 3), patBytes) : 0;
   const bool half = Is600x1200(pdev);
   static const BYTE kZero[1] = {0};
@@ -153,6 +198,11 @@ void FillPlane(PDEV* pdev, int p, const ColorDither& set, LONG times, const RECT
       continue;
     }
     one(0, lm);
+    if (gReferenceOnly) {
+      for (LONG i = 1; i < n - 1; ++i) one(i, 0xFF);
+      if (rm) one(n - 1, rm);
+      continue;
+    }
     if (mask && (pair == 0x840A || pair == 0xA00A)) {
       StringRun(d, n, mask, maskRow, mask->x - (r.left & 7), pat, pb, phase0, pair == 0x840A, one);
     } else if (mask) {
@@ -218,6 +268,10 @@ BOOL Fill(PDEV* pdev, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prcl, RealizedB
 }
 
 }  // namespace
+
+void ForceReferenceFill(bool on) {
+  gReferenceOnly = on;
+}
 
 // The mask point is the page's (the mask is not turned yet), while the clip
 // cut the device rectangle: each cut edge moves the mask point along the

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "render/draw/rotate.h"
@@ -13,11 +15,18 @@ bool MaskBit(const SURFOBJ* so, LONG x, LONG y) {
   return (row[x >> 3] >> (7 - (x & 7))) & 1;
 }
 
-BYTE Reverse(BYTE b) {
+constexpr BYTE Reverse(BYTE b) {
   b = BYTE((b & 0xF0) >> 4 | (b & 0x0F) << 4);
   b = BYTE((b & 0xCC) >> 2 | (b & 0x33) << 2);
   return BYTE((b & 0xAA) >> 1 | (b & 0x55) << 1);
 }
+
+// Every byte with its bits in reverse order.
+constexpr std::array<BYTE, 256> kReversed = [] {
+  std::array<BYTE, 256> t{};
+  for (int b = 0; b < 256; ++b) t[size_t(b)] = Reverse(BYTE(b));
+  return t;
+}();
 
 }  // namespace
 
@@ -46,10 +55,12 @@ BYTE* RotateMaskBitmap(PDEV* pdev, SURFOBJ* psoMask, LONG* plStride, POINTL* ppt
           static_cast<const BYTE*>(psoMask->pvScan0) + int64_t(cy - 1 - i) * psoMask->lDelta;
       BYTE* dst = out + i * absDelta;
       // Padding bits past the mask width are dropped before the turn.
-      for (LONG k = 0; k < absDelta; ++k) {
+      const LONG whole = std::min<LONG>(absDelta, std::max<LONG>(psoMask->sizlBitmap.cx, 0) / 8);
+      for (LONG k = 0; k < whole; ++k) dst[absDelta - 1 - k] = kReversed[src[k]];
+      for (LONG k = whole; k < absDelta; ++k) {
         const LONG used = psoMask->sizlBitmap.cx - 8 * k;
         const BYTE keep = used >= 8 ? 0xFF : used <= 0 ? 0 : BYTE(0xFF << (8 - used));
-        dst[absDelta - 1 - k] = Reverse(BYTE(src[k] & keep));
+        dst[absDelta - 1 - k] = kReversed[BYTE(src[k] & keep)];
       }
     }
     *pptlMask = POINTL{8 * absDelta - pptlMask->x - w, cy - pptlMask->y - h};

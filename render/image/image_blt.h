@@ -47,3 +47,8 @@ BOOL RasPnStretchBlt_Color(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
 BOOL RasPnStretchBlt_Mono(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XLATEOBJ* pxlo,
                           RECTL* prclDst, RECTL* prclSrc, RECTL* prclClip, POINTL* pptlMask,
                           BRUSHOBJ* pbo, ULONG ropPair, ULONG reserved, ULONG flags);
+
+// Test control: the most pixels of temporary planes one piece of a
+// conversion holds (0 restores the default of about two million). Stretches
+// that need temporary planes are drawn in pieces of whole page rows under it.
+void SetStretchPiecePixels(LONG pixels);

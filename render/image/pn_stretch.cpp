@@ -134,24 +134,31 @@ void AddBlackPixels(const SourceView& src, const RECTL& srcRect, XLATEOBJ* pxlo,
   }
 }
 
-// Writes the temporary planes into the page planes over the device rectangle.
-void Combine(PDEV* pdev, const RECTL& dev, const BYTE* temp, LONG tRowBytes, LONG tPlaneSize,
-             LONG tCols, LONG tRows, const BYTE* mask, LONG mDelta, POINTL mp, LONG mCols,
-             LONG mRows, bool maskRowsHalved, ULONG pair, int firstPlane, int nPlanes) {
+// Writes temporary planes into the page planes: temporary pixel (0, 0) lies
+// at device pixel origin, and only pixels inside the device rectangle dev
+// (and its first cols x rows pixels) are written. The mask is laid over dev.
+struct Placed {
+  const BYTE* planes;
+  LONG rowBytes, planeSize, cols, rows;
+  POINTL origin;
+};
+void Combine(PDEV* pdev, const RECTL& dev, LONG cols, LONG rows, const Placed& t, const BYTE* mask,
+             LONG mDelta, POINTL mp, LONG mCols, LONG mRows, bool maskRowsHalved, ULONG pair,
+             int firstPlane, int nPlanes) {
   const ULONG hi = (pair >> 8) & 0xFF, lo = pair & 0xFF;
   const LONG pw = PlaneBounds(pdev).right, ph = PlaneBounds(pdev).bottom;
-  const LONG x0 = std::max<LONG>(dev.left, 0);
-  const LONG x1 = std::min<LONG>({dev.right, dev.left + tCols, pw});
-  const LONG y0 = std::max<LONG>(dev.top, 0);
-  const LONG y1 = std::min<LONG>({dev.bottom, dev.top + tRows, ph});
+  const LONG x0 = std::max<LONG>({dev.left, 0, t.origin.x});
+  const LONG x1 = std::min<LONG>({dev.right, dev.left + cols, pw, t.origin.x + t.cols});
+  const LONG y0 = std::max<LONG>({dev.top, 0, t.origin.y});
+  const LONG y1 = std::min<LONG>({dev.bottom, dev.top + rows, ph, t.origin.y + t.rows});
   if (x0 >= x1 || y0 >= y1) return;
   const LONG bytes = LONG(pdev->device.planeBytes);
   for (int p = 0; p < nPlanes; ++p) {
     BYTE* page = pdev->sheet.plane[firstPlane + p];
-    const BYTE* tp = temp + int64_t(p) * tPlaneSize;
+    const BYTE* tp = t.planes + int64_t(p) * t.planeSize;
     for (LONG y = y0; y < y1; ++y) {
       const LONG r = y - dev.top;
-      const BYTE* trow = tp + int64_t(r) * tRowBytes;
+      const BYTE* trow = tp + int64_t(y - t.origin.y) * t.rowBytes;
       BYTE* prow = page + int64_t(y) * bytes;
       const BYTE* mrow = nullptr;
       LONG mr = maskRowsHalved ? r / 2 : r;
@@ -161,7 +168,7 @@ void Combine(PDEV* pdev, const RECTL& dev, const BYTE* temp, LONG tRowBytes, LON
         if (bx < x0) keep |= BYTE(0xFF << (8 - (x0 - bx)));
         if (bx + 8 > x1) keep |= BYTE(0xFF >> (x1 - bx));
         const BYTE d = prow[bx >> 3];
-        const BYTE s = Fetch8(trow, tCols, bx - dev.left);
+        const BYTE s = Fetch8(trow, t.cols, bx - t.origin.x);
         BYTE out;
         if (mask) {
           const BYTE m = mrow ? Fetch8(mrow, mCols, mp.x + bx - dev.left) : 0;
@@ -177,16 +184,245 @@ void Combine(PDEV* pdev, const RECTL& dev, const BYTE* temp, LONG tRowBytes, LON
 
 struct Owned {
   BYTE* copy = nullptr;
-  BYTE* temp = nullptr;
   BYTE* header = nullptr;
-  BYTE* mask = nullptr;
   ~Owned() {
     if (copy) EngFreeUserMem(copy);
-    if (temp) EngFreeUserMem(temp);
     if (header) EngFreeUserMem(header);
+  }
+};
+
+// What one piece holds while it is drawn.
+struct PieceOwned {
+  BYTE* temp = nullptr;
+  BYTE* mask = nullptr;
+  ~PieceOwned() {
+    if (temp) EngFreeUserMem(temp);
     if (mask) EngFreeMem(mask);
   }
 };
+
+// Pixels of the temporary planes of one piece of a conversion (test
+// control; 0 keeps the default). A stretch that needs temporary planes is
+// drawn in pieces of whole page rows holding at most this many pixels, so
+// that the planes and their turned copy stay the size of a stripe whatever
+// the image covers: the back of a long-edge duplex sheet turns every
+// picture blitted onto it.
+constexpr int64_t kPiecePixels = int64_t(1) << 21;
+int64_t gPiecePixels = kPiecePixels;
+
+// Everything the pieces of one conversion share: the source as the colour
+// module reads it, the header, the dither set and the transform.
+struct Conversion {
+  PDEV* pdev;
+  bool color;
+  SURFOBJ* psoMask;
+  XLATEOBJ* pxlo;
+  const RECTL* prclDst;  // the caller's, in page coordinates
+  const POINTL* pptlMask;
+  ULONG pair;
+  bool turned;  // the source is in device orientation (PNSTRETCH_TURNED)
+  LONG turnKind;
+  bool doubled;
+  int nPlanes, firstPlane;
+  ColorDither* dither;
+  ULONG srcBpp;  // the caller's source, before any copy
+  SourceView view;
+  RECTL srcRect;
+  bool original;
+  const BYTE* dibBits;
+  const BITMAPINFOHEADER* bih;
+  bool bwSrcAnd;
+
+  void TranslateDst(RECTL* r) const {
+    if (color)
+      TranslateCoordinatesForRECTLEnableMinus(pdev, r);
+    else
+      TranslateCoordinatesForRECTL(pdev, r);
+  }
+  // The destination and the clip of clipPage as the colour module gets them
+  // for the temporary planes (before they are made relative to the clip).
+  void ModuleRects(const RECTL& clipPage, RECTL* dst, RECTL* clip) const {
+    *dst = *prclDst;
+    *clip = clipPage;
+    if (turned) {
+      TranslateDst(dst);
+      TranslateCoordinatesForRECTL(pdev, clip);
+      *clip = OrderedRect(*clip);
+    } else if (doubled) {
+      if (pdev->device.sheetTurned) {
+        dst->left *= 2, dst->right *= 2, clip->left *= 2, clip->right *= 2;
+      } else {
+        dst->top *= 2, dst->bottom *= 2, clip->top *= 2, clip->bottom *= 2;
+      }
+    }
+  }
+  // The colour module's conversion; the planes it inked, 0 on failure.
+  ULONG Convert(const RECTL* dst, const CMYKPlaneDesc* desc, const RECTL* clip) const {
+    RECTL src = srcRect;
+    if (color) {
+      HCOLORXFORM xform =
+          srcBpp == 1 || bwSrcAnd ? pdev->colour.hXformGraphics : pdev->colour.hXformImage;
+      ULONG used;
+      if (pdev->colour.hEnhanceModule && pdev->colour.TranslateStretchRGBBitmapToBinarySC)
+        used = pdev->colour.TranslateStretchRGBBitmapToBinarySC(
+            xform, dibBits, bih, &src, dst, desc, clip, dither, 0, pdev->colour.hEnhanceModule);
+      else if (pdev->colour.TranslateStretchRGBBitmapToBinary)
+        used = pdev->colour.TranslateStretchRGBBitmapToBinary(xform, dibBits, bih, &src, dst, desc,
+                                                              clip, dither, 0);
+      else
+        used = 0;
+      pdev->sheet.planesTouched |= used & (PLANE_C | PLANE_M | PLANE_Y | PLANE_K);
+      return used;
+    }
+    return pdev->colour.TranslateStretchRGBBitmapToGrayBinary
+               ? pdev->colour.TranslateStretchRGBBitmapToGrayBinary(
+                     pdev->colour.hXformImage, dibBits, bih, &src, dst, desc, clip, dither, 0)
+               : 0;
+  }
+};
+
+// How one conversion of the whole clip lays its temporary planes out: the
+// colour module's destination and clip, the device rectangle the turned
+// planes are combined into, their extent there, and the mask laid over it.
+struct Layout {
+  RECTL dst, clip;  // the colour module's
+  RECTL dev;
+  LONG cols, rows;
+  const BYTE* mask = nullptr;
+  LONG mDelta = 0, mRows = 0, mCols = 0;
+  POINTL mp{0, 0};
+  BYTE* ownMask = nullptr;
+  ~Layout() {
+    if (ownMask) EngFreeMem(ownMask);
+  }
+};
+
+// The layout of the part clipPage (page coordinates, ordered); FALSE when
+// the mask cannot be turned.
+BOOL MakeLayout(const Conversion& c, const RECTL& clipPage, Layout* l) {
+  PDEV* pdev = c.pdev;
+  c.ModuleRects(clipPage, &l->dst, &l->clip);
+  const LONG tw = l->clip.right - l->clip.left, th = l->clip.bottom - l->clip.top;
+  l->cols = tw, l->rows = th;
+  if (c.turned) {
+    l->dev = l->clip;
+  } else {
+    l->dev = clipPage;
+    TranslateCoordinatesForRECTL(pdev, &l->dev);
+    l->dev = OrderedRect(l->dev);
+    if (c.turnKind == 1 || c.turnKind == 3) l->cols = th, l->rows = tw;
+  }
+  if (!c.psoMask || tw <= 0 || th <= 0) return TRUE;
+  SURFOBJ* psoMask = c.psoMask;
+  if (!psoMask->pvScan0) return FALSE;
+  const RECTL od = OrderedRect(*c.prclDst);
+  l->mp = c.pptlMask ? *c.pptlMask : POINTL{0, 0};
+  l->mp.x += clipPage.left - od.left;
+  l->mp.y += clipPage.top - od.top;
+  if (c.turned) {
+    l->mask = static_cast<const BYTE*>(psoMask->pvScan0);
+    l->mDelta = psoMask->lDelta;
+    l->mRows = std::abs(psoMask->sizlBitmap.cy);
+    l->mCols = psoMask->sizlBitmap.cx;
+    return TRUE;
+  }
+  RECTL mrect = l->dev;
+  if (c.doubled) mrect.top /= 2, mrect.bottom /= 2;
+  BYTE* bits = RotateMaskBitmap(pdev, psoMask, &l->mDelta, &l->mp, &mrect, &l->mRows, &l->mCols);
+  if (!bits) return FALSE;
+  if (bits != psoMask->pvScan0) l->ownMask = bits;
+  l->mask = bits;
+  return TRUE;
+}
+
+// Rows [a, a + hp) of the layout's clip converted into temporary planes,
+// turned to the sheet and combined with the page planes where one
+// conversion of the whole clip puts them.
+BOOL DrawPiece(const Conversion& c, const Layout& l, LONG a, LONG hp) {
+  PDEV* pdev = c.pdev;
+  const LONG tw = l.clip.right - l.clip.left, th = hp;
+  const RECTL clip{l.clip.left, l.clip.top + a, l.clip.right, l.clip.top + a + hp};
+  const LONG tRowBytes = (((tw + 3) & ~3) + 7) / 8;
+  const int64_t tPlaneBytes = int64_t(tRowBytes) * th;
+  if (tPlaneBytes * c.nPlanes > kMaxBlock) return FALSE;
+  PieceOwned own;
+  own.temp = static_cast<BYTE*>(EngAllocUserMem(SIZE_T(tPlaneBytes * c.nPlanes), RENDER_POOL_TAG));
+  if (!own.temp) return FALSE;
+  BYTE* const t = own.temp;
+  const CMYKPlaneDesc desc{tw,
+                           th,
+                           tRowBytes,
+                           c.color ? 4 : 1,
+                           1,
+                           c.color ? t : nullptr,
+                           c.color ? t + tPlaneBytes : nullptr,
+                           c.color ? t + 2 * tPlaneBytes : nullptr,
+                           c.color ? t + 3 * tPlaneBytes : t};
+  SetColorDitherOffset(c.dither, clip.left, clip.top);
+  const RECTL dst{l.dst.left - clip.left, l.dst.top - clip.top, l.dst.right - clip.left,
+                  l.dst.bottom - clip.top};
+  const RECTL callClip{0, 0, tw, th};
+  if (!c.Convert(&dst, &desc, &callClip)) {
+    TraceFailed("RasPnStretchBlt");
+    return FALSE;
+  }
+  if (c.pair == kPairSrcPaint || c.pair == kPairMergePaint)
+    AddBlackPixels(c.view, c.srcRect, c.pxlo, c.original, dst, callClip, own.temp, tRowBytes,
+                   LONG(tPlaneBytes), c.nPlanes);
+
+  // Device orientation. A turn of the whole clip counts only the device
+  // rectangle's extent of each row or column as meaningful; these rows take
+  // the place the whole turn gives them.
+  Placed placed{nullptr, tRowBytes, LONG(tPlaneBytes), tw, th, {l.dev.left, l.dev.top + a}};
+  bool shown = true;
+  if (!c.turned && c.turnKind != 0) {
+    const LONG wholeRows = l.clip.bottom - l.clip.top;
+    RECTL counted = l.dev;
+    if (c.turnKind == 2) {
+      placed.origin = POINTL{l.dev.left, l.dev.top + wholeRows - a - hp};
+    } else if (c.turnKind == 3) {
+      placed.origin = POINTL{l.dev.left + a, l.dev.top};
+    } else {
+      // Only the whole clip's first m rows are turned, the last of them first.
+      const LONG devW = l.dev.right - l.dev.left;
+      const LONG m = devW > 0 && devW < wholeRows ? devW : wholeRows;
+      const LONG mine = std::min(hp, m - a);
+      shown = mine > 0;
+      counted.right = counted.left + std::max<LONG>(mine, 1);
+      placed.origin = POINTL{l.dev.left + m - a - mine, l.dev.top};
+    }
+    own.temp = Rotate1BPPNPlaneBitmap(pdev, own.temp, tw, th, &counted, c.nPlanes);
+    if (!own.temp) return FALSE;
+    if (c.turnKind != 2) {
+      // Kind 1 turns only the piece's meaningful rows into columns.
+      placed.cols = c.turnKind == 1 ? counted.right - counted.left : th;
+      placed.rows = tw;
+      placed.rowBytes = (th + 7) / 8;
+      placed.planeSize = placed.rowBytes * ((tw + 3) & ~3);
+    }
+  }
+  placed.planes = own.temp;
+
+  if (c.bwSrcAnd) {
+    pdev->sheet.blackTextSeen = TRUE;
+    const LONG n = placed.planeSize;
+    BYTE* pc = own.temp;
+    BYTE* pm = pc + n;
+    BYTE* py = pm + n;
+    BYTE* pk = py + n;
+    const WORD opt = pdev->dm.ex.fDriverOption2;
+    if ((opt & VLDRVOPT2_BLACKFINISH1) && !(opt & VLDRVOPT2_ALMATTE))
+      for (LONG i = 0; i < n; ++i) pk[i] |= BYTE(pc[i] | pm[i] | py[i]);
+    std::memcpy(pc, pk, SIZE_T(n));
+    std::memcpy(pm, pk, SIZE_T(n));
+    std::memcpy(py, pk, SIZE_T(n));
+  }
+
+  if (shown)
+    Combine(pdev, l.dev, l.cols, l.rows, placed, l.mask, l.mDelta, l.mp, l.mCols, l.mRows,
+            c.doubled, c.pair, c.firstPlane, c.nPlanes);
+  return TRUE;
+}
 
 BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XLATEOBJ* pxlo,
                RECTL* prclDst, RECTL* prclSrc, RECTL* prclClip, POINTL* pptlMask, ULONG pair,
@@ -290,80 +526,6 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
     }
   }
 
-  const bool direct = pair == kPairCopy && !psoMask && (turned || turnKind == 0);
-  const int nPlanes = color ? 4 : 1;
-  const int firstPlane = color ? 0 : 3;
-  ColorDither* dither = color ? (turned ? &pdev->dither.ditherColor : &pdev->dither.ditherColorPage)
-                              : (turned ? &pdev->dither.ditherMono : &pdev->dither.ditherMonoPage);
-  auto translateDst = [&](RECTL* r) {
-    if (color)
-      TranslateCoordinatesForRECTLEnableMinus(pdev, r);
-    else
-      TranslateCoordinatesForRECTL(pdev, r);
-  };
-
-  RECTL dst = *prclDst, clip = OrderedRect(*prclClip);
-  const RECTL clipPage = clip;  // before doubling
-  CMYKPlaneDesc desc{};
-  LONG tw = 0, th = 0, tRowBytes = 0, tPlaneSize = 0;
-  if (direct) {
-    translateDst(&dst);
-    TranslateCoordinatesForRECTL(pdev, &clip);
-    clip = OrderedRect(clip);
-    // Only the part on the planes and inside the destination is drawn.
-    const RECTL od = OrderedRect(dst);
-    clip.left = std::max({clip.left, od.left, LONG(0)});
-    clip.top = std::max({clip.top, od.top, LONG(0)});
-    clip.right = std::min({clip.right, od.right, LONG(pdev->device.planeWidth)});
-    clip.bottom = std::min({clip.bottom, od.bottom, PlaneBounds(pdev).bottom});
-    if (clip.left >= clip.right || clip.top >= clip.bottom) return TRUE;
-    desc = CMYKPlaneDesc{LONG(pdev->device.planeWidth),
-                         PlaneBounds(pdev).bottom,
-                         LONG(pdev->device.planeBytes),
-                         color ? 4 : 1,
-                         1,
-                         color ? pdev->sheet.plane[0] : nullptr,
-                         color ? pdev->sheet.plane[1] : nullptr,
-                         color ? pdev->sheet.plane[2] : nullptr,
-                         pdev->sheet.plane[3]};
-    SetColorDitherOffset(dither, clip.left, clip.top);
-  } else {
-    if (turned) {
-      translateDst(&dst);
-      TranslateCoordinatesForRECTL(pdev, &clip);
-      clip = OrderedRect(clip);
-    } else if (doubled) {
-      if (pdev->device.sheetTurned) {
-        dst.left *= 2, dst.right *= 2, clip.left *= 2, clip.right *= 2;
-      } else {
-        dst.top *= 2, dst.bottom *= 2, clip.top *= 2, clip.bottom *= 2;
-      }
-    }
-    tw = clip.right - clip.left;
-    th = clip.bottom - clip.top;
-    if (tw <= 0 || th <= 0) return TRUE;
-    tRowBytes = (((tw + 3) & ~3) + 7) / 8;
-    const int64_t planeSize = int64_t(tRowBytes) * th;
-    if (planeSize * nPlanes > kMaxBlock) return FALSE;
-    tPlaneSize = LONG(planeSize);
-    own.temp = static_cast<BYTE*>(EngAllocUserMem(SIZE_T(planeSize * nPlanes), RENDER_POOL_TAG));
-    if (!own.temp) return FALSE;
-    BYTE* const t = own.temp;
-    desc = CMYKPlaneDesc{tw,
-                         th,
-                         tRowBytes,
-                         color ? 4 : 1,
-                         1,
-                         color ? t : nullptr,
-                         color ? t + planeSize : nullptr,
-                         color ? t + 2 * planeSize : nullptr,
-                         color ? t + 3 * planeSize : t};
-    SetColorDitherOffset(dither, clip.left, clip.top);
-    dst = RECTL{dst.left - clip.left, dst.top - clip.top, dst.right - clip.left,
-                dst.bottom - clip.top};
-  }
-  const RECTL callClip = direct ? clip : RECTL{0, 0, tw, th};
-
   // The header with the source's colour table or bit-field masks.
   own.header = static_cast<BYTE*>(EngAllocUserMem(kHeaderBytes, RENDER_POOL_TAG));
   if (!own.header) return FALSE;
@@ -383,103 +545,84 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
     if (pxlo) XLATEOBJ_cGetPalette(pxlo, XO_SRCPALETTE, 3, table);
   }
 
-  ULONG used;
-  if (color) {
-    HCOLORXFORM xform =
-        (bpp == 1 || bwSrcAnd) ? pdev->colour.hXformGraphics : pdev->colour.hXformImage;
-    if (pdev->colour.hEnhanceModule && pdev->colour.TranslateStretchRGBBitmapToBinarySC)
-      used = pdev->colour.TranslateStretchRGBBitmapToBinarySC(xform, dibBits, bih, &srcRect, &dst,
-                                                              &desc, &callClip, dither, 0,
-                                                              pdev->colour.hEnhanceModule);
-    else if (pdev->colour.TranslateStretchRGBBitmapToBinary)
-      used = pdev->colour.TranslateStretchRGBBitmapToBinary(xform, dibBits, bih, &srcRect, &dst,
-                                                            &desc, &callClip, dither, 0);
-    else
-      used = 0;
-    pdev->sheet.planesTouched |= used & (PLANE_C | PLANE_M | PLANE_Y | PLANE_K);
-  } else {
-    used = pdev->colour.TranslateStretchRGBBitmapToGrayBinary
-               ? pdev->colour.TranslateStretchRGBBitmapToGrayBinary(pdev->colour.hXformImage,
-                                                                    dibBits, bih, &srcRect, &dst,
-                                                                    &desc, &callClip, dither, 0)
-               : 0;
-  }
-  if (!used) {
-    TraceFailed("RasPnStretchBlt");
-    return FALSE;
-  }
-  if (direct) return TRUE;
+  const bool direct = pair == kPairCopy && !psoMask && (turned || turnKind == 0);
+  Conversion c{pdev,
+               color,
+               psoMask,
+               pxlo,
+               prclDst,
+               pptlMask,
+               pair,
+               turned,
+               turnKind,
+               doubled,
+               color ? 4 : 1,
+               color ? 0 : 3,
+               color ? (turned ? &pdev->dither.ditherColor : &pdev->dither.ditherColorPage)
+                     : (turned ? &pdev->dither.ditherMono : &pdev->dither.ditherMonoPage),
+               bpp,
+               view,
+               srcRect,
+               original,
+               dibBits,
+               bih,
+               bwSrcAnd};
+  const RECTL clipPage = OrderedRect(*prclClip);
 
-  if (pair == kPairSrcPaint || pair == kPairMergePaint)
-    AddBlackPixels(view, srcRect, pxlo, original, dst, callClip, own.temp, tRowBytes, tPlaneSize,
-                   nPlanes);
-
-  // Device orientation.
-  RECTL dev;
-  LONG cols = tw, rows = th, rowBytes = tRowBytes, planeSize = tPlaneSize;
-  if (turned) {
-    dev = clip;
-  } else {
-    dev = clipPage;
-    TranslateCoordinatesForRECTL(pdev, &dev);
-    dev = OrderedRect(dev);
-    if (turnKind != 0) {
-      own.temp = Rotate1BPPNPlaneBitmap(pdev, own.temp, tw, th, &dev, nPlanes);
-      if (!own.temp) return FALSE;
-      if (turnKind != 2) {
-        cols = th;
-        rows = tw;
-        rowBytes = (th + 7) / 8;
-        planeSize = rowBytes * ((tw + 3) & ~3);
-      }
+  if (direct) {
+    RECTL dst = *prclDst, clip = clipPage;
+    c.TranslateDst(&dst);
+    TranslateCoordinatesForRECTL(pdev, &clip);
+    clip = OrderedRect(clip);
+    // Only the part on the planes and inside the destination is drawn.
+    const RECTL od = OrderedRect(dst);
+    clip.left = std::max({clip.left, od.left, LONG(0)});
+    clip.top = std::max({clip.top, od.top, LONG(0)});
+    clip.right = std::min({clip.right, od.right, LONG(pdev->device.planeWidth)});
+    clip.bottom = std::min({clip.bottom, od.bottom, PlaneBounds(pdev).bottom});
+    if (clip.left >= clip.right || clip.top >= clip.bottom) return TRUE;
+    const CMYKPlaneDesc desc{LONG(pdev->device.planeWidth),
+                             PlaneBounds(pdev).bottom,
+                             LONG(pdev->device.planeBytes),
+                             color ? 4 : 1,
+                             1,
+                             color ? pdev->sheet.plane[0] : nullptr,
+                             color ? pdev->sheet.plane[1] : nullptr,
+                             color ? pdev->sheet.plane[2] : nullptr,
+                             pdev->sheet.plane[3]};
+    SetColorDitherOffset(c.dither, clip.left, clip.top);
+    if (!c.Convert(&dst, &desc, &clip)) {
+      TraceFailed("RasPnStretchBlt");
+      return FALSE;
     }
+    return TRUE;
   }
 
-  // The mask arranged like the device rectangle.
-  const BYTE* mask = nullptr;
-  LONG mDelta = 0, mRows = 0, mCols = 0;
-  POINTL mp{0, 0};
-  if (psoMask) {
-    if (!psoMask->pvScan0) return FALSE;
-    const RECTL od = OrderedRect(*prclDst);
-    mp = pptlMask ? *pptlMask : POINTL{0, 0};
-    mp.x += clipPage.left - od.left;
-    mp.y += clipPage.top - od.top;
-    if (turned) {
-      mask = static_cast<const BYTE*>(psoMask->pvScan0);
-      mDelta = psoMask->lDelta;
-      mRows = std::abs(psoMask->sizlBitmap.cy);
-      mCols = psoMask->sizlBitmap.cx;
-    } else {
-      RECTL mrect = dev;
-      if (doubled) mrect.top /= 2, mrect.bottom /= 2;
-      BYTE* bits = RotateMaskBitmap(pdev, psoMask, &mDelta, &mp, &mrect, &mRows, &mCols);
-      if (!bits) return FALSE;
-      if (bits != psoMask->pvScan0) own.mask = bits;
-      mask = bits;
-    }
-  }
-
-  if (bwSrcAnd) {
-    pdev->sheet.blackTextSeen = TRUE;
-    BYTE* c = own.temp;
-    BYTE* m = c + planeSize;
-    BYTE* y = m + planeSize;
-    BYTE* k = y + planeSize;
-    const WORD opt = pdev->dm.ex.fDriverOption2;
-    if ((opt & VLDRVOPT2_BLACKFINISH1) && !(opt & VLDRVOPT2_ALMATTE))
-      for (LONG i = 0; i < planeSize; ++i) k[i] |= BYTE(c[i] | m[i] | y[i]);
-    std::memcpy(c, k, SIZE_T(planeSize));
-    std::memcpy(m, k, SIZE_T(planeSize));
-    std::memcpy(y, k, SIZE_T(planeSize));
-  }
-
-  Combine(pdev, dev, own.temp, rowBytes, planeSize, cols, rows, mask, mDelta, mp, mCols, mRows,
-          doubled, pair, firstPlane, nPlanes);
+  // Temporary planes, in pieces of whole rows (see kPiecePixels). The
+  // colour module's dither phase follows the piece's clip, except on a
+  // destination whose rows run upwards, where it follows the clip's bottom:
+  // such a destination is converted in one piece.
+  Layout layout;
+  if (!MakeLayout(c, clipPage, &layout)) return FALSE;
+  const LONG tw = layout.clip.right - layout.clip.left;
+  const LONG th = layout.clip.bottom - layout.clip.top;
+  if (tw <= 0 || th <= 0) return TRUE;
+  const int64_t pixels = int64_t(tw) * th;
+  if (pixels <= gPiecePixels || layout.dst.top > layout.dst.bottom)
+    return DrawPiece(c, layout, 0, th);
+  const LONG step = LONG(std::clamp<int64_t>(gPiecePixels / tw, 1, th));
+  for (LONG a = 0; a < th; a += step)
+    if (!DrawPiece(c, layout, a, std::min(step, th - a))) return FALSE;
+  // The dither set's phase as one conversion of the whole clip leaves it.
+  SetColorDitherOffset(c.dither, layout.clip.left, layout.clip.top);
   return TRUE;
 }
 
 }  // namespace
+
+void SetStretchPiecePixels(LONG pixels) {
+  gPiecePixels = pixels > 0 ? pixels : kPiecePixels;
+}
 
 BOOL RasPnStretchBlt_Color(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XLATEOBJ* pxlo,
                            RECTL* prclDst, RECTL* prclSrc, RECTL* prclClip, POINTL* pptlMask,

@@ -1,12 +1,14 @@
 #include "platform/spool/spool.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -134,6 +136,65 @@ TEST_F(Spool, PrintersAndDriversRoundTripThroughTheStore) {
   ClosePrinter(h);
   EXPECT_FALSE(ClosePrinter(h));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// The store's records are user data: adding the same driver, setting the
+// same printer data or printer again writes nothing (the record keeps its
+// file), a change rewrites it, and a store whose folder was removed is made
+// again at the next write.
+TEST_F(Spool, WritesThatChangeNothingWriteNothing) {
+  namespace fs = std::filesystem;
+  auto records = [&](const char* kind) {
+    std::map<std::string, fs::file_time_type> out;
+    for (const auto& e : fs::directory_iterator(root_ + "/spooler/" + kind))
+      out[e.path().filename().string()] = fs::last_write_time(e.path());
+    return out;
+  };
+  auto inodes = [&](const char* kind) {
+    std::map<std::string, ino_t> out;
+    for (const auto& e : fs::directory_iterator(root_ + "/spooler/" + kind)) {
+      struct stat st {};
+      ::stat(e.path().c_str(), &st);
+      out[e.path().filename().string()] = st.st_ino;
+    }
+    return out;
+  };
+  DWORD v = 7;
+  ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"Value"), REG_DWORD,
+                            reinterpret_cast<LPBYTE>(&v), sizeof v),
+            DWORD(ERROR_SUCCESS));
+  const auto drivers = inodes("drivers"), printers = inodes("printers");
+  const auto times = records("printers");
+  DRIVER_INFO_3W d{};
+  d.cVersion = 2;
+  d.pName = const_cast<LPWSTR>(u"VYR VELLORA Color");
+  d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
+  d.pDataFile = const_cast<LPWSTR>(u"VARN.DAT");
+  d.pConfigFile =
+      const_cast<LPWSTR>(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\VARNPROP.DLL");
+  d.pHelpFile = const_cast<LPWSTR>(u"VARN.HLP");
+  d.pDependentFiles = const_cast<LPWSTR>(u"VARNJBGK.DLL\0VARNCOLK.DLL\0");
+  ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
+  ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"Value"), REG_DWORD,
+                            reinterpret_cast<LPBYTE>(&v), sizeof v),
+            DWORD(ERROR_SUCCESS));
+  std::vector<BYTE> buf = info(printer_, 2);
+  ASSERT_TRUE(SetPrinterW(printer_, 2, buf.data(), 0));
+  EXPECT_EQ(inodes("drivers"), drivers);
+  EXPECT_EQ(inodes("printers"), printers);
+  EXPECT_EQ(records("printers"), times);
+
+  d.pHelpFile = const_cast<LPWSTR>(u"OTHER.HLP");
+  ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
+  EXPECT_NE(inodes("drivers"), drivers);
+
+  fs::remove_all(root_ + "/spooler");
+  ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
+  HANDLE again = add(u"Vellora Again", 0);
+  ASSERT_NE(again, nullptr);
+  ClosePrinter(again);
+  EXPECT_EQ(inodes("drivers").size(), 1u);
+  EXPECT_EQ(inodes("printers").size(), 1u);
 }
 
 TEST_F(Spool, PrinterDataSizeFirstProtocol) {

@@ -3,6 +3,7 @@
 #include "render/draw/bitmap_turn.h"
 #include "render/draw/depth_convert.h"
 #include "render/draw/pattern_surface.h"
+#include "render/draw/rotate.h"
 
 #include <algorithm>
 #include <cstring>
@@ -265,6 +266,52 @@ TEST_F(BitmapTurnTest, TurnedPlanesHoldOnlyTheMeaningfulPixels) {
       }
       EngFreeUserMem(out);
     }
+}
+
+// A half turn of a mask: rows from the bottom, each read backwards from the
+// end of its padded row, the padding past the mask's width cleared first;
+// the mask point moves to the same pixel. Widths on and off byte
+// boundaries, rows padded further, top-down and bottom-up.
+TEST_F(BitmapTurnTest, MaskHalfTurnMirrorsEveryBit) {
+  SetTurn(pdev(), 2);
+  struct Case {
+    LONG cx, cy, delta;
+    bool bottomUp;
+  } cases[] = {{1, 3, 4, false},  {8, 2, 4, false},  {13, 5, 4, true},
+               {64, 4, 8, false}, {70, 6, 12, true}, {200, 3, 32, false}};
+  for (const Case& c : cases) {
+    std::vector<BYTE> bits(size_t(c.delta) * c.cy);
+    std::mt19937 rng(unsigned(c.cx));
+    for (BYTE& b : bits) b = BYTE(rng());
+    SURFOBJ so{};
+    so.sizlBitmap = {c.cx, c.cy};
+    so.iBitmapFormat = BMF_1BPP;
+    so.lDelta = c.bottomUp ? -c.delta : c.delta;
+    so.pvBits = bits.data();
+    so.pvScan0 = c.bottomUp ? bits.data() + size_t(c.delta) * (c.cy - 1) : bits.data();
+    auto bit = [&](LONG x, LONG y) {
+      const BYTE* row = static_cast<const BYTE*>(so.pvScan0) + y * so.lDelta;
+      return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    };
+    const RECTL target{0, 0, 1, 1};
+    POINTL pt{0, 0};
+    LONG stride = 0, rows = 0, width = 0;
+    BYTE* out = RotateMaskBitmap(pdev(), &so, &stride, &pt, &target, &rows, &width);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(stride, c.delta);
+    EXPECT_EQ(rows, c.cy);
+    EXPECT_EQ(width, 8 * c.delta);
+    EXPECT_EQ(pt.x, 8 * c.delta - 1);
+    EXPECT_EQ(pt.y, c.cy - 1);
+    for (LONG y = 0; y < c.cy; ++y)
+      for (LONG x = 0; x < 8 * c.delta; ++x) {
+        const LONG sx = 8 * c.delta - 1 - x, sy = c.cy - 1 - y;
+        const int want = sx < c.cx ? bit(sx, sy) : 0;
+        ASSERT_EQ((out[y * stride + (x >> 3)] >> (7 - (x & 7))) & 1, want)
+            << c.cx << "x" << c.cy << " at " << x << "," << y;
+      }
+    EngFreeMem(out);
+  }
 }
 
 TEST_F(BitmapTurnTest, ConvertsEveryDepthTo24BitRows) {

@@ -13,14 +13,9 @@ class FillTest : public DrawTest {
  protected:
   RealizedBrush* Brush(ULONG rgb) { return RealizeOwnBrush(&surf_, RBRUSH_SOLID | rgb); }
 
-  // Draws through the member the brush routines would pick and checks every
-  // plane pixel against the model.
-  void FillAndCheck(const RECTL& r, ROP4 rop4, const RandomMask* mask, POINTL mpt, bool mono,
-                    const std::string& what) {
-    RealizedBrush* rb = Brush(kOrange);
-    ASSERT_NE(rb, nullptr);
-    std::vector<BYTE> before[4];
-    for (int p = 0; p < 4; ++p) before[p] = Snapshot(p);
+  // Draws through the member the brush routines would pick.
+  void Call(const RECTL& r, ROP4 rop4, const RandomMask* mask, POINTL mpt, bool mono,
+            RealizedBrush* rb) {
     RECTL rc = r;
     POINTL pt = mpt;
     const ULONG pair = RopCodePair(rop4);
@@ -41,6 +36,17 @@ class FillTest : public DrawTest {
     } else {
       PnBrushBltByteLoopMask(pdev(), so, &pt, &rc, rb, pair, 0);
     }
+  }
+
+  // Draws through the member the brush routines would pick and checks every
+  // plane pixel against the model.
+  void FillAndCheck(const RECTL& r, ROP4 rop4, const RandomMask* mask, POINTL mpt, bool mono,
+                    const std::string& what) {
+    RealizedBrush* rb = Brush(kOrange);
+    ASSERT_NE(rb, nullptr);
+    std::vector<BYTE> before[4];
+    for (int p = 0; p < 4; ++p) before[p] = Snapshot(p);
+    Call(r, rop4, mask, mpt, mono, rb);
     const LONG bytes = LONG(pdev()->device.planeBytes);
     const bool half = Is600x1200(pdev());
     int bad = 0;
@@ -168,6 +174,52 @@ TEST_F(FillTest, AdjoiningFillsJoinWithoutASeam) {
   PnBrushBltByteLoop(pdev(), &b, rb, 0x8484, 0);
   PnBrushBltByteLoop(pdev(), &c, rb, 0x8484, 0);
   for (int p = 0; p < 4; ++p) EXPECT_EQ(Snapshot(p), once[p]) << "plane " << p;
+}
+
+// The dedicated loops (copy, set, clear, OR, XOR, and the text rows eight
+// bytes at a time) against every byte through the reference evaluation, on
+// rows long enough for many words: random targets, masks dense and sparse,
+// wider and narrower than the target, at mask points on and off byte
+// boundaries, brushes with and without ink in each plane.
+TEST_F(FillTest, DedicatedLoopsGiveTheReferenceBytes) {
+  constexpr LONG kWide = 1000, kTall = 24;
+  const ROP4 rops[] = {0xAAF0, 0xAAA0, 0xAAF0, 0xAAA0, 0x5AF0, 0xF0AA, 0xF0F0,
+                       0xA0A0, 0x5A5A, 0x0000, 0xFFFF, 0xAAAA, 0xFAFA, 0x0F0F};
+  const ULONG colours[] = {0x000000, 0xFFFFFF, kOrange, 0x406080, 0x808080, 0x00FF00};
+  struct Page {
+    SHORT res, colour;
+  } pages[] = {{0, 1}, {1, 1}, {0, 8}};
+  std::mt19937 rng(42);
+  for (const Page& pg : pages) {
+    MakePage(600, pg.res, pg.colour, kWide, kTall);
+    RandomMask dense(700, 16, 8), sparse(1100, 16, 9), narrow(90, 16, 10);
+    for (size_t i = 0; i < sparse.bits.size(); ++i)
+      if ((i / 2) % 7 != 0) sparse.bits[i] = 0;
+    const RandomMask* masks[] = {nullptr, &dense, &sparse, &narrow};
+    for (int round = 0; round < 300; ++round) {
+      const LONG left = LONG(rng() % kWide), right = left + 1 + LONG(rng() % (kWide - left));
+      const LONG top = LONG(rng() % kTall), bottom = top + 1 + LONG(rng() % (kTall - top));
+      const RECTL r{left, top, right, bottom};
+      const ROP4 rop = rops[rng() % std::size(rops)];
+      const bool masked = (rop >> 8) != (rop & 0xFF);
+      const RandomMask* mask = masked ? masks[1 + rng() % 3] : nullptr;
+      const POINTL mpt{LONG(rng() % 60) - 20, LONG(rng() % 8) - 3};
+      RealizedBrush* rb = Brush(colours[rng() % std::size(colours)]);
+      ASSERT_NE(rb, nullptr);
+      const bool mono = pg.colour != 1;
+      SCOPED_TRACE(testing::Message() << "res " << pg.res << " colour " << pg.colour << " round "
+                                      << round << " rop4 " << std::hex << rop << std::dec);
+      Scramble(unsigned(round));
+      Call(r, rop, mask, mpt, mono, rb);
+      std::vector<BYTE> fast[4];
+      for (int p = 0; p < 4; ++p) fast[p] = Snapshot(p);
+      Scramble(unsigned(round));
+      ForceReferenceFill(true);
+      Call(r, rop, mask, mpt, mono, rb);
+      ForceReferenceFill(false);
+      for (int p = 0; p < 4; ++p) ASSERT_EQ(fast[p], Snapshot(p)) << "plane " << p;
+    }
+  }
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ class DrawTest : public ::testing::Test {
     EXPECT_EQ(eng::MemUsage(RENDER_POOL_TAG).blocks, 0u) << eng::MemLeakReport();
   }
 
-  void MakePage(SHORT dpi, SHORT resOption, SHORT colorOutput) {
+  void MakePage(SHORT dpi, SHORT resOption, SHORT colorOutput, LONG width = kWidth,
+                LONG height = kHeight) {
     if (pdev_) FreePage();
     pdev_ = std::make_unique<PDEV>();
     PDEV& p = *pdev_;
@@ -39,12 +40,12 @@ class DrawTest : public ::testing::Test {
     p.dm.ex.monoBrightness = 128;
     p.dm.ex.monoContrast = 128;
     p.scratch.brushCacheKey = -1;
-    p.device.planeWidth = kWidth;
-    p.device.planeBytes = kWidth / 8;
-    p.device.planeHeight = kHeight;
+    p.device.planeWidth = width;
+    p.device.planeBytes = ULONG(width + 7) / 8;
+    p.device.planeHeight = height;
     // The planes' memory holds the page's lines, twice over in 600 x 1200 mode.
-    p.sheet.pageHeight = Is600x1200(&p) ? kHeight / 2 : kHeight;
-    p.device.pageSize = SIZEL{kWidth, kHeight};
+    p.sheet.pageHeight = Is600x1200(&p) ? height / 2 : height;
+    p.device.pageSize = SIZEL{width, height};
     ASSERT_TRUE(BuildDitherSets(&p, DITHER_NO_GAMMA));
     for (BYTE*& pl : p.sheet.plane)
       pl = static_cast<BYTE*>(
@@ -53,7 +54,7 @@ class DrawTest : public ::testing::Test {
     surf_.iType = STYPE_DEVICE;
     surf_.dhsurf = reinterpret_cast<DHSURF>(&p);
     surf_.dhpdev = reinterpret_cast<DHPDEV>(&p);
-    surf_.sizlBitmap = SIZEL{kWidth, kHeight};
+    surf_.sizlBitmap = SIZEL{width, height};
   }
   void FreePage() {
     FreeBrushCache(pdev_.get());

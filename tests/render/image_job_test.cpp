@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/devmode.h"
+#include "platform/eng/memory.h"
 #include "platform/files/files.h"
 #include "platform/gdi/gdi.h"
 #include "platform/spool/spool.h"
@@ -139,6 +140,83 @@ TEST_F(ImageJobTest, PictureInksWhereItIsBlackOnEveryOrientation) {
     const jf::DecodeResult d = Print(o);
     ExpectPicture(d);
     EXPECT_EQ(d.planes.size(), c.planes);
+  }
+}
+
+// The back of a long-edge duplex sheet is turned by 180 degrees, so a
+// picture blitted 1:1 onto it is halftoned into temporary planes that are
+// turned before they reach the page. They are held a piece of rows at a
+// time: the back side needs little more memory than the front, where the
+// picture goes straight into the page planes. Both sides hold the picture.
+TEST_F(ImageJobTest, TheBackOfADuplexSheetTurnsAPictureAPieceAtATime) {
+  vl::print::Options o;
+  o.paper = "A5";
+  o.duplex = 2;
+  vl::print::Printer printer = vl::print::InstallPrinter(o.model);
+  ASSERT_NE(printer.printer, nullptr) << printer.error;
+  const std::string job = root_ + "/job.prn";
+  spool::SetJobOutput(printer.name, job);
+  VLDEVMODE dm{};
+  std::string error;
+  ASSERT_TRUE(vl::print::BuildSettings(printer, o, &dm, &error)) << error;
+  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
+  ASSERT_NE(dc, nullptr);
+  const int w = GetDeviceCaps(dc, HORZRES), h = GetDeviceCaps(dc, VERTRES);
+  // Black and white bands, top-down 24-bit rows.
+  const size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
+  std::vector<BYTE> bits(stride * size_t(h), 0xFF);
+  size_t black = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((x / 37 + y / 23) % 3 == 0) {
+        std::fill_n(bits.begin() + ptrdiff_t(size_t(y) * stride + 3 * size_t(x)), 3, 0);
+        ++black;
+      }
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = w;
+  bmi.bmiHeader.biHeight = -h;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 24;
+  DOCINFOW di{sizeof di, u"duplex", nullptr, nullptr, 0};
+  const int jobId = StartDocW(dc, &di);
+  ASSERT_GT(jobId, 0);
+  EXPECT_TRUE(vl::jobsetup::SendJobSetup(dc, DWORD(jobId), FixedJobSetup(dm, u"duplex")));
+  SIZE_T peak[2] = {};
+  for (SIZE_T& side : peak) {
+    eng::MemResetPeak();
+    const SIZE_T before = eng::MemBytesLive();
+    EXPECT_GT(StartPage(dc), 0);
+    EXPECT_EQ(StretchDIBits(dc, 0, 0, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY),
+              h);
+    EXPECT_GT(EndPage(dc), 0);
+    side = eng::MemPeakBytes() - before;
+  }
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  spool::SetJobOutput(printer.name, "");
+  vl::print::ClosePrinterHandle(&printer);
+
+  // Four 1-bit planes of the picture's size: what a page-sized turned copy takes.
+  const SIZE_T planes = 4 * size_t((w + 7) / 8) * size_t(h);
+  EXPECT_LT(peak[1], peak[0] + planes / 2) << "front " << peak[0] << ", back " << peak[1];
+
+  std::ifstream in(job, std::ios::binary);
+  const std::string b{std::istreambuf_iterator<char>(in), {}};
+  const jf::ParseResult r = jf::parseJob(std::vector<uint8_t>(b.begin(), b.end()));
+  ASSERT_TRUE(r.ok) << r.error.message();
+  ASSERT_EQ(r.job.pages.size(), 2u);
+  for (size_t page = 0; page < 2; ++page) {
+    SCOPED_TRACE(page == 0 ? "front" : "back");
+    const jf::DecodeResult d = jf::decodePage(r.job, r.job.pages[page]);
+    ASSERT_TRUE(d.ok) << d.error;
+    const jf::PlaneBits* k = d.plane(3);
+    ASSERT_NE(k, nullptr);
+    size_t inked = 0;
+    for (uint32_t y = 0; y < k->height; ++y)
+      for (uint32_t x = 0; x < k->width; ++x) inked += k->ink(x, y);
+    // Black is black ink, white none; the edges the page offsets cut aside.
+    EXPECT_NEAR(double(inked), double(black), double(black) / 50);
   }
 }
 

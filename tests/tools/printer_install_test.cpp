@@ -152,4 +152,81 @@ TEST_F(PrinterInstall, TheLoaderProgramAndTheSensorDllComeWithTheDriverFiles) {
   vl::print::ClosePrinterHandle(&p);
 }
 
+// A printer set up with the driver files as they are is only opened by the
+// next run: no driver file is read or written again, and the initialise
+// event, which rebuilds the table caches, is not sent. A changed model file is installed again and
+// the event rebuilds the caches; a deleted driver file comes back; a stamp file that is not ours
+// only makes the run check every file.
+TEST_F(PrinterInstall, AnUnchangedSetUpIsOpenedNotRepeated) {
+  namespace fs = std::filesystem;
+  const fs::path data = root_ + "/data";
+  const char* source = std::getenv("VL_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  fs::copy(fs::path(source) / "data", data);
+  // The model data from a copy this test may change, for this test only.
+  struct DataDir {
+    std::string old;
+    bool had;
+    explicit DataDir(const fs::path& dir) : had(std::getenv("VL_DATA_DIR") != nullptr) {
+      if (had) old = std::getenv("VL_DATA_DIR");
+      setenv("VL_DATA_DIR", dir.c_str(), 1);
+    }
+    ~DataDir() {
+      if (had)
+        setenv("VL_DATA_DIR", old.c_str(), 1);
+      else
+        unsetenv("VL_DATA_DIR");
+    }
+  } dataDir(data);
+  auto inode = [](const fs::path& f) {
+    struct stat st {};
+    return ::stat(f.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  const fs::path system = files::HostPath(files::SystemDirectory());
+  const fs::path driverDir = files::HostPath(files::DriverDirectory());
+  const fs::path watched[] = {system / "VLC35.cah", system / "VARNTBL.cah", driverDir / "VLC35.INI",
+                              driverDir / "VARNREND.DLL"};
+  auto inodes = [&] {
+    std::vector<ino_t> v;
+    for (const fs::path& f : watched) v.push_back(inode(f));
+    return v;
+  };
+  auto install = [&](const char* model) {
+    vl::print::Printer p = vl::print::InstallPrinter(model);
+    EXPECT_NE(p.printer, nullptr) << p.error;
+    const bool ok = p.printer != nullptr;
+    vl::print::ClosePrinterHandle(&p);
+    return ok;
+  };
+  // The second printer's initialise event rebuilds the common cache too.
+  ASSERT_TRUE(install("VYR VELLORA Color 3500"));
+  ASSERT_TRUE(install("VYR VELLORA Mono 1800"));
+  const std::vector<ino_t> first = inodes();
+  for (size_t i = 0; i < first.size(); ++i) ASSERT_NE(first[i], ino_t(0)) << watched[i];
+  ASSERT_TRUE(install("VYR VELLORA Color 3500"));
+  ASSERT_TRUE(install("VYR VELLORA Mono 1800"));
+  EXPECT_EQ(inodes(), first);
+
+  // A model file changed at its source: installed again, the caches rebuilt.
+  std::ofstream(data / "VLC35.INI", std::ios::app) << "\r\n; changed\r\n";
+  ASSERT_TRUE(install("VYR VELLORA Color 3500"));
+  std::vector<ino_t> now = inodes();
+  EXPECT_NE(now[2], first[2]) << "the model file";
+  EXPECT_NE(now[0], first[0]) << "the model cache";
+  EXPECT_EQ(now[3], first[3]) << "the rendering DLL";
+  const std::vector<ino_t> second = inodes();
+  ASSERT_TRUE(install("VYR VELLORA Color 3500"));
+  EXPECT_EQ(inodes(), second);
+
+  fs::remove(driverDir / "VARNREND.DLL");
+  ASSERT_TRUE(install("VYR VELLORA Color 3500"));
+  EXPECT_TRUE(fs::exists(driverDir / "VARNREND.DLL"));
+
+  std::ofstream(root_ + "/root/printer-setup.stamps", std::ios::trunc) << "not a stamp file\n";
+  ASSERT_TRUE(install("VYR VELLORA Color 3500"));
+  const std::vector<ino_t> third = inodes();
+  ASSERT_TRUE(install("VYR VELLORA Color 3500"));
+  EXPECT_EQ(inodes(), third);
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/files/temp_files.h"
 #include "platform/spool/spool.h"
 #include "platform/win/wstr.h"
+#include "tools/print/install_stamps.h"
 #include "ui/docevent/overlaydata.h"
 #include "ui/lang/lang.h"
 
@@ -56,9 +57,12 @@ std::string ReadWhole(const fs::path& path, bool* ok) {
 // Puts a driver file in place when the installed one differs from it (a
 // program also when it could not be run). The new file is written beside
 // the old one and renamed over it, so a process reading or running the
-// installed file never sees half of one.
-bool InstallFile(const fs::path& from, const fs::path& to, std::string* error,
-                 bool program = false) {
+// installed file never sees half of one. A pair whose stamps are those an
+// earlier set-up recorded is not read again.
+bool InstallFile(const fs::path& from, const fs::path& to, InstallStamps* stamps,
+                 std::string* error, bool program = false) {
+  const bool runnable = !program || ::access(to.c_str(), X_OK) == 0;
+  if (runnable && stamps->Current(from.string(), to.string())) return true;
   bool ok = false;
   const std::string bytes = ReadWhole(from, &ok);
   if (!ok) {
@@ -67,18 +71,22 @@ bool InstallFile(const fs::path& from, const fs::path& to, std::string* error,
   }
   bool installed = false;
   std::error_code ec;
-  const bool runnable = !program || ::access(to.c_str(), X_OK) == 0;
   if (runnable && fs::file_size(to, ec) == bytes.size() && !ec &&
-      ReadWhole(to, &installed) == bytes && installed)
+      ReadWhole(to, &installed) == bytes && installed) {
+    stamps->Record(from.string(), to.string());
     return true;
+  }
+  stamps->FileWritten();
   if (int err = files::WriteHostFileAtomic(to.string(), bytes, program ? 0755 : 0644); err != 0) {
     *error = "cannot copy " + from.string() + ": " + std::strerror(err);
     return false;
   }
+  stamps->Record(from.string(), to.string());
   return true;
 }
 
-bool CopyPrintProcessors(const std::string& bin, const fs::path& driverDir, std::string* error);
+bool CopyPrintProcessors(const std::string& bin, const fs::path& driverDir, InstallStamps* stamps,
+                         std::string* error);
 
 // The files the driver's record names beside its driver, data and
 // configuration files: the module DLLs, the capability file, and the
@@ -96,7 +104,7 @@ std::u16string DependentFileList() {
 
 // The driver's files: the model data from the data folder, the table
 // resource, the interface DLL and the module DLLs from beside the engine.
-bool CopyDriverFiles(std::string* error) {
+bool CopyDriverFiles(InstallStamps* stamps, std::string* error) {
   const fs::path driverDir = files::HostPath(files::DriverDirectory());
   const fs::path systemDir = files::HostPath(files::SystemDirectory());
   std::error_code ec;
@@ -109,7 +117,7 @@ bool CopyDriverFiles(std::string* error) {
   for (const auto& f : fs::directory_iterator(DataDir())) {
     const std::string ext = f.path().extension().string();
     if (ext != ".INI" && ext != ".DAT" && ext != ".CAP") continue;
-    if (!InstallFile(f.path(), driverDir / f.path().filename(), error)) return false;
+    if (!InstallFile(f.path(), driverDir / f.path().filename(), stamps, error)) return false;
   }
   const std::string bin = eng::DriverHost::EngineDirectory();
   // The language resource files, the outside DLLs the interface DLL
@@ -119,14 +127,15 @@ bool CopyDriverFiles(std::string* error) {
   for (const char* name : {"VARNSLOC.DLL", "VARNRLOC.DLL", "VARNCOLC.DLL", "VPLOGEXT.DLL",
                            "VARNWEB.DLL"}) {
     const fs::path from = fs::path(bin) / name;
-    if (fs::exists(from) && !InstallFile(from, driverDir / name, error)) return false;
+    if (fs::exists(from) && !InstallFile(from, driverDir / name, stamps, error)) return false;
   }
   // The dependent files built beside the engine (the capability file comes
   // from the data folder); a program stays one that can be run.
   for (const char* name : kDependentFiles) {
     const fs::path from = fs::path(bin) / name;
     const bool program = fs::path(name).extension() == ".EXE";
-    if (fs::exists(from) && !InstallFile(from, driverDir / name, error, program)) return false;
+    if (fs::exists(from) && !InstallFile(from, driverDir / name, stamps, error, program))
+      return false;
   }
   for (const char* name : {"VARNTBL.DLL", "VARNPROP.DLL", "VARNREND.DLL", "VARNJBGK.DLL",
                            "VARNCOLK.DLL", "VARNENHK.DLL"}) {
@@ -138,13 +147,13 @@ bool CopyDriverFiles(std::string* error) {
       }
       continue;
     }
-    if (!InstallFile(from, driverDir / name, error)) return false;
+    if (!InstallFile(from, driverDir / name, stamps, error)) return false;
     // The module DLLs also go to the system directory, where a bare-name load finds them.
     if (std::string(name) != "VARNTBL.DLL" && std::string(name) != "VARNREND.DLL" &&
-        std::string(name) != "VARNPROP.DLL" && !InstallFile(from, systemDir / name, error))
+        std::string(name) != "VARNPROP.DLL" && !InstallFile(from, systemDir / name, stamps, error))
       return false;
   }
-  return CopyPrintProcessors(bin, driverDir, error);
+  return CopyPrintProcessors(bin, driverDir, stamps, error);
 }
 
 DWORD SetDword(HANDLE printer, const char16_t* name, DWORD v) {
@@ -193,11 +202,12 @@ std::vector<std::string> PrintProcessorFiles() {
 // The print-processor files go beside the interface DLL, which installs
 // them: the built ones when there are, else a placeholder of the name until
 // one is built.
-bool CopyPrintProcessors(const std::string& bin, const fs::path& driverDir, std::string* error) {
+bool CopyPrintProcessors(const std::string& bin, const fs::path& driverDir, InstallStamps* stamps,
+                         std::string* error) {
   for (const std::string& name : PrintProcessorFiles()) {
     const fs::path from = fs::path(bin) / name, to = driverDir / name;
     if (fs::exists(from)) {
-      if (!InstallFile(from, to, error)) return false;
+      if (!InstallFile(from, to, stamps, error)) return false;
     } else if (!fs::exists(to) &&
                files::WriteHostFileAtomic(to.string(), "print processor placeholder\n") != 0) {
       *error = "cannot write " + to.string();
@@ -233,7 +243,8 @@ bool PrinterEvent(const std::u16string& printer, std::string* error) {
 // The printer family's print processor, as its installer sets it up: the
 // file in the print-processor directory, known to the spooler, and chosen
 // for the printer. It plays booklets in the order of their folded sheets.
-bool InstallPrintProcessor(HANDLE printer, const std::u16string& model, std::string* error) {
+bool InstallPrintProcessor(HANDLE printer, const std::u16string& model, InstallStamps* stamps,
+                           std::string* error) {
   const std::u16string name = DatItem(42, model, u"VARNPP3");
   const fs::path from =
       fs::path(eng::DriverHost::EngineDirectory()) / (wstr::ToUtf8(name) + ".dll");
@@ -249,7 +260,7 @@ bool InstallPrintProcessor(HANDLE printer, const std::u16string& model, std::str
   const fs::path host = files::HostPath(std::u16string(dir));
   std::error_code ec;
   fs::create_directories(host, ec);
-  if (!InstallFile(from, host / wstr::ToUtf8(file), error)) return false;
+  if (!InstallFile(from, host / wstr::ToUtf8(file), stamps, error)) return false;
   if (!AddPrintProcessorW(nullptr, nullptr, file.data(), const_cast<LPWSTR>(name.c_str()))) {
     *error = "cannot install the print processor " + wstr::ToUtf8(name);
     return false;
@@ -290,6 +301,22 @@ std::vector<std::string> ShippedModels() {
 
 SetupLock::SetupLock() : lock_(files::MachineRoot() + "/printer-setup.lock") {}
 
+namespace {
+
+// The set-up printer once the model is read from the table caches.
+Printer OpenedPrinter(Printer p, const std::string& model) {
+  GetBinaryFileDataEx(p.model.c_str(), nullptr, FALSE);
+  if (!GetPrinterInfo(p.model.c_str())) {
+    p.error = "the model data of \"" + model + "\" cannot be read";
+    ClosePrinterHandle(&p);
+    return p;
+  }
+  LoadSourceNames(p);
+  return p;
+}
+
+}  // namespace
+
 Printer InstallPrinter(const std::string& model) {
   Printer p;
   bool known = false;
@@ -306,9 +333,26 @@ Printer InstallPrinter(const std::string& model) {
   for (const std::u16string& dir :
        {files::WindowsDirectory(), files::SystemDirectory(), files::DriverDirectory()})
     files::RemoveDeadTempsOnce(files::HostPath(dir + u"\\x"));
-  if (!CopyDriverFiles(&p.error)) return p;
+  const std::string stampFile = files::MachineRoot() + "/printer-setup.stamps";
+  InstallStamps stamps = InstallStamps::Load(stampFile);
+  if (!CopyDriverFiles(&stamps, &p.error)) return p;
   p.model = wstr::FromUtf8(model);
   p.name = p.model;
+  // A printer an earlier run set up with these very files is only opened:
+  // its driver, printer data and table caches are there.
+  if (!stamps.FilesWritten() && stamps.Initialised(p.name) &&
+      OpenPrinterW(p.name.data(), &p.printer, nullptr)) {
+    DWORD need = 0;
+    GetPrinterDriverW(p.printer, nullptr, 3, nullptr, 0, &need);
+    if (need == 0) ClosePrinterHandle(&p);
+  }
+  if (p.printer) {
+    if (!InstallPrintProcessor(p.printer, p.model, &stamps, &p.error)) {
+      ClosePrinterHandle(&p);
+      return p;
+    }
+    return OpenedPrinter(std::move(p), model);
+  }
 
   // The driver, then the printer (reused when it is there already).
   DRIVER_INFO_3W d{};
@@ -342,18 +386,14 @@ Printer InstallPrinter(const std::string& model) {
   // The driver's initialise event writes the table caches and the printer
   // data; this process then reads the model from the caches.
   if (!PrinterEvent(p.name, &p.error) ||
-      !InstallPrintProcessor(p.printer, p.model, &p.error)) {
+      !InstallPrintProcessor(p.printer, p.model, &stamps, &p.error)) {
     ClosePrinterHandle(&p);
     return p;
   }
-  GetBinaryFileDataEx(p.model.c_str(), nullptr, FALSE);
-  if (!GetPrinterInfo(p.model.c_str())) {
-    p.error = "the model data of \"" + model + "\" cannot be read";
-    ClosePrinterHandle(&p);
-    return p;
-  }
-  LoadSourceNames(p);
-  return p;
+  stamps.SetInitialised(p.name);
+  // A stamp file that cannot be written only makes the next run check again.
+  stamps.Save(stampFile);
+  return OpenedPrinter(std::move(p), model);
 }
 
 bool DriverInstalled() {
