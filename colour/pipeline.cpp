@@ -4,6 +4,9 @@
 #include <cstring>
 #include <utility>
 
+#include "colour/fused_convert.h"
+#include "colour/interp.h"
+
 namespace {
 
 constexpr std::array<WORD, 256> kReciprocal = [] {
@@ -196,6 +199,13 @@ BOOL ConvertPixels(ColorTransformObject* x, ULONG inSpace, BYTE* px, ULONG count
   if (inSpace != SIG_RGB) steps &= ~kStepCurves;
   if (flags != 0) steps &= ~(kStepCurves | kStepChain);
   if (steps == 0) return FALSE;
+  // RGB to CMYK through the transform's one stage and black generation:
+  // the same in one pass.
+  if (x->fused && steps == (kStepCurves | kStepChain | kStepBlack) && img->cmmOn == 1 &&
+      x->evaluator == EvaluateStages && flags == 0 && count <= 0x7FFFFFFFu) {
+    RunFusedConvert(*x->fused, px, count);
+    return TRUE;
+  }
   if (steps & kStepCurves) ApplyInputCurves(x, px, count);
   if ((steps & kStepChain) && img->cmmOn == 1) {
     if (!x->evaluator || count > 0x7FFFFFFFu) return FALSE;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "colour/exports.h"
+#include "colour/fused_convert.h"
 #include "colour/interp.h"
 
 namespace {
@@ -137,16 +138,20 @@ ColorTransformObject* CreateTransformObject(const ColorTransformImage* image) {
   const ULONG n = image->stageCount;
   const SIZE_T head = AlignUp(sizeof(ColorTransformObject));
   const SIZE_T stages = AlignUp(SIZE_T(n) * sizeof(StageRt));
-  auto* block = static_cast<BYTE*>(ColourAlloc(head + stages + size));
+  // The fused conversion's tables, when the transform is of its shape, share
+  // the block.
+  const SIZE_T fused = AlignUp(FusedConvertBytes(image));
+  auto* block = static_cast<BYTE*>(ColourAlloc(head + stages + fused + size));
   if (!block) return nullptr;
   auto* xform = reinterpret_cast<ColorTransformObject*>(block);
-  xform->image = reinterpret_cast<ColorTransformImage*>(block + head + stages);
+  xform->image = reinterpret_cast<ColorTransformImage*>(block + head + stages + fused);
   xform->size = size;
   xform->stageCount = n;
   xform->stages = n ? reinterpret_cast<StageRt*>(block + head) : nullptr;
   std::memcpy(xform->image, image, size);
   RelocateColorTransform(xform);
   std::memset(xform->image->enhanceCache, 0, COLOR_ENHANCE_CACHE_BYTES);
+  if (fused) xform->fused = BuildFusedConvert(xform, block + head + stages);
   return xform;
 }
 

@@ -60,6 +60,8 @@ struct EnhancementCache {
 
 inline constexpr ULONG kEnhanceHeaderBytes = 1064;
 
+struct FusedConvert;
+
 struct ColorTransformObject {
   ColorTransformImage* image;  // the private copy (layout of the serialised block)
   ULONG size;                  // bytes of the copy
@@ -69,6 +71,7 @@ struct ColorTransformObject {
   ULONG stageCount;
   StageRt* stages;  // null without stages
   EvaluatorFn evaluator;
+  const FusedConvert* fused;  // the one-pass RGB-to-CMYK conversion, null when it does not fit
   BYTE* rowBuffer1;
   BYTE* rowBuffer2;
   BYTE* scratch;

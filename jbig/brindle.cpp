@@ -5,6 +5,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "jbig/chunk_chain.h"
 #include "jbig/qm_coder.h"
@@ -14,7 +19,6 @@ std::atomic<ULONG> errorstatus{0};
 namespace {
 
 using qm::Coder;
-using qm::kProb;
 using qm::Sink;
 
 constexpr ULONG kTpContext = 0x195;
@@ -62,17 +66,6 @@ bool sameLine(const BYTE* up, const BYTE* cur, const LineShape& g) {
   return std::memcmp(up, cur, last) == 0 && ((up[last] ^ cur[last]) & g.lastMask) == 0;
 }
 
-// The eight adaptive-pixel values for byte b: pixels 8b - tx .. 8b + 7 - tx of
-// the current line, the first in bit 7; pixels left of the line are 0.
-inline ULONG atWindow(const BYTE* cur, ULONG b, ULONG tx) {
-  const std::int64_t t = 8 * std::int64_t(b) - std::int64_t(tx);
-  const std::int64_t j = t >> 3;
-  const int r = int(t & 7);
-  const ULONG hi = j >= 0 ? cur[j] : 0;
-  const ULONG lo = j + 1 >= 0 ? cur[j + 1] : 0;
-  return ((hi << 8 | lo) >> (8 - r)) & 0xFF;
-}
-
 // Whether pixels x0 .. x1 - 1 of a line all have the value of fill (0x00 or
 // 0xFF); pixels left of the line are white.
 bool pixelsAre(const BYTE* line, std::int64_t x0, std::int64_t x1, ULONG fill) {
@@ -83,23 +76,88 @@ bool pixelsAre(const BYTE* line, std::int64_t x0, std::int64_t x1, ULONG fill) {
   return true;
 }
 
-// Byte b of the line has context 0 (fill 0x00) or 1023 (fill 0xFF) at every
-// pixel. The end of the run of bytes from b on that keep that context: the
-// byte and the bytes above it and after it hold fill, and the adaptive pixel
-// lies on fill. The run stops short of the line's last two bytes (the last
-// one's end bits are not the caller's pixels); bytes past it go one by one.
-ULONG runEnd(const BYTE* up, const BYTE* cur, ULONG b, ULONG last, ULONG tx, ULONG fill) {
+// The work rows of the byte coder, made once for each coded line. Row
+// byte b + 1 is line byte b: each row has a white byte before the line and
+// white after it.
+struct LineRows {
+  BYTE* above;    // the line above, its bits past the last pixel cleared
+  BYTE* current;  // the line being coded
+  BYTE* at;       // per byte of the line (from row byte 1), its adaptive-pixel byte
+};
+
+// Bytes the work rows take: each row the line's bytes and 16 more.
+std::uint64_t lineRowBytes(ULONG bpl) {
+  return 3 * (std::uint64_t(bpl) + 16);
+}
+
+LineRows rowsOf(BYTE* lines, ULONG bpl) {
+  const std::size_t n = std::size_t(bpl) + 16;
+  return {lines, lines + n, lines + 2 * n};
+}
+
+// The adaptive-pixel bytes of a line: byte b holds pixels 8b - tx ..
+// 8b + 7 - tx, the line shifted right by tx pixels, white coming in.
+void formAtBytes(const BYTE* cur, const LineShape& g, BYTE* at) {
+  const std::uint64_t k = g.tx >> 3;  // whole bytes of the shift
+  const ULONG r = g.tx & 7;
+  const ULONG n = g.bpl;
+  ULONG b = 0;
+  for (; b < n && b <= k; ++b) {  // the bytes that start left of the line
+    const ULONG lo = b >= k ? cur[b - k] : 0;
+    at[b] = BYTE(r ? lo >> r : lo);
+  }
+  if (b == n) return;
+  const BYTE* hi = cur + (b - k - 1);
+  const BYTE* lo = cur + (b - k);
+  const ULONG count = n - b;
+  BYTE* out = at + b;
+  if (!r) {
+    std::memcpy(out, lo, count);
+    return;
+  }
+  ULONG i = 0;
+#if defined(__SSE2__)
+  // Sixteen at a time: each byte with the one before it as a 16-bit lane,
+  // shifted right by r.
+  const __m128i shift = _mm_cvtsi32_si128(int(r));
+  const __m128i low = _mm_set1_epi16(0xFF);
+  for (; i + 16 <= count; i += 16) {
+    const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + i));
+    const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + i));
+    const __m128i a = _mm_and_si128(_mm_srl_epi16(_mm_unpacklo_epi8(l, h), shift), low);
+    const __m128i z = _mm_and_si128(_mm_srl_epi16(_mm_unpackhi_epi8(l, h), shift), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, z));
+  }
+#endif
+  for (; i < count; ++i) out[i] = BYTE(hi[i] << (8 - r) | lo[i] >> r);
+}
+
+void prepareRows(const BYTE* up, const BYTE* cur, const LineShape& g, const LineRows& w) {
+  w.above[0] = w.current[0] = 0;
+  if (up) {
+    std::memcpy(w.above + 1, up, g.bpl);
+    w.above[g.bpl] &= BYTE(g.lastMask);
+  } else {
+    std::memset(w.above + 1, 0, g.bpl);
+  }
+  std::memcpy(w.current + 1, cur, g.bpl);
+  // The bytes after the line stay white: nothing writes there.
+  if (g.tx) formAtBytes(cur, g, w.at + 1);
+}
+
+// Bytes from b on that keep context 0 (fill 0x00) or 1023 (fill 0xFF) at
+// every pixel, byte b being one: the end of the run. Such a byte holds fill,
+// so do the bytes above it and beside those, and the adaptive pixel lies on
+// fill. The run stops short of the line's last two bytes (the last one's end
+// bits are not the caller's pixels); bytes past it go one by one.
+ULONG runEnd(const LineRows& w, ULONG b, ULONG last, ULONG tx, ULONG fill) {
   ULONG e = b + 1;
   if (last < 2) return e;
   const ULONG end = last - 1;
+  const BYTE* up = w.above + 1;
+  const BYTE* cur = w.current + 1;
   if (tx > 8 && !pixelsAre(cur, 8 * std::int64_t(b) + 8 - tx, 8 * std::int64_t(b), fill)) return e;
   const std::uint64_t word = fill ? ~std::uint64_t(0) : 0;
-  if (!up) {  // above the image: white
-    for (; e + 8 <= end && load64(cur + e) == 0; e += 8) {
-    }
-    while (e < end && cur[e] == 0) ++e;
-    return e;
-  }
   for (; e + 8 <= end && load64(cur + e) == word && load64(up + e) == word && up[e + 8] == fill;
        e += 8) {
   }
@@ -107,68 +165,133 @@ ULONG runEnd(const BYTE* up, const BYTE* cur, ULONG b, ULONG last, ULONG tx, ULO
   return e;
 }
 
-// Context of pixel i of a byte. upw holds the line above from 8 pixels left
-// of the byte to 8 right of it (bit 23 first), curw the current line from 8
-// pixels left of the byte to its end (bit 15 first).
+// The contexts of eight bytes of a line, 64 pixels, formed at once.
+struct Chunk {
+  WORD entry[64];  // entry[8 i + j]: (context << 1) | pixel of pixel i of byte j
+  ULONG white;     // bit j: every context of byte j is 0
+  ULONG black;     // bit j: every context of byte j is 1023
+};
+
+// For byte j of a chunk the words its contexts come from, and entry i from
+// them: with A the line above from 3 pixels left of the byte (its bit 12
+// first), C the current line from 8 pixels left of the byte to its end
+// (bit 15 first) and T its adaptive-pixel byte, each part of pixel i's
+// context is (word >> (7 - i)) masked, written ((word << i) >> 7) so that
+// one shift serves every byte of the chunk.
 template <bool kAt>
-inline ULONG contextOf(ULONG upw, ULONG curw, ULONG atw, int i) {
-  const ULONG above = (upw >> (13 - i)) & 0x3F;  // U(-3) .. U(+2)
-  const ULONG left = (curw >> (8 - i)) & 0x0F;   // C(-4) .. C(-1)
-  if (!kAt) return above << 4 | left;
-  return (above & 0x3E) << 4 | ((atw >> (7 - i)) & 1) << 4 | left;
+inline constexpr ULONG kAboveMask = kAt ? 0x1F00 : 0x1F80;  // U(-3) .. U(+1) or U(+2)
+
+template <bool kAt>
+inline WORD entryOf(ULONG A, ULONG C, ULONG T, int i) {
+  const ULONG above = ((A << i) & kAboveMask<kAt>) | (kAt ? (T << i) & 0x80 : 0);
+  return WORD(above >> 2 | (((C << i) >> 7) & 0x1F));  // above to bits 5-10, C(-4) .. pixel to 0-4
 }
 
-template <bool kAt, bool kRuns, bool kNoisy>
-Coder codeLine(Coder q, const BYTE* up, const BYTE* cur, const LineShape& g) {
+template <bool kAt>
+void formChunk(const LineRows& w, ULONG b0, Chunk& k) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  auto lanes = [&](const BYTE* p) {  // eight row bytes as 16-bit lanes
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+  };
+  const __m128i A = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(lanes(w.above + b0), 10),
+                                              _mm_slli_epi16(lanes(w.above + b0 + 1), 2)),
+                                 _mm_srli_epi16(lanes(w.above + b0 + 2), 6));
+  const __m128i C =
+      _mm_or_si128(_mm_slli_epi16(lanes(w.current + b0), 8), lanes(w.current + b0 + 1));
+  const __m128i T = kAt ? lanes(w.at + 1 + b0) : zero;
+  const __m128i ring = _mm_and_si128(A, _mm_set1_epi16(0x1FFF));  // U(-3) .. U(+9)
+  const __m128i line = _mm_and_si128(C, _mm_set1_epi16(0x0FFF));  // C(-4) .. C(+7)
+  __m128i white = _mm_and_si128(_mm_cmpeq_epi16(ring, zero), _mm_cmpeq_epi16(line, zero));
+  __m128i black = _mm_and_si128(_mm_cmpeq_epi16(ring, _mm_set1_epi16(0x1FFF)),
+                                _mm_cmpeq_epi16(line, _mm_set1_epi16(0x0FFF)));
+  if (kAt) {
+    white = _mm_and_si128(white, _mm_cmpeq_epi16(T, zero));
+    black = _mm_and_si128(black, _mm_cmpeq_epi16(T, _mm_set1_epi16(0xFF)));
+  }
+  k.white = ULONG(_mm_movemask_epi8(_mm_packs_epi16(white, zero)));
+  k.black = ULONG(_mm_movemask_epi8(_mm_packs_epi16(black, zero)));
+  const __m128i aboveMask = _mm_set1_epi16(short(kAboveMask<kAt>));
+  auto form = [&](auto i) {
+    __m128i above = _mm_and_si128(_mm_slli_epi16(A, i), aboveMask);
+    if (kAt) above = _mm_or_si128(above, _mm_and_si128(_mm_slli_epi16(T, i), _mm_set1_epi16(0x80)));
+    const __m128i left =
+        _mm_and_si128(_mm_srli_epi16(_mm_slli_epi16(C, i), 7), _mm_set1_epi16(0x1F));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(k.entry + 8 * i),
+                     _mm_or_si128(_mm_srli_epi16(above, 2), left));
+  };
+  [&]<int... I>(std::integer_sequence<int, I...>) {
+    (form(std::integral_constant<int, I>{}), ...);
+  }
+  (std::make_integer_sequence<int, 8>{});
+#else
+  k.white = k.black = 0;
+  for (int j = 0; j < 8; ++j) {
+    const ULONG b = b0 + ULONG(j);
+    const ULONG A =
+        (ULONG(w.above[b]) << 10 | ULONG(w.above[b + 1]) << 2 | w.above[b + 2] >> 6) & 0xFFFF;
+    const ULONG C = ULONG(w.current[b]) << 8 | w.current[b + 1];
+    const ULONG T = kAt ? w.at[b + 1] : 0;
+    if ((A & 0x1FFF) == 0 && (C & 0x0FFF) == 0 && T == 0) k.white |= 1u << j;
+    if ((A & 0x1FFF) == 0x1FFF && (C & 0x0FFF) == 0x0FFF && (!kAt || T == 0xFF)) k.black |= 1u << j;
+    for (int i = 0; i < 8; ++i) k.entry[8 * i + j] = entryOf<kAt>(A, C, T, i);
+  }
+#endif
+}
+
+// Codes one line a byte at a time: runs of all-white or all-black bytes in
+// one step, the other bytes pixel by pixel from their formed contexts.
+template <bool kAt, bool kNoisy>
+Coder codeLineBytes(Coder q, const BYTE* up, const BYTE* cur, const LineShape& g,
+                    const LineRows& w) {
   if (g.bpl == 0) return q;
   const ULONG last = g.bpl - 1;
-  auto above = [&](ULONG j) -> ULONG {
-    if (!up || j > last) return 0;
-    return j == last ? up[j] & g.lastMask : up[j];
+  prepareRows(up, cur, g, w);
+  Chunk k;
+  ULONG formed = ~0u;  // the chunk in k, as byte index / 8
+  auto chunkOf = [&](ULONG b) {
+    if ((b >> 3) != formed) {
+      formed = b >> 3;
+      formChunk<kAt>(w, b & ~7u, k);
+    }
+    return b & 7;
   };
-  ULONG u0 = 0, u1 = above(0), u2 = above(1), c0 = 0;
   ULONG b = 0;
   while (b < last) {
-    const ULONG c1 = cur[b];
-    const ULONG upw = u0 << 16 | u1 << 8 | u2;
-    const ULONG curw = c0 << 8 | c1;
-    const ULONG atw = kAt ? atWindow(cur, b, g.tx) : 0;
-    if (kRuns) {
-      // Every context of the byte is 0 (all white) or 1023 (all black):
-      // the byte and the bytes after it that keep that context are one run.
-      const ULONG ring = (upw >> 6) & 0x1FFF;  // U(-3) of the first pixel .. U(+2) of the last
-      const ULONG line = curw & 0x0FFF;        // C(-4) of the first pixel .. the last pixel
-      ULONG fill = 1;
-      if (ring == 0 && line == 0 && (!kAt || atw == 0))
-        fill = 0x00;
-      else if (ring == 0x1FFF && line == 0x0FFF && (!kAt || atw == 0xFF))
-        fill = 0xFF;
-      if (fill != 1) {
-        const ULONG e = runEnd(up, cur, b, last, kAt ? g.tx : 0, fill);
-        q.codeRun(fill ? 1023 : 0, fill & 1, 8 * std::uint64_t(e - b));
-        b = e;
-        u0 = above(b - 1);
-        u1 = above(b);
-        u2 = above(b + 1);
-        c0 = cur[b - 1];
-        continue;
-      }
+    const ULONG j = chunkOf(b);
+    const ULONG bit = 1u << j;
+    if ((k.white | k.black) & bit) {
+      const ULONG fill = k.white & bit ? 0x00 : 0xFF;
+      const ULONG e = runEnd(w, b, last, kAt ? g.tx : 0, fill);
+      q.codeRun(fill ? 1023 : 0, fill & 1, 8 * std::uint64_t(e - b));
+      b = e;
+      continue;
     }
 #pragma GCC unroll 8
-    for (int i = 0; i < 8; ++i)
-      q.code<kNoisy>(contextOf<kAt>(upw, curw, atw, i), (curw >> (7 - i)) & 1);
-    u0 = u1;
-    u1 = u2;
-    u2 = above(b + 2);
-    c0 = c1;
+    for (int i = 0; i < 8; ++i) q.code<kNoisy>(k.entry[8 * i + j]);
     ++b;
   }
-  const ULONG upw = u0 << 16 | u1 << 8 | u2;
-  const ULONG curw = c0 << 8 | cur[last];
-  const ULONG atw = kAt ? atWindow(cur, last, g.tx) : 0;
+  const ULONG j = chunkOf(last);
   const int n = int(g.xd - 8 * last);
-  for (int i = 0; i < n; ++i)
-    q.code<kNoisy>(contextOf<kAt>(upw, curw, atw, i), (curw >> (7 - i)) & 1);
+  for (int i = 0; i < n; ++i) q.code<kNoisy>(k.entry[8 * i + j]);
+  return q;
+}
+
+// The plain coder, the reference of the byte coder: every pixel on its own,
+// its context gathered pixel by pixel.
+Coder codeLinePlain(Coder q, const BYTE* up, const BYTE* cur, const LineShape& g) {
+  const std::int64_t xd = g.xd;
+  auto pixel = [](const BYTE* line, std::int64_t x) -> ULONG {
+    return line && x >= 0 ? (line[x >> 3] >> (7 - (x & 7))) & 1 : 0;
+  };
+  for (std::int64_t x = 0; x < xd; ++x) {
+    auto u = [&](int d) { return x + d < xd ? pixel(up, x + d) : 0; };
+    auto c = [&](std::int64_t d) { return pixel(cur, x + d); };
+    const ULONG at = g.tx ? c(-std::int64_t(g.tx)) : u(2);
+    const ULONG cx = u(-3) << 9 | u(-2) << 8 | u(-1) << 7 | u(0) << 6 | u(1) << 5 | at << 4 |
+                     c(-4) << 3 | c(-3) << 2 | c(-2) << 1 | c(-1);
+    q.encode(cx, c(0));
+  }
   return q;
 }
 
@@ -180,6 +303,7 @@ void codeStripe(brindle_state* state, bool first) {
   const LineShape g = shapeOf(state);
   const BYTE* const* p = state->p;
   const bool tp = (state->options & JBIG_OPTION_TPBON) != 0;
+  const LineRows rows = rowsOf(state->lines, g.bpl);
   Sink sink(state->s);
   Coder q(state->s, &sink);
   bool ltp = first ? false : sameLine(p[-2], p[-1], g);
@@ -197,11 +321,11 @@ void codeStripe(brindle_state* state, bool first) {
     // the next line goes through the branch-free coder.
     const ULONG before = sink.bytesOut;
     if (state->slow)
-      q = codeLine<kAt, false, false>(q, up, cur, g);
+      q = codeLinePlain(q, up, cur, g);
     else if (noisy)
-      q = codeLine<kAt, true, true>(q, up, cur, g);
+      q = codeLineBytes<kAt, true>(q, up, cur, g, rows);
     else
-      q = codeLine<kAt, true, false>(q, up, cur, g);
+      q = codeLineBytes<kAt, false>(q, up, cur, g, rows);
     noisy = (sink.bytesOut - before) * 2 > g.bpl;
   }
   q.store(state->s);
@@ -249,7 +373,12 @@ void codeStripeAt(brindle_state* state, ULONG stripe) {
   if (!state->s)
     state->s = static_cast<brindle_qm_state*>(
         EngAllocMem(FL_ZERO_MEMORY, sizeof(brindle_qm_state), kJbigTag));
-  if (!state->sde || !state->s) {
+  if (!state->lines) {
+    const std::uint64_t bytes = lineRowBytes(shapeOf(state).bpl);
+    if (bytes <= 0xFFFFFFFFu)
+      state->lines = static_cast<BYTE*>(EngAllocMem(FL_ZERO_MEMORY, ULONG(bytes), kJbigTag));
+  }
+  if (!state->sde || !state->s || !state->lines) {
     errorstatus = 1;
     return;
   }
@@ -300,6 +429,8 @@ void brindle_free(brindle_state* state) {
   }
   EngFreeMem(state->s);
   state->s = nullptr;
+  EngFreeMem(state->lines);
+  state->lines = nullptr;
 }
 
 void brindle_buffer_output(brindle_state* state, ULONG stripe, PFN_JBIG_DATA_OUT data_out,

@@ -30,7 +30,8 @@ struct brindle_state {
   const JBIG_BIH* bih;
   brindle_buffer** sde;  // one chain per stripe, until it is delivered
   brindle_qm_state* s;
-  BOOL slow;  // code every pixel, without the byte-wise runs (for comparison only)
+  BYTE* lines;  // the line coder's work rows, allocated with s
+  BOOL slow;    // code every pixel on its own, the plain coder (for comparison only)
 };
 
 void brindle_init(brindle_state* state, const BYTE* const* p, ULONG xd, ULONG yd, ULONG l0);

@@ -5,12 +5,16 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 
 #include "jbig/chunk_chain.h"
 #include "platform/win/types.h"
 
+// Per context its state, kept as two views (see qm::viewOf), one for each
+// value of the pixel: view 2 x context + pixel tells the coder in one load
+// Qe and whether that pixel is the LPS.
 struct brindle_qm_state {
-  BYTE st[4096];  // 2 x state + MPS per context; contexts use the first 1024
+  ULONG st[2048];
   ULONG a;
   ULONG c;
   LONG ct;
@@ -66,27 +70,96 @@ inline constexpr QeRow kQe[113] = {
     {0x59EB, 112, 111, 1},
 };
 
-// The same table by index 2 x state + MPS, so that a context byte selects
-// its row directly.
-struct Prob {
-  WORD lsz;
-  BYTE nmps;
-  BYTE nlps;
-};
+// A context's state seen from one value of the pixel, its view: Qe in bits
+// 0-15, whether the pixel is the LPS in bit 17 and again in bit 31, the
+// index 2 x state + MPS in bits 18-25 (so bits 16-25 are 4 x index + 2 x LPS,
+// the view's place in the transition table), in bits 26-29 the shifts that
+// renormalise Qe (for an interval exchange that leaves A = Qe). A context's
+// two views are one 64-bit pair, pixel 0's view first, so a state change is
+// one store.
+inline constexpr ULONG kQeMask = 0xFFFF;
+inline constexpr int kIndexShift = 18;
+inline constexpr int kQeShiftShift = 26;
+inline constexpr int kLpsShift = 31;
+inline constexpr int kLpsPlaceShift = 17;
 
-constexpr std::array<Prob, 226> makeProbs() {
-  std::array<Prob, 226> t{};
-  for (int i = 0; i < 113; ++i)
-    for (int mps = 0; mps < 2; ++mps) {
-      Prob& p = t[2 * i + mps];
-      p.lsz = kQe[i].qe;
-      p.nmps = BYTE(2 * kQe[i].nmps + mps);
-      p.nlps = BYTE(2 * kQe[i].nlps + (kQe[i].swap ? 1 - mps : mps));
+constexpr ULONG viewOf(ULONG index, ULONG pixel) {
+  const ULONG qe = kQe[index / 2].qe;
+  ULONG shifts = 0;
+  while ((qe << shifts) < 0x8000) ++shifts;
+  const ULONG lps = pixel ^ (index & 1);
+  return qe | lps << kLpsPlaceShift | index << kIndexShift | shifts << kQeShiftShift |
+         lps << kLpsShift;
+}
+
+constexpr ULONGLONG pairOf(ULONG index) {
+  return viewOf(index, 0) | ULONGLONG(viewOf(index, 1)) << 32;
+}
+
+// The pair a context moves to, by 4 x index + 2 x LPS + kept (A stayed at
+// 0x8000 or more): an LPS takes the next state after an LPS (the MPS
+// inverted where the table says so), an MPS that renormalises the next
+// state after an MPS, and an MPS that does not keeps its state.
+constexpr std::array<ULONGLONG, 4 * 226> makeTransitions() {
+  std::array<ULONGLONG, 4 * 226> t{};
+  for (ULONG i = 0; i < 113; ++i)
+    for (ULONG mps = 0; mps < 2; ++mps) {
+      const ULONG index = 2 * i + mps;
+      const ULONG nmps = 2 * kQe[i].nmps + mps;
+      const ULONG nlps = 2 * kQe[i].nlps + (kQe[i].swap ? 1 - mps : mps);
+      t[4 * index + 0] = pairOf(nmps);
+      t[4 * index + 1] = pairOf(index);
+      t[4 * index + 2] = t[4 * index + 3] = pairOf(nlps);
     }
   return t;
 }
 
-inline constexpr std::array<Prob, 226> kProb = makeProbs();
+inline constexpr std::array<ULONGLONG, 4 * 226> kNext = makeTransitions();
+inline constexpr ULONGLONG kFirstPair = pairOf(0);
+
+inline ULONG qeOf(ULONG view) {
+  return view & kQeMask;
+}
+inline ULONG lpsOf(ULONG view) {
+  return view >> kLpsShift;
+}
+inline ULONG qeShiftsOf(ULONG view) {
+  return (view >> kQeShiftShift) & 0xF;
+}
+// The pair after coding in a view; kept is 1 when A - Qe stayed at 0x8000
+// or more (only an MPS can keep its state then).
+inline ULONGLONG nextPair(ULONG view, ULONG kept) {
+  return kNext[((view >> 16) & 0x3FE) | kept];
+}
+
+// When cond (0 or 1) is set, x, y and z replace a, b and c: conditional
+// moves, never a branch, on one test.
+inline void select3(ULONG cond, ULONG x, ULONG y, ULONG z, ULONG& a, ULONG& b, ULONG& c) {
+#if defined(__x86_64__)
+  __asm__("test %[s], %[s]\n\tcmovnz %[x], %[a]\n\tcmovnz %[y], %[b]\n\tcmovnz %[z], %[c]"
+          : [a] "+r"(a), [b] "+r"(b), [c] "+r"(c)
+          : [s] "r"(cond), [x] "r"(x), [y] "r"(y), [z] "r"(z)
+          : "cc");
+#else
+  const ULONG m = 0u - cond;
+  a ^= (a ^ x) & m;
+  b ^= (b ^ y) & m;
+  c ^= (c ^ z) & m;
+#endif
+}
+
+// The shifts that bring A - Qe back to 0x8000 or more when there is no
+// interval exchange: A is at least 0x8000 before every pixel and Qe below
+// 0x6000, so A - Qe is at least 0x2000 and two shifts at most are needed.
+constexpr bool qeBelow(ULONG limit) {
+  for (const QeRow& r : kQe)
+    if (r.qe >= limit) return false;
+  return true;
+}
+static_assert(qeBelow(0x6000));
+inline ULONG shiftsOf(ULONG a1) {
+  return ULONG(a1 < 0x8000) + ULONG(a1 < 0x4000);
+}
 
 // The output side of the coder: the byte that waits for a carry, the 0xFF
 // bytes behind it (SC) and the chain. It lives apart from A, C and CT, so
@@ -148,7 +221,7 @@ struct Sink {
 // The coder registers. Line coders take and return it by value, so A, C and
 // CT never live in memory that a context-byte store might alias.
 struct Coder {
-  BYTE* st;
+  ULONG* st;  // the views, 2 x context + pixel
   ULONG a;
   ULONG c;
   LONG ct;
@@ -162,74 +235,109 @@ struct Coder {
     q->ct = ct;
   }
 
-  // Shifts A back to at least 0x8000 (n bits), a byte leaving C at every
+  // Shifts C by the n bits that renormalised A, a byte leaving C at every
   // eighth shift.
-  __attribute__((always_inline)) void renorm(LONG n) {
-    if (__builtin_expect(n >= ct, 0)) {
+  __attribute__((always_inline)) void shiftC(ULONG n) {
+    LONG left = LONG(n);
+    if (__builtin_expect(left >= ct, 0)) {
       do {
-        a <<= ct;
         c <<= ct;
-        n -= ct;
+        left -= ct;
         sink->byteout(c >> 19);
         c &= 0x7FFFF;
         ct = 8;
-      } while (n >= ct);
+      } while (left >= ct);
     }
-    a <<= n;
-    c <<= n;
-    ct -= n;
+    c <<= left;
+    ct -= left;
   }
 
-  // One pixel in context cx. Skewed data mostly takes the early return of
-  // an MPS that needs no renormalisation.
-  __attribute__((always_inline)) void encode(ULONG cx, ULONG pix) {
-    const ULONG s = st[cx];
-    const Prob p = kProb[s];
-    const ULONG q = p.lsz;
-    a -= q;
+  // A context's views after coding in it; entry is 2 x context + pixel.
+  __attribute__((always_inline)) void setPair(ULONG entry, ULONGLONG pair) {
+    std::memcpy(st + (entry & ~1u), &pair, sizeof pair);
+  }
+
+  // After A -= Qe (a1) with an interval exchange or not (swap): the new A,
+  // renormalised, and C. With the exchange A is Qe, whose renormalisation
+  // the view holds; without, a1. Both are worked out before the choice, so
+  // the choice is the last step on the way to the next pixel's A. kFlat
+  // makes the choice with conditional moves, for noise, where nothing
+  // predicts it.
+  template <bool kFlat>
+  __attribute__((always_inline)) void settle(ULONG view, ULONG a1, ULONG swap) {
+    const ULONG n1 = shiftsOf(a1);
+    const ULONG nq = qeShiftsOf(view);
+    const ULONG kept = a1 << n1;
+    const ULONG exchanged = qeOf(view) << nq;
+    if (kFlat) {
+      ULONG na = kept, add = 0, n = n1;
+      select3(swap, exchanged, a1, nq, na, add, n);
+      a = na;
+      c += add;
+      shiftC(n);
+    } else {
+      const ULONG m = 0u - swap;
+      a = kept ^ ((kept ^ exchanged) & m);
+      c += a1 & m;
+      shiftC(n1 ^ ((n1 ^ nq) & m));
+    }
+  }
+
+  // One pixel, entry = 2 x context + pixel (below 2048). Skewed data mostly
+  // takes the early return of an MPS that needs no renormalisation.
+  __attribute__((always_inline)) void encodeEntry(ULONG entry) {
+    const ULONG view = st[entry];
+    const ULONG q = qeOf(view);
+    const ULONG a1 = a - q;
     // The interval exchange is selected rather than branched on: whether it
     // happens is as hard to predict as the pixel.
-    if (__builtin_expect(pix != (s & 1), 0)) {
-      const ULONG m = 0u - ULONG(a >= q);
-      c += a & m;
-      a ^= (a ^ q) & m;
-      st[cx] = p.nlps;
+    if (__builtin_expect(lpsOf(view), 0)) {
+      setPair(entry, nextPair(view, 0));
+      settle<false>(view, a1, a1 >= q);
     } else {
-      if (__builtin_expect(a >= 0x8000, 1)) return;
-      const ULONG m = 0u - ULONG(a < q);
-      c += a & m;
-      a ^= (a ^ q) & m;
-      st[cx] = p.nmps;
+      if (__builtin_expect(a1 >= 0x8000, 1)) {
+        a = a1;
+        return;
+      }
+      setPair(entry, nextPair(view, 0));
+      settleMps(a1, q);
     }
-    renorm(__builtin_clz(a) - 16);
+  }
+
+  // settle for an MPS that renormalises: a1 < 0x8000, so an exchange
+  // (a1 < Qe) means Qe > 0x4000 and one shift; A is then the larger of a1
+  // and Qe, shifted once or, below 0x4000, twice.
+  __attribute__((always_inline)) void settleMps(ULONG a1, ULONG q) {
+    const ULONG exchange = a1 < q;
+    const ULONG base = exchange ? q : a1;
+    const ULONG n = 1 + ULONG(base < 0x4000);
+    a = base << n;
+    c += a1 & (0u - exchange);
+    shiftC(n);
   }
 
   // The same without data-dependent branches: the interval exchange, the
   // state change and the renormalisation are selected, so noisy data costs
   // no mispredictions.
-  __attribute__((always_inline)) void encodeFlat(ULONG cx, ULONG pix) {
-    const ULONG s = st[cx];
-    const Prob p = kProb[s];
-    const ULONG q = p.lsz;
-    a -= q;
-    const ULONG lps = (pix ^ s) & 1;
-    const ULONG low = a < 0x8000;  // an MPS renormalises and moves on only here
-    const ULONG swap = ULONG(a < q) ^ lps;
-    const ULONG m = 0u - swap;
-    c += a & m;
-    a ^= (a ^ q) & m;
-    ULONG next = low ? p.nmps : s;
-    next = lps ? p.nlps : next;
-    st[cx] = BYTE(next);
-    renorm(__builtin_clz(a) - 16);  // 0 when A is already >= 0x8000
+  __attribute__((always_inline)) void encodeEntryFlat(ULONG entry) {
+    const ULONG view = st[entry];
+    const ULONG q = qeOf(view);
+    const ULONG a1 = a - q;
+    setPair(entry, nextPair(view, a1 >> 15));             // a1 < 0x10000
+    settle<true>(view, a1, ULONG(a1 < q) ^ lpsOf(view));  // no shifts when A stays >= 0x8000
+  }
+
+  // Pixel pix (bit 0) in context cx.
+  __attribute__((always_inline)) void encode(ULONG cx, ULONG pix) {
+    encodeEntry(cx << 1 | (pix & 1));
   }
 
   template <bool kNoisy>
-  __attribute__((always_inline)) void code(ULONG cx, ULONG pix) {
+  __attribute__((always_inline)) void code(ULONG entry) {
     if (kNoisy)
-      encodeFlat(cx, pix);
+      encodeEntryFlat(entry);
     else
-      encode(cx, pix);
+      encodeEntry(entry);
   }
 
   // n pixels of value pix, all in context cx. While pix is the MPS and A
@@ -237,10 +345,11 @@ struct Coder {
   // stretches take one step; the pixel that renormalises is coded as usual.
   // A is at least 0x8000 between pixels.
   void codeRun(ULONG cx, ULONG pix, std::uint64_t n) {
+    const ULONG entry = cx << 1 | pix;
     while (n) {
-      const ULONG s = st[cx];
-      if ((s & 1) == pix) {
-        const ULONG q = kProb[s].lsz;
+      const ULONG view = st[entry];
+      if (!lpsOf(view)) {
+        const ULONG q = qeOf(view);
         const ULONG room = a - 0x8000;
         if (n * q <= room) {
           a -= ULONG(n * q);
@@ -250,7 +359,7 @@ struct Coder {
         a -= k * q;
         n -= k;
       }
-      encode(cx, pix);
+      encodeEntry(entry);
       --n;
     }
   }

@@ -1,12 +1,27 @@
-// Colour conversion throughput on a 4960 x 7016 RGB page image: this module's
-// pipeline beside LittleCMS running the same 17-point RGB-to-CMYK table.
+// The colour module against LittleCMS 2 on a 4960 x 7016 RGB page image,
+// timed as interleaved pairs in thread CPU time (bench/support/paired.h):
+//
+//   ColourVsLittleCMS/printer_model   RGB to CMYK through the printer model
+//       (the table, black generation, ink limit, output curves) against a
+//       17-point LittleCMS CLUT holding the same model at its nodes
+//   ColourVsLittleCMS/table_only      one 17-point RGB-to-CMYK table in both
+//   ColourVsLittleCMS/halftone_1to1   convert and halftone a 24-bit page at
+//       1:1 into four planes against LittleCMS's conversion alone
+//   ColourVsLittleCMS/halftone_2to1   the same from a half-size picture
+//   StretchRunLoop/<band>             the stretch's run loop against its
+//       per-pixel loop on band pieces as the banded pipeline converts them
+//
+// The counter max_diff is the largest channel difference between the two
+// conversions (their grids place nodes at 16 i and 255 i / 16).
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "bench/support/paired.h"
 #include "colour/exports.h"
 #include "colour/halftone.h"
 #include "colour/pipeline.h"
@@ -19,7 +34,7 @@
 namespace {
 
 constexpr int kWidth = 4960, kHeight = 7016;
-constexpr double kPixels = double(kWidth) * kHeight;
+constexpr double kMegapixels = double(kWidth) * kHeight / 1e6;
 
 // A photograph-like page: smooth gradients, soft noise and some flat areas.
 std::vector<BYTE> MakePage() {
@@ -43,27 +58,36 @@ std::vector<BYTE> MakePage() {
   return px;
 }
 
-template <typename F>
-double BestSeconds(F&& run) {
-  double best = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    run();
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+struct XformDeleter {
+  void operator()(ColorTransformObject* x) const { FreeColorTransform(x); }
+};
+using Xform = std::unique_ptr<ColorTransformObject, XformDeleter>;
+
+Xform MakeXform(const colourcache::ImageSpec& spec) {
+  const std::vector<uint8_t> bytes = colourcache::Serialise(spec);
+  Xform x(CopyColorTransformMToHSized(bytes.data(), ULONG(bytes.size())));
+  if (!x) {
+    std::fprintf(stderr, "transform refused\n");
+    std::exit(1);
   }
-  return best;
+  return x;
 }
 
-// The printer model's CMY table with black from the model's black generation
-// baked in as a fourth output: one 17-point RGB-to-CMYK table.
-colourcache::StageSpec CmykTable() {
+// The printer model for photographs, as the colour-cache DLL builds it.
+colourcache::ImageSpec ModelSpec() {
   ColorCacheParams p{};
   p.colourAdjust = 1;
-  const ColorCacheAdjust adj{};
-  colourcache::ImageSpec model = colourcache::BuildPrinterTransform(p, adj);
-  colourcache::StageSpec s = model.stages[0];
-  colourcache::StageSpec out =
+  return colourcache::BuildPrinterTransform(p, ColorCacheAdjust{});
+}
+
+// The model's CMY table with black from the model's black generation baked
+// in as a fourth output: one 17-point RGB-to-CMYK table, no ink limit.
+colourcache::ImageSpec TableSpec() {
+  const colourcache::ImageSpec model = ModelSpec();
+  const colourcache::StageSpec& s = model.stages[0];
+  colourcache::ImageSpec spec;
+  for (auto& e : spec.inkTable) e = 1023;
+  spec.stages.push_back(
       colourcache::MakeStage(1, 3, 4, 17, SIG_RGB, SIG_CMYK, [&](const uint32_t* idx, uint32_t* o) {
         const uint32_t node = (idx[0] * 17 + idx[1]) * 17 + idx[2];
         BYTE c = BYTE(colourcache::TableEntry(s, node * 4));
@@ -71,20 +95,28 @@ colourcache::StageSpec CmykTable() {
         BYTE y = BYTE(colourcache::TableEntry(s, node * 4 + 2));
         o[0] = c, o[1] = m, o[2] = y;
         o[3] = ComputeBlack(model.blackTable.data(), c, m, y);
-      });
-  return out;
+      }));
+  return spec;
 }
 
-cmsHTRANSFORM LcmsTransform(const colourcache::StageSpec& s, cmsUInt32Number inFormat) {
-  std::vector<cmsUInt16Number> grid(s.table.size());
-  for (size_t i = 0; i < s.table.size(); ++i) grid[i] = cmsUInt16Number(s.table[i] * 257);
+// A LittleCMS RGB-to-CMYK transform whose 17-point CLUT holds what `x` gives
+// at the CLUT's nodes (input 255 i / 16, rounded).
+cmsHTRANSFORM LcmsHolding(ColorTransformObject* x, cmsUInt32Number inFormat) {
+  std::vector<cmsUInt16Number> grid(17 * 17 * 17 * 4);
+  SelectEvaluator(x);
+  for (int i = 0; i < 17 * 17 * 17; ++i) {
+    const int idx[3] = {i / 289, i / 17 % 17, i % 17};
+    BYTE px[4] = {0, 0, 0, 0};
+    for (int a = 0; a < 3; ++a) px[a] = BYTE((idx[a] * 255 + 8) / 16);
+    ConvertPixels(x, SIG_RGB, px, 1, SIG_CMYK, 0);
+    for (int c = 0; c < 4; ++c) grid[size_t(i) * 4 + c] = cmsUInt16Number(px[c] * 257);
+  }
   cmsHPROFILE link = cmsCreateProfilePlaceholder(nullptr);
   cmsSetProfileVersion(link, 4.3);
   cmsSetDeviceClass(link, cmsSigLinkClass);
   cmsSetColorSpace(link, cmsSigRgbData);
   cmsSetPCS(link, cmsSigCmykData);
   cmsPipeline* pipe = cmsPipelineAlloc(nullptr, 3, 4);
-  // CLUT entries are per node in the same order; LittleCMS takes 4 outputs per node.
   cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 17, 3, 4, grid.data());
   cmsPipelineInsertStage(pipe, cmsAT_BEGIN, clut);
   cmsWriteTag(link, cmsSigAToB0Tag, pipe);
@@ -124,34 +156,27 @@ std::vector<BYTE> Dib24(const std::vector<BYTE>& page, int w, int h, BITMAPINFOH
   return bits;
 }
 
-}  // namespace
+// Everything the benchmarks share, made once.
+struct World {
+  std::vector<BYTE> page = MakePage();
+  std::vector<BYTE> rgb;
+  std::vector<BYTE> work;
+  Xform model = MakeXform(ModelSpec());
+  Xform table = MakeXform(TableSpec());
+  cmsHTRANSFORM lcmsModel = LcmsHolding(model.get(), TYPE_RGB_8);
+  cmsHTRANSFORM lcmsTable = LcmsHolding(table.get(), TYPE_RGB_8);
+  BenchDither dither;
 
-int main() {
-  const std::vector<BYTE> page = MakePage();
-  std::vector<BYTE> work(page.size());
-  std::vector<BYTE> rgb(size_t(kWidth) * kHeight * 3);
-  for (size_t i = 0, n = size_t(kWidth) * kHeight; i < n; ++i)
-    std::memcpy(&rgb[3 * i], &page[4 * i], 3);
-
-  const colourcache::StageSpec table = CmykTable();
-  colourcache::ImageSpec image;
-  for (auto& e : image.inkTable) e = 1023;
-  image.stages.push_back(table);
-  const std::vector<uint8_t> bytes = colourcache::Serialise(image);
-  HCOLORXFORM ours = CopyColorTransformMToHSized(bytes.data(), ULONG(bytes.size()));
-
-  ColorCacheParams p{};
-  p.colourAdjust = 1;
-  const ColorCacheAdjust adj{};
-  const std::vector<uint8_t> full =
-      colourcache::Serialise(colourcache::BuildPrinterTransform(p, adj));
-  HCOLORXFORM model = CopyColorTransformMToHSized(full.data(), ULONG(full.size()));
-  if (!ours || !model) {
-    std::printf("transform refused\n");
-    return 1;
+  World() : rgb(size_t(kWidth) * kHeight * 3), work(page.size()) {
+    for (size_t i = 0, n = size_t(kWidth) * kHeight; i < n; ++i)
+      std::memcpy(&rgb[3 * i], &page[4 * i], 3);
+  }
+  ~World() {
+    cmsDeleteTransform(lcmsModel);
+    cmsDeleteTransform(lcmsTable);
   }
 
-  auto convert = [&](HCOLORXFORM x) {
+  void Convert(ColorTransformObject* x) {
     SelectEvaluator(x);
     const size_t rowBytes = size_t(kWidth) * 4;
     for (int y = 0; y < kHeight; ++y) {
@@ -159,38 +184,33 @@ int main() {
       std::memcpy(row, page.data() + y * rowBytes, rowBytes);
       ConvertPixels(x, SIG_RGB, row, kWidth, SIG_CMYK, 0);
     }
-  };
-  const double tOurs = BestSeconds([&] { convert(ours); });
-  const std::vector<BYTE> oursOut = work;
-  const double tModel = BestSeconds([&] { convert(model); });
+  }
+  void ConvertLcms(cmsHTRANSFORM t) {
+    cmsDoTransform(t, rgb.data(), work.data(), cmsUInt32Number(size_t(kWidth) * kHeight));
+  }
+};
 
-  cmsHTRANSFORM lcmsRgba = LcmsTransform(table, TYPE_RGBA_8);
-  cmsHTRANSFORM lcmsRgb = LcmsTransform(table, TYPE_RGB_8);
-  const double tLcmsRgba = BestSeconds(
-      [&] { cmsDoTransform(lcmsRgba, page.data(), work.data(), cmsUInt32Number(kPixels)); });
-  const double tLcmsRgb = BestSeconds(
-      [&] { cmsDoTransform(lcmsRgb, rgb.data(), work.data(), cmsUInt32Number(kPixels)); });
+World& world() {
+  static World w;
+  return w;
+}
 
-  // How far the two interpolations of one table differ (their grids place
-  // nodes at 16 i and 255 i / 16).
+void ConvertVsLcms(benchmark::State& state, bool model) {
+  World& w = world();
+  ColorTransformObject* x = model ? w.model.get() : w.table.get();
+  cmsHTRANSFORM t = model ? w.lcmsModel : w.lcmsTable;
+  w.Convert(x);
+  const std::vector<BYTE> ours = w.work;
+  w.ConvertLcms(t);
   int worst = 0;
-  for (size_t i = 0; i < work.size(); ++i) worst = std::max(worst, std::abs(work[i] - oursOut[i]));
+  for (size_t i = 0; i < w.work.size(); ++i) worst = std::max(worst, std::abs(w.work[i] - ours[i]));
+  vlbench::RunPairs(
+      state, kMegapixels, "Mpixel/s", [&] { w.Convert(x); }, [&] { w.ConvertLcms(t); });
+  state.counters["max_diff"] = worst;
+}
 
-  const double best = std::min(tLcmsRgba, tLcmsRgb);
-  std::printf("RGB to CMYK, %d x %d pixels, 17-point 3-input 8-bit table\n", kWidth, kHeight);
-  std::printf("%-44s %10s\n", "conversion", "Mpixel/s");
-  std::printf("%-44s %10.1f\n", "VARNCOLK ConvertPixels (table only)", kPixels / tOurs / 1e6);
-  std::printf("%-44s %10.1f\n", "VARNCOLK ConvertPixels (printer model, K gen)",
-              kPixels / tModel / 1e6);
-  std::printf("%-44s %10.1f\n", "LittleCMS 2 cmsDoTransform RGBA_8 -> CMYK_8",
-              kPixels / tLcmsRgba / 1e6);
-  std::printf("%-44s %10.1f\n", "LittleCMS 2 cmsDoTransform RGB_8 -> CMYK_8",
-              kPixels / tLcmsRgb / 1e6);
-  std::printf("ratio, table only / faster LittleCMS: %.2f\n", best / tOurs);
-  std::printf("largest channel difference between the two: %d\n", worst);
-
-  // Stretched halftoning onto a 4960 x 7016 page with the printer model.
-  BenchDither dither;
+void HalftoneVsLcms(benchmark::State& state, int scale) {
+  World& w = world();
   const LONG bpl = (kWidth + 7) / 8;
   std::vector<BYTE> planes(size_t(bpl) * kHeight * 4, 0);
   CMYKPlaneDesc desc{kWidth,
@@ -203,98 +223,115 @@ int main() {
                      planes.data() + size_t(bpl) * kHeight * 2,
                      planes.data() + size_t(bpl) * kHeight * 3};
   const RECTL dst{0, 0, kWidth, kHeight};
-  std::printf("\nStretched halftoning, 24-bit source onto a %d x %d page (printer model)\n", kWidth,
-              kHeight);
-  std::printf("%-44s %10s\n", "source", "Mpixel/s");
-  for (int scale : {1, 2}) {
-    BITMAPINFOHEADER bh;
-    const std::vector<BYTE> dib = Dib24(page, kWidth / scale, kHeight / scale, bh);
-    const RECTL src{0, 0, kWidth / scale, kHeight / scale};
-    ULONG r = 0;
-    const double t = BestSeconds([&] {
-      r = TranslateStretchRGBBitmapToBinary(model, dib.data(), &bh, &src, &dst, &desc, &dst,
-                                            &dither.set, 0);
-    });
-    char what[64];
-    std::snprintf(what, sizeof what, "VARNCOLK stretch %d:1 (result 0x%02X)", scale, unsigned(r));
-    std::printf("%-44s %10.1f\n", what, kPixels / t / 1e6);
-  }
-  std::printf("%-44s %10.1f\n", "LittleCMS 2 conversion alone, RGB_8", kPixels / tLcmsRgb / 1e6);
+  BITMAPINFOHEADER bh;
+  const std::vector<BYTE> dib = Dib24(w.page, kWidth / scale, kHeight / scale, bh);
+  const RECTL src{0, 0, kWidth / scale, kHeight / scale};
+  ULONG r = 0;
+  vlbench::RunPairs(
+      state, kMegapixels, "Mpixel/s",
+      [&] {
+        r = TranslateStretchRGBBitmapToBinary(w.model.get(), dib.data(), &bh, &src, &dst, &desc,
+                                              &dst, &w.dither.set, 0);
+      },
+      [&] { w.ConvertLcms(w.lcmsModel); });
+  char label[32];
+  std::snprintf(label, sizeof label, "result 0x%02X", unsigned(r));
+  state.SetLabel(label);
+}
 
-  // Band pieces as the banded pipeline converts them: 24-bit BI_BGR rows top
-  // down, 1:1 into 256-line stripes, through the per-pixel loop and the run loop.
-  constexpr int kBand = 468, kPiece = 256;
-  const LONG stripeBytes = bpl * kPiece;
-  std::vector<BYTE> stripes(size_t(stripeBytes) * 4);
-  CMYKPlaneDesc sdesc{kWidth,
-                      kPiece,
-                      bpl,
-                      4,
-                      1,
-                      stripes.data(),
-                      stripes.data() + stripeBytes,
-                      stripes.data() + 2 * size_t(stripeBytes),
-                      stripes.data() + 3 * size_t(stripeBytes)};
-  auto band = [&](auto pixel) {
-    std::vector<BYTE> b(size_t(kWidth) * 3 * kBand);
+// Band pieces as the banded pipeline converts them: 24-bit BI_BGR rows top
+// down, 1:1 into 256-line stripes.
+constexpr int kBand = 468, kPiece = 256;
+
+struct Band {
+  std::vector<BYTE> bits;
+  template <class Pixel>
+  explicit Band(Pixel pixel) : bits(size_t(kWidth) * 3 * kBand) {
     for (int y = 0; y < kBand; ++y)
       for (int x = 0; x < kWidth; ++x) {
         const BYTE* p = pixel(x, y);
-        BYTE* q = &b[(size_t(y) * kWidth + x) * 3];
+        BYTE* q = &bits[(size_t(y) * kWidth + x) * 3];
         q[0] = p[0], q[1] = p[1], q[2] = p[2];
       }
-    return b;
-  };
+  }
+};
+
+const Band& BandOf(int kind) {
   static const BYTE white[3] = {255, 255, 255}, black[3] = {0, 0, 0};
-  const std::vector<BYTE> bandPhoto =
-      band([&](int x, int y) { return &page[(size_t(y) * kWidth + x) * 4]; });
-  const std::vector<BYTE> bandDoubled =
-      band([&](int x, int y) { return &page[(size_t(y / 2) * kWidth + x / 2) * 4]; });
+  const std::vector<BYTE>& page = world().page;
+  static const Band photo([&](int x, int y) { return &page[(size_t(y) * kWidth + x) * 4]; });
+  static const Band doubled(
+      [&](int x, int y) { return &page[(size_t(y / 2) * kWidth + x / 2) * 4]; });
   // Text: white paper, margins, lines of black strokes.
-  const std::vector<BYTE> bandText = band([&](int x, int y) {
+  static const Band text([&](int x, int y) {
     const bool ink = x > 300 && x < 4660 && y % 60 < 40 && (x * 7 + y / 3) % 23 < 5;
     return ink ? black : white;
   });
-  std::printf("\nBand pieces, %d x %d BI_BGR top-down, 1:1 into %d-line stripes (printer model)\n",
-              kWidth, kBand, kPiece);
-  std::printf("%-32s %12s %12s %8s\n", "band", "pixel loop", "run loop", "speed-up");
-  const double bandPixels = double(kWidth) * kBand;
-  struct BandCase {
-    const char* what;
-    const std::vector<BYTE>* bits;
-    bool gray;
-  };
-  const BandCase bandCases[] = {{"photo at 600 dpi, colour", &bandPhoto, false},
-                                {"300 dpi picture doubled, colour", &bandDoubled, false},
-                                {"text, colour", &bandText, false},
-                                {"photo at 600 dpi, gray", &bandPhoto, true},
-                                {"300 dpi picture doubled, gray", &bandDoubled, true},
-                                {"text, gray", &bandText, true}};
-  for (const BandCase& c : bandCases) {
-    double t[2];
-    for (int general = 1; general >= 0; --general) {
-      ForceGeneralStretch(general != 0);
-      t[general] = BestSeconds([&] {
-        for (int y0 = 0; y0 < kBand; y0 += kPiece) {
-          const int rows = std::min(kPiece, kBand - y0);
-          BITMAPINFOHEADER bh = {40, kWidth, -rows, 1, 24, BI_BGR, 0, 0, 0, 0, 0};
-          const RECTL r{0, 0, kWidth, rows};
-          const BYTE* bits = c.bits->data() + size_t(y0) * kWidth * 3;
-          if (c.gray)
-            TranslateStretchRGBBitmapToGrayBinary(model, bits, &bh, &r, &r, &sdesc, &r, &dither.set,
-                                                  0);
-          else
-            TranslateStretchRGBBitmapToBinary(model, bits, &bh, &r, &r, &sdesc, &r, &dither.set, 0);
-        }
-      });
+  return kind == 0 ? photo : kind == 1 ? doubled : text;
+}
+
+void RunLoopVsPixelLoop(benchmark::State& state, int kind, bool gray) {
+  World& w = world();
+  const Band& band = BandOf(kind);
+  const LONG bpl = (kWidth + 7) / 8;
+  const LONG stripeBytes = bpl * kPiece;
+  std::vector<BYTE> stripes(size_t(stripeBytes) * 4);
+  CMYKPlaneDesc desc{kWidth,
+                     kPiece,
+                     bpl,
+                     4,
+                     1,
+                     stripes.data(),
+                     stripes.data() + stripeBytes,
+                     stripes.data() + 2 * size_t(stripeBytes),
+                     stripes.data() + 3 * size_t(stripeBytes)};
+  auto run = [&](bool general) {
+    ForceGeneralStretch(general);
+    for (int y0 = 0; y0 < kBand; y0 += kPiece) {
+      const int rows = std::min(kPiece, kBand - y0);
+      BITMAPINFOHEADER bh = {40, kWidth, -rows, 1, 24, BI_BGR, 0, 0, 0, 0, 0};
+      const RECTL r{0, 0, kWidth, rows};
+      const BYTE* bits = band.bits.data() + size_t(y0) * kWidth * 3;
+      if (gray)
+        TranslateStretchRGBBitmapToGrayBinary(w.model.get(), bits, &bh, &r, &r, &desc, &r,
+                                              &w.dither.set, 0);
+      else
+        TranslateStretchRGBBitmapToBinary(w.model.get(), bits, &bh, &r, &r, &desc, &r,
+                                          &w.dither.set, 0);
     }
     ForceGeneralStretch(false);
-    std::printf("%-32s %9.1f Mp/s %7.1f Mp/s %7.2fx\n", c.what, bandPixels / t[1] / 1e6,
-                bandPixels / t[0] / 1e6, t[1] / t[0]);
+  };
+  vlbench::RunPairs(
+      state, double(kWidth) * kBand / 1e6, "Mpixel/s", [&] { run(false); }, [&] { run(true); });
+}
+
+void Register() {
+  vlbench::Paired(benchmark::RegisterBenchmark(
+      "ColourVsLittleCMS/printer_model", [](benchmark::State& s) { ConvertVsLcms(s, true); }));
+  vlbench::Paired(benchmark::RegisterBenchmark(
+      "ColourVsLittleCMS/table_only", [](benchmark::State& s) { ConvertVsLcms(s, false); }));
+  for (int scale : {1, 2}) {
+    const std::string name = "ColourVsLittleCMS/halftone_" + std::to_string(scale) + "to1";
+    vlbench::Paired(benchmark::RegisterBenchmark(
+        name.c_str(), [scale](benchmark::State& s) { HalftoneVsLcms(s, scale); }));
   }
-  cmsDeleteTransform(lcmsRgba);
-  cmsDeleteTransform(lcmsRgb);
-  FreeColorTransform(ours);
-  FreeColorTransform(model);
+  const char* kinds[] = {"photo_600dpi", "picture_300dpi_doubled", "text"};
+  for (int kind = 0; kind < 3; ++kind)
+    for (bool gray : {false, true}) {
+      const std::string name =
+          std::string("StretchRunLoop/") + kinds[kind] + (gray ? "/gray" : "/colour");
+      vlbench::Paired(benchmark::RegisterBenchmark(
+          name.c_str(), [kind, gray](benchmark::State& s) { RunLoopVsPixelLoop(s, kind, gray); }));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Register();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   return 0;
 }
