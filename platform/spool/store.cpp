@@ -102,34 +102,6 @@ bool writeAtomic(const std::string& path, const std::string& text) {
 // A record file larger than this is damaged.
 constexpr size_t kLargestRecord = size_t(64) << 20;
 
-// A record file's lines as a key and its values; false when the file is
-// there but cannot be read (a folder or device in its place, a failing read).
-bool readRecord(const std::string& path,
-                std::vector<std::pair<std::string, std::vector<std::string>>>* out) {
-  out->clear();
-  std::string text;
-  const files::HostRead r = files::ReadHostFile(path, &text, kLargestRecord);
-  if (r.error == ENOENT) return true;
-  if (!r.ok()) return false;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream ls(line);
-    std::string key, v;
-    ls >> key;
-    std::vector<std::string> values;
-    while (ls >> v) values.push_back(v);
-    if (!key.empty()) out->emplace_back(key, values);
-  }
-  return true;
-}
-
-std::vector<std::pair<std::string, std::vector<std::string>>> readLines(const std::string& path) {
-  std::vector<std::pair<std::string, std::vector<std::string>>> out;
-  readRecord(path, &out);
-  return out;
-}
-
 using Lines = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 // The lines of a record's text as a key and its values.
@@ -144,6 +116,25 @@ Lines linesOf(std::istream& in) {
     while (ls >> v) values.push_back(v);
     if (!key.empty()) out.emplace_back(key, values);
   }
+  return out;
+}
+
+// A record file's lines; false when the file is there but cannot be read (a
+// folder or device in its place, a failing read).
+bool readRecord(const std::string& path, Lines* out) {
+  out->clear();
+  std::string text;
+  const files::HostRead r = files::ReadHostFile(path, &text, kLargestRecord);
+  if (r.error == ENOENT) return true;
+  if (!r.ok()) return false;
+  std::istringstream in(text);
+  *out = linesOf(in);
+  return true;
+}
+
+Lines readLines(const std::string& path) {
+  Lines out;
+  readRecord(path, &out);
   return out;
 }
 
@@ -355,7 +346,7 @@ std::vector<std::u16string> PrintProcessors() {
 
 bool AddPrintProcessorName(const std::u16string& name) {
   // A list that cannot be read is not written over with one name.
-  std::vector<std::pair<std::string, std::vector<std::string>>> lines;
+  Lines lines;
   if (!readRecord(folder() + "/printprocessors", &lines)) return false;
   std::vector<std::u16string> all = PrintProcessors();
   for (const auto& n : all)

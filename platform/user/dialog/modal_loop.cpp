@@ -31,10 +31,15 @@ int LoopDepth() {
   return depth;
 }
 
-bool RunModalLoop(HWND dialog, const bool* done) {
+namespace {
+
+// Takes messages while going() holds; take, when given, may claim a message
+// before it is dispatched. False when the loop ended on WM_QUIT (posted
+// again for the loops outside) or a failing GetMessageW.
+bool runLoop(const std::function<bool()>& going, const std::function<bool(MSG&)>* take, HWND dialog) {
   ++depth;
   bool ok = true;
-  while (IsWindow(dialog) && !*done) {
+  while (going()) {
     MSG msg;
     BOOL r = GetMessageW(&msg, nullptr, 0, 0);
     if (r == 0) {
@@ -46,31 +51,20 @@ bool RunModalLoop(HWND dialog, const bool* done) {
       ok = false;
       break;
     }
-    handle(msg, dialog);
+    if (!take || !(*take)(msg)) handle(msg, dialog);
   }
   --depth;
   return ok;
 }
 
+}  // namespace
+
+bool RunModalLoop(HWND dialog, const bool* done) {
+  return runLoop([&] { return IsWindow(dialog) && !*done; }, nullptr, dialog);
+}
+
 bool RunTrackingLoop(const bool* done, const std::function<bool(MSG&)>& take) {
-  ++depth;
-  bool ok = true;
-  while (!*done) {
-    MSG msg;
-    BOOL r = GetMessageW(&msg, nullptr, 0, 0);
-    if (r == 0) {
-      PostQuitMessage(int(msg.wParam));
-      ok = false;
-      break;
-    }
-    if (r == -1) {
-      ok = false;
-      break;
-    }
-    if (!take(msg)) handle(msg, nullptr);
-  }
-  --depth;
-  return ok;
+  return runLoop([&] { return !*done; }, &take, nullptr);
 }
 
 void PumpMessages() {
