@@ -1,8 +1,12 @@
 // Hand-built jobs read back block by block; malformed ones give the offset and
 // what was expected there.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "tests/tools/job_builder.h"
+#include "tools/jobfile/byte_reader.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 
@@ -481,6 +485,112 @@ TEST(JobParser, SettingsInForceForEachPage) {
   EXPECT_EQ(jobfile::settingsFor(r.job, r.job.pages[0]), &r.job.pjl[0]);
   EXPECT_EQ(jobfile::settingsFor(r.job, r.job.pages[1]), &r.job.pjl[1]);
   EXPECT_EQ(jobfile::settingsFor(r.job, r.job.pages[2]), &r.job.pjl[1]);
+}
+
+}  // namespace
+}  // namespace vl::test
+
+namespace vl::test {
+namespace {
+
+std::string writeJob(const std::string& name, const Bytes& bytes) {
+  const std::string path = testing::TempDir() + name + "-" + std::to_string(::getpid()) + ".prn";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  EXPECT_NE(f, nullptr);
+  if (!f) return path;
+  if (!bytes.empty()) {
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  }
+  std::fclose(f);
+  return path;
+}
+
+void expectSameReading(const jobfile::ParseResult& whole, const jobfile::ParseResult& checked) {
+  ASSERT_EQ(checked.ok, whole.ok) << checked.error.message() << " / " << whole.error.message();
+  if (!whole.ok) {
+    EXPECT_EQ(checked.error.message(), whole.error.message());
+    return;
+  }
+  EXPECT_TRUE(checked.job.bytes.empty());
+  EXPECT_EQ(checked.job.size, whole.job.bytes.size());
+  ASSERT_EQ(checked.job.pjl.size(), whole.job.pjl.size());
+  for (size_t i = 0; i < whole.job.pjl.size(); ++i) {
+    EXPECT_EQ(checked.job.pjl[i].text, whole.job.pjl[i].text);
+    EXPECT_EQ(checked.job.pjl[i].settings, whole.job.pjl[i].settings);
+  }
+  ASSERT_EQ(checked.job.pages.size(), whole.job.pages.size());
+  for (size_t i = 0; i < whole.job.pages.size(); ++i) {
+    const jobfile::Page& a = checked.job.pages[i];
+    const jobfile::Page& b = whole.job.pages[i];
+    EXPECT_EQ(a.offset, b.offset);
+    EXPECT_EQ(a.media, b.media);
+    EXPECT_EQ(a.end, b.end);
+    EXPECT_EQ(a.endOffset, b.endOffset);
+    ASSERT_EQ(a.stripes.size(), b.stripes.size());
+    for (size_t k = 0; k < b.stripes.size(); ++k) {
+      EXPECT_EQ(a.stripes[k].dataOffset, b.stripes[k].dataOffset);
+      EXPECT_EQ(a.stripes[k].length, b.stripes[k].length);
+    }
+  }
+  EXPECT_EQ(checked.job.passthrough.size(), whole.job.passthrough.size());
+}
+
+// A job several times the check's window, checked from its file, reads as it
+// does whole: the window slides forward over the pages and goes back to the
+// stripes of a blank page to see that they hold no ink; a cut or damaged job
+// is refused at the same offset with the same words.
+TEST(JobParser, CheckedFromItsFileThroughAWindowAsWhenReadWhole) {
+  Bytes bytes;
+  text(bytes, jobHeaderPjl("262164"));
+  PageSpec wide;
+  wide.mode = 0x00;
+  wide.coded = false;
+  wide.order = Order::Interleaved;
+  wide.width = 8192;
+  wide.lines = 512;
+  wide.planes.push_back({3, patternPlane(wide.width, wide.lines, 5)});
+  for (int i = 0; i < 5; ++i) {
+    wide.planes[0].bits = patternPlane(wide.width, wide.lines, 5 + i);
+    append(bytes, pageBlocks(wide));
+  }
+  text(bytes, "application bytes");
+  text(bytes, resetPjl("LETTER"));
+  PageSpec blank = wide;
+  blank.planes[0].bits.assign(blank.planes[0].bits.size(), 0);
+  append(bytes, pageBlocks(blank, 0x7F));
+  text(bytes, endOfJobPjl("report"));
+  ASSERT_GT(bytes.size(), 2 * jobfile::detail::ByteSource::kWindow);
+
+  const std::string path = writeJob("windowed", bytes);
+  const jobfile::ParseResult whole = jobfile::parseJob(bytes);
+  ASSERT_TRUE(whole.ok) << whole.error.message();
+  ASSERT_EQ(whole.job.pages.size(), 6u);
+  EXPECT_EQ(whole.job.pages.back().end, PageEnd::Blank);
+  expectSameReading(whole, jobfile::checkJobFile(path));
+
+  // Ink on the blank page, far behind its footer.
+  Bytes inked = bytes;
+  inked[whole.job.pages.back().stripes[0].dataOffset + 100] = 0x10;
+  writeJob("windowed", inked);
+  expectSameReading(jobfile::parseJob(inked), jobfile::checkJobFile(path));
+
+  for (const size_t n : {size_t(0), size_t(40), bytes.size() / 3, bytes.size() - 9}) {
+    const Bytes cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+    writeJob("windowed", cut);
+    const jobfile::ParseResult checked = jobfile::checkJobFile(path);
+    EXPECT_FALSE(checked.ok) << "prefix of " << n << " bytes";
+    expectSameReading(jobfile::parseJob(cut), checked);
+  }
+  uint32_t x = 777;
+  auto next = [&] { return x ^= x << 13, x ^= x >> 17, x ^= x << 5; };
+  for (int round = 0; round < 20; ++round) {
+    Bytes b = bytes;
+    b[next() % b.size()] ^= uint8_t(1u << (next() % 8));
+    writeJob("windowed", b);
+    expectSameReading(jobfile::parseJob(b), jobfile::checkJobFile(path));
+  }
+  std::remove(path.c_str());
+  EXPECT_FALSE(jobfile::checkJobFile(path).ok);
 }
 
 }  // namespace

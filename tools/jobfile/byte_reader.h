@@ -2,7 +2,10 @@
 // readers; a failure carries the offset, what was expected and what was found.
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,9 +24,57 @@ struct Failure {
   ParseError error;
 };
 
+// The bytes a reader checks: a buffer in memory, or a regular file read
+// through a window of bounded size (read again where the reader goes back),
+// so that checking a job never holds more than the window of it.
+class ByteSource {
+ public:
+  static constexpr size_t kWindow = size_t(1) << 20;
+
+  explicit ByteSource(const std::vector<uint8_t>& bytes)
+      : data_(bytes.data()), size_(bytes.size()) {}
+  // fd stays open for the source's life; size is the file's length.
+  ByteSource(int fd, size_t size) : fd_(fd), size_(size) {}
+
+  size_t size() const { return size_; }
+  uint8_t operator[](size_t i) const {
+    if (data_) return data_[i];
+    if (i - base_ >= window_.size()) load(i);
+    return window_[i - base_];
+  }
+
+ private:
+  // The window that holds offset i, starting a little before it so that a
+  // reader looking back a few bytes stays inside.
+  void load(size_t i) const {
+    if (i >= size_) throw Failure{ParseError{i, "a byte inside the job file", "end of file"}};
+    base_ = i > kWindow / 16 ? i - kWindow / 16 : 0;
+    const size_t n = std::min(kWindow, size_ - base_);
+    window_.resize(n);
+    size_t done = 0;
+    while (done < n) {
+      const ssize_t r = ::pread(fd_, window_.data() + done, n - done, off_t(base_ + done));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        window_.clear();
+        const std::string why = r < 0 ? std::strerror(errno) : "the file became shorter";
+        throw Failure{ParseError{base_ + done, "a readable job file", "a read error: " + why}};
+      }
+      done += size_t(r);
+    }
+  }
+
+  const uint8_t* data_ = nullptr;
+  int fd_ = -1;
+  size_t size_ = 0;
+  mutable size_t base_ = 0;
+  mutable std::vector<uint8_t> window_;
+};
+
 class ByteReader {
  public:
   explicit ByteReader(const std::vector<uint8_t>& bytes) : b_(bytes) {}
+  explicit ByteReader(const ByteSource& source) : b_(source) {}
 
   [[noreturn]] void fail(size_t offset, std::string expected) const {
     throw Failure{ParseError{offset, std::move(expected), describe(offset)}};
@@ -38,10 +89,7 @@ class ByteReader {
       ++printable;
     }
     if (printable >= 4) {
-      std::string s = "\"";
-      s.append(b_.begin() + static_cast<std::ptrdiff_t>(offset),
-               b_.begin() + static_cast<std::ptrdiff_t>(offset + printable));
-      return s + (printable == 32 ? "...\"" : "\"");
+      return "\"" + text(offset, offset + printable) + (printable == 32 ? "...\"" : "\"");
     }
     std::string s;
     const size_t n = std::min<size_t>(8, b_.size() - offset);
@@ -67,7 +115,10 @@ class ByteReader {
   }
 
   bool matches(size_t offset, std::string_view text) const {
-    return has(offset, text.size()) && std::memcmp(&b_[offset], text.data(), text.size()) == 0;
+    if (!has(offset, text.size())) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+      if (b_[offset + i] != uint8_t(text[i])) return false;
+    return true;
   }
   bool isUel(size_t offset) const { return matches(offset, std::string_view(kUel, kUelSize)); }
 
@@ -85,12 +136,13 @@ class ByteReader {
   }
 
   std::string text(size_t from, size_t to) const {
-    return std::string(b_.begin() + static_cast<std::ptrdiff_t>(from),
-                       b_.begin() + static_cast<std::ptrdiff_t>(to));
+    std::string s(to - from, '\0');
+    for (size_t i = from; i < to; ++i) s[i - from] = char(b_[i]);
+    return s;
   }
 
  protected:
-  const std::vector<uint8_t>& b_;
+  ByteSource b_;
 };
 
 }  // namespace vl::jobfile::detail

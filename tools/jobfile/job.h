@@ -108,7 +108,8 @@ struct Passthrough {
 };
 
 struct Job {
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> bytes;  // empty when the job was checked from its file (checkJobFile)
+  size_t size = 0;             // bytes of the job
   std::vector<PjlBlock> pjl;
   std::vector<Page> pages;
   std::vector<Passthrough> passthrough;
@@ -140,5 +141,9 @@ const PjlBlock* settingsFor(const Job& job, const Page& page);
 
 ParseResult parseJob(std::vector<uint8_t> bytes, const ParseOptions& options = {});
 ParseResult parseJobFile(const std::string& path, const ParseOptions& options = {});
+// The same check of a regular job file, read through a window of bounded size
+// rather than whole: the result holds the job's structure and size, and no
+// bytes, so its pages cannot be decoded from it.
+ParseResult checkJobFile(const std::string& path, const ParseOptions& options = {});
 
 }  // namespace vl::jobfile

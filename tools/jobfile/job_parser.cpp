@@ -1,7 +1,12 @@
 // Reads a job file block by block and checks it against the grammar the
 // rendering driver writes: PJL job header and settings, Plexa-C page, plane,
 // stripe and footer blocks in the pipeline's stripe order, and the end of job.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -44,6 +49,8 @@ class Parser : public ByteReader {
  public:
   Parser(Job& job, const ParseOptions& options)
       : ByteReader(job.bytes), job_(job), options_(options) {}
+  Parser(Job& job, const detail::ByteSource& source, const ParseOptions& options)
+      : ByteReader(source), job_(job), options_(options) {}
 
   void run() {
     size_t pos = 0;
@@ -211,8 +218,7 @@ class Parser : public ByteReader {
         if (c < 0x20 || c > 0x7E) fail(pos + 16 + i, "media name of printable ASCII");
       }
       page.hasHeader = true;
-      page.media.assign(b_.begin() + static_cast<std::ptrdiff_t>(pos + 16),
-                        b_.begin() + static_cast<std::ptrdiff_t>(pos + 16 + n));
+      page.media = text(pos + 16, pos + 16 + n);
       pos += 16 + n;
     }
     if (!isPlaneHeader(pos)) fail(pos, "plane header block (52, 0, 16)");
@@ -380,10 +386,9 @@ class Parser : public ByteReader {
   // stripes of a white stripe's three bytes, raw stripes all zero.
   void checkBlank(const Page& page) const {
     for (const Stripe& s : page.stripes) {
-      const auto first = b_.begin() + static_cast<std::ptrdiff_t>(s.dataOffset);
-      const bool white =
-          page.coded() ? s.length == 3
-                       : std::all_of(first, first + s.length, [](uint8_t v) { return v == 0; });
+      bool white = !page.coded() || s.length == 3;
+      for (size_t i = 0; white && !page.coded() && i < s.length; ++i)
+        white = b_[s.dataOffset + i] == 0;
       if (!white) {
         fail(page.endOffset, std::string("footer 0xFF: stripe at ") + std::to_string(s.offset) +
                                  " of plane " + planeName(s.plane) + " has ink");
@@ -428,6 +433,7 @@ std::string ParseError::message() const {
 ParseResult parseJob(std::vector<uint8_t> bytes, const ParseOptions& options) {
   ParseResult result;
   result.job.bytes = std::move(bytes);
+  result.job.size = result.job.bytes.size();
   try {
     Parser parser(result.job, options);
     parser.run();
@@ -448,6 +454,33 @@ ParseResult parseJobFile(const std::string& path, const ParseOptions& options) {
     return result;
   }
   return parseJob(std::move(bytes), options);
+}
+
+}  // namespace vl::jobfile
+
+namespace vl::jobfile {
+
+ParseResult checkJobFile(const std::string& path, const ParseOptions& options) {
+  ParseResult result;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const std::string why = fd < 0 ? std::strerror(errno) : "not a regular file";
+    if (fd >= 0) ::close(fd);
+    result.error = {0, "a readable job file", "\"" + path + "\" cannot be read: " + why};
+    return result;
+  }
+  result.job.size = size_t(st.st_size);
+  try {
+    const detail::ByteSource source(fd, result.job.size);
+    Parser parser(result.job, source, options);
+    parser.run();
+    result.ok = true;
+  } catch (const Failure& f) {
+    result.error = f.error;
+  }
+  ::close(fd);
+  return result;
 }
 
 }  // namespace vl::jobfile

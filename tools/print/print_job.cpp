@@ -1,5 +1,6 @@
 #include "tools/print/print_job.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "model/printerlookup.h"
 #include "platform/gdi/gdi.h"
@@ -50,14 +52,28 @@ bool KnownModel(const std::string& model) {
   return false;
 }
 
-// The pages of the inputs, read before the job starts so that an unreadable
-// file stops the command before anything is spooled.
+// The inputs, each read and checked before the job starts so that an
+// unreadable file stops the command before anything is spooled. A picture is
+// decoded again only when its page is drawn, and freed after it, so that one
+// picture at a time is held; a pipe or device cannot be read twice, so its
+// bytes are kept.
 struct Input {
   std::string path;
   FileKind kind = FileKind::Unknown;
-  Image image;
   std::string text;
+  bool reread = false;  // a regular file, read again for its page
+  std::string bytes;    // a picture's bytes when it is not read again
 };
+
+std::string DecodePicture(const Input& in, std::string_view bytes, Image* image) {
+  return in.kind == FileKind::Png ? DecodePng(in.path, bytes, image)
+                                  : DecodeJpeg(in.path, bytes, image);
+}
+
+bool RegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 std::string ReadInput(const std::string& path, Input* in) {
   in->path = path;
@@ -67,15 +83,28 @@ std::string ReadInput(const std::string& path, Input* in) {
   in->kind = KindOf(path, bytes, &error);
   switch (in->kind) {
     case FileKind::Png:
-      return DecodePng(path, bytes, &in->image);
-    case FileKind::Jpeg:
-      return DecodeJpeg(path, bytes, &in->image);
+    case FileKind::Jpeg: {
+      Image image;
+      error = DecodePicture(*in, bytes, &image);
+      if (!error.empty()) return error;
+      in->reread = RegularFile(path);
+      if (!in->reread) in->bytes = std::move(bytes);
+      return "";
+    }
     case FileKind::Text:
       in->text = std::move(bytes);
       return "";
     default:
       return error;
   }
+}
+
+// The input's picture for its page.
+std::string LoadPicture(const Input& in, Image* image) {
+  if (!in.reread) return DecodePicture(in, in.bytes, image);
+  std::string bytes;
+  const std::string error = ReadPrintFile(in.path, &bytes);
+  return error.empty() ? DecodePicture(in, bytes, image) : error;
 }
 
 // The back of a long-edge duplex sheet goes to the printer turned by half a
@@ -242,8 +271,12 @@ int RunPrint(const Options& o) {
       for (auto& lines : textPages)
         pages.push_back([lines](HDC d, const PageArea& a) { return DrawTextPage(d, a, lines); });
     } else {
-      const Image* image = &in.image;
-      pages.push_back([image](HDC d, const PageArea& a) { return DrawImage(d, a, *image); });
+      const Input* picture = &in;
+      pages.push_back([picture](HDC d, const PageArea& a) {
+        Image image;
+        const std::string error = LoadPicture(*picture, &image);
+        return error.empty() ? DrawImage(d, a, image) : error;
+      });
     }
   }
 
@@ -286,7 +319,8 @@ int RunPrint(const Options& o) {
   spool::SetJobOutput(printer.name, "");
   if (!ended) return cleanup("the job could not be ended: " + SystemErrorText(endError));
 
-  vl::jobfile::ParseResult check = vl::jobfile::parseJobFile(output.spool);
+  // The job is checked through a bounded window, never read back whole.
+  vl::jobfile::ParseResult check = vl::jobfile::checkJobFile(output.spool);
   if (!check.ok) return cleanup("the driver's job is malformed: " + check.error.message());
   if (!o.previewDir.empty()) {
     // A booklet goes on both sides over the short edge, whatever the duplex setting says.
@@ -300,8 +334,7 @@ int RunPrint(const Options& o) {
   if (!DeliverOutput(output, &error)) return Fail(error);
   if (!o.quiet)
     std::fprintf(progress, "job %s: %zu page%s, %zu bytes\n", output.target.c_str(),
-                 check.job.pages.size(), check.job.pages.size() == 1 ? "" : "s",
-                 check.job.bytes.size());
+                 check.job.pages.size(), check.job.pages.size() == 1 ? "" : "s", check.job.size);
   return 0;
 }
 
