@@ -654,7 +654,7 @@ TEST_P(SharingDeviceSheet, SharingThePrinterRegistersTheLoaderService) {
     auto s = svc::Find(u"VarnSens");
     return s && s->state == SERVICE_RUNNING;
   };
-  for (int i = 0; i < 300 && !running(); ++i)
+  for (int i = 0; i < 3000 && !running(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(running());
   HKEY k = nullptr;

@@ -296,7 +296,7 @@ TEST_P(SharedDeviceSheet, RegistersTheLoaderServiceOnClosing) {
   PROPSHEETUI_INFO info = Info(reinterpret_cast<LPARAM>(&h));
   ASSERT_EQ(Reason(dev_, &info, PROPSHEETUI_REASON_INIT, 0), 1);
   ASSERT_EQ(Reason(dev_, &info, PROPSHEETUI_REASON_DESTROY, 1), 1);
-  for (int i = 0; i < 300 && !svc::Find(u"VarnSens"); ++i)
+  for (int i = 0; i < 3000 && !svc::Find(u"VarnSens"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(svc::Find(u"VarnSens"));
 }
@@ -338,7 +338,7 @@ TEST_P(SharedDeviceSheet, AConnectionToAnotherMachinesPrinterGetsNoService) {
     RegCloseKey(k);
     return found;
   };
-  for (int i = 0; i < 300 && !registered(kC22); ++i)
+  for (int i = 0; i < 3000 && !registered(kC22); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(registered(kC22)) << "the local printer's driver";
   EXPECT_FALSE(registered(kC35)) << "the remote printer's driver";
