@@ -8,7 +8,7 @@
 namespace {
 std::atomic<SIZE_T> g_writeFailAt{0};  // countdown; the write that reaches 0 fails
 std::atomic<SIZE_T> g_writes{0};
-}
+}  // namespace
 
 extern "C" DWORD EngGetPrinterData(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData,
                                    DWORD cjSize, LPDWORD pcjNeeded) {

@@ -22,7 +22,7 @@ bool Measure(LPCWSTR directory, ULONGLONG* available, ULONGLONG* total, ULONGLON
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
-  struct statvfs s{};
+  struct statvfs s {};
   if (statvfs(host.c_str(), &s) != 0) {
     SetLastError(files::ErrorFromErrno(errno));
     return false;

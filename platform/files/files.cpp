@@ -693,7 +693,8 @@ int WriteHostFileAtomic(const std::string& hostPath, std::string_view bytes, int
   if (fd < 0) return errno;
   int err = 0;
   if (keep && ::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
-  if (!err && WriteAllBytes(fd, bytes.data(), bytes.size()) < bytes.size()) err = errno ? errno : EIO;
+  if (!err && WriteAllBytes(fd, bytes.data(), bytes.size()) < bytes.size())
+    err = errno ? errno : EIO;
   if (!err && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
   if (!err && ::rename(tmp.c_str(), hostPath.c_str()) != 0) err = errno;

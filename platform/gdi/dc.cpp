@@ -319,8 +319,8 @@ HDC CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pwszPort, const DE
     DOCEVENT_CREATEDCPRE pre{pwszDriver, pwszDevice,
                              caller.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(caller.data()),
                              FALSE};
-    const int r = gdi::DocumentEvent(dc.get(), nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof pre,
-                                     &pre, sizeof merged, &merged);
+    const int r = gdi::DocumentEvent(dc.get(), nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof pre, &pre,
+                                     sizeof merged, &merged);
     if (r == DOCUMENTEVENT_FAILURE || (merged && !gdi::copyDevmode(merged, &dc->devmode))) {
       gdi::unloadDocumentEvents(dc.get());
       gdi::closePrinter(dc.get());
@@ -417,8 +417,8 @@ int StartDocW(HDC hdc, const DOCINFOW* pdi) {
     SetLastError(ERROR_CANCELLED);
     return SP_ERROR;
   }
-  if (!gdi::LoadPrintProcessor(dc, pdi && pdi->cbSize >= int(sizeof(DOCINFOW)) ? pdi->lpszDatatype
-                                                                                  : nullptr))
+  if (!gdi::LoadPrintProcessor(
+          dc, pdi && pdi->cbSize >= int(sizeof(DOCINFOW)) ? pdi->lpszDatatype : nullptr))
     return SP_ERROR;
   const gdi::SpoolerCalls& sp = gdi::Spooler();
   DWORD jobId;

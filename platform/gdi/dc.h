@@ -11,8 +11,8 @@
 
 #include "platform/eng/driver_host.h"
 #include "platform/gdi/document_event.h"
-#include "platform/gdi/gdi.h"
 #include "platform/gdi/first_page_hook.h"
+#include "platform/gdi/gdi.h"
 #include "platform/gdi/journal.h"
 
 namespace gdi {
@@ -104,7 +104,7 @@ struct Dc {
   DocState state = DocState::None;
   DWORD jobId = 0;
   std::u16string docName;
-  FirstPageHook firstPage;  // the application's job set-up, waiting for the first page
+  FirstPageHook firstPage;   // the application's job set-up, waiting for the first page
   std::vector<DrawOp> page;  // recorded drawing of a banding surface's page
   // A spooled document: its pages are recorded and wait for the print
   // processor, which plays them into the driver at the document's end.

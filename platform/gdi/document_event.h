@@ -36,6 +36,6 @@ struct DOCEVENT_CREATEDCPRE {
 
 extern "C" {
 // hPrinter, hdc, event, cbIn, pvIn, cbOut, pvOut.
-using PFN_DrvDocumentEvent = int (*)(HANDLE printer, HDC__* hdc, int event, ULONG cbIn,
-                                     PVOID pvIn, ULONG cbOut, PVOID pvOut);
+using PFN_DrvDocumentEvent = int (*)(HANDLE printer, HDC__* hdc, int event, ULONG cbIn, PVOID pvIn,
+                                     ULONG cbOut, PVOID pvOut);
 }

@@ -472,8 +472,9 @@ BOOL LineTo(HDC hdc, int x, int y) {
   std::vector<POINTL> pts{dc->current, POINTL{x, y}};
   Snapshot s = gdi::snap(dc);
   BOOL ok = gdi::Draw(dc, [s, pts](const Target& t) -> BOOL {
-    return gdi::drawFigure(
-        t, s, [&](const gdi::Object& pen) { return gdi::figure::LinePlan(gdi::mapped(t, pts), pen); });
+    return gdi::drawFigure(t, s, [&](const gdi::Object& pen) {
+      return gdi::figure::LinePlan(gdi::mapped(t, pts), pen);
+    });
   });
   if (ok) dc->current = POINTL{x, y};
   return ok;
@@ -487,8 +488,9 @@ BOOL Polyline(HDC hdc, const POINTL* apt, int cpt) {
   std::vector<POINTL> pts(apt, apt + cpt);
   Snapshot s = gdi::snap(dc);
   return gdi::Draw(dc, [s, pts](const Target& t) -> BOOL {
-    return gdi::drawFigure(
-        t, s, [&](const gdi::Object& pen) { return gdi::figure::LinePlan(gdi::mapped(t, pts), pen); });
+    return gdi::drawFigure(t, s, [&](const gdi::Object& pen) {
+      return gdi::figure::LinePlan(gdi::mapped(t, pts), pen);
+    });
   });
 }
 

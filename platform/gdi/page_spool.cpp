@@ -84,7 +84,8 @@ F symbol(void* module, const char* name) {
 BOOL LoadPrintProcessor(Dc* dc, LPCWSTR datatype) {
   dc->processor.reset();
   const std::u16string& name = dc->printProcessor;
-  const std::u16string_view type = datatype ? wstr::View(datatype) : std::u16string_view(dc->datatype);
+  const std::u16string_view type =
+      datatype ? wstr::View(datatype) : std::u16string_view(dc->datatype);
   // Raw documents go to the driver as they come; so do the pages of the
   // spooler's own processor, and of any processor when the driver wants its
   // pages drawn at once.

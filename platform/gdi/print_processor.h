@@ -40,8 +40,8 @@ using PFN_OpenPrintProcessor = HANDLE (*)(LPWSTR pPrinterName, PRINTPROCESSOROPE
 using PFN_PrintDocumentOnPrintProcessor = BOOL (*)(HANDLE hPrintProcessor, LPWSTR pDocumentName);
 using PFN_ClosePrintProcessor = BOOL (*)(HANDLE hPrintProcessor);
 using PFN_EnumPrintProcessorDatatypesW = BOOL (*)(LPWSTR pName, LPWSTR pPrintProcessorName,
-                                                 DWORD Level, LPBYTE pDatatypes, DWORD cbBuf,
-                                                 LPDWORD pcbNeeded, LPDWORD pcReturned);
+                                                  DWORD Level, LPBYTE pDatatypes, DWORD cbBuf,
+                                                  LPDWORD pcbNeeded, LPDWORD pcReturned);
 
 // The recorded pages of the job named "<printer>, Job <id>" while its print
 // processor runs; NULL (last error set) for any other name.

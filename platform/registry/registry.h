@@ -1,9 +1,8 @@
 // The registry: keys and values on disk under the machine root
 // (registry/HKLM, registry/HKCU). Each key is a folder holding its name and
-// its values; key and value names compare without regard to case. Subkeys enumerate in name order, values in
-// the order first set. Changes are written through a temporary file and a
-// rename under an exclusive flock of the registry folder, so concurrent
-// writers in several processes lose nothing.
+// its values; key and value names compare without regard to case. Subkeys enumerate in name order,
+// values in the order first set. Changes are written through a temporary file and a rename under an
+// exclusive flock of the registry folder, so concurrent writers in several processes lose nothing.
 #pragma once
 
 #include "platform/win/types.h"

@@ -26,8 +26,8 @@
 // GetProcAddress finds. A code module's own resources are a resource file
 // in its ELF section ".rsrc" (vl_add_dll_resources adds it after linking);
 // they are there before its entry point runs, and a section that is not a
-// well-formed resource file refuses the load with ERROR_BAD_EXE_FORMAT. A full Windows path is translated onto the machine
-// root; a name without a folder lies in the system directory. Where the
+// well-formed resource file refuses the load with ERROR_BAD_EXE_FORMAT. A full Windows path is
+// translated onto the machine root; a name without a folder lies in the system directory. Where the
 // machine root lacks them, the system's own modules are provided (see
 // system_modules.h). Lookups
 // without an explicit language try the thread locale's language, its

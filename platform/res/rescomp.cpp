@@ -178,7 +178,6 @@ res::Id idOf(const Token& t, bool isType, const std::string& where) {
   return id;
 }
 
-
 // Flag names dialog templates use, with their Windows values, sorted by name
 // for a binary search (a plain array: a map built from a list this long takes
 // the compiler minutes under the sanitizers).
@@ -187,50 +186,157 @@ struct FlagName {
   unsigned long value;
 };
 constexpr FlagName kFlagNames[] = {
-    {"BS_3STATE", 0x5}, {"BS_AUTO3STATE", 0x6}, {"BS_AUTOCHECKBOX", 0x3},
-    {"BS_AUTORADIOBUTTON", 0x9}, {"BS_BITMAP", 0x80}, {"BS_BOTTOM", 0x800}, {"BS_CENTER", 0x300},
-    {"BS_CHECKBOX", 0x2}, {"BS_DEFPUSHBUTTON", 0x1}, {"BS_FLAT", 0x8000}, {"BS_GROUPBOX", 0x7},
-    {"BS_ICON", 0x40}, {"BS_LEFT", 0x100}, {"BS_LEFTTEXT", 0x20}, {"BS_MULTILINE", 0x2000},
-    {"BS_NOTIFY", 0x4000}, {"BS_OWNERDRAW", 0xB}, {"BS_PUSHBUTTON", 0x0}, {"BS_PUSHLIKE", 0x1000},
-    {"BS_RADIOBUTTON", 0x4}, {"BS_RIGHT", 0x200}, {"BS_TOP", 0x400}, {"BS_VCENTER", 0xC00},
-    {"CBS_AUTOHSCROLL", 0x40}, {"CBS_DISABLENOSCROLL", 0x800}, {"CBS_DROPDOWN", 0x2},
-    {"CBS_DROPDOWNLIST", 0x3}, {"CBS_HASSTRINGS", 0x200}, {"CBS_NOINTEGRALHEIGHT", 0x400},
-    {"CBS_OWNERDRAWFIXED", 0x10}, {"CBS_OWNERDRAWVARIABLE", 0x20}, {"CBS_SIMPLE", 0x1},
-    {"CBS_SORT", 0x100}, {"DS_3DLOOK", 0x4}, {"DS_ABSALIGN", 0x1}, {"DS_CENTER", 0x800},
-    {"DS_CENTERMOUSE", 0x1000}, {"DS_CONTEXTHELP", 0x2000}, {"DS_CONTROL", 0x400},
-    {"DS_FIXEDSYS", 0x8}, {"DS_LOCALEDIT", 0x20}, {"DS_MODALFRAME", 0x80},
-    {"DS_NOFAILCREATE", 0x10}, {"DS_NOIDLEMSG", 0x100}, {"DS_SETFONT", 0x40},
-    {"DS_SETFOREGROUND", 0x200}, {"DS_SYSMODAL", 0x2}, {"ES_AUTOHSCROLL", 0x80},
-    {"ES_AUTOVSCROLL", 0x40}, {"ES_CENTER", 0x1}, {"ES_LEFT", 0x0}, {"ES_LOWERCASE", 0x10},
-    {"ES_MULTILINE", 0x4}, {"ES_NOHIDESEL", 0x100}, {"ES_NUMBER", 0x2000}, {"ES_PASSWORD", 0x20},
-    {"ES_READONLY", 0x800}, {"ES_RIGHT", 0x2}, {"ES_UPPERCASE", 0x8}, {"ES_WANTRETURN", 0x1000},
-    {"LBS_DISABLENOSCROLL", 0x1000}, {"LBS_HASSTRINGS", 0x40}, {"LBS_MULTIPLESEL", 0x8},
-    {"LBS_NOINTEGRALHEIGHT", 0x100}, {"LBS_NOREDRAW", 0x4}, {"LBS_NOSEL", 0x4000},
-    {"LBS_NOTIFY", 0x1}, {"LBS_OWNERDRAWFIXED", 0x10}, {"LBS_OWNERDRAWVARIABLE", 0x20},
-    {"LBS_SORT", 0x2}, {"LBS_USETABSTOPS", 0x80}, {"LBS_WANTKEYBOARDINPUT", 0x400},
-    {"LVS_ICON", 0x0}, {"LVS_LIST", 0x3}, {"LVS_NOCOLUMNHEADER", 0x4000}, {"LVS_REPORT", 0x1},
-    {"LVS_SHOWSELALWAYS", 0x8}, {"LVS_SINGLESEL", 0x4}, {"LVS_SMALLICON", 0x2}, {"SBS_HORZ", 0x0},
-    {"SBS_VERT", 0x1}, {"SS_BITMAP", 0xE}, {"SS_BLACKFRAME", 0x7}, {"SS_BLACKRECT", 0x4},
-    {"SS_CENTER", 0x1}, {"SS_CENTERIMAGE", 0x200}, {"SS_ETCHEDFRAME", 0x12},
-    {"SS_ETCHEDHORZ", 0x10}, {"SS_ETCHEDVERT", 0x11}, {"SS_GRAYFRAME", 0x8}, {"SS_GRAYRECT", 0x5},
-    {"SS_ICON", 0x3}, {"SS_LEFT", 0x0}, {"SS_LEFTNOWORDWRAP", 0xC}, {"SS_NOPREFIX", 0x80},
-    {"SS_NOTIFY", 0x100}, {"SS_OWNERDRAW", 0xD}, {"SS_RIGHT", 0x2}, {"SS_RIGHTJUST", 0x400},
-    {"SS_SIMPLE", 0xB}, {"SS_SUNKEN", 0x1000}, {"SS_WHITEFRAME", 0x9}, {"SS_WHITERECT", 0x6},
-    {"TBS_AUTOTICKS", 0x1}, {"TBS_BOTH", 0x8}, {"TBS_BOTTOM", 0x0}, {"TBS_ENABLESELRANGE", 0x20},
-    {"TBS_HORZ", 0x0}, {"TBS_LEFT", 0x4}, {"TBS_NOTICKS", 0x10}, {"TBS_RIGHT", 0x0},
-    {"TBS_TOP", 0x4}, {"TBS_VERT", 0x2}, {"TCS_BUTTONS", 0x100}, {"TCS_MULTILINE", 0x200},
-    {"TCS_TABS", 0x0}, {"UDS_ALIGNLEFT", 0x8}, {"UDS_ALIGNRIGHT", 0x4}, {"UDS_ARROWKEYS", 0x20},
-    {"UDS_AUTOBUDDY", 0x10}, {"UDS_HORZ", 0x40}, {"UDS_NOTHOUSANDS", 0x80},
-    {"UDS_SETBUDDYINT", 0x2}, {"UDS_WRAP", 0x1}, {"WS_BORDER", 0x00800000},
-    {"WS_CAPTION", 0x00C00000}, {"WS_CHILD", 0x40000000}, {"WS_CLIPCHILDREN", 0x02000000},
-    {"WS_CLIPSIBLINGS", 0x04000000}, {"WS_DISABLED", 0x08000000}, {"WS_DLGFRAME", 0x00400000},
-    {"WS_EX_CLIENTEDGE", 0x200}, {"WS_EX_CONTEXTHELP", 0x400}, {"WS_EX_CONTROLPARENT", 0x10000},
-    {"WS_EX_DLGMODALFRAME", 0x1}, {"WS_EX_NOPARENTNOTIFY", 0x4}, {"WS_EX_RIGHT", 0x1000},
-    {"WS_EX_STATICEDGE", 0x20000}, {"WS_EX_TOOLWINDOW", 0x80}, {"WS_EX_TOPMOST", 0x8},
-    {"WS_EX_TRANSPARENT", 0x20}, {"WS_EX_WINDOWEDGE", 0x100}, {"WS_GROUP", 0x00020000},
-    {"WS_HSCROLL", 0x00100000}, {"WS_OVERLAPPED", 0x0}, {"WS_POPUP", 0x80000000},
-    {"WS_SYSMENU", 0x00080000}, {"WS_TABSTOP", 0x00010000}, {"WS_THICKFRAME", 0x00040000},
-    {"WS_VISIBLE", 0x10000000}, {"WS_VSCROLL", 0x00200000},
+    {"BS_3STATE", 0x5},
+    {"BS_AUTO3STATE", 0x6},
+    {"BS_AUTOCHECKBOX", 0x3},
+    {"BS_AUTORADIOBUTTON", 0x9},
+    {"BS_BITMAP", 0x80},
+    {"BS_BOTTOM", 0x800},
+    {"BS_CENTER", 0x300},
+    {"BS_CHECKBOX", 0x2},
+    {"BS_DEFPUSHBUTTON", 0x1},
+    {"BS_FLAT", 0x8000},
+    {"BS_GROUPBOX", 0x7},
+    {"BS_ICON", 0x40},
+    {"BS_LEFT", 0x100},
+    {"BS_LEFTTEXT", 0x20},
+    {"BS_MULTILINE", 0x2000},
+    {"BS_NOTIFY", 0x4000},
+    {"BS_OWNERDRAW", 0xB},
+    {"BS_PUSHBUTTON", 0x0},
+    {"BS_PUSHLIKE", 0x1000},
+    {"BS_RADIOBUTTON", 0x4},
+    {"BS_RIGHT", 0x200},
+    {"BS_TOP", 0x400},
+    {"BS_VCENTER", 0xC00},
+    {"CBS_AUTOHSCROLL", 0x40},
+    {"CBS_DISABLENOSCROLL", 0x800},
+    {"CBS_DROPDOWN", 0x2},
+    {"CBS_DROPDOWNLIST", 0x3},
+    {"CBS_HASSTRINGS", 0x200},
+    {"CBS_NOINTEGRALHEIGHT", 0x400},
+    {"CBS_OWNERDRAWFIXED", 0x10},
+    {"CBS_OWNERDRAWVARIABLE", 0x20},
+    {"CBS_SIMPLE", 0x1},
+    {"CBS_SORT", 0x100},
+    {"DS_3DLOOK", 0x4},
+    {"DS_ABSALIGN", 0x1},
+    {"DS_CENTER", 0x800},
+    {"DS_CENTERMOUSE", 0x1000},
+    {"DS_CONTEXTHELP", 0x2000},
+    {"DS_CONTROL", 0x400},
+    {"DS_FIXEDSYS", 0x8},
+    {"DS_LOCALEDIT", 0x20},
+    {"DS_MODALFRAME", 0x80},
+    {"DS_NOFAILCREATE", 0x10},
+    {"DS_NOIDLEMSG", 0x100},
+    {"DS_SETFONT", 0x40},
+    {"DS_SETFOREGROUND", 0x200},
+    {"DS_SYSMODAL", 0x2},
+    {"ES_AUTOHSCROLL", 0x80},
+    {"ES_AUTOVSCROLL", 0x40},
+    {"ES_CENTER", 0x1},
+    {"ES_LEFT", 0x0},
+    {"ES_LOWERCASE", 0x10},
+    {"ES_MULTILINE", 0x4},
+    {"ES_NOHIDESEL", 0x100},
+    {"ES_NUMBER", 0x2000},
+    {"ES_PASSWORD", 0x20},
+    {"ES_READONLY", 0x800},
+    {"ES_RIGHT", 0x2},
+    {"ES_UPPERCASE", 0x8},
+    {"ES_WANTRETURN", 0x1000},
+    {"LBS_DISABLENOSCROLL", 0x1000},
+    {"LBS_HASSTRINGS", 0x40},
+    {"LBS_MULTIPLESEL", 0x8},
+    {"LBS_NOINTEGRALHEIGHT", 0x100},
+    {"LBS_NOREDRAW", 0x4},
+    {"LBS_NOSEL", 0x4000},
+    {"LBS_NOTIFY", 0x1},
+    {"LBS_OWNERDRAWFIXED", 0x10},
+    {"LBS_OWNERDRAWVARIABLE", 0x20},
+    {"LBS_SORT", 0x2},
+    {"LBS_USETABSTOPS", 0x80},
+    {"LBS_WANTKEYBOARDINPUT", 0x400},
+    {"LVS_ICON", 0x0},
+    {"LVS_LIST", 0x3},
+    {"LVS_NOCOLUMNHEADER", 0x4000},
+    {"LVS_REPORT", 0x1},
+    {"LVS_SHOWSELALWAYS", 0x8},
+    {"LVS_SINGLESEL", 0x4},
+    {"LVS_SMALLICON", 0x2},
+    {"SBS_HORZ", 0x0},
+    {"SBS_VERT", 0x1},
+    {"SS_BITMAP", 0xE},
+    {"SS_BLACKFRAME", 0x7},
+    {"SS_BLACKRECT", 0x4},
+    {"SS_CENTER", 0x1},
+    {"SS_CENTERIMAGE", 0x200},
+    {"SS_ETCHEDFRAME", 0x12},
+    {"SS_ETCHEDHORZ", 0x10},
+    {"SS_ETCHEDVERT", 0x11},
+    {"SS_GRAYFRAME", 0x8},
+    {"SS_GRAYRECT", 0x5},
+    {"SS_ICON", 0x3},
+    {"SS_LEFT", 0x0},
+    {"SS_LEFTNOWORDWRAP", 0xC},
+    {"SS_NOPREFIX", 0x80},
+    {"SS_NOTIFY", 0x100},
+    {"SS_OWNERDRAW", 0xD},
+    {"SS_RIGHT", 0x2},
+    {"SS_RIGHTJUST", 0x400},
+    {"SS_SIMPLE", 0xB},
+    {"SS_SUNKEN", 0x1000},
+    {"SS_WHITEFRAME", 0x9},
+    {"SS_WHITERECT", 0x6},
+    {"TBS_AUTOTICKS", 0x1},
+    {"TBS_BOTH", 0x8},
+    {"TBS_BOTTOM", 0x0},
+    {"TBS_ENABLESELRANGE", 0x20},
+    {"TBS_HORZ", 0x0},
+    {"TBS_LEFT", 0x4},
+    {"TBS_NOTICKS", 0x10},
+    {"TBS_RIGHT", 0x0},
+    {"TBS_TOP", 0x4},
+    {"TBS_VERT", 0x2},
+    {"TCS_BUTTONS", 0x100},
+    {"TCS_MULTILINE", 0x200},
+    {"TCS_TABS", 0x0},
+    {"UDS_ALIGNLEFT", 0x8},
+    {"UDS_ALIGNRIGHT", 0x4},
+    {"UDS_ARROWKEYS", 0x20},
+    {"UDS_AUTOBUDDY", 0x10},
+    {"UDS_HORZ", 0x40},
+    {"UDS_NOTHOUSANDS", 0x80},
+    {"UDS_SETBUDDYINT", 0x2},
+    {"UDS_WRAP", 0x1},
+    {"WS_BORDER", 0x00800000},
+    {"WS_CAPTION", 0x00C00000},
+    {"WS_CHILD", 0x40000000},
+    {"WS_CLIPCHILDREN", 0x02000000},
+    {"WS_CLIPSIBLINGS", 0x04000000},
+    {"WS_DISABLED", 0x08000000},
+    {"WS_DLGFRAME", 0x00400000},
+    {"WS_EX_CLIENTEDGE", 0x200},
+    {"WS_EX_CONTEXTHELP", 0x400},
+    {"WS_EX_CONTROLPARENT", 0x10000},
+    {"WS_EX_DLGMODALFRAME", 0x1},
+    {"WS_EX_NOPARENTNOTIFY", 0x4},
+    {"WS_EX_RIGHT", 0x1000},
+    {"WS_EX_STATICEDGE", 0x20000},
+    {"WS_EX_TOOLWINDOW", 0x80},
+    {"WS_EX_TOPMOST", 0x8},
+    {"WS_EX_TRANSPARENT", 0x20},
+    {"WS_EX_WINDOWEDGE", 0x100},
+    {"WS_GROUP", 0x00020000},
+    {"WS_HSCROLL", 0x00100000},
+    {"WS_OVERLAPPED", 0x0},
+    {"WS_POPUP", 0x80000000},
+    {"WS_SYSMENU", 0x00080000},
+    {"WS_TABSTOP", 0x00010000},
+    {"WS_THICKFRAME", 0x00040000},
+    {"WS_VISIBLE", 0x10000000},
+    {"WS_VSCROLL", 0x00200000},
 };
 static_assert(std::adjacent_find(std::begin(kFlagNames), std::end(kFlagNames),
                                  [](const FlagName& a, const FlagName& b) {
@@ -239,9 +345,9 @@ static_assert(std::adjacent_find(std::begin(kFlagNames), std::end(kFlagNames),
               "flag names must be sorted and given once");
 
 const FlagName* findFlag(std::string_view name) {
-  const FlagName* it = std::lower_bound(
-      std::begin(kFlagNames), std::end(kFlagNames), name,
-      [](const FlagName& f, std::string_view n) { return f.name < n; });
+  const FlagName* it =
+      std::lower_bound(std::begin(kFlagNames), std::end(kFlagNames), name,
+                       [](const FlagName& f, std::string_view n) { return f.name < n; });
   return it != std::end(kFlagNames) && it->name == name ? it : nullptr;
 }
 
@@ -284,7 +390,8 @@ class DialogWriter {
  public:
   DialogWriter(bool extended, std::string where) : extended_(extended), where_(std::move(where)) {}
 
-  unsigned long style = 0x80000000ul | 0x00C00000ul | 0x80ul;  // WS_POPUP | WS_CAPTION | DS_MODALFRAME
+  unsigned long style =
+      0x80000000ul | 0x00C00000ul | 0x80ul;  // WS_POPUP | WS_CAPTION | DS_MODALFRAME
   unsigned long exStyle = 0;
   unsigned long helpId = 0;
   long x = 0, y = 0, cx = 0, cy = 0;
@@ -295,16 +402,17 @@ class DialogWriter {
   std::u16string face;
 
   void control(const std::vector<Token>& t, const std::string& where) {
-    if (t.size() < 9 || t.size() > 11) fail(where, "control TEXT ID CLASS STYLE X Y CX CY [EXSTYLE [HELPID]]");
+    if (t.size() < 9 || t.size() > 11)
+      fail(where, "control TEXT ID CLASS STYLE X Y CX CY [EXSTYLE [HELPID]]");
     Item item;
     item.text = t[1];
     long id = std::strtol(t[2].text.c_str(), nullptr, 0);
     if (t[2].quoted) fail(where, "control IDs are numbers");
     item.id = id < 0 ? (extended_ ? 0xFFFFFFFFul : 0xFFFFul) & (unsigned long)(id)
                      : number(t[2], where, extended_ ? 0xFFFFFFFFul : 0xFFFFul);
-    static const std::map<std::string, WORD> kClasses = {
-        {"button", 0x80}, {"edit", 0x81},      {"static", 0x82},
-        {"listbox", 0x83}, {"scrollbar", 0x84}, {"combobox", 0x85}};
+    static const std::map<std::string, WORD> kClasses = {{"button", 0x80},    {"edit", 0x81},
+                                                         {"static", 0x82},    {"listbox", 0x83},
+                                                         {"scrollbar", 0x84}, {"combobox", 0x85}};
     if (t[3].quoted) {
       item.className = wstr::FromUtf8(t[3].text);
     } else {
@@ -522,7 +630,8 @@ int main(int argc, char** argv) {
       if (kw == "end" && t.size() == 1) {
         dialogEntry.data = dialog->bytes();
         for (const auto& other : entries)
-          if (other.type.numeric && other.type.id == 5 && other.name.numeric == dialogEntry.name.numeric &&
+          if (other.type.numeric && other.type.id == 5 &&
+              other.name.numeric == dialogEntry.name.numeric &&
               other.name.id == dialogEntry.name.id && other.name.name == dialogEntry.name.name &&
               other.language == dialogEntry.language)
             fail(where, "dialog given twice for this language");
@@ -556,7 +665,8 @@ int main(int argc, char** argv) {
       }
       continue;
     }
-    if ((kw == "dialog" && t.size() == 6) || (kw == "dialogex" && (t.size() == 6 || t.size() == 7))) {
+    if ((kw == "dialog" && t.size() == 6) ||
+        (kw == "dialogex" && (t.size() == 6 || t.size() == 7))) {
       dialog = std::make_unique<DialogWriter>(kw == "dialogex", where);
       dialogEntry = res::Entry{};
       dialogEntry.type.id = 5;

@@ -26,8 +26,7 @@ std::atomic<std::uint32_t> nextAssocGroup{0x1000};
 
 // What poll waits until the deadline: at least 0 ms, at most INT_MAX.
 int msUntil(Clock::time_point deadline) {
-  const auto left =
-      std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   if (left <= 0) return 0;
   return left > INT_MAX ? INT_MAX : int(left);
 }
@@ -46,7 +45,10 @@ class Connection {
  public:
   Connection(int fd, const std::string& secondaryAddress, CallHost& host, ConnectionSlot& slot,
              const ConnectionTimeouts& timeouts)
-      : fd_(fd), secondaryAddress_(secondaryAddress), host_(host), slot_(slot),
+      : fd_(fd),
+        secondaryAddress_(secondaryAddress),
+        host_(host),
+        slot_(slot),
         timeouts_(timeouts) {}
   void Run();
 

@@ -103,8 +103,8 @@ mode_t othersMode(const std::vector<security::Grant>& dacl) {
 }  // namespace
 
 BOOL AllocateAndInitializeSid(const SID_IDENTIFIER_AUTHORITY* authority, BYTE count, DWORD s0,
-                              DWORD s1, DWORD s2, DWORD s3, DWORD s4, DWORD s5, DWORD s6,
-                              DWORD s7, PSID* sid) {
+                              DWORD s1, DWORD s2, DWORD s3, DWORD s4, DWORD s5, DWORD s6, DWORD s7,
+                              PSID* sid) {
   if (!authority || !sid || count > 8) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -374,8 +374,9 @@ BOOL AdjustTokenPrivileges(HANDLE token, BOOL disableAll, TOKEN_PRIVILEGES* newS
       prev[i] = {changes[i].Luid, p.enabled[k] ? SE_PRIVILEGE_ENABLED : 0};
     }
   }
-  for (const auto& c : changes) p.enabled[c.Luid.LowPart - kPrivilegeBase] =
-      !disableAll && (c.Attributes & SE_PRIVILEGE_ENABLED);
+  for (const auto& c : changes)
+    p.enabled[c.Luid.LowPart - kPrivilegeBase] =
+        !disableAll && (c.Attributes & SE_PRIVILEGE_ENABLED);
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }

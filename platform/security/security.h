@@ -117,8 +117,8 @@ inline constexpr DWORD ERROR_ALLOTTED_SPACE_EXCEEDED = 1344;
 inline constexpr DWORD ERROR_INVALID_OWNER = 1307;
 
 BOOL AllocateAndInitializeSid(const SID_IDENTIFIER_AUTHORITY* authority, BYTE subAuthorityCount,
-                              DWORD s0, DWORD s1, DWORD s2, DWORD s3, DWORD s4, DWORD s5,
-                              DWORD s6, DWORD s7, PSID* sid);
+                              DWORD s0, DWORD s1, DWORD s2, DWORD s3, DWORD s4, DWORD s5, DWORD s6,
+                              DWORD s7, PSID* sid);
 PVOID FreeSid(PSID sid);
 BOOL IsValidSid(PSID sid);
 DWORD GetLengthSid(PSID sid);

@@ -19,12 +19,12 @@ std::optional<std::string> fingerprint(const std::u16string& name) {
   if (!p) return std::nullopt;
   std::string f;
   auto add = [&f](const std::u16string& s) { f += wstr::ToUtf8(s) + '\x1f'; };
-  for (const auto* s : {&p->name, &p->shareName, &p->portName, &p->driverName, &p->comment,
-                        &p->location, &p->sepFile, &p->printProcessor, &p->datatype,
-                        &p->parameters})
+  for (const auto* s :
+       {&p->name, &p->shareName, &p->portName, &p->driverName, &p->comment, &p->location,
+        &p->sepFile, &p->printProcessor, &p->datatype, &p->parameters})
     add(*s);
-  for (DWORD n : {p->attributes, p->priority, p->defaultPriority, p->startTime, p->untilTime,
-                  p->status})
+  for (DWORD n :
+       {p->attributes, p->priority, p->defaultPriority, p->startTime, p->untilTime, p->status})
     f += std::to_string(n) + '\x1f';
   f.append(p->devmode.begin(), p->devmode.end());
   for (const auto& d : spool::PrinterValues(p->name)) {

@@ -23,6 +23,5 @@ inline constexpr DWORD PRINTER_CHANGE_PRINTER_DRIVER = 0x70000000;
 HANDLE FindFirstPrinterChangeNotification(HANDLE printer, DWORD filter, DWORD options,
                                           LPVOID notifyOptions);
 // The changes seen since the last call (filtered); the handle is reset.
-BOOL FindNextPrinterChangeNotification(HANDLE change, PDWORD changes, LPVOID options,
-                                       LPVOID* info);
+BOOL FindNextPrinterChangeNotification(HANDLE change, PDWORD changes, LPVOID options, LPVOID* info);
 BOOL FindClosePrinterChangeNotification(HANDLE change);

@@ -39,7 +39,7 @@ struct State {
   // The jobs that ended (ID and end serial), in the order they ended.
   std::deque<std::pair<DWORD, unsigned long long>> ended;
   unsigned long long endSerials = 0;
-  std::map<std::u16string, std::string> outputs;  // upper-cased printer name -> host file
+  std::map<std::u16string, std::string> outputs;     // upper-cased printer name -> host file
   std::map<std::u16string, std::u16string> servers;  // upper-cased printer name -> "\\\\machine"
 };
 

@@ -14,7 +14,8 @@ constexpr LPCWSTR kKey = u"Printers\\DevModePerUser";
 bool wholeDevMode(const std::vector<BYTE>& b) {
   if (b.size() < offsetof(DEVMODEW, dmFields)) return false;
   auto* dm = reinterpret_cast<const DEVMODEW*>(b.data());
-  return size_t(dm->dmSize) + dm->dmDriverExtra == b.size() && dm->dmSize >= offsetof(DEVMODEW, dmFields);
+  return size_t(dm->dmSize) + dm->dmDriverExtra == b.size() &&
+         dm->dmSize >= offsetof(DEVMODEW, dmFields);
 }
 
 }  // namespace
@@ -27,7 +28,8 @@ std::vector<BYTE> UserDevMode(const std::u16string& printer) {
   if (RegQueryValueExW(key, printer.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
       type == REG_BINARY && size > 0) {
     bytes.resize(size);
-    if (RegQueryValueExW(key, printer.c_str(), nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS)
+    if (RegQueryValueExW(key, printer.c_str(), nullptr, &type, bytes.data(), &size) !=
+        ERROR_SUCCESS)
       bytes.clear();
     bytes.resize(size);
   }
@@ -42,8 +44,8 @@ bool SetUserDevMode(const std::u16string& printer, const DEVMODEW* dm) {
     return false;
   }
   HKEY key = nullptr;
-  LSTATUS s = RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &key, nullptr);
+  LSTATUS s = RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr);
   if (s != ERROR_SUCCESS) {
     SetLastError(DWORD(s));
     return false;

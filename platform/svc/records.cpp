@@ -33,7 +33,9 @@ std::string hex(const std::u16string& s) {
 std::u16string unhex(const std::string& s) {
   if (s == "-" || s.size() % 2) return {};
   std::string bytes;
-  auto d = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 0; };
+  auto d = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 0;
+  };
   for (size_t i = 0; i < s.size(); i += 2) bytes += char(d(s[i]) * 16 + d(s[i + 1]));
   return wstr::FromUtf8(bytes);
 }

@@ -28,7 +28,7 @@ class FolderLock {
 // The record as stored; a service whose program has ended without reporting
 // SERVICE_STOPPED reads as stopped.
 std::optional<Service> Load(std::u16string_view name);
-bool Save(const Service& s);           // under FolderLock
+bool Save(const Service& s);            // under FolderLock
 bool Remove(std::u16string_view name);  // under FolderLock
 // The spooler's own entry exists on every machine root (under FolderLock).
 void EnsureSpooler();

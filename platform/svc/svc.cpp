@@ -143,8 +143,7 @@ SC_HANDLE OpenSCManagerW(LPCWSTR machineName, LPCWSTR databaseName, DWORD desire
 SC_HANDLE CreateServiceW(SC_HANDLE manager, LPCWSTR serviceName, LPCWSTR displayName,
                          DWORD desiredAccess, DWORD serviceType, DWORD startType,
                          DWORD errorControl, LPCWSTR binaryPathName, LPCWSTR loadOrderGroup,
-                         LPDWORD tagId, LPCWSTR dependencies, LPCWSTR serviceStartName,
-                         LPCWSTR) {
+                         LPDWORD tagId, LPCWSTR dependencies, LPCWSTR serviceStartName, LPCWSTR) {
   SC_HANDLE__* m = live(manager, true);
   if (!m) return nullptr;
   if (!(m->access & SC_MANAGER_CREATE_SERVICE)) {
@@ -153,8 +152,8 @@ SC_HANDLE CreateServiceW(SC_HANDLE manager, LPCWSTR serviceName, LPCWSTR display
   }
   if (!serviceName || !validName(serviceName) || !binaryPathName || !*binaryPathName ||
       startType > SERVICE_DISABLED || errorControl > SERVICE_ERROR_CRITICAL ||
-      !(serviceType & (SERVICE_KERNEL_DRIVER | SERVICE_WIN32_OWN_PROCESS |
-                       SERVICE_WIN32_SHARE_PROCESS))) {
+      !(serviceType &
+        (SERVICE_KERNEL_DRIVER | SERVICE_WIN32_OWN_PROCESS | SERVICE_WIN32_SHARE_PROCESS))) {
     SetLastError(serviceName && !validName(serviceName) ? ERROR_INVALID_NAME
                                                         : ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -303,9 +302,9 @@ BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) {
   return TRUE;
 }
 
-BOOL ChangeServiceConfigW(SC_HANDLE service, DWORD serviceType, DWORD startType,
-                          DWORD errorControl, LPCWSTR binaryPathName, LPCWSTR loadOrderGroup,
-                          LPDWORD tagId, LPCWSTR dependencies, LPCWSTR serviceStartName, LPCWSTR,
+BOOL ChangeServiceConfigW(SC_HANDLE service, DWORD serviceType, DWORD startType, DWORD errorControl,
+                          LPCWSTR binaryPathName, LPCWSTR loadOrderGroup, LPDWORD tagId,
+                          LPCWSTR dependencies, LPCWSTR serviceStartName, LPCWSTR,
                           LPCWSTR displayName) {
   auto s = serviceOf(service, SERVICE_CHANGE_CONFIG);
   if (!s) return FALSE;

@@ -117,10 +117,10 @@ BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status);
 BOOL DeleteService(SC_HANDLE service);
 BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status);
 // SERVICE_NO_CHANGE and NULL strings keep the setting.
-BOOL ChangeServiceConfigW(SC_HANDLE service, DWORD serviceType, DWORD startType,
-                          DWORD errorControl, LPCWSTR binaryPathName, LPCWSTR loadOrderGroup,
-                          LPDWORD tagId, LPCWSTR dependencies, LPCWSTR serviceStartName,
-                          LPCWSTR password, LPCWSTR displayName);
+BOOL ChangeServiceConfigW(SC_HANDLE service, DWORD serviceType, DWORD startType, DWORD errorControl,
+                          LPCWSTR binaryPathName, LPCWSTR loadOrderGroup, LPDWORD tagId,
+                          LPCWSTR dependencies, LPCWSTR serviceStartName, LPCWSTR password,
+                          LPCWSTR displayName);
 
 // The dispatcher side, in the service's own program.
 struct SERVICE_STATUS_HANDLE__;

@@ -15,7 +15,7 @@ void GlobalMemoryStatus(MEMORYSTATUS* status) {
   if (!status) return;
   MEMORYSTATUS m{};
   m.dwLength = sizeof m;
-  struct sysinfo s{};
+  struct sysinfo s {};
   if (sysinfo(&s) == 0) {
     const SIZE_T unit = s.mem_unit ? s.mem_unit : 1;
     m.dwTotalPhys = SIZE_T(s.totalram) * unit;
@@ -34,8 +34,7 @@ void GlobalMemoryStatus(MEMORYSTATUS* status) {
   }
   m.dwTotalVirtual = SIZE_T(1) << 47;
   m.dwAvailVirtual = m.dwTotalVirtual;
-  if (m.dwTotalPhys)
-    m.dwMemoryLoad = DWORD((m.dwTotalPhys - m.dwAvailPhys) * 100 / m.dwTotalPhys);
+  if (m.dwTotalPhys) m.dwMemoryLoad = DWORD((m.dwTotalPhys - m.dwAvailPhys) * 100 / m.dwTotalPhys);
   *status = m;
 }
 

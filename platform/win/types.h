@@ -212,4 +212,3 @@ inline constexpr DWORD BI_RLE4 = 2;
 inline constexpr DWORD BI_BITFIELDS = 3;
 // The driver set's private compression value: 24-bit pixels stored R, G, B.
 inline constexpr DWORD BI_BGR = 0x10000;
-

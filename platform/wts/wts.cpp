@@ -63,8 +63,7 @@ extern "C" {
 
 BOOL WTSEnumerateSessionsW(HANDLE server, DWORD reserved, DWORD version,
                            WTS_SESSION_INFOW** sessions, DWORD* count) {
-  if (server != WTS_CURRENT_SERVER_HANDLE || reserved != 0 || version != 1 || !sessions ||
-      !count) {
+  if (server != WTS_CURRENT_SERVER_HANDLE || reserved != 0 || version != 1 || !sessions || !count) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -137,9 +136,8 @@ BOOL WTSQuerySessionInformationW(HANDLE server, DWORD sessionId, WTS_INFO_CLASS 
   return TRUE;
 }
 
-BOOL WTSSendMessageW(HANDLE server, DWORD sessionId, LPWSTR title, DWORD titleBytes,
-                     LPWSTR message, DWORD messageBytes, DWORD style, DWORD timeout,
-                     DWORD* response, BOOL wait) {
+BOOL WTSSendMessageW(HANDLE server, DWORD sessionId, LPWSTR title, DWORD titleBytes, LPWSTR message,
+                     DWORD messageBytes, DWORD style, DWORD timeout, DWORD* response, BOOL wait) {
   if (server != WTS_CURRENT_SERVER_HANDLE || !response || (titleBytes && !title) ||
       (messageBytes && !message) || titleBytes % 2 || messageBytes % 2) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -11,12 +11,30 @@
 
 inline HANDLE const WTS_CURRENT_SERVER_HANDLE = nullptr;
 
-enum WTS_CONNECTSTATE_CLASS { WTSActive, WTSConnected, WTSConnectQuery, WTSShadow, WTSDisconnected,
-                              WTSIdle, WTSListen, WTSReset, WTSDown, WTSInit };
+enum WTS_CONNECTSTATE_CLASS {
+  WTSActive,
+  WTSConnected,
+  WTSConnectQuery,
+  WTSShadow,
+  WTSDisconnected,
+  WTSIdle,
+  WTSListen,
+  WTSReset,
+  WTSDown,
+  WTSInit
+};
 
-enum WTS_INFO_CLASS { WTSInitialProgram, WTSApplicationName, WTSWorkingDirectory, WTSOEMId,
-                      WTSSessionId, WTSUserName, WTSWinStationName, WTSDomainName,
-                      WTSConnectState };
+enum WTS_INFO_CLASS {
+  WTSInitialProgram,
+  WTSApplicationName,
+  WTSWorkingDirectory,
+  WTSOEMId,
+  WTSSessionId,
+  WTSUserName,
+  WTSWinStationName,
+  WTSDomainName,
+  WTSConnectState
+};
 
 struct WTS_SESSION_INFOW {
   DWORD SessionId;
@@ -37,9 +55,8 @@ BOOL WTSQuerySessionInformationW(HANDLE server, DWORD sessionId, WTS_INFO_CLASS 
                                  LPWSTR* buffer, DWORD* bytes);
 // Shows a message box on the session's desktop; with wait, *response gets
 // the button (IDTIMEOUT when timeout seconds, 0 for none, pass unanswered).
-BOOL WTSSendMessageW(HANDLE server, DWORD sessionId, LPWSTR title, DWORD titleBytes,
-                     LPWSTR message, DWORD messageBytes, DWORD style, DWORD timeout,
-                     DWORD* response, BOOL wait);
+BOOL WTSSendMessageW(HANDLE server, DWORD sessionId, LPWSTR title, DWORD titleBytes, LPWSTR message,
+                     DWORD messageBytes, DWORD style, DWORD timeout, DWORD* response, BOOL wait);
 void WTSFreeMemory(PVOID memory);
 
 }  // extern "C"

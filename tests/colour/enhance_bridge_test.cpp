@@ -192,8 +192,8 @@ TEST_F(BridgeTest, ScanlineExportsUseTheEnhancedCopy) {
   EXPECT_EQ(wideOut, plainOut);
   EXPECT_EQ(calls_(), 2);
   // A call that cannot be done is refused before anything is enhanced.
-  EXPECT_EQ(TranslateRGBBitmapToBinarySC(x_.get(), bits.data(), 1, 3, 2, 12, got.data(), 3,
-                                         &d.set, 0, fake_),
+  EXPECT_EQ(TranslateRGBBitmapToBinarySC(x_.get(), bits.data(), 1, 3, 2, 12, got.data(), 3, &d.set,
+                                         0, fake_),
             0u);
   EXPECT_EQ(calls_(), 2);
 

@@ -335,8 +335,8 @@ TEST_F(BandingTest, CallsLeftOutOfBandsTheyCannotReachChangeNoPixel) {
                        DIB_RGB_COLORS, SRCCOPY);
          StretchDIBits(dc, 100, 70, 60, 25, 1, 1, 6, 6, ramp.bits.data(), ramp.bmi(),
                        DIB_RGB_COLORS, SRCCOPY);
-         StretchDIBits(dc, 170, 50, 8, 8, 0, 0, 8, 8, ramp.bits.data(), ramp.bmi(),
-                       DIB_RGB_COLORS, SRCCOPY);
+         StretchDIBits(dc, 170, 50, 8, 8, 0, 0, 8, 8, ramp.bits.data(), ramp.bmi(), DIB_RGB_COLORS,
+                       SRCCOPY);
        }},
   };
   constexpr size_t kPageBytes = 200 * 100 * 3;
@@ -449,8 +449,8 @@ TEST_F(GdiTest, DibMasksThatCannotStandForColoursAreRefused) {
     dib.info.resize(dib.info.size() + 16);  // room for the larger header
     dib.header()->biSize = c.headerSize;
     SetLastError(0);
-    EXPECT_EQ(StretchDIBits(hdc, 0, 0, 2, 2, 0, 0, 2, 2, dib.bits.data(), dib.bmi(),
-                            DIB_RGB_COLORS, SRCCOPY),
+    EXPECT_EQ(StretchDIBits(hdc, 0, 0, 2, 2, 0, 0, 2, 2, dib.bits.data(), dib.bmi(), DIB_RGB_COLORS,
+                            SRCCOPY),
               0)
         << c.what;
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << c.what;
@@ -459,11 +459,12 @@ TEST_F(GdiTest, DibMasksThatCannotStandForColoursAreRefused) {
   DibFixture v4(16, 2, 2, {}, {0xF800, 0x07E0, 0x001F});
   v4.info.resize(108);
   v4.header()->biSize = 108;
-  EXPECT_EQ(StretchDIBits(hdc, 0, 0, 2, 2, 0, 0, 2, 2, v4.bits.data(), v4.bmi(), DIB_RGB_COLORS,
-                          SRCCOPY),
-            2);
-  EXPECT_EQ(Log(), "BitBlt CCCC (0,0,2,2) clip=trivial(0,0,200,100) brush=none src=4bpp at (0,0) "
-                   "org=(0,0)\n");
+  EXPECT_EQ(
+      StretchDIBits(hdc, 0, 0, 2, 2, 0, 0, 2, 2, v4.bits.data(), v4.bmi(), DIB_RGB_COLORS, SRCCOPY),
+      2);
+  EXPECT_EQ(Log(),
+            "BitBlt CCCC (0,0,2,2) clip=trivial(0,0,200,100) brush=none src=4bpp at (0,0) "
+            "org=(0,0)\n");
 }
 
 // Every picture goes to a journal in a folder of the test's own.

@@ -47,7 +47,12 @@ std::string Picture(Pixel at, const RECTL& box) {
   for (LONG y = box.top; y < box.bottom; ++y) {
     for (LONG x = box.left; x < box.right; ++x) {
       const COLORREF c = at(int(x), int(y));
-      s += c == kBlack ? 'K' : c == kRed ? 'R' : c == kBlue ? 'B' : c == kGreen ? 'G' : c == kWhite ? '.' : '?';
+      s += c == kBlack   ? 'K'
+           : c == kRed   ? 'R'
+           : c == kBlue  ? 'B'
+           : c == kGreen ? 'G'
+           : c == kWhite ? '.'
+                         : '?';
     }
     s += '\n';
   }
@@ -99,8 +104,8 @@ class FigureTest : public GdiTest {
     HGDIOBJ brush = SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH));
     Tools t{canvas.dc(), {}};
     scene.draw(t);
-    std::string s = Picture([&](int x, int y) { return canvas.At(x, y); },
-                            RECTL{0, 0, kPageW, kPageH});
+    std::string s =
+        Picture([&](int x, int y) { return canvas.At(x, y); }, RECTL{0, 0, kPageW, kPageH});
     SelectObject(canvas.dc(), pen);
     SelectObject(canvas.dc(), brush);
     for (HGDIOBJ o : t.made) DeleteObject(o);
@@ -256,15 +261,26 @@ TEST_F(FigureTest, RectanglesPutThePenOnTheEdgeAndTheBrushWithin) {
     RECTL r;
     std::string want;  // the pixels of (0,0)-(6,5)
   } cases[] = {
-      {"pen and brush", true, {0, 0, 5, 4},
+      {"pen and brush",
+       true,
+       {0, 0, 5, 4},
        drawtest::Rows({"KKKKK.", "KRRRK.", "KRRRK.", "KKKKK.", "......"})},
-      {"one pixel wide", true, {1, 0, 2, 4},
+      {"one pixel wide",
+       true,
+       {1, 0, 2, 4},
        drawtest::Rows({".K....", ".K....", ".K....", ".K....", "......"})},
-      {"two pixels high", true, {0, 1, 4, 3},
+      {"two pixels high",
+       true,
+       {0, 1, 4, 3},
        drawtest::Rows({"......", "KKKK..", "KKKK..", "......", "......"})},
-      {"null pen", false, {0, 0, 5, 4},
+      {"null pen",
+       false,
+       {0, 0, 5, 4},
        drawtest::Rows({"RRRR..", "RRRR..", "RRRR..", "......", "......"})},
-      {"null pen, one pixel wide", false, {1, 0, 2, 4}, drawtest::Rows({"......", "......", "......", "......", "......"})},
+      {"null pen, one pixel wide",
+       false,
+       {1, 0, 2, 4},
+       drawtest::Rows({"......", "......", "......", "......", "......"})},
   };
   for (const Case& c : cases) {
     const Scene scene{c.name, [&](Tools& t) {

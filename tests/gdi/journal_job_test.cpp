@@ -78,7 +78,8 @@ class JournalJobTest : public MachineRootTest {
     DOCINFOW di{sizeof di, u"pictures", nullptr, nullptr, 0};
     const int jobId = StartDocW(dc, &di);
     EXPECT_GT(jobId, 0);
-    EXPECT_TRUE(vl::jobsetup::SendJobSetup(dc, DWORD(jobId), FixedJobSetup(dm, u"pictures", u"host")));
+    EXPECT_TRUE(
+        vl::jobsetup::SendJobSetup(dc, DWORD(jobId), FixedJobSetup(dm, u"pictures", u"host")));
     EXPECT_GT(StartPage(dc), 0);
     // Tall pictures across the page's bands: two large enough for the driver
     // to cut them into tiles, then over them pictures enlarged, reduced, same

@@ -118,7 +118,8 @@ TEST_F(PrintProcessorJobTest, TheSetUpShipsOnlyBuiltProcessors) {
   auto check = [&] {
     EXPECT_FALSE(fs::exists(driverDir / "VARNPP2.dll"));
     EXPECT_EQ(knownProcessors(), (std::vector<std::u16string>{u"WinPrint", u"VARNPP3"}));
-    const std::string built = slurp((fs::path(std::getenv("VL_BUILD_BIN")) / "VARNPP3.dll").string());
+    const std::string built =
+        slurp((fs::path(std::getenv("VL_BUILD_BIN")) / "VARNPP3.dll").string());
     ASSERT_FALSE(built.empty());
     for (const auto& f : fs::directory_iterator(procDir))
       EXPECT_TRUE(slurp(f.path().string()) == built) << f.path() << " is not the built processor";

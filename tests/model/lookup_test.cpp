@@ -274,7 +274,7 @@ TEST_F(Lookup, QualitiesOfTheShippedModels) {
   EXPECT_EQ(-4, SearchQuality(c35, 1200));
   EXPECT_EQ(-3, SearchQuality(c35, 600));
   EXPECT_EQ(-1, SearchQuality(c35, 300));
-  EXPECT_EQ(32, GetInternalResOption(c35, -3, TRUE));  // True1200 model
+  EXPECT_EQ(32, GetInternalResOption(c35, -3, TRUE));   // True1200 model
   EXPECT_EQ(32, GetInternalResOption(c35, -3, FALSE));  // its row: 600 dpi, fine
   EXPECT_EQ(0, GetInternalResOption(c35, -2, TRUE));
   EXPECT_EQ(16, GetInternalResOption(c35, -1, FALSE));

@@ -49,8 +49,8 @@ TEST_F(Records, ColourA3Model) {
   EXPECT_EQ(19600u, At<DWORD>(e, kInfo + 1624));
   EXPECT_EQ(35, At<WORD>(e, kInfo + 1628));
   EXPECT_EQ(53, At<WORD>(e, kInfo + 1630));
-  EXPECT_EQ(0xF03, At<WORD>(e, kInfo + 1632));  // PUNCH.23_ + TRAY.1234_
-  EXPECT_EQ(5, At<SHORT>(e, kInfo + 1698));  // QualityType: 1200 dpi for fine
+  EXPECT_EQ(0xF03, At<WORD>(e, kInfo + 1632));   // PUNCH.23_ + TRAY.1234_
+  EXPECT_EQ(5, At<SHORT>(e, kInfo + 1698));      // QualityType: 1200 dpi for fine
   EXPECT_EQ(0, At<SHORT>(e, kInfo + 1698 + 6));  // 300 dpi for draft
   EXPECT_EQ(9, e[kInfo + 1634 + 8]);
   EXPECT_EQ(18, e[kInfo + 1666 + 8]);

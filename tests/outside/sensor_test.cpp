@@ -1,5 +1,7 @@
 // The sensor-density stand-in: its settings and its exports as the
 // interface DLL and the loader service bind them.
+#include "ui/extern/sensor.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "outside/sensor/sensor_mode.h"
-#include "ui/extern/sensor.h"
 
 namespace {
 
@@ -105,8 +106,8 @@ TEST_F(SensorDll, EachModeGivesItsResultAndOutput) {
     bool output;
   };
   const Case cases[] = {
-      {"data", 0x01, true}, {"stale", 0x28, true}, {"nodata", 0x10, false},
-      {"fail", 0x02, false}, {"slow", 0x01, true}, {"bogus", 0x02, false},
+      {"data", 0x01, true},  {"stale", 0x28, true}, {"nodata", 0x10, false},
+      {"fail", 0x02, false}, {"slow", 0x01, true},  {"bogus", 0x02, false},
   };
   setenv("VL_SENSOR_DENSITY", "100,120,140,160", 1);
   setenv("VL_SENSOR_DELAY_MS", "10", 1);

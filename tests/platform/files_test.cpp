@@ -192,7 +192,9 @@ TEST_F(Files, ALaterRunRemovesTheTemporariesOfEndedRuns) {
   put("C/Work/VARN.ini", "[old]\n");
   // Killed mid-write: past its file-size limit the kernel ends the process.
   const int killed = InChild([&] {
-    struct rlimit limit{4096, 4096};
+    struct rlimit limit {
+      4096, 4096
+    };
     ::setrlimit(RLIMIT_FSIZE, &limit);
     files::WriteHostFileAtomic(dir + "/VARN.ini", std::string(100000, 'x'));
   });

@@ -16,8 +16,7 @@
 
 // The job set-up a printing application's interface sends, with fixed texts
 // and time, so that a job's PJL is the same on every run.
-inline vl::jobsetup::JobSetupInfo FixedJobSetup(const VLDEVMODE& dm,
-                                                const std::u16string& document,
+inline vl::jobsetup::JobSetupInfo FixedJobSetup(const VLDEVMODE& dm, const std::u16string& document,
                                                 const std::u16string& computer = u"\\\\DESK7") {
   vl::jobsetup::JobSetupInfo info;
   info.document = document;

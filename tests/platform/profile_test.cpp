@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -73,7 +72,7 @@ TEST_F(Profile, ReadRules) {
       {u"Paper", u"Empty", u""},  // present and empty: not the default
       {u"Paper", u"Missing", u"dflt"},    {u"Paper", u"noequals", u"dflt"},
       {u"Nope", u"Width", u"dflt"},       {u"other", u"width", u"9"},
-      {u"paper", u"Late", u"dflt"},  // only the first of two equal sections is read
+      {u"paper", u"Late", u"dflt"},     // only the first of two equal sections is read
       {u"CAF\u00C9", u"K", u"accent"},  // accented names without regard to case
   };
   for (const auto& c : cases)
@@ -244,29 +243,27 @@ TEST_F(Profile, AWriteLockMakesACopyAndItsRenameOneStep) {
   auto key = [](int w, int r) {
     return wstr::FromUtf8("w" + std::to_string(w) + "k" + std::to_string(r));
   };
-  EXPECT_EQ(RunInProcesses(kProcesses,
-                           [&](int w) {
-                             const std::u16string target = u"C:\\WINDOWS\\VLTEST.INI";
-                             const std::u16string copy =
-                                 target + u"." + wstr::FromUtf8(std::to_string(getpid()));
-                             for (int r = 0; r < kRounds; ++r) {
-                               if (w % 2 == 0) {
-                                 if (!WritePrivateProfileStringW(u"Own", key(w, r).c_str(), u"v",
-                                                                 kIni))
-                                   return false;
-                                 continue;
-                               }
-                               profile::WriteLock lock(kIni);
-                               if (!CopyFileW(target.c_str(), copy.c_str(), FALSE) ||
-                                   !WritePrivateProfileStringW(u"Copied", key(w, r).c_str(), u"v",
-                                                               copy.c_str()) ||
-                                   !MoveFileExW(copy.c_str(), target.c_str(),
-                                                MOVEFILE_REPLACE_EXISTING))
-                                 return false;
-                             }
-                             return true;
-                           }),
-            0);
+  EXPECT_EQ(
+      RunInProcesses(
+          kProcesses,
+          [&](int w) {
+            const std::u16string target = u"C:\\WINDOWS\\VLTEST.INI";
+            const std::u16string copy = target + u"." + wstr::FromUtf8(std::to_string(getpid()));
+            for (int r = 0; r < kRounds; ++r) {
+              if (w % 2 == 0) {
+                if (!WritePrivateProfileStringW(u"Own", key(w, r).c_str(), u"v", kIni))
+                  return false;
+                continue;
+              }
+              profile::WriteLock lock(kIni);
+              if (!CopyFileW(target.c_str(), copy.c_str(), FALSE) ||
+                  !WritePrivateProfileStringW(u"Copied", key(w, r).c_str(), u"v", copy.c_str()) ||
+                  !MoveFileExW(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+                return false;
+            }
+            return true;
+          }),
+      0);
   for (int w = 0; w < kProcesses; ++w)
     for (int r = 0; r < kRounds; ++r)
       EXPECT_EQ(get(w % 2 ? u"Copied" : u"Own", key(w, r).c_str()), u"v")
@@ -294,19 +291,28 @@ TEST_F(Profile, AWriteThatChangesNothingLeavesTheFileAlone) {
        [] { return WritePrivateProfileStringW(u"s", u"k", u"v", kIni); }, false},
       {"the same empty value", [] { return WritePrivateProfileStringW(u"S", u"empty", u"", kIni); },
        false},
-      {"a missing key deleted", [] { return WritePrivateProfileStringW(u"S", u"no", nullptr, kIni); },
-       false},
+      {"a missing key deleted",
+       [] { return WritePrivateProfileStringW(u"S", u"no", nullptr, kIni); }, false},
       {"a missing section deleted",
        [] { return WritePrivateProfileStringW(u"None", nullptr, nullptr, kIni); }, false},
       {"the same section written whole",
-       [] { return profile::WriteSections({{u"T", {{u"x", u"1"}}}}, kIni); }, false},
+       [] {
+         return profile::WriteSections({{u"T", {{u"x", u"1"}}}}, kIni);
+       },
+       false},
       {"a missing section written empty",
-       [] { return profile::WriteSections({{u"None", {}}}, kIni); }, false},
+       [] {
+         return profile::WriteSections({{u"None", {}}}, kIni);
+       },
+       false},
       {"another value", [] { return WritePrivateProfileStringW(u"S", u"k", u"w", kIni); }, true},
       {"a new key", [] { return WritePrivateProfileStringW(u"S", u"n", u"v", kIni); }, true},
       {"a key deleted", [] { return WritePrivateProfileStringW(u"S", u"k", nullptr, kIni); }, true},
       {"a section in another order",
-       [] { return profile::WriteSections({{u"S", {{u"empty", u""}, {u"k", u"v"}}}}, kIni); }, true},
+       [] {
+         return profile::WriteSections({{u"S", {{u"empty", u""}, {u"k", u"v"}}}}, kIni);
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -321,8 +327,7 @@ TEST_F(Profile, AWriteThatChangesNothingLeavesTheFileAlone) {
 }
 
 TEST_F(Profile, SectionsAreReplacedWholeAndTheRestKept) {
-  put("C/WINDOWS/VLTEST.INI",
-      "; head\n[A]\na1=1\n; inside\na2=2\n\n[B]\nb=\"quoted\"\n[C]\nc=3\n");
+  put("C/WINDOWS/VLTEST.INI", "; head\n[A]\na1=1\n; inside\na2=2\n\n[B]\nb=\"quoted\"\n[C]\nc=3\n");
   EXPECT_EQ(profile::ReadSection(u"b", kIni), (profile::Entries{{u"b", u"quoted"}}));
   ASSERT_TRUE(profile::WriteSections(
       {{u"A", {{u"n", u"x"}, {u"a1", u"1"}}}, {u"C", {}}, {u"New", {{u"k", u"v"}}}}, kIni));
@@ -362,8 +367,7 @@ TEST_F(Profile, AProfileFileThatIsNoFileIsRefused) {
   };
   const std::vector<Case> cases = {
       {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, S_IFIFO},
-      {"a link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); },
-       S_IFLNK},
+      {"a link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }, S_IFLNK},
       {"a folder", [&] { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }, S_IFDIR},
   };
   for (const Case& c : cases) {

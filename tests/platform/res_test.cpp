@@ -215,7 +215,8 @@ TEST_F(Resources, TheResourceSectionIsReadOnlyInsideTheFile) {
   } damages[] = {
       {"section headers beyond the end", [](std::vector<BYTE>& b) { b[0x2F] = 0x7F; }},
       {"a section header of another size", [&](std::vector<BYTE>& b) { put16(b, 0x3A, 40); }},
-      {"the name table's index past the headers", [&](std::vector<BYTE>& b) { put16(b, 0x3E, shnum); }},
+      {"the name table's index past the headers",
+       [&](std::vector<BYTE>& b) { put16(b, 0x3E, shnum); }},
       {"more section headers than the file holds",
        [&](std::vector<BYTE>& b) { put16(b, 0x3C, WORD(shnum + 1000)); }},
       {"cut inside the section headers", [&](std::vector<BYTE>& b) { b.resize(shoff + 10); }},

@@ -164,7 +164,8 @@ TEST_F(Security, AForeignFileRefusesItsDaclUntilAdministratorsOwnIt) {
   EXPECT_TRUE(SetFileSecurityW(u"C:\\WINDOWS\\f.ini", OWNER_SECURITY_INFORMATION, &sd));
   AdjustTokenPrivileges(token, TRUE, nullptr, 0, nullptr, nullptr);
   EXPECT_TRUE(SetFileSecurityW(u"C:\\WINDOWS\\f.ini", DACL_SECURITY_INFORMATION, &sd));
-  EXPECT_EQ(mode("C/WINDOWS/f.ini") & 0066, mode_t(0064)) << "no DACL: the group writes, others read";
+  EXPECT_EQ(mode("C/WINDOWS/f.ini") & 0066, mode_t(0064))
+      << "no DACL: the group writes, others read";
   security::TreatAsForeignFile(u"");
 }
 

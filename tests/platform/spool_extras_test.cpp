@@ -1,7 +1,6 @@
 // Printer-data enumeration, level 7, print processors, the spooler's own
 // library and file times.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,9 +63,9 @@ TEST_F(SpoolExtras, EnumerationWalksTheValuesInTheOrderSet) {
   EXPECT_EQ(std::u16string(name), u"ColorModule2");
   EXPECT_EQ(type, DWORD(REG_SZ));
   EXPECT_EQ(dataBytes, 24u);
-  EXPECT_EQ(EnumPrinterDataW(printer_, 0, name, 4, &nameBytes, &type, data, sizeof data,
-                             &dataBytes),
-            ERROR_MORE_DATA);
+  EXPECT_EQ(
+      EnumPrinterDataW(printer_, 0, name, 4, &nameBytes, &type, data, sizeof data, &dataBytes),
+      ERROR_MORE_DATA);
   EXPECT_EQ(nameBytes, 24u);
   EXPECT_EQ(EnumPrinterDataW(printer_, 2, name, sizeof name, &nameBytes, &type, data, sizeof data,
                              &dataBytes),
@@ -140,9 +139,9 @@ TEST_F(SpoolExtras, TheSpoolersLibraryLoadsByBareName) {
 TEST_F(SpoolExtras, FileTimesCompareByLastWrite) {
   put("C/a.txt", "a");
   put("C/b.txt", "b");
-  std::filesystem::last_write_time(root_ + "/C/a.txt",
-                                   std::filesystem::last_write_time(root_ + "/C/b.txt") -
-                                       std::chrono::seconds(10));
+  std::filesystem::last_write_time(
+      root_ + "/C/a.txt",
+      std::filesystem::last_write_time(root_ + "/C/b.txt") - std::chrono::seconds(10));
   WIN32_FILE_ATTRIBUTE_DATA a{}, b{};
   ASSERT_TRUE(GetFileAttributesExW(u"C:\\A.TXT", GetFileExInfoStandard, &a));
   ASSERT_TRUE(GetFileAttributesExW(u"C:\\b.txt", GetFileExInfoStandard, &b));
@@ -261,8 +260,8 @@ TEST_F(SpoolExtras, TheServersNotificationFollowsPrintersAndDriversOfAnyProcess)
   EXPECT_EQ(WaitForSingleObject(n, 1000), WAIT_OBJECT_0);
   FindNextPrinterChangeNotification(n, &changes, nullptr, nullptr);
   EXPECT_EQ(changes, PRINTER_CHANGE_DELETE_PRINTER);
-  EXPECT_EQ(FindFirstPrinterChangeNotification(server, PRINTER_CHANGE_FAILED_CONNECTION_PRINTER,
-                                               0, nullptr),
+  EXPECT_EQ(FindFirstPrinterChangeNotification(server, PRINTER_CHANGE_FAILED_CONNECTION_PRINTER, 0,
+                                               nullptr),
             INVALID_HANDLE_VALUE)
       << "nothing this spooler reports";
   EXPECT_TRUE(FindClosePrinterChangeNotification(n));
@@ -278,8 +277,9 @@ namespace {
 
 DWORD RegDword(const char16_t* printer, const char16_t* value, LSTATUS* status) {
   HKEY k = nullptr;
-  const std::u16string key = std::u16string(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\") +
-                             printer + u"\\PrinterDriverData";
+  const std::u16string key =
+      std::u16string(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\") + printer +
+      u"\\PrinterDriverData";
   DWORD v = 0, size = 4, type = 0;
   *status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &k);
   if (*status != ERROR_SUCCESS) return 0;

@@ -158,12 +158,12 @@ TEST_F(Scm, AProgramThatNeverConnectsFailsTheStart) {
     const char16_t* binary;
     DWORD error;
   };
-  for (const Case& c : {Case{u"Quits", u"\"C:\\prog\\quits.exe\" -x", ERROR_SERVICE_REQUEST_TIMEOUT},
-                        Case{u"Text", u"C:\\prog\\text.exe", ERROR_BAD_EXE_FORMAT}}) {
-    SC_HANDLE s = CreateServiceW(scm_, c.name, nullptr, SERVICE_ALL_ACCESS,
-                                 SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
-                                 SERVICE_ERROR_NORMAL, c.binary, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr);
+  for (const Case& c :
+       {Case{u"Quits", u"\"C:\\prog\\quits.exe\" -x", ERROR_SERVICE_REQUEST_TIMEOUT},
+        Case{u"Text", u"C:\\prog\\text.exe", ERROR_BAD_EXE_FORMAT}}) {
+    SC_HANDLE s = CreateServiceW(
+        scm_, c.name, nullptr, SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
+        SERVICE_ERROR_NORMAL, c.binary, nullptr, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(StartServiceW(s, 0, nullptr));
     EXPECT_EQ(GetLastError(), c.error);

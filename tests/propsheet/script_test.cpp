@@ -13,11 +13,12 @@ using user::ScriptAction;
 TEST(Script, ReadsEachActionAndSaysWhereAScriptGoesWrong) {
   std::vector<ScriptAction> a;
   std::string error;
-  ASSERT_TRUE(user::ParseScript("# a comment\n"
-                                "page 2; click \"Keep me; here\"\n"
-                                "pick 109 #3\npick 109 \"Tray 2\"\n"
-                                "type 101 \"1\\\"2\"\nkey Escape\nwait 250\n\nok",
-                                &a, &error))
+  ASSERT_TRUE(
+      user::ParseScript("# a comment\n"
+                        "page 2; click \"Keep me; here\"\n"
+                        "pick 109 #3\npick 109 \"Tray 2\"\n"
+                        "type 101 \"1\\\"2\"\nkey Escape\nwait 250\n\nok",
+                        &a, &error))
       << error;
   ASSERT_EQ(a.size(), 8u);
   EXPECT_EQ(a[0].kind, ScriptAction::Page);
@@ -59,9 +60,10 @@ TEST(Script, ReadsEachActionAndSaysWhereAScriptGoesWrong) {
 TEST_F(SheetTest, AScriptWorksTheSheetAsAPersonWould) {
   std::vector<ScriptAction> actions;
   std::string error;
-  ASSERT_TRUE(user::ParseScript("type 101 \"42\"\npage \"finishing\"\nclick \"Keep me here\"\n"
-                                "page 1\nclick \"&Keep me here\"\npage \"Paper and copies\"\nok",
-                                &actions, &error));
+  ASSERT_TRUE(
+      user::ParseScript("type 101 \"42\"\npage \"finishing\"\nclick \"Keep me here\"\n"
+                        "page 1\nclick \"&Keep me here\"\npage \"Paper and copies\"\nok",
+                        &actions, &error));
   std::vector<std::string> seen;
   user::ScriptRun run(*user_, actions, [&](const ScriptAction& a) {
     HWND page = user::CurrentSheetPage(user_->Active());
@@ -73,10 +75,10 @@ TEST_F(SheetTest, AScriptWorksTheSheetAsAPersonWould) {
   EXPECT_FALSE(run.failed()) << run.error();
   EXPECT_EQ(out.dm()->dmCopies, 42);
   // The checked box kept the user on the second page until it was cleared.
-  EXPECT_EQ(seen, (std::vector<std::string>{"type 101 \"42\" -> 0", "page \"finishing\" -> 1",
-                                            "click \"Keep me here\" -> 1", "page 1 -> 1",
-                                            "click \"&Keep me here\" -> 1",
-                                            "page \"Paper and copies\" -> 0"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{
+                "type 101 \"42\" -> 0", "page \"finishing\" -> 1", "click \"Keep me here\" -> 1",
+                "page 1 -> 1", "click \"&Keep me here\" -> 1", "page \"Paper and copies\" -> 0"}));
 }
 
 TEST_F(SheetTest, AScriptThatFindsNothingStopsAndTheSheetIsCancelled) {

@@ -3,12 +3,13 @@
 // printer under a name typed in, unsharing it, refusing names a share
 // cannot have, read-only without the right to change the printer, and its
 // English and German faces.
+#include "platform/user/propsheet/sharing_page.h"
+
 #include <filesystem>
 
 #include "platform/locale/locale.h"
 #include "platform/spool/notify.h"
 #include "platform/user/controls/button.h"
-#include "platform/user/propsheet/sharing_page.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/testing/snapshot.h"
 #include "platform/win/wstr.h"
@@ -87,8 +88,8 @@ class SharingPage : public sheettest::SheetTest {
   }
   HWND item(int id) const { return GetDlgItem(currentPage(), id); }
   // Opens the Sharing page, then the user's steps, then OK.
-  LONG work(const std::vector<std::function<void(user::ScriptedUser&)>>& steps,
-            WORD flags = 0, bool ok = true) {
+  LONG work(const std::vector<std::function<void(user::ScriptedUser&)>>& steps, WORD flags = 0,
+            bool ok = true) {
     step([&](user::ScriptedUser& u) { clickTab(u, 1); });
     for (const auto& s : steps) step(s);
     step([this, ok](user::ScriptedUser& u) { u.Click(button(ok ? IDOK : IDCANCEL)); });
@@ -156,20 +157,18 @@ TEST_F(SharingPage, SharesUnderTheNameTypedAndUnsharesAgain) {
             CPSUI_OK);
   EXPECT_NE(WaitForSingleObject(change, 0), WAIT_OBJECT_0);
 
-  EXPECT_EQ(work({[&](user::ScriptedUser& u) {
-              u.Click(u.FindByText(u"Not shared", currentPage()));
-            }}),
-            CPSUI_OK);
+  EXPECT_EQ(
+      work({[&](user::ScriptedUser& u) { u.Click(u.FindByText(u"Not shared", currentPage())); }}),
+      CPSUI_OK);
   EXPECT_EQ(sharing(), (Sharing{false, u""}));
   EXPECT_EQ(WaitForSingleObject(change, 0), WAIT_OBJECT_0);
   FindClosePrinterChangeNotification(change);
 
   // Cancel leaves the printer as it was.
-  EXPECT_EQ(work({[&](user::ScriptedUser& u) {
-                   u.Click(u.FindByText(u"Shared as:", currentPage()));
-                 }},
-                 0, false),
-            CPSUI_CANCEL);
+  EXPECT_EQ(
+      work({[&](user::ScriptedUser& u) { u.Click(u.FindByText(u"Shared as:", currentPage())); }}, 0,
+           false),
+      CPSUI_CANCEL);
   EXPECT_EQ(sharing(), (Sharing{false, u""}));
 }
 

@@ -96,7 +96,8 @@ class SheetTest : public MachineRootTest {
 struct DevModeBuffer {
   std::vector<std::max_align_t> words;
   explicit DevModeBuffer(BYTE fill = 0xAB)
-      : words((size_t(testui::kDevModeSize) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)) {
+      : words((size_t(testui::kDevModeSize) + sizeof(std::max_align_t) - 1) /
+              sizeof(std::max_align_t)) {
     std::memset(words.data(), fill, words.size() * sizeof(std::max_align_t));
   }
   DEVMODEW* dm() { return reinterpret_cast<DEVMODEW*>(words.data()); }

@@ -121,7 +121,8 @@ TEST_F(SheetTest, APageThatRefusesToBeLeftKeepsItsTabUntilItLetsGo) {
   });
   step([&](user::ScriptedUser& u) {
     // The first page is shown again, not made again.
-    EXPECT_EQ(log(), (Log{"page2 PSN_KILLACTIVE", "page1 PSN_SETACTIVE", "page1 WM_CHILDACTIVATE"}));
+    EXPECT_EQ(log(),
+              (Log{"page2 PSN_KILLACTIVE", "page1 PSN_SETACTIVE", "page1 WM_CHILDACTIVATE"}));
     EXPECT_EQ(SendMessageW(tab(), TCM_GETCURSEL, 0, 0), 0);
     EXPECT_TRUE(IsWindowVisible(currentPage()));
     u.Click(button(IDCANCEL));
@@ -163,7 +164,8 @@ TEST_F(SheetTest, APageRejectingApplyStopsTheRoundAndTheSheetStaysOpen) {
     LONG_PTR answer;
     int pageShownAfter;
   };
-  for (const Case& c : {Case{"invalid", PSNRET_INVALID, 0}, Case{"no change", PSNRET_INVALID_NOCHANGEPAGE, 1}}) {
+  for (const Case& c :
+       {Case{"invalid", PSNRET_INVALID, 0}, Case{"no change", PSNRET_INVALID_NOCHANGEPAGE, 1}}) {
     SCOPED_TRACE(c.name);
     ui_->log.clear();
     ui_->applyAnswer[0] = c.answer;
@@ -243,8 +245,8 @@ TEST_F(SheetTest, TabsShowTitlesAndPagesSitInsideTheSheet) {
 }
 
 TEST_F(SheetTest, AnOwnerWindowIsDisabledWhileTheSheetIsOpen) {
-  HWND owner = CreateWindowExW(0, WC_DIALOG, u"Application", WS_POPUP | WS_CAPTION | WS_VISIBLE,
-                               0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  HWND owner = CreateWindowExW(0, WC_DIALOG, u"Application", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0,
+                               0, 400, 300, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(owner, nullptr);
   step([&](user::ScriptedUser& u) {
     EXPECT_FALSE(IsWindowEnabled(owner));

@@ -71,13 +71,13 @@ TEST_F(SheetTest, DocumentPropertiesRefusesBadArgumentsBeforeTheDriverSeesThem) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetLastError(0);
-    EXPECT_EQ(DocumentPropertiesW(nullptr, c.printer, const_cast<LPWSTR>(c.device), c.out, c.in,
-                                  c.mode),
-              -1);
+    EXPECT_EQ(
+        DocumentPropertiesW(nullptr, c.printer, const_cast<LPWSTR>(c.device), c.out, c.in, c.mode),
+        -1);
     EXPECT_EQ(GetLastError(), c.error);
   }
-  EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"No Such Printer"),
-                                out.dm(), nullptr, DM_OUT_BUFFER),
+  EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"No Such Printer"), out.dm(),
+                                nullptr, DM_OUT_BUFFER),
             -1);
   EXPECT_EQ(DocumentPropertiesW(reinterpret_cast<HWND>(0x1234), printer_, nullptr, out.dm(),
                                 nullptr, DM_OUT_BUFFER | DM_IN_PROMPT),
@@ -136,11 +136,14 @@ TEST_F(SheetTest, DeviceCapabilitiesAndConversionReachTheDriversExports) {
   in.dm()->dmSize = sizeof(DEVMODEW);
   in.dm()->dmCopies = 4;
   LONG size = 10;
-  EXPECT_FALSE(ConvertDevMode(const_cast<LPWSTR>(u"Sheet Test"), in.dm(), out.dm(), &size, CDM_CONVERT));
+  EXPECT_FALSE(
+      ConvertDevMode(const_cast<LPWSTR>(u"Sheet Test"), in.dm(), out.dm(), &size, CDM_CONVERT));
   EXPECT_EQ(size, testui::kDevModeSize);
-  EXPECT_TRUE(ConvertDevMode(const_cast<LPWSTR>(u"Sheet Test"), in.dm(), out.dm(), &size, CDM_CONVERT));
+  EXPECT_TRUE(
+      ConvertDevMode(const_cast<LPWSTR>(u"Sheet Test"), in.dm(), out.dm(), &size, CDM_CONVERT));
   EXPECT_EQ(out.dm()->dmCopies, 4);
-  EXPECT_FALSE(ConvertDevMode(const_cast<LPWSTR>(u"Sheet Test"), in.dm(), out.dm(), nullptr, CDM_CONVERT));
+  EXPECT_FALSE(
+      ConvertDevMode(const_cast<LPWSTR>(u"Sheet Test"), in.dm(), out.dm(), nullptr, CDM_CONVERT));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(log(), (Log{"convert 1 Sheet Test", "convert 1 Sheet Test"}));
 }

@@ -1,15 +1,15 @@
 // Turning source bitmaps, planes and patterns into device orientation, and
 // the conversion of any depth to 24-bit rows.
 #include "render/draw/bitmap_turn.h"
-#include "render/draw/depth_convert.h"
-#include "render/draw/pattern_surface.h"
-#include "render/draw/rotate.h"
 
 #include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "render/draw/depth_convert.h"
+#include "render/draw/pattern_surface.h"
+#include "render/draw/rotate.h"
 #include "tests/render/pdev_fixture.h"
 
 namespace {

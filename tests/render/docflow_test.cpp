@@ -1,12 +1,11 @@
 // Whole jobs through the document and page entry points, read back by the
 // job-file parser and decoded with libjbig.
-#include "render/doc/draw_pipeline.h"
-
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/win/devmode.h"
+#include "render/doc/draw_pipeline.h"
 #include "tests/render/doc_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -38,13 +38,15 @@ struct Kind {
   bool mono, banded;
   int duplex, nup;
 };
-void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const Kind& k, std::ostream* os) {
+  *os << k.name;
+}
 
 // What one run of the job did.
 struct Outcome {
-  bool ok = false;    // every call succeeded
-  DWORD jobId = 0;    // 0 when no job was started
-  std::string step;   // the first call that failed
+  bool ok = false;   // every call succeeded
+  DWORD jobId = 0;   // 0 when no job was started
+  std::string step;  // the first call that failed
 };
 
 // One case per kind of job, so that the kinds can run side by side.
@@ -233,11 +235,13 @@ TEST_P(FailureSweepTest, EveryAllocationOfTheJob) {
   const SIZE_T from = setupFrom_, to = setupTo_;
   int approximate = 0;
   for (SIZE_T n = 1; n <= count; ++n)
-    Check(dm, whole, [n] { eng::MemFailAt(n); }, "allocation " + std::to_string(n),
-          n > from && n <= to, true, &failed, &approximate);
-  std::printf("[ sweep    ] %s: %zu allocations, %d runs failed cleanly, %zu coped (%d with "
-              "other dots)\n",
-              k.name, size_t(count), failed, size_t(count) - size_t(failed), approximate);
+    Check(
+        dm, whole, [n] { eng::MemFailAt(n); }, "allocation " + std::to_string(n),
+        n > from && n <= to, true, &failed, &approximate);
+  std::printf(
+      "[ sweep    ] %s: %zu allocations, %d runs failed cleanly, %zu coped (%d with "
+      "other dots)\n",
+      k.name, size_t(count), failed, size_t(count) - size_t(failed), approximate);
   EXPECT_GT(failed, 0);
 }
 
@@ -251,8 +255,9 @@ TEST_P(FailureSweepTest, EveryWriteOfTheJob) {
   ASSERT_FALSE(whole.empty());
   int failed = 0, approximate = 0;
   for (SIZE_T n = 1; n <= count; ++n)
-    Check(dm, whole, [n] { eng::WritePrinterFailAt(n); }, "write " + std::to_string(n), false,
-          false, &failed, &approximate);
+    Check(
+        dm, whole, [n] { eng::WritePrinterFailAt(n); }, "write " + std::to_string(n), false, false,
+        &failed, &approximate);
   std::printf("[ sweep    ] %s: %zu writes, %d runs failed cleanly\n", k.name, size_t(count),
               failed);
   // A refused write is never absorbed: the job fails.

@@ -56,7 +56,9 @@ class PrintedJobTest : public MachineRootTest {
   }
 
   // The set-up a printing application's interface sends, with fixed texts.
-  static vl::jobsetup::JobSetupInfo Setup(const VLDEVMODE& dm) { return FixedJobSetup(dm, u"plan.txt"); }
+  static vl::jobsetup::JobSetupInfo Setup(const VLDEVMODE& dm) {
+    return FixedJobSetup(dm, u"plan.txt");
+  }
   std::string JobBytes() const {
     std::ifstream in(root_ + "/job.prn", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

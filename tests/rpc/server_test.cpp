@@ -28,9 +28,9 @@ namespace {
 namespace pdu = rpc::pdu;
 using rpctest::Bytes;
 using rpctest::Client;
-using rpctest::View;
 using rpctest::SensorReplyStub;
 using rpctest::SensorRequestStub;
+using rpctest::View;
 
 constexpr const char* kPipe = "\\pipe\\pipe_VLRPCTEST";
 

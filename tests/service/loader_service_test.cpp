@@ -34,7 +34,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char16_t* kService = u"VarnSens";
-constexpr const char16_t* kRegistration = u"SYSTEM\\CurrentControlSet\\Services\\VarnSens\\Printers";
+constexpr const char16_t* kRegistration =
+    u"SYSTEM\\CurrentControlSet\\Services\\VarnSens\\Printers";
 const std::string kDensity = "\x80\x80\x80\x80";  // the DLL's nominal C, M, Y, K
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
@@ -249,7 +250,8 @@ TEST_F(LoaderService, ManagerStopsItAndAProgramThatDiedReadsStopped) {
   SharedPrinter();
   ExpectServing();
   // Stops reach the program through a socket only its owner may open.
-  struct stat dir{}, sock{};
+  struct stat dir {
+  }, sock{};
   ASSERT_EQ(stat((root_ + "/services/control").c_str(), &dir), 0);
   ASSERT_EQ(stat((root_ + "/services/control/" + std::to_string(pid_)).c_str(), &sock), 0);
   EXPECT_EQ(dir.st_mode & 0777, 0700u);
@@ -287,7 +289,7 @@ TEST_F(LoaderService, ManagerStopsItAndAProgramThatDiedReadsStopped) {
 TEST_F(LoaderService, RunsInASessionOfItsOwnWritingToItsLog) {
   int held[2];
   ASSERT_EQ(pipe(held), 0);
-  struct stat heldPipe{};
+  struct stat heldPipe {};
   ASSERT_EQ(fstat(held[1], &heldPipe), 0);
   SharedPrinter();
   ExpectServing();
@@ -305,7 +307,7 @@ TEST_F(LoaderService, RunsInASessionOfItsOwnWritingToItsLog) {
   EXPECT_EQ(log.parent_path(), fs::path(root_) / "services");
   EXPECT_EQ(log.extension(), ".log");
   EXPECT_EQ(fs::read_symlink(fd + "2"), log);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(log.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -365,8 +367,8 @@ class Loader9x : public LoaderService {
       return u"(no key)";
     WCHAR buf[1024] = {};
     DWORD type = 0, size = sizeof buf - 2;
-    LSTATUS r = RegQueryValueExW(k, u"VarnSens", nullptr, &type, reinterpret_cast<LPBYTE>(buf),
-                                 &size);
+    LSTATUS r =
+        RegQueryValueExW(k, u"VarnSens", nullptr, &type, reinterpret_cast<LPBYTE>(buf), &size);
     RegCloseKey(k);
     return r == ERROR_SUCCESS ? std::u16string(buf) : u"(none)";
   }

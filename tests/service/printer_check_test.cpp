@@ -51,9 +51,9 @@ class PrinterCheck : public MachineRootTest {
               ERROR_SUCCESS);
     if (!driver.empty()) {
       const DWORD one = 1;
-      ASSERT_EQ(RegSetValueExW(k, driver.c_str(), 0, REG_DWORD,
-                               reinterpret_cast<const BYTE*>(&one), 4),
-                ERROR_SUCCESS);
+      ASSERT_EQ(
+          RegSetValueExW(k, driver.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+          ERROR_SUCCESS);
     }
     RegCloseKey(k);
   }
@@ -71,21 +71,49 @@ TEST_F(PrinterCheck, VerdictsOfTheServiceAndOfTheWindows9xProgram) {
   };
   const Case cases[] = {
       {"no printers", {}, true, {model}, varnsens::kNothingLeft, varnsens::kNothingLeft},
-      {"no registration key", {{model, true}}, false, {}, varnsens::kNothingLeft,
+      {"no registration key",
+       {{model, true}},
+       false,
+       {},
+       varnsens::kNothingLeft,
        varnsens::kNothingLeft},
-      {"a key without values", {{model, true}}, true, {}, varnsens::kNoSharedUse,
+      {"a key without values",
+       {{model, true}},
+       true,
+       {},
+       varnsens::kNoSharedUse,
        varnsens::kNothingLeft},
-      {"registered, not shared", {{model, false}}, true, {model}, varnsens::kNoSharedUse,
+      {"registered, not shared",
+       {{model, false}},
+       true,
+       {model},
+       varnsens::kNoSharedUse,
        varnsens::kNothingLeft},
-      {"registered and shared", {{model, false}, {model, true}}, true, {u"other", model},
-       varnsens::kServe, varnsens::kServe},
-      {"names compare without case", {{model, true}}, true, {u"vyr vellora COLOR 3500"},
-       varnsens::kServe, varnsens::kServe},
-      {"a name of exactly 64 characters", {{longModel, true}}, true, {longModel},
-       varnsens::kServe, varnsens::kServe},
+      {"registered and shared",
+       {{model, false}, {model, true}},
+       true,
+       {u"other", model},
+       varnsens::kServe,
+       varnsens::kServe},
+      {"names compare without case",
+       {{model, true}},
+       true,
+       {u"vyr vellora COLOR 3500"},
+       varnsens::kServe,
+       varnsens::kServe},
+      {"a name of exactly 64 characters",
+       {{longModel, true}},
+       true,
+       {longModel},
+       varnsens::kServe,
+       varnsens::kServe},
       // Read with 64 characters, the longer name would turn into the shared driver's.
-      {"a longer name is refused, not cut", {{longModel, true}}, true, {longModel + u"-2"},
-       varnsens::kNoSharedUse, varnsens::kNothingLeft},
+      {"a longer name is refused, not cut",
+       {{longModel, true}},
+       true,
+       {longModel + u"-2"},
+       varnsens::kNoSharedUse,
+       varnsens::kNothingLeft},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -176,7 +204,8 @@ TEST(ServerEndpoints, ThePipeOnNtAndTcpOnlyWhereAPortIsConfiguredOrOn9x) {
       unsetenv("VL_SENSOR_PORT");
     std::string got;
     for (const varnsens::Endpoint& e : varnsens::ServerEndpoints(c.win9x, "VARNSENS"))
-      got += (got.empty() ? "" : "; ") + e.protseq + " " + e.endpoint + (e.required ? " required" : "");
+      got += (got.empty() ? "" : "; ") + e.protseq + " " + e.endpoint +
+             (e.required ? " required" : "");
     EXPECT_EQ(got, c.endpoints);
   }
   unsetenv("VL_SENSOR_PORT");

@@ -43,8 +43,9 @@ class PrintInParallel : public PrintCommandFixture {
         const Request r = RequestOf(w, j);
         const std::string job = JobPath(round, w, j);
         const std::string cmd = "VL_ROOT='" + dir_ + "/root' USER=ann '" + exe_ + "' --quiet" +
-                                " --model '" + r.model + "'" + (r.compress ? "" : " --no-compress") +
-                                " -o '" + job + "' '" + text + "' > '" + job + ".log' 2>&1";
+                                " --model '" + r.model + "'" +
+                                (r.compress ? "" : " --no-compress") + " -o '" + job + "' '" +
+                                text + "' > '" + job + ".log' 2>&1";
         std::ofstream(job + ".rc") << std::system(cmd.c_str());
       }
       return true;
@@ -85,16 +86,20 @@ TEST_F(PrintInParallel, SetUpsAndJobsOnOneMachineRootStayApart) {
   EXPECT_EQ(NextJobNumber(), 1u + 12u);
   // Commands printing to one target at once leave one whole job there.
   const std::string shared = dir_ + "/shared.prn";
-  EXPECT_EQ(RunInProcesses(3, [&](int) {
-    const std::string cmd = "VL_ROOT='" + dir_ + "/root' USER=ann '" + exe_ + "' --quiet -o '" +
-                            shared + "' '" + dir_ + "/page.txt' > /dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-  }), 0);
+  EXPECT_EQ(RunInProcesses(3,
+                           [&](int) {
+                             const std::string cmd = "VL_ROOT='" + dir_ + "/root' USER=ann '" +
+                                                     exe_ + "' --quiet -o '" + shared + "' '" +
+                                                     dir_ + "/page.txt' > /dev/null 2>&1";
+                             return std::system(cmd.c_str()) == 0;
+                           }),
+            0);
   EXPECT_TRUE(vl::jobfile::parseJobFile(shared).ok);
   for (const auto& e : fs::directory_iterator(dir_))
     EXPECT_NE(e.path().extension(), ".part") << e.path();
   // No temporary file of a set-up is left in the driver or system directory.
-  for (const char* sub : {"/root/C/WINDOWS/system32", "/root/C/WINDOWS/system32/spool/drivers/w32x86"})
+  for (const char* sub :
+       {"/root/C/WINDOWS/system32", "/root/C/WINDOWS/system32/spool/drivers/w32x86"})
     for (const auto& e : fs::directory_iterator(dir_ + sub))
       EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos) << e.path();
 }

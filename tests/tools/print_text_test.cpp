@@ -145,10 +145,10 @@ std::vector<std::u16string> Greedy(const std::vector<std::u16string>& words, siz
 
 TEST_F(TextLines, LongLinesWrapBetweenWordsWhereAWordFits) {
   ASSERT_GT(Advance(), 0);
-  const char* const list[] = {"The",  "quick", "brown", "fox", "jumps",
-                              "over", "the",   "lazy",  "dog", "and",
-                              "a",    "supercalifragilisticexpialidocious",
-                              "word", "ends",  "it"};
+  const char* const list[] = {"The",   "quick", "brown", "fox",
+                              "jumps", "over",  "the",   "lazy",
+                              "dog",   "and",   "a",     "supercalifragilisticexpialidocious",
+                              "word",  "ends",  "it"};
   std::vector<std::u16string> words;
   std::string text;
   for (const char* w : list) {
@@ -174,7 +174,11 @@ TEST_F(TextLines, EncodingsAreReadAsWhatTheyAre) {
       {"UTF-16 little-endian", std::string("\xFF\xFEH\0i\0 \0\xE9\0", 10), u"Hi \u00E9"},
       {"UTF-16 big-endian", std::string("\xFE\xFF\0H\0i\0 \0\xE9", 10), u"Hi \u00E9"},
       {"UTF-16 beyond the first 65536",
-       std::string("\xFF\xFE" "a\0\x3D\xD8\x00\xDE" "b\0", 10), u"a\U0001F600b"},
+       std::string("\xFF\xFE"
+                   "a\0\x3D\xD8\x00\xDE"
+                   "b\0",
+                   10),
+       u"a\U0001F600b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -61,7 +61,8 @@ class PrinterInstall : public ::testing::Test {
 TEST_F(PrinterInstall, ThePrinterIsSetUpByTheInterfaceDllsEvent) {
   vl::print::Printer p = vl::print::InstallPrinter("VYR VELLORA Mono 1800");
   ASSERT_NE(p.printer, nullptr) << p.error;
-  EXPECT_TRUE(std::filesystem::exists(files::HostPath(files::DriverDirectory() + u"\\VARNPROP.DLL")));
+  EXPECT_TRUE(
+      std::filesystem::exists(files::HostPath(files::DriverDirectory() + u"\\VARNPROP.DLL")));
   auto data = Data(p.printer);
   EXPECT_EQ(data[u"DefaultFont"], (std::vector<BYTE>{'A', 0, 'r', 0, 'i', 0, 'a', 0, 'l', 0}));
   EXPECT_EQ(data[u"PrinterData"], (std::vector<BYTE>{1, 0, 0, 0}));
@@ -75,8 +76,8 @@ TEST_F(PrinterInstall, ThePrinterIsSetUpByTheInterfaceDllsEvent) {
   ASSERT_TRUE(EnumPrintProcessorsW(nullptr, nullptr, 1, list.data(), need, &need, &n));
   bool installed = false;
   for (DWORD i = 0; i < n; ++i)
-    installed = installed ||
-                processor == reinterpret_cast<PRINTPROCESSOR_INFO_1W*>(list.data())[i].pName;
+    installed =
+        installed || processor == reinterpret_cast<PRINTPROCESSOR_INFO_1W*>(list.data())[i].pName;
   EXPECT_TRUE(installed) << wstr::ToUtf8(processor);
 
   // Installing again reuses the printer and changes none of its data.

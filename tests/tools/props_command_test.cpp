@@ -44,7 +44,8 @@ class PropsCommand : public PrintCommandFixture {
 
 TEST_F(PropsCommand, BothSheetsOfEachModelOpenPageByPageAndCloseWithOkAndCancel) {
   int n = 0;
-  for (const char* model : {"VYR VELLORA Color 3500", "VYR VELLORA Color 2200", "VYR VELLORA Mono 1800"}) {
+  for (const char* model :
+       {"VYR VELLORA Color 3500", "VYR VELLORA Color 2200", "VYR VELLORA Mono 1800"}) {
     SCOPED_TRACE(model);
     std::string m = std::string("--model '") + model + "' ";
     std::string png = dir_ + "/png-" + std::to_string(++n);
@@ -132,7 +133,8 @@ TEST_F(PropsCommand, ControlsAreFoundByTheirTextOrLabelAndTheSheetIsConfirmedLas
   // Radio buttons by their text, where a hidden control has the same text.
   std::string quality[2];
   int n = 0;
-  for (const char* script : {"page 2; click \"Standard\"", "page 2; click \"Standard\"; click \"High\""}) {
+  for (const char* script :
+       {"page 2; click \"Standard\"", "page 2; click \"Standard\"; click \"High\""}) {
     CommandRun run = Props(std::string("--model 'VYR VELLORA Mono 1800' -e '") + script + "'");
     ASSERT_EQ(run.status, 0) << run.out;
     quality[n++] = Setting(run.out, "quality");

@@ -40,7 +40,8 @@ class SettingsFiles : public PrintCommandFixture {
     return r;
   }
   CommandRun PrintLine() {
-    return Run("vl-print", "--quiet -o '" + dir_ + "/job.prn' '" + File("line.txt", "one line\n") + "'");
+    return Run("vl-print",
+               "--quiet -o '" + dir_ + "/job.prn' '" + File("line.txt", "one line\n") + "'");
   }
   static std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -216,18 +217,19 @@ TEST_F(SettingsFiles, ModuleNamesThatLeaveTheDriversFolderAreNeverLoaded) {
   const std::string data = dir_ + "/data";
   fs::copy(fs::path(std::getenv("VL_SOURCE_DIR")) / "data", data);
   std::string dat = Slurp(data + "/VARN.DAT");
-  const std::string evil = "..\\..\\..\\Temp\\EVIL%s.DLL", evilDll = "..\\..\\..\\Temp\\EVILLOC.DLL";
-  for (const char* key :
-       {"StringResDLL=", "DialogResDLL=", "ColorModuleKernelModeFile=", "JBIG_NT4=", "JBIG_W2k=",
-        "SuperColorKernelModeFile=", "PrintProcessor_V3=", "ColorModuleCommonFile=", "TDXLoadFile="}) {
+  const std::string evil = "..\\..\\..\\Temp\\EVIL%s.DLL",
+                    evilDll = "..\\..\\..\\Temp\\EVILLOC.DLL";
+  for (const char* key : {"StringResDLL=", "DialogResDLL=", "ColorModuleKernelModeFile=",
+                          "JBIG_NT4=", "JBIG_W2k=", "SuperColorKernelModeFile=",
+                          "PrintProcessor_V3=", "ColorModuleCommonFile=", "TDXLoadFile="}) {
     const size_t at = dat.find(key);
     ASSERT_NE(at, std::string::npos) << key;
     const size_t end = dat.find('\n', at);
     const std::string k = key;
     dat.replace(at, end - at,
                 k + (k.rfind("String", 0) == 0 || k.rfind("Dialog", 0) == 0 ? evil
-                     : k == "PrintProcessor_V3="                             ? "..\\..\\..\\Temp\\EVILLOC"
-                                                                             : evilDll));
+                     : k == "PrintProcessor_V3=" ? "..\\..\\..\\Temp\\EVILLOC"
+                                                 : evilDll));
   }
   std::ofstream(data + "/VARN.DAT", std::ios::binary | std::ios::trunc) << dat;
   // The library where the names lead from the driver directory.

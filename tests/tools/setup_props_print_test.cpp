@@ -77,8 +77,8 @@ TEST_F(SetupPropsPrint, TheCoverSheetComesFromTheTrayItsListNames) {
   const struct {
     const char* entry;
     const char* feed;
-  } cases[] = {{"Tray 1", "TRAY1"}, {"Tray 2", "TRAY2"}, {"Tray 3", "TRAY3"},
-               {"Front tray", "FRONTTRAY"}};
+  } cases[] = {
+      {"Tray 1", "TRAY1"}, {"Tray 2", "TRAY2"}, {"Tray 3", "TRAY3"}, {"Front tray", "FRONTTRAY"}};
   const std::string text = File("two.txt", "cover\fbody\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);

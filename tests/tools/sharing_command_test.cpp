@@ -3,10 +3,10 @@
 // service started by the service manager as a process of its own, asked by
 // an independent DCE/RPC client (impacket), left alone by further vl-props
 // and vl-print runs, stopped by unsharing and deleted with the printer.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,12 +26,24 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char16_t* kService = u"VarnSens";
-constexpr const char16_t* kRegistration = u"SYSTEM\\CurrentControlSet\\Services\\VarnSens\\Printers";
+constexpr const char16_t* kRegistration =
+    u"SYSTEM\\CurrentControlSet\\Services\\VarnSens\\Printers";
 constexpr const char16_t* kModel = u"VYR VELLORA Color 3500";
 // The replies' stub data, written out by hand: the chunk's count, the
 // 32-bit result, the DLL's text and its NUL, padding to 4, the empty chunk.
-constexpr const char* kDensityReply = "09000000" "01000000" "80808080" "00" "000000" "00000000";
-constexpr const char* kUnknownReply = "05000000" "02000000" "00" "000000" "00000000";
+constexpr const char* kDensityReply =
+    "09000000"
+    "01000000"
+    "80808080"
+    "00"
+    "000000"
+    "00000000";
+constexpr const char* kUnknownReply =
+    "05000000"
+    "02000000"
+    "00"
+    "000000"
+    "00000000";
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
   const auto end = std::chrono::steady_clock::now() + limit;
@@ -84,8 +96,8 @@ class SharingCommand : public PrintCommandFixture {
     return "VL_ROOT='" + dir_ + "/root' USER=ann VL_SENSOR_PORT=" + std::to_string(port_) + " ";
   }
   CommandRun Run(const std::string& command, const std::string& args) {
-    const std::string cmd = Env() + "'" + (fs::path(exe_).parent_path() / command).string() +
-                            "' 2>&1 " + args;
+    const std::string cmd =
+        Env() + "'" + (fs::path(exe_).parent_path() / command).string() + "' 2>&1 " + args;
     CommandRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -106,8 +118,9 @@ class SharingCommand : public PrintCommandFixture {
       hex += d[c >> 4], hex += d[c & 15];
     }
     const std::string cmd = std::string(py && *py ? py : "/usr/bin/python3") + " '" +
-                            std::getenv("VL_SOURCE_DIR") + "/tests/service/sensor_client.py' call " +
-                            std::to_string(port_) + " " + (hex.empty() ? "''" : hex) + " 2>&1";
+                            std::getenv("VL_SOURCE_DIR") +
+                            "/tests/service/sensor_client.py' call " + std::to_string(port_) + " " +
+                            (hex.empty() ? "''" : hex) + " 2>&1";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
       char buf[4096];
@@ -147,8 +160,7 @@ class SharingCommand : public PrintCommandFixture {
 };
 
 TEST_F(SharingCommand, SharingStartsTheLoaderUnsharingStopsItRemovingThePrinterDeletesIt) {
-  const std::string share =
-      "-e 'page \"Sharing\"; click \"Shared as:\"; type 104 \"vellora\"; ok'";
+  const std::string share = "-e 'page \"Sharing\"; click \"Shared as:\"; type 104 \"vellora\"; ok'";
   CommandRun shared = Props(share);
   ASSERT_EQ(shared.status, 0) << shared.out;
   EXPECT_NE(shared.out.find("shared as vellora"), std::string::npos) << shared.out;

@@ -1,9 +1,10 @@
 // The control classes and the bitmap control, driven as a person uses them.
+#include "ui/controls/bitmap_control.h"
+
 #include <cstring>
 
 #include "controls_fixture.h"
 #include "platform/win/global_mem.h"
-#include "ui/controls/bitmap_control.h"
 
 namespace controlstest {
 namespace {
@@ -90,8 +91,9 @@ TEST_F(BitmapControl, PlacementBitsPutThePictureAtEachEdgeAndClipIt) {
     SCOPED_TRACE(k.style);
     HWND c = Picture(k.style);
     EXPECT_EQ(Pixel(c, k.firstRed.x, k.firstRed.y), kRed);
-    EXPECT_NE(Pixel(c, k.firstRed.x - 1 + (k.firstRed.x == 0), k.firstRed.y - 1 + (k.firstRed.y == 0)),
-              k.firstRed.x == 0 ? Face() : kRed);
+    EXPECT_NE(
+        Pixel(c, k.firstRed.x - 1 + (k.firstRed.x == 0), k.firstRed.y - 1 + (k.firstRed.y == 0)),
+        k.firstRed.x == 0 ? Face() : kRed);
     DestroyWindow(c);
     UpdateWindow(parent_);
   }
@@ -187,8 +189,9 @@ TEST_F(BitmapControl, NoStateBlockNoWindow) {
 }
 
 TEST_F(BitmapControl, CaptionBelowMovesThePictureUp) {
-  HWND c = child(IDS_BITMAP_CLASS, MBS_BOTTOM | MBS_HCENTER | MBS_CAPTIONBOTTOM | MBS_CAPTIONHCENTER,
-                 20, 20, 120, 100, 9, u"Tray");
+  HWND c =
+      child(IDS_BITMAP_CLASS, MBS_BOTTOM | MBS_HCENTER | MBS_CAPTIONBOTTOM | MBS_CAPTIONHCENTER, 20,
+            20, 120, 100, 9, u"Tray");
   SendMessageW(c, MBM_SETBITMAP, 0, reinterpret_cast<LPARAM>(MakePicture(100, 60, 40, 20)));
   // The picture's bottom row is above the caption.
   EXPECT_NE(Pixel(c, 20, 99), kRed);

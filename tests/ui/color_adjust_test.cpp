@@ -18,15 +18,15 @@ TEST(ColorAdjust, BrightnessAndContrastPerChannel) {
     int16_t brightness, contrast;
     BYTE in, out;
   } cases[] = {
-      {0, 0, 77, 77},       // gain 100, offset 0
-      {0, 64, 128, 128},    // gain 200, offset -12800
-      {0, 64, 192, 255},    // (38400 - 12800) / 100 = 256, clamped
-      {0, 64, 60, 0},       // below zero, clamped
-      {40, 0, 100, 140},    // offset 4000
-      {0, -64, 200, 164},   // gain 50, offset 6400: (10000 + 6400) / 100
-      {0, 128, 10, 128},    // gain 0, offset 12800
-      {0, 300, 10, 128},    // clamped to 128
-      {-500, 0, 200, 0},    // brightness clamped to -255
+      {0, 0, 77, 77},      // gain 100, offset 0
+      {0, 64, 128, 128},   // gain 200, offset -12800
+      {0, 64, 192, 255},   // (38400 - 12800) / 100 = 256, clamped
+      {0, 64, 60, 0},      // below zero, clamped
+      {40, 0, 100, 140},   // offset 4000
+      {0, -64, 200, 164},  // gain 50, offset 6400: (10000 + 6400) / 100
+      {0, 128, 10, 128},   // gain 0, offset 12800
+      {0, 300, 10, 128},   // clamped to 128
+      {-500, 0, 200, 0},   // brightness clamped to -255
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.brightness << "/" << k.contrast << " " << int(k.in));

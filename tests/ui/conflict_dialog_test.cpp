@@ -81,10 +81,10 @@ class ConflictDialogTest : public UiDialogTest {
       RECT pr{};
       if (picture) GetClientRect(picture, &pr);
       // Pixel (10, 25) of the 32 x 32 sign, which the control centres: inside the triangle.
-      pictureMiddle_ =
-          picture ? Pixel(picture, (pr.right - 32) / 2 + 10, (pr.bottom - 32) / 2 + 25) : CLR_INVALID;
-      pictureCorner_ = picture ? Pixel(picture, (pr.right - 32) / 2 + 1, (pr.bottom - 32) / 2 + 1)
+      pictureMiddle_ = picture ? Pixel(picture, (pr.right - 32) / 2 + 10, (pr.bottom - 32) / 2 + 25)
                                : CLR_INVALID;
+      pictureCorner_ =
+          picture ? Pixel(picture, (pr.right - 32) / 2 + 1, (pr.bottom - 32) / 2 + 1) : CLR_INVALID;
       controls_ = ControlRects(dlg);
       GetClientRect(dlg, &client_);
       title_ = std::u16string(128, u'\0');
@@ -181,14 +181,22 @@ TEST_F(ConflictDialogTest, RowsAndWhatOkChanges) {
     std::vector<UINT> settings;  // the rows' setting names
   };
   const Case cases[] = {
-      {"duplex turned on a one-sided paper", VLCF_DUPLEX_PAPER,
-       MakeLastChange(VL_CHANGE_DUPLEX, 2), {9204}},
-      {"poster with stapling, poster chosen", VLCF_POSTER_FINISH,
-       MakeLastChange(VL_CHANGE_POSTER, 2), {9213}},
-      {"media refused by the bin and the tray", VLCF_BIN_MEDIA | VLCF_MEDIA_SOURCE,
-       MakeLastChange(VL_CHANGE_MEDIA, 3), {9205, 9208}},
-      {"stacker needed for staples", VLCF_BIN_FINISH | VLCF_FEED_DIRECTION,
-       MakeLastChange(VL_CHANGE_FINISHING, 1), {9208, 9212}},
+      {"duplex turned on a one-sided paper",
+       VLCF_DUPLEX_PAPER,
+       MakeLastChange(VL_CHANGE_DUPLEX, 2),
+       {9204}},
+      {"poster with stapling, poster chosen",
+       VLCF_POSTER_FINISH,
+       MakeLastChange(VL_CHANGE_POSTER, 2),
+       {9213}},
+      {"media refused by the bin and the tray",
+       VLCF_BIN_MEDIA | VLCF_MEDIA_SOURCE,
+       MakeLastChange(VL_CHANGE_MEDIA, 3),
+       {9205, 9208}},
+      {"stacker needed for staples",
+       VLCF_BIN_FINISH | VLCF_FEED_DIRECTION,
+       MakeLastChange(VL_CHANGE_FINISHING, 1),
+       {9208, 9212}},
   };
   for (const Case& c : cases) {
     Reset();
@@ -206,9 +214,9 @@ TEST_F(ConflictDialogTest, RowsAndWhatOkChanges) {
 
 TEST_F(ConflictDialogTest, OkAppliesCancelRestores) {
   const VLDEVMODE before = dm_;
-  EXPECT_EQ(Run(VLCF_DUPLEX_PAPER | VLCF_POSTER_FINISH, MakeLastChange(VL_CHANGE_POSTER, 2),
-                IDCANCEL),
-            IDCANCEL);
+  EXPECT_EQ(
+      Run(VLCF_DUPLEX_PAPER | VLCF_POSTER_FINISH, MakeLastChange(VL_CHANGE_POSTER, 2), IDCANCEL),
+      IDCANCEL);
   EXPECT_EQ(std::memcmp(&before, &dm_, sizeof dm_), 0);
   ASSERT_EQ(rows_.size(), 3u);  // paper, duplex, finishing
 

@@ -40,91 +40,204 @@ const MaskCase kMaskCases[] = {
     {"automatic tray takes paper and media that name it",
      [](ConflictFacts& f) { f.paperCaps = f.mediaCaps = 0x80 | 0x10000; }, 0},
     {"duplex on a one-sided paper",
-     [](ConflictFacts& f) { f.paperCaps &= ~0x100u; f.duplex = 2; }, VLCF_DUPLEX_PAPER},
+     [](ConflictFacts& f) {
+       f.paperCaps &= ~0x100u;
+       f.duplex = 2;
+     },
+     VLCF_DUPLEX_PAPER},
     {"duplex on a one-sided media",
-     [](ConflictFacts& f) { f.mediaCaps &= ~0x100u; f.duplex = 3; }, VLCF_DUPLEX_MEDIA},
-    {"duplex off ignores one-sided paper",
-     [](ConflictFacts& f) { f.paperCaps &= ~0x100u; }, 0},
+     [](ConflictFacts& f) {
+       f.mediaCaps &= ~0x100u;
+       f.duplex = 3;
+     },
+     VLCF_DUPLEX_MEDIA},
+    {"duplex off ignores one-sided paper", [](ConflictFacts& f) { f.paperCaps &= ~0x100u; }, 0},
     {"duplex media 9 from the front tray without tray duplex",
-     [](ConflictFacts& f) { f.media = 9; f.source = 4; f.duplex = 2; },
+     [](ConflictFacts& f) {
+       f.media = 9;
+       f.source = 4;
+       f.duplex = 2;
+     },
      VLCF_DUPLEX_MEDIA | VLCF_DUPLEX_SOURCE},
     {"duplex media 9 from the front tray with tray duplex",
-     [](ConflictFacts& f) { f.media = 9; f.source = 257; f.duplex = 2; f.modelFlags = PI_MPT_DUPLEX; },
+     [](ConflictFacts& f) {
+       f.media = 9;
+       f.source = 257;
+       f.duplex = 2;
+       f.modelFlags = PI_MPT_DUPLEX;
+     },
      VLCF_DUPLEX_MEDIA},
-    {"booklet on a custom paper", [](ConflictFacts& f) { f.layout = 1; f.customPaper = true; },
+    {"booklet on a custom paper",
+     [](ConflictFacts& f) {
+       f.layout = 1;
+       f.customPaper = true;
+     },
      VLCF_BOOKLET_PAPER},
     {"booklet on one-sided media with finishing",
-     [](ConflictFacts& f) { f.layout = 1; f.mediaCaps &= ~0x100u; f.finishing = 0x1; },
+     [](ConflictFacts& f) {
+       f.layout = 1;
+       f.mediaCaps &= ~0x100u;
+       f.finishing = 0x1;
+     },
      VLCF_BOOKLET_MEDIA | VLCF_BOOKLET_FINISH},
-    {"booklet from the front tray", [](ConflictFacts& f) { f.layout = 1; f.source = 4; },
+    {"booklet from the front tray",
+     [](ConflictFacts& f) {
+       f.layout = 1;
+       f.source = 4;
+     },
      VLCF_BOOKLET_MPT},
     {"poster on a custom paper with finishing",
-     [](ConflictFacts& f) { f.layout = 2; f.customPaper = true; f.finishing = 0x2000000; },
+     [](ConflictFacts& f) {
+       f.layout = 2;
+       f.customPaper = true;
+       f.finishing = 0x2000000;
+     },
      VLCF_POSTER_PAPER | VLCF_POSTER_FINISH},
     {"bin 0 refused by paper and media",
-     [](ConflictFacts& f) { f.bin = 0; f.paperCaps &= ~0x20000u; f.mediaCaps &= ~0x20000u; },
+     [](ConflictFacts& f) {
+       f.bin = 0;
+       f.paperCaps &= ~0x20000u;
+       f.mediaCaps &= ~0x20000u;
+     },
      VLCF_BIN_PAPER | VLCF_BIN_MEDIA},
     {"bin 0 with staple-capable paper and media passes with the stacker note",
      [](ConflictFacts& f) {
-       f.bin = 0; f.finishing = 0x1; f.paperCaps &= ~0x20000u; f.mediaCaps &= ~0x20000u;
+       f.bin = 0;
+       f.finishing = 0x1;
+       f.paperCaps &= ~0x20000u;
+       f.mediaCaps &= ~0x20000u;
      },
      VLCF_BIN_FINISH},
     {"bin 0 with a finishing kind the paper lacks",
-     [](ConflictFacts& f) { f.bin = 0; f.finishing = 0x200000; f.paperCaps &= ~0x4000000u; },
+     [](ConflictFacts& f) {
+       f.bin = 0;
+       f.finishing = 0x200000;
+       f.paperCaps &= ~0x4000000u;
+     },
      VLCF_FINISH_KIND},
     {"bin 0 with an unknown finishing and a finisher that offers nothing",
-     [](ConflictFacts& f) { f.bin = 0; f.finishing = 0x4; },
+     [](ConflictFacts& f) {
+       f.bin = 0;
+       f.finishing = 0x4;
+     },
      VLCF_FINISH_PAPER | VLCF_FINISH_MEDIA},
     {"bin 1 refused by the media", [](ConflictFacts& f) { f.mediaCaps &= ~0x10000u; },
      VLCF_BIN_MEDIA},
     {"bin 17 on a paper without it, media fit for bin 0",
-     [](ConflictFacts& f) { f.bin = 17; f.paperCaps &= ~0x40000u; }, VLCF_BIN_UNAVAILABLE},
+     [](ConflictFacts& f) {
+       f.bin = 17;
+       f.paperCaps &= ~0x40000u;
+     },
+     VLCF_BIN_UNAVAILABLE},
     {"bin 17 on a paper without it, media not fit for bin 0",
-     [](ConflictFacts& f) { f.bin = 17; f.paperCaps &= ~0x40000u; f.mediaCaps &= ~0x20000u; },
+     [](ConflictFacts& f) {
+       f.bin = 17;
+       f.paperCaps &= ~0x40000u;
+       f.mediaCaps &= ~0x20000u;
+     },
      VLCF_BIN_UNAVAILABLE | VLCF_BIN_MEDIA},
-    {"bin 17 with staples", [](ConflictFacts& f) { f.bin = 17; f.finishing = 0x10001; },
+    {"bin 17 with staples",
+     [](ConflictFacts& f) {
+       f.bin = 17;
+       f.finishing = 0x10001;
+     },
      VLCF_BIN_FINISH},
-    {"bin 18 with media that lacks it", [](ConflictFacts& f) { f.bin = 18; f.mediaCaps &= ~0x80000u; },
+    {"bin 18 with media that lacks it",
+     [](ConflictFacts& f) {
+       f.bin = 18;
+       f.mediaCaps &= ~0x80000u;
+     },
      VLCF_BIN_MEDIA},
     {"bin 18 from the front tray, finisher feeding the same way",
-     [](ConflictFacts& f) { f.bin = 18; f.source = 4; f.modelFlags = PI_MPT_DUPLEX; },
+     [](ConflictFacts& f) {
+       f.bin = 18;
+       f.source = 4;
+       f.modelFlags = PI_MPT_DUPLEX;
+     },
      VLCF_STACKER_MPT},
     {"bin 18 on a paper for bin 17 only",
-     [](ConflictFacts& f) { f.bin = 18; f.paperCaps &= ~0x80000u; }, VLCF_BIN_PAPER},
-    {"bin 18 with an unlisted finishing", [](ConflictFacts& f) { f.bin = 18; f.finishing = 0x4; },
+     [](ConflictFacts& f) {
+       f.bin = 18;
+       f.paperCaps &= ~0x80000u;
+     },
+     VLCF_BIN_PAPER},
+    {"bin 18 with an unlisted finishing",
+     [](ConflictFacts& f) {
+       f.bin = 18;
+       f.finishing = 0x4;
+     },
      VLCF_BIN_FINISH},
     {"a bin the printer lacks", [](ConflictFacts& f) { f.bin = 5; },
      VLCF_BIN_PAPER | VLCF_BIN_MEDIA},
     {"bin refused on a finisher model's paper 266",
      [](ConflictFacts& f) {
-       f.mediaCaps &= ~0x10000u; f.paperId = 266; f.installed = 1;
+       f.mediaCaps &= ~0x10000u;
+       f.paperId = 266;
+       f.installed = 1;
        f.lastChange = MakeLastChange(VL_CHANGE_MEDIA, 2);
      },
      VLCF_BIN_MEDIA | VLCF_BIN_UNAVAILABLE},
     {"tray 2 does not feed the paper or the media",
-     [](ConflictFacts& f) { f.source = 259; f.paperCaps &= ~0x2u; f.mediaCaps &= ~0x2u; },
+     [](ConflictFacts& f) {
+       f.source = 259;
+       f.paperCaps &= ~0x2u;
+       f.mediaCaps &= ~0x2u;
+     },
      VLCF_PAPER_SOURCE | VLCF_MEDIA_SOURCE},
     {"an unknown source feeds nothing", [](ConflictFacts& f) { f.source = 600; },
      VLCF_PAPER_SOURCE | VLCF_MEDIA_SOURCE},
-    {"tray 1 size limits exceeded", [](ConflictFacts& f) { f.source = 1; f.sizeFits = false; },
+    {"tray 1 size limits exceeded",
+     [](ConflictFacts& f) {
+       f.source = 1;
+       f.sizeFits = false;
+     },
      VLCF_PAPER_SOURCE},
     {"automatic tray has no size limits", [](ConflictFacts& f) { f.sizeFits = false; }, 0},
     {"paper type 514 to bin 0 on an A3 model",
-     [](ConflictFacts& f) { f.source = 514; f.bin = 0; f.modelFlags = PI_A3PRINTER; },
+     [](ConflictFacts& f) {
+       f.source = 514;
+       f.bin = 0;
+       f.modelFlags = PI_A3PRINTER;
+     },
      VLCF_A3_SOURCE_BIN},
-    {"paper type 520 two-sided", [](ConflictFacts& f) { f.source = 520; f.duplex = 2; },
+    {"paper type 520 two-sided",
+     [](ConflictFacts& f) {
+       f.source = 520;
+       f.duplex = 2;
+     },
      VLCF_DUPLEX_SOURCE},
     {"paper type 512 takes media 3 whatever the media word",
-     [](ConflictFacts& f) { f.source = 512; f.media = 3; f.mediaCaps = 0x100 | 0x10000; }, 0},
-    {"paper type 512 refuses media 7", [](ConflictFacts& f) { f.source = 512; f.media = 7; },
+     [](ConflictFacts& f) {
+       f.source = 512;
+       f.media = 3;
+       f.mediaCaps = 0x100 | 0x10000;
+     },
+     0},
+    {"paper type 512 refuses media 7",
+     [](ConflictFacts& f) {
+       f.source = 512;
+       f.media = 7;
+     },
      VLCF_MEDIA_SOURCE},
-    {"paper type source with an envelope", [](ConflictFacts& f) { f.source = 513; f.paperId = 20; },
+    {"paper type source with an envelope",
+     [](ConflictFacts& f) {
+       f.source = 513;
+       f.paperId = 20;
+     },
      VLCF_PAPER_SOURCE},
     {"front tray stapling Letter against the finisher's feed",
-     [](ConflictFacts& f) { f.source = 4; f.paperId = 1; f.finishing = 0x1; }, VLCF_FEED_DIRECTION},
+     [](ConflictFacts& f) {
+       f.source = 4;
+       f.paperId = 1;
+       f.finishing = 0x1;
+     },
+     VLCF_FEED_DIRECTION},
     {"front tray stapling Letter with a finisher fed the other way",
      [](ConflictFacts& f) {
-       f.source = 4; f.paperId = 1; f.finishing = 0x1; f.finisherCaps = 0x2;
+       f.source = 4;
+       f.paperId = 1;
+       f.finishing = 0x1;
+       f.finisherCaps = 0x2;
      },
      0},
 };
@@ -158,8 +271,8 @@ const ActionCase kActionCases[] = {
      MakeLastChange(VL_CHANGE_POSTER, 2), 7, VLCA_FINISH_OFF},
     {"booklet on a one-sided paper, booklet chosen", VLCF_BOOKLET_PAPER,
      MakeLastChange(VL_CHANGE_LAYOUT, 1), 7, VLCA_FIT_DUPLEX},
-    {"stacker needed for staples: bin 18", VLCF_BIN_FINISH,
-     MakeLastChange(VL_CHANGE_FINISHING, 1), 7, VLCA_BIN18},
+    {"stacker needed for staples: bin 18", VLCF_BIN_FINISH, MakeLastChange(VL_CHANGE_FINISHING, 1),
+     7, VLCA_BIN18},
     {"stacker needed after a bin change: finishing off", VLCF_BIN_FINISH,
      MakeLastChange(VL_CHANGE_BIN, 0), 7, VLCA_FINISH_OFF},
     {"feed direction after a source change", VLCF_FEED_DIRECTION,
@@ -201,11 +314,11 @@ struct TrayCase {
 
 TEST(TraySizeLimits, Bounds) {
   const TrayCase cases[] = {
-      {0, 7, 1000, 1480, TRUE},    {0, 7, 999, 1480, FALSE},   {2, 1, 2160, 3560, TRUE},
-      {2, 1, 2161, 3560, FALSE},   {1, 259, 3280, 4570, TRUE}, {1, 259, 3280, 4571, FALSE},
-      {16, 1, 2200, 2970, FALSE},  {16, 1, 2159, 3556, TRUE},  {17, 259, 1479, 2970, FALSE},
-      {18, 7, 100, 100, TRUE},     {32, 258, 900, 2970, TRUE}, {32, 258, 900, 2971, FALSE},
-      {32, 1, 1049, 2000, FALSE},  {53, 1, 10, 10, TRUE},
+      {0, 7, 1000, 1480, TRUE},   {0, 7, 999, 1480, FALSE},   {2, 1, 2160, 3560, TRUE},
+      {2, 1, 2161, 3560, FALSE},  {1, 259, 3280, 4570, TRUE}, {1, 259, 3280, 4571, FALSE},
+      {16, 1, 2200, 2970, FALSE}, {16, 1, 2159, 3556, TRUE},  {17, 259, 1479, 2970, FALSE},
+      {18, 7, 100, 100, TRUE},    {32, 258, 900, 2970, TRUE}, {32, 258, 900, 2971, FALSE},
+      {32, 1, 1049, 2000, FALSE}, {53, 1, 10, 10, TRUE},
   };
   for (const TrayCase& c : cases)
     EXPECT_EQ(CheckTraySizeLimits(c.model, c.source, c.width, c.length), c.fits)

@@ -78,8 +78,9 @@ class ControlsTest : public MachineRootTest {
   static HINSTANCE instance() { return reinterpret_cast<HINSTANCE>(uintptr_t(0x5150000)); }
 
   HWND child(UINT classId, DWORD style, int x, int y, int w, int h, int id, LPCWSTR text = u"") {
-    return CreateWindowExW(0, ControlClassName(classId), text, WS_CHILD | WS_VISIBLE | style, x, y, w,
-                           h, parent_, reinterpret_cast<HMENU>(intptr_t(id)), instance(), nullptr);
+    return CreateWindowExW(0, ControlClassName(classId), text, WS_CHILD | WS_VISIBLE | style, x, y,
+                           w, h, parent_, reinterpret_cast<HMENU>(intptr_t(id)), instance(),
+                           nullptr);
   }
   // Paints what is pending and reads a pixel of a window's client area.
   static COLORREF Pixel(HWND hwnd, LONG x, LONG y) {

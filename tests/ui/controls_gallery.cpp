@@ -116,7 +116,8 @@ TEST_F(Gallery, BookletsAndPosters) {
     SendMessageW(c, LPM_SETPOSTEROVERLAP, 1, 0);
     SendMessageW(c, LPM_SETOVERLAPWIDTH, 100, 0);
     SendMessageW(c, LPM_UPDATE, 1, 0);
-    Snap(c, "poster_" + std::to_string(code == 4 ? 2 : 3) + "x" + std::to_string(code == 4 ? 2 : 3) + ".png");
+    Snap(c, "poster_" + std::to_string(code == 4 ? 2 : 3) + "x" +
+                std::to_string(code == 4 ? 2 : 3) + ".png");
   }
 }
 

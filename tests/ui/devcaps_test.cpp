@@ -1,9 +1,9 @@
 // The capability query and the DEVMODE conversion through the spooler's
 // calls, checked against the shipped model files read here on their own:
 // the paper order of each model's INI and the common paper table.
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,8 +71,8 @@ TEST_F(DeviceCaps, EveryIndexAgainstEachShippedModel) {
     const char* ini;
     int ppm;
     bool duplexUnit;
-  } models[] = {{kC35, "VLC35.INI", 35, true}, {kC22, "VLC22.INI", 22, false},
-                {kM18, "VLM18.INI", 18, true}};
+  } models[] = {
+      {kC35, "VLC35.INI", 35, true}, {kC22, "VLC22.INI", 22, false}, {kM18, "VLM18.INI", 18, true}};
   for (const Model& m : models) {
     SCOPED_TRACE(wstr::ToUtf8(m.name));
     HANDLE h = AddModelPrinter(m.name, m.name);
@@ -161,7 +161,8 @@ TEST_F(DeviceCaps, SystemVersionsAndInstalledOptionsChangeTheirAnswers) {
                               sizeof v),
               DWORD(ERROR_SUCCESS));
   };
-  for (const char16_t* name : {u"DeviceOption", u"SourceOption", u"EnvDocContents", u"EnvWarningDisplay"})
+  for (const char16_t* name :
+       {u"DeviceOption", u"SourceOption", u"EnvDocContents", u"EnvWarningDisplay"})
     setOption(name, 0);
   setOption(u"SourceOption", 0x0002);
   setOption(u"DeviceOption", VLOPT_FINISHER | VLOPT_DUPLEX);
@@ -169,7 +170,8 @@ TEST_F(DeviceCaps, SystemVersionsAndInstalledOptionsChangeTheirAnswers) {
   std::vector<WORD> ids(static_cast<size_t>(bins));
   Caps(u"C35", DC_BINS, ids.data());
   EXPECT_EQ(ids[0], 7);
-  for (WORD absent : {258, 261, 262}) EXPECT_EQ(std::count(ids.begin(), ids.end(), absent), 0) << absent;
+  for (WORD absent : {258, 261, 262})
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), absent), 0) << absent;
   EXPECT_EQ(std::count(ids.begin(), ids.end(), WORD(7)), 1);
   EXPECT_EQ(Caps(u"C35", DC_BINNAMES), bins);
   EXPECT_EQ(Caps(u"C35", DC_DUPLEX), 1);

@@ -3,6 +3,9 @@
 // options of the network extension's "Installed" bits, from hand-worked values.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "model/devmode.h"
 #include "model/records.h"
 #include "platform/gdi/dib_reader.h"
@@ -11,9 +14,6 @@
 #include "ui/device/optionsfile.h"
 #include "ui/device/traycount.h"
 #include "ui/websupport/webaddress.h"
-
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST(DependentOptions, RemovingTheDuplexUnitTheDiskAndTheFinisher) {
 TEST(DependentOptions, AddingTheFinisherMovesBinOneAndFixesTheTrayCount) {
   Settings s;
   s.dm.ex.OutputBin = 1;
-  s.dm.ex.SouceOption = 0x104;  // five trays and the extra tray
+  s.dm.ex.SouceOption = 0x104;    // five trays and the extra tray
   s.info.wFinisherType = 0x0F00;  // 1-4 trays with the finisher
   s.dm.ex.installedOptions = VLOPT_FINISHER | VLOPT_DUPLEX;
   FixDependentOptions(VLOPT_DUPLEX, kFive, &s.dm, &s.info);
@@ -115,7 +115,7 @@ TEST(InstalledBits, TheExtensionsMaskBecomesTheInstalledOptions) {
   ApplyInstalledOptions(0x17, trays, &dm);
   EXPECT_EQ(dm.ex.SouceOption, 0x103);
   EXPECT_EQ(dm.ex.installedOptions, VLOPT_JOBSPOOL);  // no duplex unit reported
-  ApplyInstalledOptions(0xE5, trays, &dm);  // trays 0x1 and 0x4: the run stops at 0x2
+  ApplyInstalledOptions(0xE5, trays, &dm);            // trays 0x1 and 0x4: the run stops at 0x2
   EXPECT_EQ(dm.ex.SouceOption, 0x1);
   EXPECT_EQ(dm.ex.installedOptions, VLOPT_JOBSPOOL | VLOPT_HDD | VLOPT_FINISHER | VLOPT_DUPLEX);
   // Without optional trays the count stays; without a duplex model the unit too.
@@ -179,8 +179,8 @@ TEST(WebSupportAddress, OnlyHttpAndHttpsAddressesAreOpened) {
   EXPECT_TRUE(IsWebAddress(u"HTTP://support.vyr.example"));
   for (const char16_t* bad :
        {u"", u"https://", u"file:///C:/WINDOWS/system32/cmd.exe", u"C:\\WINDOWS\\notepad.exe",
-        u"cmd.exe", u"https:///etc/passwd", u"https://a.example/ \"-x\"", u"mailto:help@vyr.example",
-        u"javascript:alert(1)", u"https://a.example/\tx"})
+        u"cmd.exe", u"https:///etc/passwd", u"https://a.example/ \"-x\"",
+        u"mailto:help@vyr.example", u"javascript:alert(1)", u"https://a.example/\tx"})
     EXPECT_FALSE(IsWebAddress(bad)) << wstr::ToUtf8(bad);
 }
 

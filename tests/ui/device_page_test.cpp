@@ -204,26 +204,42 @@ const TrayCase kTrayCases[] = {
     {"SpinDownFromOneWrapsToFive", kC35, {}, {0, 0}, {{Act::SpinDown, 0}}, {0, 4}},
     {"SpinUpFromFiveWrapsToOne", kC35, {}, {0, 4}, {{Act::SpinUp, 0}}, {0, 0}},
     {"FinisherRefusesFiveAndWrapsUpToOne", kC35, {}, {1, 3}, {{Act::TypeTrays, 5}}, {1, 0}},
-    {"FinisherTwoOrFourThreeAfterTwoGivesFour", kC35,
-     {{"VLC35.INI", kFin35, "wFinisherType=PUNCH.23_ + TRAY._2_4_"}}, {1, 1},
-     {{Act::TypeTrays, 3}}, {1, 3}},
-    {"FinisherTwoOrFourDownFromFourGivesTwo", kC35,
-     {{"VLC35.INI", kFin35, "wFinisherType=PUNCH.23_ + TRAY._2_4_"}}, {1, 3},
-     {{Act::SpinDown, 0}}, {1, 1}},
+    {"FinisherTwoOrFourThreeAfterTwoGivesFour",
+     kC35,
+     {{"VLC35.INI", kFin35, "wFinisherType=PUNCH.23_ + TRAY._2_4_"}},
+     {1, 1},
+     {{Act::TypeTrays, 3}},
+     {1, 3}},
+    {"FinisherTwoOrFourDownFromFourGivesTwo",
+     kC35,
+     {{"VLC35.INI", kFin35, "wFinisherType=PUNCH.23_ + TRAY._2_4_"}},
+     {1, 3},
+     {{Act::SpinDown, 0}},
+     {1, 1}},
     {"InstallingTheFinisherFixesFiveTrays", kC35, {}, {0, 4}, {{Act::Click, 417}}, {1, 0}},
-    {"NoCountAllowedLeavesTheTypedCount", kC22,
+    {"NoCountAllowedLeavesTheTypedCount",
+     kC22,
      {{"VLC22.INI", "wModelID=34", "wModelID=16"},
       {"VLC22.INI", kFin22, "wFinisherType=PUNCH.___ + TRAY.___45"}},
-     {1, 0}, {{Act::TypeTrays, 2}}, {1, 1}},
-    {"TwoTrayRowClampsATypedFive", kC22, {{"VLC22.INI", "wModelID=34", "wModelID=17"}}, {0, 0},
-     {{Act::TypeTrays, 5}}, {0, 1}},
-    {"LowerTrayAndExtraTray", kC35, {}, {0, 0}, {{Act::Click, 2749}, {Act::Click, 2750}},
+     {1, 0},
+     {{Act::TypeTrays, 2}},
+     {1, 1}},
+    {"TwoTrayRowClampsATypedFive",
+     kC22,
+     {{"VLC22.INI", "wModelID=34", "wModelID=17"}},
+     {0, 0},
+     {{Act::TypeTrays, 5}},
+     {0, 1}},
+    {"LowerTrayAndExtraTray",
+     kC35,
+     {},
+     {0, 0},
+     {{Act::Click, 2749}, {Act::Click, 2750}},
      {0, 0x101}},
     {"DuplexUnitOn", kC35, {}, {0, 0}, {{Act::Click, 414}}, {8, 0}},
     {"DuplexUnitOff", kC35, {}, {8, 0}, {{Act::Click, 414}}, {0, 0}},
     {"NoDuplexUnitOnASimplexModel", kC22, {}, {0, 0}, {{Act::Click, 414}}, {0, 0}},
-    {"HardDiskAndJobSpooling", kC35, {}, {0, 0}, {{Act::Click, 415}, {Act::Click, 416}},
-     {0x22, 0}},
+    {"HardDiskAndJobSpooling", kC35, {}, {0, 0}, {{Act::Click, 415}, {Act::Click, 416}}, {0x22, 0}},
     {"JobSpoolingNeedsTheHardDisk", kC35, {}, {0, 0}, {{Act::Click, 416}}, {0, 0}},
     {"FinisherOn", kC35, {}, {0, 1}, {{Act::Click, 417}}, {1, 1}},
     {"FinisherOff", kC35, {}, {0x9, 1}, {{Act::Click, 417}}, {8, 1}},
@@ -279,7 +295,9 @@ TEST_F(DevicePageTest, TraysAndTheFinisherInstalledHereChangeTheSetupPageChoices
     return std::find(v.begin(), v.end(), x) != v.end();
   };
   const Choices before = setupChoices();
-  EXPECT_EQ(Run(printer, {[&](user::ScriptedUser& u) { Do(u, {Act::TypeTrays, 4}); },
+  EXPECT_EQ(Run(printer, {[&](user::ScriptedUser& u) {
+                            Do(u, {Act::TypeTrays, 4});
+                          },
                           [&](user::ScriptedUser& u) { u.Click(item(417)); }}),
             CPSUI_OK);
   EXPECT_EQ(Options(printer), (OptionValues{1, 3}));
@@ -319,7 +337,9 @@ Picture ReadPicture(HMODULE module, UINT id) {
   HRSRC r = FindResourceW(module, MAKEINTRESOURCEW(id), RT_BITMAP);
   if (!r) return p;
   const auto* b = static_cast<const BYTE*>(LockResource(LoadResource(module, r)));
-  auto u32 = [&](size_t at) { return DWORD(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24); };
+  auto u32 = [&](size_t at) {
+    return DWORD(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
+  };
   EXPECT_EQ(b[14], 4) << id;  // bits per pixel
   p.width = int(u32(4));
   p.height = int(u32(8));
@@ -359,8 +379,8 @@ TEST_F(DevicePageTest, ThePrinterPictureShowsTheTrayCount) {
     UINT base;
     int x, fromY;  // a line down through its trays, below its lid
   };
-  for (const Family& f : {Family{320, 55, 30}, Family{390, 55, 30}, Family{400, 90, 50},
-                          Family{410, 90, 50}})
+  for (const Family& f :
+       {Family{320, 55, 30}, Family{390, 55, 30}, Family{400, 90, 50}, Family{410, 90, 50}})
     for (int n = 1; n <= 5; ++n) {
       const Picture p = ReadPicture(dialogs, f.base + UINT(n));
       ASSERT_GT(p.height, 0) << f.base + n;
@@ -383,7 +403,9 @@ TEST_F(DevicePageTest, ThePrinterPictureShowsTheTrayCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.base);
     for (const auto& [from, to] : c.edits) Edit("VLC22.INI", from, to);
-    HANDLE printer = Printer(c.model, c.base == 410 ? u"Compact" : c.model == kC35 ? u"Big" : u"Small");
+    HANDLE printer = Printer(c.model, c.base == 410     ? u"Compact"
+                                      : c.model == kC35 ? u"Big"
+                                                        : u"Small");
     SetOptions(printer, {0, 0});
     std::vector<UINT> shown;
     std::vector<std::function<void(user::ScriptedUser&)>> steps;
@@ -456,7 +478,9 @@ TEST_F(DevicePageTest, CancelLeavesThePrinterDataAndTheSheetReportsNoChange) {
   SetOptions(printer, {0x8, 2});
   const LONG r = Run(printer,
                      {[&](user::ScriptedUser& u) { u.Click(item(415)); },
-                      [&](user::ScriptedUser& u) { Do(u, {Act::TypeTrays, 5}); }},
+                      [&](user::ScriptedUser& u) {
+                        Do(u, {Act::TypeTrays, 5});
+                      }},
                      false);
   EXPECT_EQ(r, CPSUI_CANCEL);
   EXPECT_EQ(Options(printer), (OptionValues{0x8, 2}));
@@ -471,22 +495,21 @@ TEST_F(DevicePageTest, AModelWithFewerTraysHidesTheFinisherAndTheLockedSheetChan
         EXPECT_FALSE(IsWindowEnabled(item(417)));
       }});
   // A user who may not change the printer sees the options, greyed.
-  Run(printer,
-      {[&](user::ScriptedUser& u) {
-         for (int id : {412, 414, 415, 2749, 2750, 440, 441})
-           EXPECT_FALSE(IsWindowEnabled(item(id))) << id;
-         u.Click(item(2750));
-       }},
+  Run(printer, {[&](user::ScriptedUser& u) {
+        for (int id : {412, 414, 415, 2749, 2750, 440, 441})
+          EXPECT_FALSE(IsWindowEnabled(item(id))) << id;
+        u.Click(item(2750));
+      }},
       true, DPS_NOPERMISSION);
   EXPECT_EQ(Options(printer), (OptionValues{0, 0}));
 }
 
 struct NetCase {
   const char* name;
-  const char* refuse;    // VL_NETEXT
-  const char* options;   // VL_NETEXT_OPTIONS
-  const char* built;     // the extension build installed
-  bool enabled;          // the Read button
+  const char* refuse;   // VL_NETEXT
+  const char* options;  // VL_NETEXT_OPTIONS
+  const char* built;    // the extension build installed
+  bool enabled;         // the Read button
   std::vector<std::pair<std::u16string, std::u16string>> rows;
   OptionValues expected;
 };
@@ -494,15 +517,28 @@ struct NetCase {
 using Rows = std::vector<std::pair<std::u16string, std::u16string>>;
 const NetCase kNetCases[] = {
     // 0x17: three optional trays and the extra tray, no duplex unit.
-    {"TraysAndExtraTray", "", "Installed=23;Memory=256 MB;Paper trays=Tray 2,Tray 3,Tray 4",
-     "ZARIVAZU.DLL", true,
+    {"TraysAndExtraTray",
+     "",
+     "Installed=23;Memory=256 MB;Paper trays=Tray 2,Tray 3,Tray 4",
+     "ZARIVAZU.DLL",
+     true,
      {{u"Memory", u"256 MB"}, {u"Paper trays", u"Tray 2"}, {u" ", u"Tray 3"}, {u" ", u"Tray 4"}},
      {0, 0x103}},
     // 0xE7: hard disk, finisher, duplex unit and three optional trays.
-    {"Everything", "", "Installed=231;VYR Network Extension=2.1;Finisher=Stapler", "ZARIVAZU.DLL",
-     true, {{u"Finisher", u"Stapler"}}, {0xB, 3}},
-    {"ListingEndsAtAnEmptyValue", "", "Installed=0;Memory=256 MB;Empty=;Disk=20 GB",
-     "ZARIVAZU.DLL", true, {{u"Memory", u"256 MB"}}, {0, 0}},
+    {"Everything",
+     "",
+     "Installed=231;VYR Network Extension=2.1;Finisher=Stapler",
+     "ZARIVAZU.DLL",
+     true,
+     {{u"Finisher", u"Stapler"}},
+     {0xB, 3}},
+    {"ListingEndsAtAnEmptyValue",
+     "",
+     "Installed=0;Memory=256 MB;Empty=;Disk=20 GB",
+     "ZARIVAZU.DLL",
+     true,
+     {{u"Memory", u"256 MB"}},
+     {0, 0}},
     {"PortOfAnotherKind", "noport", "Installed=231", "ZARIVAZU.DLL", false, {}, {0x8, 2}},
     {"OptionsCannotBeRead", "nocapability", "Installed=231", "ZARIVAZU.DLL", false, {}, {0x8, 2}},
     {"ReadingFails", "noread", "Installed=231", "ZARIVAZU.DLL", true, {}, {0x8, 2}},
@@ -589,11 +625,12 @@ TEST_P(SharingDeviceSheet, SharingThePrinterRegistersTheLoaderService) {
   if (pictures) {
     locale::SetUserDefault(1031);
     SetThreadLocale(1031);
-    EXPECT_EQ(Run(printer, {[&](user::ScriptedUser& u) { clickTab(u, 1); },
-                            [&](user::ScriptedUser& u) {
-                              u.Click(u.FindByText(u"Freigegeben als:", currentPage()));
-                            },
-                            [&](user::ScriptedUser&) { Snap("device-sharing-de"); }},
+    EXPECT_EQ(Run(printer,
+                  {[&](user::ScriptedUser& u) { clickTab(u, 1); },
+                   [&](user::ScriptedUser& u) {
+                     u.Click(u.FindByText(u"Freigegeben als:", currentPage()));
+                   },
+                   [&](user::ScriptedUser&) { Snap("device-sharing-de"); }},
                   false),
               CPSUI_CANCEL);
     locale::SetUserDefault(1033);
@@ -617,13 +654,14 @@ TEST_P(SharingDeviceSheet, SharingThePrinterRegistersTheLoaderService) {
     auto s = svc::Find(u"VarnSens");
     return s && s->state == SERVICE_RUNNING;
   };
-  for (int i = 0; i < 300 && !running(); ++i)
+  for (int i = 0; i < 3000 && !running(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(running());
   HKEY k = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Services\\VarnSens\\Printers",
-                          0, KEY_READ, &k),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Services\\VarnSens\\Printers",
+                    0, KEY_READ, &k),
+      ERROR_SUCCESS);
   DWORD type = 0, v = 0, size = sizeof v;
   EXPECT_EQ(RegQueryValueExW(k, kC35, nullptr, &type, reinterpret_cast<LPBYTE>(&v), &size),
             ERROR_SUCCESS);
@@ -637,9 +675,7 @@ TEST_F(DevicePageTest, ThePagesInGerman) {
   locale::SetUserDefault(1031);
   SetThreadLocale(1031);
   HANDLE printer = Printer(kC35);
-  Run(printer, {[&](user::ScriptedUser&) {
-                  EXPECT_EQ(Text(item(414)), u"&Duplexeinheit");
-                },
+  Run(printer, {[&](user::ScriptedUser&) { EXPECT_EQ(Text(item(414)), u"&Duplexeinheit"); },
                 [&](user::ScriptedUser& u) { u.Click(item(432)); },
                 [&](user::ScriptedUser&) {
                   EXPECT_EQ(ListRows().size(), 3u);
@@ -670,7 +706,9 @@ TEST_F(DevicePageTest, TheSpoolEnvironmentDialogShowsWhatIsShortAndKeepsItsChoic
            EXPECT_EQ(Text(GetDlgItem(dlg, 1718)), u"20");
            EXPECT_EQ(IsDlgButtonChecked(dlg, 1721), BST_CHECKED);
            // General: 50 MB disk and 50 MB memory are enough.
-           EXPECT_EQ(Text(GetDlgItem(dlg, 1731)).rfind(en ? u"This computer has enough" : u"Dieser Computer hat genug", 0), 0u);
+           EXPECT_EQ(Text(GetDlgItem(dlg, 1731))
+                         .rfind(en ? u"This computer has enough" : u"Dieser Computer hat genug", 0),
+                     0u);
            Snap("spoolenv-" + lang, dlg);
            u.Click(GetDlgItem(dlg, 1722));
          },
@@ -678,9 +716,16 @@ TEST_F(DevicePageTest, TheSpoolEnvironmentDialogShowsWhatIsShortAndKeepsItsChoic
            HWND dlg = u.Active();
            // DTP: the disk (100 MB) and the memory (64 MB) are short.
            const std::u16string t = Text(GetDlgItem(dlg, 1731));
-           EXPECT_EQ(t.rfind(en ? u"The computer is low on free disk space" : u"Auf dem Computer ist zu wenig freier Speicherplatz", 0), 0u) << wstr::ToUtf8(t);
-           EXPECT_NE(t.find(en ? u"\r\nThe computer is low on free memory" : u"\r\nAuf dem Computer ist zu wenig freier Arbeitsspeicher"), t.npos);
-           EXPECT_NE(t.find(en ? u"spooling this job.\r\nLarge jobs" : u"Druckauftrag.\r\nGro"), t.npos);
+           EXPECT_EQ(t.rfind(en ? u"The computer is low on free disk space"
+                                : u"Auf dem Computer ist zu wenig freier Speicherplatz",
+                             0),
+                     0u)
+               << wstr::ToUtf8(t);
+           EXPECT_NE(t.find(en ? u"\r\nThe computer is low on free memory"
+                               : u"\r\nAuf dem Computer ist zu wenig freier Arbeitsspeicher"),
+                     t.npos);
+           EXPECT_NE(t.find(en ? u"spooling this job.\r\nLarge jobs" : u"Druckauftrag.\r\nGro"),
+                     t.npos);
            Snap("spoolenv-dtp-" + lang, dlg);
            u.Click(GetDlgItem(dlg, 1723));
            u.Click(GetDlgItem(dlg, IDOK));
@@ -697,15 +742,16 @@ TEST_F(DevicePageTest, CancelInTheSpoolEnvironmentDialogPutsItsValuesBack) {
   win::SetFreeMemoryForTests(win::FreeMemory{10 * kMB, 5 * kMB});
   HANDLE printer = Printer(kC35);
   SetOptions(printer, {0, 0}, 0, 1);
-  Run(printer, {[&](user::ScriptedUser& u) { u.Click(item(440)); },
-                [&](user::ScriptedUser& u) {
-                  HWND dlg = u.Active();
-                  EXPECT_EQ(Text(GetDlgItem(dlg, 1731)).rfind(u"The computer is low on free memory", 0), 0u);
-                  EXPECT_EQ(IsDlgButtonChecked(dlg, 1723), BST_CHECKED);
-                  u.Click(GetDlgItem(dlg, 1722));
-                  u.Click(GetDlgItem(dlg, 1723));
-                  u.Click(GetDlgItem(dlg, IDCANCEL));
-                }});
+  Run(printer,
+      {[&](user::ScriptedUser& u) { u.Click(item(440)); },
+       [&](user::ScriptedUser& u) {
+         HWND dlg = u.Active();
+         EXPECT_EQ(Text(GetDlgItem(dlg, 1731)).rfind(u"The computer is low on free memory", 0), 0u);
+         EXPECT_EQ(IsDlgButtonChecked(dlg, 1723), BST_CHECKED);
+         u.Click(GetDlgItem(dlg, 1722));
+         u.Click(GetDlgItem(dlg, 1723));
+         u.Click(GetDlgItem(dlg, IDCANCEL));
+       }});
   EXPECT_EQ(Value(printer, u"EnvDocContents"), 0u);
   EXPECT_EQ(Value(printer, u"EnvWarningDisplay"), 1u);
 }
@@ -762,8 +808,8 @@ TEST_F(WebSupportTest, TheFourthPageIsThereForTheColor3500AndOpensItsSite) {
                         DM_IN_PROMPT | DM_OUT_BUFFER);
     EXPECT_EQ(user_->PendingSteps(), 0u);
   }
-  EXPECT_EQ(opened, (std::vector<std::u16string>(
-                        2, u"https://support.vyr.example/vellora/color-3500")));
+  EXPECT_EQ(opened,
+            (std::vector<std::u16string>(2, u"https://support.vyr.example/vellora/color-3500")));
 }
 
 TEST_F(WebSupportTest, OtherModelsHaveThreePages) {

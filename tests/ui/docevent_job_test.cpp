@@ -2,13 +2,13 @@
 // device-context front end calls them, they send the job's set-up, and the
 // job file is read back with the job parser and its planes decoded.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
-#include <unistd.h>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,8 +176,9 @@ TEST_F(DocEventJobTest, JobInformationReachesTheJobHeader) {
   EXPECT_EQ(machine[0].find('\\'), std::string::npos) << machine[0];
   EXPECT_EQ(Lines(job, "@PJL VYRAUXJOBINFO DATA=\"ReceptionTime=").size(), 1u);
   // No account: the user name and job name go to job accounting.
-  EXPECT_EQ(Lines(job, "@PJL VYRJOBACCOUNTJOB"),
-            std::vector<std::string>{"@PJL VYRJOBACCOUNTJOB USERID=\"alice\" JOBNAME=\"report.txt\""});
+  EXPECT_EQ(
+      Lines(job, "@PJL VYRJOBACCOUNTJOB"),
+      std::vector<std::string>{"@PJL VYRJOBACCOUNTJOB USERID=\"alice\" JOBNAME=\"report.txt\""});
   EXPECT_GT(InkDots(job), 0u);
 }
 
@@ -437,8 +438,10 @@ TEST_F(DocEventJobTest, SpoolEnvironmentWarningAtTheStartOfTheJob) {
   // installed options, as the device sheet's spool-environment dialog sets them.
   auto setEnvironment = [&](DWORD contents, DWORD warn) {
     const DWORD device = dm_.ex.installedOptions, source = dm_.ex.SouceOption;
-    for (auto [name, v] : {std::pair{u"DeviceOption", device}, {u"SourceOption", source},
-                           {u"EnvDocContents", contents}, {u"EnvWarningDisplay", warn}})
+    for (auto [name, v] : {std::pair{u"DeviceOption", device},
+                           {u"SourceOption", source},
+                           {u"EnvDocContents", contents},
+                           {u"EnvWarningDisplay", warn}})
       ASSERT_EQ(SetPrinterDataW(printer_.printer, const_cast<LPWSTR>(name), REG_DWORD,
                                 reinterpret_cast<LPBYTE>(&v), sizeof v),
                 ERROR_SUCCESS);

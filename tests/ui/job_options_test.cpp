@@ -730,8 +730,9 @@ TEST_F(JobOptionsPrinted, EachQualityRadioPrintsAtTheResolutionOfItsPlace) {
     EXPECT_NE(props.find("quality         " + std::to_string(c.dpi) + " dpi"), std::string::npos)
         << props;
     const std::string job = dir_ + "/quality.prn";
-    ASSERT_EQ((Command("vl-print", model + "--quiet -o '" + job + "' '" + text + "'", &status), status),
-              0);
+    ASSERT_EQ(
+        (Command("vl-print", model + "--quiet -o '" + job + "' '" + text + "'", &status), status),
+        0);
     vl::jobfile::ParseResult r = vl::jobfile::parseJobFile(job);
     ASSERT_TRUE(r.ok) << r.error.message();
     ASSERT_EQ(r.job.pages.size(), 1u);
@@ -739,7 +740,7 @@ TEST_F(JobOptionsPrinted, EachQualityRadioPrintsAtTheResolutionOfItsPlace) {
     // Letter is 8.5 inches across; the margins take at most a sixth of an inch a side.
     EXPECT_LE(plane.width, uint32_t(c.dpi * 17 / 2));
     EXPECT_GT(plane.width, uint32_t(c.dpi * 17 / 2 - c.dpi / 3 - 8));
-    const uint32_t mode = c.dpi == 300 ? vl::jobfile::kMode300
+    const uint32_t mode = c.dpi == 300           ? vl::jobfile::kMode300
                           : c.lines == 2 * c.dpi ? vl::jobfile::kMode600x1200
                                                  : vl::jobfile::kMode600;
     EXPECT_EQ(plane.mode, mode);

@@ -1,10 +1,11 @@
 // The job texts as the events send them: conversion, limits and cleaning.
+#include "ui/docevent/jobtext.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/locale/locale.h"
-#include "ui/docevent/jobtext.h"
 
 namespace {
 
@@ -30,20 +31,27 @@ TEST(JobText, ConvertsCutsAndCleans) {
       {"tab becomes a blank", u"a\tb", 192, false, false, "a b"},
       {"tab becomes a blank on Japan models", u"a\tb", 192, true, false, "a b"},
       {"quote becomes a blank", u"say \"hi\"", 192, false, false, "say  hi "},
-      {"DEL becomes a blank", u"a\x7f" u"b", 192, false, false, "a b"},
+      {"DEL becomes a blank",
+       u"a\x7f"
+       u"b",
+       192, false, false, "a b"},
       {"UEL and line ends become blanks", u"x\x1b%-12345X\r\n@PJL", 192, false, false,
        "x %-12345X  @PJL"},
       {"NUL ends the text", std::u16string(u"ab\0cd", 5), 192, false, false, "ab"},
-      {"UTF-8", u"Gr\u00fc\u00dfe", 192, false, false, "Gr\xc3\xbc\xc3\x9f" "e"},
-      {"ANSI on Japan models", u"Gr\u00fc\u00dfe", 192, true, false, "Gr\xfc\xdf" "e"},
+      {"UTF-8", u"Gr\u00fc\u00dfe", 192, false, false,
+       "Gr\xc3\xbc\xc3\x9f"
+       "e"},
+      {"ANSI on Japan models", u"Gr\u00fc\u00dfe", 192, true, false,
+       "Gr\xfc\xdf"
+       "e"},
       {"cut never splits a UTF-8 character", u"ab\u00fc", 4, false, false, "ab"},
       {"cut never splits a three-byte character", u"a\u20ac\u20ac", 6, false, false,
        "a\xe2\x82\xac"},
       {"a doubled backslash that does not fit is left out", u"ab\\", 4, false, false, "ab"},
       {"at most 64 characters are taken", std::u16string(70, u'x'), 192, false, false,
        std::string(64, 'x')},
-      {"a high surrogate cut from its pair is dropped",
-       std::u16string(63, u'x') + u"\U0001F600", 192, false, false, std::string(63, 'x')},
+      {"a high surrogate cut from its pair is dropped", std::u16string(63, u'x') + u"\U0001F600",
+       192, false, false, std::string(63, 'x')},
       {"empty", u"", 192, false, true, ""},
   };
   for (const auto& c : cases) {
@@ -63,7 +71,10 @@ TEST(JobText, AccountTextsKeepTabsAndStopAtControls) {
       {"quote becomes a blank", u"\"x\"", " x "},
       {"line end ends the text", u"job\r\n@PJL SET X=1", "job"},
       {"UEL escape ends the text", u"job\x1b%-12345X", "job"},
-      {"DEL ends the text", u"a\x7f" u"b", "a"},
+      {"DEL ends the text",
+       u"a\x7f"
+       u"b",
+       "a"},
       {"cut at 80 bytes", std::u16string(100, u'j'), std::string(80, 'j')},
       {"ANSI letters", u"\u00e9t\u00e9", "\xe9t\xe9"},
   };
@@ -88,14 +99,20 @@ TEST(JobText, AccountTextsKeepDoubleByteCharactersWhole) {
       {"a trail byte that is a backslash stays, a quote becomes a blank", 0x0411, "\x83\x5c\"",
        "\x83\x5c "},
       {"single-byte katakana", 0x0411, "\xb1\xb2", "\xb1\xb2"},
-      {"a lead byte with no valid trail ends before the pair", 0x0411, "ab\x82\x20" "cd", "ab"},
+      {"a lead byte with no valid trail ends before the pair", 0x0411,
+       "ab\x82\x20"
+       "cd",
+       "ab"},
       {"a lead byte before a control character", 0x0411, "ab\x82\x0a", "ab"},
       {"a lead byte left at the end is dropped", 0x0411, "ab\x82", "ab"},
       {"80 bytes whose 80th is a lead byte: cut at 79", 0x0411, a79 + "\x82\xa0", a79},
       {"80 bytes ending in a whole pair", 0x0411, std::string(78, 'a') + "\x82\xa0",
        std::string(78, 'a') + "\x82\xa0"},
       {"the same bytes on a Western system", 1033, a79 + "\x82\xa0", a79 + "\x82"},
-      {"no lead bytes there", 1033, "ab\x82\x20" "cd", "ab\x82 cd"},
+      {"no lead bytes there", 1033,
+       "ab\x82\x20"
+       "cd",
+       "ab\x82 cd"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -454,10 +454,14 @@ TEST_F(LayoutOptionsTest, NetworkQueueTurnsBookletToNupOnDoubleByteSystems) {
     const char16_t* port;
     DWORD mode;  // dwFinishingMode once the dialog has opened
   } cases[] = {
-      {0x0411, u"\\\\server\\vellora", 0}, {2052, u"\\\\server\\vellora", 0},
-      {1042, u"\\\\server\\vellora", 0},   {1028, u"\\\\server\\vellora", 0},
-      {0x0411, u"FILE:", 1},                   {0x0411, u"\\server", 1},
-      {1033, u"\\\\server\\vellora", 1},   {1031, u"\\\\server\\vellora", 1},
+      {0x0411, u"\\\\server\\vellora", 0},
+      {2052, u"\\\\server\\vellora", 0},
+      {1042, u"\\\\server\\vellora", 0},
+      {1028, u"\\\\server\\vellora", 0},
+      {0x0411, u"FILE:", 1},
+      {0x0411, u"\\server", 1},
+      {1033, u"\\\\server\\vellora", 1},
+      {1031, u"\\\\server\\vellora", 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.lcid << " " << wstr::ToUtf8(k.port));

@@ -1,5 +1,7 @@
 // The layout preview, fed through its messages as the pages feed it, and
 // checked against pixels worked out from its drawing rules.
+#include "ui/controls/layout_preview.h"
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -10,15 +12,14 @@
 #include "platform/user/menu/menu.h"
 #include "platform/win/global_mem.h"
 #include "platform/win/wstr.h"
-#include "ui/controls/layout_preview.h"
 #include "ui/controls/layout_state.h"
 
 namespace controlstest {
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kFirstPageInk = RGB(40, 80, 170);   // page 1's heading (bitmap 340)
-constexpr COLORREF kOtherPageInk = RGB(200, 40, 40);   // other pages' heading (bitmap 360)
+constexpr COLORREF kFirstPageInk = RGB(40, 80, 170);  // page 1's heading (bitmap 340)
+constexpr COLORREF kOtherPageInk = RGB(200, 40, 40);  // other pages' heading (bitmap 360)
 
 class LayoutPreview : public ControlsTest {
  protected:
@@ -74,7 +75,8 @@ TEST(NupPageNumber, EachOrderNumbersTheCells) {
   for (const Case& k : cases) {
     std::vector<int> got;
     for (int r = 0; r < k.rows; ++r)
-      for (int c = 0; c < k.columns; ++c) got.push_back(NupPageNumber(k.columns, k.rows, k.order, r, c));
+      for (int c = 0; c < k.columns; ++c)
+        got.push_back(NupPageNumber(k.columns, k.rows, k.order, r, c));
     EXPECT_EQ(got, k.numbers) << k.columns << "x" << k.rows << " order " << k.order;
   }
 }
@@ -92,9 +94,9 @@ TEST_F(LayoutPreview, GridTable) {
     WORD code, orientation;
     int columns, rows;
     bool turned;
-  } cases[] = {{2, 1, 2, 1, true},  {2, 2, 1, 2, true},   {6, 1, 3, 2, true}, {6, 2, 2, 3, true},
-               {9, 2, 3, 3, false}, {0x402, 1, 4, 2, true}, {0x505, 1, 5, 5, false},
-               {7, 1, 1, 1, false}, {0x300, 1, 1, 1, false}};
+  } cases[] = {{2, 1, 2, 1, true},      {2, 2, 1, 2, true},  {6, 1, 3, 2, true},
+               {6, 2, 2, 3, true},      {9, 2, 3, 3, false}, {0x402, 1, 4, 2, true},
+               {0x505, 1, 5, 5, false}, {7, 1, 1, 1, false}, {0x300, 1, 1, 1, false}};
   for (const Case& k : cases) {
     controls::Grid g = controls::GridOf(k.code, k.orientation);
     EXPECT_EQ(g.columns, k.columns) << k.code;
@@ -200,19 +202,37 @@ struct MenuEntry {
   std::u16string text;
 };
 const std::vector<MenuEntry> kTestMenu = {
-    {60, u"1-UP"}, {61, u"2-UP"}, {62, u"4-UP"}, {63, u"6-UP"}, {64, u"9-UP"}, {65, u"16-UP"},
+    {60, u"1-UP"},
+    {61, u"2-UP"},
+    {62, u"4-UP"},
+    {63, u"6-UP"},
+    {64, u"9-UP"},
+    {65, u"16-UP"},
     {0, u""},
-    {66, u"1x2"}, {67, u"4x2"}, {68, u"2x4"}, {69, u"3x4"}, {70, u"4x3"}, {71, u"5x5"},
+    {66, u"1x2"},
+    {67, u"4x2"},
+    {68, u"2x4"},
+    {69, u"3x4"},
+    {70, u"4x3"},
+    {71, u"5x5"},
     {0, u""},
-    {10, u"N-UP DEFAULT"}, {11, u"N-UP LRLR"}, {12, u"N-UP LLRR"}, {13, u"N-UP RLRL"},
+    {10, u"N-UP DEFAULT"},
+    {11, u"N-UP LRLR"},
+    {12, u"N-UP LLRR"},
+    {13, u"N-UP RLRL"},
     {14, u"N-UP RRLL"},
     {0, u""},
     {20, u"Border"},
     {0, u""},
-    {30, u"Duplex None"}, {31, u"Duplex Vert."}, {32, u"Duplex Hori."},
+    {30, u"Duplex None"},
+    {31, u"Duplex Vert."},
+    {32, u"Duplex Hori."},
     {0, u""},
-    {40, u"Bainding none"}, {41, u"Bainding Left"}, {42, u"Bainding Top"},
-    {43, u"Bainding Right"}, {44, u"Bainding Bottom"},
+    {40, u"Bainding none"},
+    {41, u"Bainding Left"},
+    {42, u"Bainding Top"},
+    {43, u"Bainding Right"},
+    {44, u"Bainding Bottom"},
 };
 
 class LayoutTestMenu : public LayoutPreview {
@@ -241,8 +261,10 @@ class LayoutTestMenu : public LayoutPreview {
     EXPECT_TRUE(GetWindowDrawTarget(ctl_, true, &t));
     std::vector<COLORREF> p;
     for (LONG y = 0; y < 200; ++y) {
-      auto* row = static_cast<const BYTE*>(t.surface->pvScan0) + (t.origin.y + y) * t.surface->lDelta;
-      for (LONG x = 0; x < 200; ++x) p.push_back(reinterpret_cast<const DWORD*>(row)[t.origin.x + x]);
+      auto* row =
+          static_cast<const BYTE*>(t.surface->pvScan0) + (t.origin.y + y) * t.surface->lDelta;
+      for (LONG x = 0; x < 200; ++x)
+        p.push_back(reinterpret_cast<const DWORD*>(row)[t.origin.x + x]);
     }
     return p;
   }
@@ -284,26 +306,27 @@ TEST_F(LayoutTestMenu, EachItemSetsWhatItsMessageSets) {
     const POINT click{60 + (first ? 0 : 20), 50};
     RECT shown{};
     std::vector<MenuEntry> items;
-    OpenMenu(click, {[&](user::ScriptedUser& u) {
-      HWND m = u.OpenMenu();
-      ASSERT_NE(m, nullptr);
-      GetWindowRect(m, &shown);
-      HMENU menu = reinterpret_cast<HMENU>(SendMessageW(m, MN_GETHMENU, 0, 0));
-      for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        WCHAR t[64] = {};
-        GetMenuStringW(menu, UINT(i), t, 64, MF_BYPOSITION);
-        const UINT id = GetMenuItemID(menu, i);
-        items.push_back({WORD(id == UINT(-1) ? 0 : id), t});
-      }
-      if (first) {
-        std::string error;
-        EXPECT_TRUE(user::SnapshotWindow(parent_, SnapshotPath("layout-test-menu.png"), &error))
-            << error;
-        EXPECT_TRUE(user::SnapshotWindow(m, SnapshotPath("layout-test-menu-items.png"), &error))
-            << error;
-      }
-      u.PickMenuItem(k.item);
-    }});
+    OpenMenu(
+        click, {[&](user::ScriptedUser& u) {
+          HWND m = u.OpenMenu();
+          ASSERT_NE(m, nullptr);
+          GetWindowRect(m, &shown);
+          HMENU menu = reinterpret_cast<HMENU>(SendMessageW(m, MN_GETHMENU, 0, 0));
+          for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            WCHAR t[64] = {};
+            GetMenuStringW(menu, UINT(i), t, 64, MF_BYPOSITION);
+            const UINT id = GetMenuItemID(menu, i);
+            items.push_back({WORD(id == UINT(-1) ? 0 : id), t});
+          }
+          if (first) {
+            std::string error;
+            EXPECT_TRUE(user::SnapshotWindow(parent_, SnapshotPath("layout-test-menu.png"), &error))
+                << error;
+            EXPECT_TRUE(user::SnapshotWindow(m, SnapshotPath("layout-test-menu-items.png"), &error))
+                << error;
+          }
+          u.PickMenuItem(k.item);
+        }});
     POINT screen = click;
     ClientToScreen(ctl_, &screen);
     EXPECT_EQ(shown.left, screen.x);
@@ -331,15 +354,15 @@ TEST_F(LayoutTestMenu, KeyboardAndEscape) {
   EXPECT_TRUE(Picture() == before);
   // Down three times: "4-UP", the grid it already has.
   OpenMenu({60, 50}, {[](user::ScriptedUser& u) {
-    for (int i = 0; i < 3; ++i) u.PressKey(VK_DOWN);
-    u.PressKey(VK_RETURN);
-  }});
+             for (int i = 0; i < 3; ++i) u.PressKey(VK_DOWN);
+             u.PressKey(VK_RETURN);
+           }});
   EXPECT_TRUE(Picture() == before);
   // Up from nothing: the last item, "Bainding Bottom".
   OpenMenu({60, 50}, {[](user::ScriptedUser& u) {
-    u.PressKey(VK_UP);
-    u.PressKey(VK_RETURN);
-  }});
+             u.PressKey(VK_UP);
+             u.PressKey(VK_RETURN);
+           }});
   const std::vector<COLORREF> bound = Picture();
   Base();
   Send(LPM_SETBINDING, 4, 0);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/controls/combobox.h"
 #include "platform/locale/locale.h"
+#include "platform/user/controls/combobox.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/testing/snapshot.h"
 #include "tests/ui/sheet_fixture.h"
@@ -191,7 +191,8 @@ TEST_F(LayoutSheetTest, TheSetupPagesPreviewHasATestMenu) {
     });
     step([&](user::ScriptedUser& u) {
       menuShown = u.OpenMenu() != nullptr;
-      EXPECT_TRUE(user::SnapshotWindow(u.Active(), dir + "/setup-test-menu-" + lang + ".png", &error))
+      EXPECT_TRUE(
+          user::SnapshotWindow(u.Active(), dir + "/setup-test-menu-" + lang + ".png", &error))
           << error;
       u.PickMenuItem(u"Duplex Hori.");
     });

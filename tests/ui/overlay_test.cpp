@@ -21,10 +21,10 @@
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/listview.h"
 #include "platform/user/dialog/dialog.h"
+#include "platform/user/draw/draw.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/testing/scripted_user.h"
 #include "platform/user/testing/snapshot.h"
-#include "platform/user/draw/draw.h"
 #include "platform/user/wm/draw_target.h"
 #include "platform/user/wm/message.h"
 #include "platform/user/wm/paint.h"
@@ -383,7 +383,8 @@ int PixelsOf(HWND w, COLORREF colour) {
   GetClientRect(w, &r);
   int n = 0;
   for (LONG y = 0; y < r.bottom; ++y) {
-    const auto* row = static_cast<const BYTE*>(t.surface->pvScan0) + (t.origin.y + y) * t.surface->lDelta;
+    const auto* row =
+        static_cast<const BYTE*>(t.surface->pvScan0) + (t.origin.y + y) * t.surface->lDelta;
     for (LONG x = 0; x < r.right; ++x) {
       const DWORD p = reinterpret_cast<const DWORD*>(row)[t.origin.x + x];
       n += RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p)) == colour;
@@ -405,7 +406,8 @@ TEST_F(OverlayTest, TheArrowButtonsLookDisabledWhileTheyAre) {
   std::vector<Seen> add, remove;
   const COLORREF navy = RGB(20, 30, 90);  // the arrows' colour (bitmaps 290 and 291)
   auto seen = [&](HWND w) {
-    return Seen{IsWindowEnabled(w) != FALSE, PixelsOf(w, navy), PixelsOf(w, GetSysColor(COLOR_GRAYTEXT))};
+    return Seen{IsWindowEnabled(w) != FALSE, PixelsOf(w, navy),
+                PixelsOf(w, GetSysColor(COLOR_GRAYTEXT))};
   };
   auto look = [&](user::ScriptedUser& u) {
     add.push_back(seen(item(u, 1313)));

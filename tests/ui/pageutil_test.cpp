@@ -52,10 +52,11 @@ class PageUtil : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string bin = std::getenv("VL_BUILD_BIN");
-    module_ = LoadLibraryW((u"" + std::u16string(bin.begin(), bin.end()) + u"/VLPGUTIL.DLL").c_str());
+    module_ =
+        LoadLibraryW((u"" + std::u16string(bin.begin(), bin.end()) + u"/VLPGUTIL.DLL").c_str());
     ASSERT_NE(module_, nullptr);
-    fields_.strings = LoadLibraryW(
-        (std::u16string(bin.begin(), bin.end()) + u"/VARNSLOC.DLL").c_str());
+    fields_.strings =
+        LoadLibraryW((std::u16string(bin.begin(), bin.end()) + u"/VARNSLOC.DLL").c_str());
     ASSERT_NE(fields_.strings, nullptr);
     user::Shell().messageBeep = [this](UINT) { ++beeps_; };
   }
@@ -92,8 +93,8 @@ TEST_F(PageUtil, TheNumberFilterKeepsTheFieldANumberInItsRange) {
     int beeps;
   } steps[] = {
       {u"12", true, false, u"12", 0},
-      {u"0", false, true, u"12", 1},   // a 0 in front of digits is refused
-      {u"0", true, false, u"1", 0},    // a lone 0 is below the minimum
+      {u"0", false, true, u"12", 1},  // a 0 in front of digits is refused
+      {u"0", true, false, u"1", 0},   // a lone 0 is below the minimum
       {u"1000", true, false, u"999", 0},
       {u"7a", true, false, u"7", 1},
   };
@@ -129,9 +130,7 @@ TEST_F(PageUtil, TheNumberFilterKeepsTheFieldANumberInItsRange) {
 }
 
 TEST_F(PageUtil, APinFieldTakesOnlyFourDigits) {
-  user_.WhenIdle([&](user::ScriptedUser& u) {
-    u.Type(u.Find(kPin), u"12a345");
-  });
+  user_.WhenIdle([&](user::ScriptedUser& u) { u.Type(u.Find(kPin), u"12a345"); });
   user_.WhenIdle([&](user::ScriptedUser&) {
     EXPECT_EQ(Text(kPin), u"1234");
     EXPECT_EQ(beeps_, 2);
@@ -142,7 +141,8 @@ TEST_F(PageUtil, APinFieldTakesOnlyFourDigits) {
 TEST_F(PageUtil, ListsFilledFromStringRangesSelectByDataOrPosition) {
   user_.WhenIdle([&](user::ScriptedUser& u) {
     EXPECT_EQ(SendMessageW(u.Find(kList), LB_GETCOUNT, 0, 0), 5);
-    EXPECT_EQ(SendMessageW(u.Find(kList), LB_GETCURSEL, 0, 0), 3) << "value 3 without data: the fourth";
+    EXPECT_EQ(SendMessageW(u.Find(kList), LB_GETCURSEL, 0, 0), 3)
+        << "value 3 without data: the fourth";
     EXPECT_EQ(SendMessageW(u.Find(kCombo), CB_GETCURSEL, 0, 0), 3) << "the item whose data is 40";
     EXPECT_EQ(SendMessageW(u.Find(kCombo), CB_GETITEMDATA, 0, 0), 10);
   });

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "model/userpaper.h"
-#include "platform/win/global_mem.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/listbox.h"
+#include "platform/win/global_mem.h"
 #include "tests/ui/paperdlg_fixture.h"
 #include "ui/paperdlg/userpapercommit.h"
 
@@ -188,7 +188,7 @@ TEST_F(CustomSizeTest, Snapshots) {
   for (WORD t : {WORD(1900), WORD(1901)}) {
     host_.sizeTemplate = t;
     user_->WhenIdle([&, t](user::ScriptedUser& u) {
-        snapshot(u.Active(), "custom_size_" + std::to_string(t) + "_en.png");
+      snapshot(u.Active(), "custom_size_" + std::to_string(t) + "_en.png");
       u.Click(u.Find(kInch));
     });
     user_->WhenIdle([&, t](user::ScriptedUser& u) {
@@ -385,8 +385,7 @@ TEST_F(UserPaperTest, NamesAndSizesAreChecked) {
 
 TEST_F(UserPaperTest, The33rdPaperIsRefused) {
   std::vector<Paper> papers;
-  for (int i = 0; i < 32; ++i)
-    papers.push_back({300 + i, u"P" + Num(i) + u",1000,1500,0,0"});
+  for (int i = 0; i < 32; ++i) papers.push_back({300 + i, u"P" + Num(i) + u",1000,1500,0,0"});
   SetPapers(papers);
   int lines = 0;
   user_->WhenIdle([&](user::ScriptedUser& u) {

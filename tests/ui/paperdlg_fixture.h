@@ -103,8 +103,8 @@ class PaperDialogTest : public UiDialogTest {
     ctx_->active = 1;
     host_.context = ctx_.get();
     paperdlg_test::g_host = &host_;
-    window_ = CreateDialogParamW(hostModule_, MAKEINTRESOURCEW(960), nullptr,
-                                 paperdlg_test::HostProc, 0);
+    window_ =
+        CreateDialogParamW(hostModule_, MAKEINTRESOURCEW(960), nullptr, paperdlg_test::HostProc, 0);
     ASSERT_NE(window_, nullptr);
   }
   void TearDown() override {

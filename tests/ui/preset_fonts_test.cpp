@@ -25,7 +25,7 @@ using Act = std::function<void(user::ScriptedUser&, HWND page)>;
 
 constexpr const char16_t* kSection = u"TrueType Substitutions VP";
 constexpr int kSetup = 0, kJobOptions = 1;  // the pages' tabs
-constexpr int kFonts = 441;                  // the Job options page's TrueType fonts button
+constexpr int kFonts = 441;                 // the Job options page's TrueType fonts button
 constexpr int kFamilies = 1622, kDevices = 1624;
 
 struct Font {
@@ -235,8 +235,7 @@ TEST_F(PresetFontsTest, ASetOrTheDefaultsBringTheModelsSubstitutionsBack) {
        Acts(changedAndWritten, std::vector<Act>{Tab(kSetup), Pick(141, 0)}, reopenedShowsDefaults)},
       {"a saved set picked in the Setup page's preset list",
        Acts(std::vector<Act>{Tab(kSetup), Click(142), TypeIn(2111, u"Fonts"), ClickIn(IDOK)},
-            changedAndWritten, std::vector<Act>{Tab(kSetup), Pick(141, 2)},
-            reopenedShowsDefaults),
+            changedAndWritten, std::vector<Act>{Tab(kSetup), Pick(141, 2)}, reopenedShowsDefaults),
        DMTT_DOWNLOAD_OUTLINE},  // as the set was saved; its table is still the model's
   };
   for (const Case& c : cases) {
@@ -255,7 +254,8 @@ TEST_F(PresetFontsTest, ASetOrTheDefaultsBringTheModelsSubstitutionsBack) {
 // resident fonts) survives the font dialog's OK.
 TEST_F(PresetFontsTest, AModelWithoutResidentFontsKeepsTheTable) {
   Printer(false);
-  ASSERT_TRUE(WritePrivateProfileStringW(kSection, u"DejaVu Serif", u"1", SettingsIniFile().c_str()));
+  ASSERT_TRUE(
+      WritePrivateProfileStringW(kSection, u"DejaVu Serif", u"1", SettingsIniFile().c_str()));
   std::vector<BYTE> in = DefaultSettings(u"P");
   Vl(in)->ex.presetIndex = 1;
   Vl(in)->dm.dmTTOption = DMTT_DOWNLOAD_OUTLINE;
@@ -269,7 +269,8 @@ TEST_F(PresetFontsTest, AModelWithoutResidentFontsKeepsTheTable) {
 // without: the table read from the settings INI stays as the user left it.
 TEST_F(PresetFontsTest, NoFontTableInTheDataFileKeepsTheUsersTable) {
   Printer(true, false);
-  ASSERT_TRUE(WritePrivateProfileStringW(kSection, u"DejaVu Serif", u"1", SettingsIniFile().c_str()));
+  ASSERT_TRUE(
+      WritePrivateProfileStringW(kSection, u"DejaVu Serif", u"1", SettingsIniFile().c_str()));
   std::vector<BYTE> in = DefaultSettings(u"P");
   Vl(in)->ex.presetIndex = 1;
   std::vector<BYTE> out =
@@ -287,8 +288,8 @@ TEST_F(PresetFontsTest, NoFontTableInTheDataFileKeepsTheUsersTable) {
 TEST_F(PresetFontsTest, TheShippedInstallHasItsResidentFontsAndTheirSubstitutions) {
   printer_ = AddModelPrinter(u"P", kC35);
   using Event = BOOL (*)(LPWSTR, INT, DWORD, LPARAM);
-  ASSERT_TRUE(Export<Event>("DrvPrinterEvent")(const_cast<LPWSTR>(u"P"), PRINTER_EVENT_INITIALIZE,
-                                               0, 0));
+  ASSERT_TRUE(
+      Export<Event>("DrvPrinterEvent")(const_cast<LPWSTR>(u"P"), PRINTER_EVENT_INITIALIZE, 0, 0));
   EXPECT_EQ(Section(), (std::vector<std::string>{"Arial=0", "Arial Narrow=1", "Times New Roman=2",
                                                  "Courier New=3", "Symbol=4", "Wingdings=5"}));
   std::vector<BYTE> in = DefaultSettings(u"P");
@@ -307,14 +308,13 @@ TEST_F(PresetFontsTest, TheShippedInstallHasItsResidentFontsAndTheirSubstitution
              shownForSans = int(SendMessageW(u.Find(kDevices), LB_GETCURSEL, 0, 0));
            }),
            PickIn(kDevices, u"Vellora Gothic"), ClickIn(IDOK)});
-  EXPECT_EQ(offered, (std::vector<std::u16string>{u"Helvetica", u"Helvetica Narrow", u"Times",
-                                                  u"Courier", u"Symbol", u"Dingbats",
-                                                  u"Vellora Gothic"}));
+  EXPECT_EQ(offered,
+            (std::vector<std::u16string>{u"Helvetica", u"Helvetica Narrow", u"Times", u"Courier",
+                                         u"Symbol", u"Dingbats", u"Vellora Gothic"}));
   EXPECT_EQ(shownForSans, 0);  // no substitution of its own: download
-  EXPECT_EQ(Section(),
-            (std::vector<std::string>{"Arial=0", "Arial Narrow=1", "Times New Roman=2",
-                                      "Courier New=3", "Symbol=4", "Wingdings=5",
-                                      "DejaVu Sans Mono=6"}));
+  EXPECT_EQ(Section(), (std::vector<std::string>{"Arial=0", "Arial Narrow=1", "Times New Roman=2",
+                                                 "Courier New=3", "Symbol=4", "Wingdings=5",
+                                                 "DejaVu Sans Mono=6"}));
   // Pictures of the dialog on the shipped install, to look at.
   for (LCID lcid : {LCID(1033), LCID(1031)}) {
     locale::SetUserDefault(lcid);

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "model/devmode_defaults.h"
+#include "platform/profile/profile.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
-#include "platform/profile/profile.h"
 #include "tests/ui/dialog_fixture.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetfile.h"
@@ -27,10 +27,14 @@ INT_PTR PageProc(HWND page, UINT msg, WPARAM wParam, LPARAM) {
   }
   if (msg != WM_COMMAND) return FALSE;
   const WORD id = LOWORD(wParam), code = HIWORD(wParam);
-  if (id == VL_PRESET_COMBO && code == CBN_SELCHANGE) OnPresetSelected(page, *g_ctx);
-  else if (id == VL_PRESET_SAVE && code == BN_CLICKED) SavePresetAs(page, *g_ctx);
-  else if (id == VL_PRESET_DELETE && code == BN_CLICKED) DeletePreset(page, *g_ctx);
-  else return FALSE;
+  if (id == VL_PRESET_COMBO && code == CBN_SELCHANGE)
+    OnPresetSelected(page, *g_ctx);
+  else if (id == VL_PRESET_SAVE && code == BN_CLICKED)
+    SavePresetAs(page, *g_ctx);
+  else if (id == VL_PRESET_DELETE && code == BN_CLICKED)
+    DeletePreset(page, *g_ctx);
+  else
+    return FALSE;
   return TRUE;
 }
 

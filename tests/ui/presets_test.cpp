@@ -149,14 +149,31 @@ TEST_F(PresetTest, DecodingDamagedImages) {
       {"whole", [](BYTE*) {}, VL_PRESET_FILE_SIZE, TRUE, 7},
       {"longer than a set file", [](BYTE*) {}, VL_PRESET_FILE_SIZE + 10, TRUE, 7},
       {"one byte short", [](BYTE*) {}, VL_PRESET_FILE_SIZE - 1, FALSE, own},
-      {"huge record count", [](BYTE* p) { p[0] = 0xFF; p[1] = 0xFF; }, VL_PRESET_FILE_SIZE, TRUE, 7},
+      {"huge record count",
+       [](BYTE* p) {
+         p[0] = 0xFF;
+         p[1] = 0xFF;
+       },
+       VL_PRESET_FILE_SIZE, TRUE, 7},
       {"no records", [](BYTE* p) { p[0] = 0; }, VL_PRESET_FILE_SIZE, TRUE, own},
-      {"first record of an unknown type", [](BYTE* p) { p[2] = 9; }, VL_PRESET_FILE_SIZE, TRUE, own},
-      {"first record's size beyond the file", [](BYTE* p) { p[4] = 0xFF; p[5] = 0xFF; },
+      {"first record of an unknown type", [](BYTE* p) { p[2] = 9; }, VL_PRESET_FILE_SIZE, TRUE,
+       own},
+      {"first record's size beyond the file",
+       [](BYTE* p) {
+         p[4] = 0xFF;
+         p[5] = 0xFF;
+       },
        VL_PRESET_FILE_SIZE, TRUE, own},
-      {"second record of a wrong size", [](BYTE* p) { p[1720] = 0; }, VL_PRESET_FILE_SIZE, TRUE, own},
-      {"another model", [](BYTE* p) { p[8] = 'X'; p[1722] = 'X'; }, VL_PRESET_FILE_SIZE, TRUE, own},
-      {"model name in other case", [](BYTE* p) { p[1722 + 2] = 'y'; }, VL_PRESET_FILE_SIZE, TRUE, 7},
+      {"second record of a wrong size", [](BYTE* p) { p[1720] = 0; }, VL_PRESET_FILE_SIZE, TRUE,
+       own},
+      {"another model",
+       [](BYTE* p) {
+         p[8] = 'X';
+         p[1722] = 'X';
+       },
+       VL_PRESET_FILE_SIZE, TRUE, own},
+      {"model name in other case", [](BYTE* p) { p[1722 + 2] = 'y'; }, VL_PRESET_FILE_SIZE, TRUE,
+       7},
   };
   for (const Case& c : cases) {
     BYTE copy[sizeof image];
@@ -170,7 +187,7 @@ TEST_F(PresetTest, DecodingDamagedImages) {
 
 TEST_F(PresetTest, ASavedRecordOnlyCarriesItsChoices) {
   PresetSlot saved = model_;
-  saved.info.paper.count = 500;       // a list count beyond the record
+  saved.info.paper.count = 500;         // a list count beyond the record
   saved.info.paper.defaultIndex = 100;  // neither an index nor a user paper ID
   saved.info.source.defaultIndex = 3;
   saved.info.meshRef[0] = 0xDEADBEEF;
@@ -228,7 +245,8 @@ TEST_F(PresetTest, DataFolderStaysInTheProfile) {
   std::string text = Slurp(dat);
   size_t at = text.find("DataFolder=VYR\\Vellora");
   ASSERT_NE(at, std::string::npos);
-  for (const char* bad : {"DataFolder=..\\..\\WINDOWS", "DataFolder=C:\\Temp", "DataFolder=a\\\\b"}) {
+  for (const char* bad :
+       {"DataFolder=..\\..\\WINDOWS", "DataFolder=C:\\Temp", "DataFolder=a\\\\b"}) {
     std::string changed = text;
     changed.replace(at, std::strlen("DataFolder=VYR\\Vellora"), bad);
     std::ofstream(dat, std::ios::binary) << changed;

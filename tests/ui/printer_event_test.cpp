@@ -1,5 +1,3 @@
-#include "ui/printer/printerevent.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +6,7 @@
 #include "platform/security/security.h"
 #include "tests/ui/printer_fixture.h"
 #include "ui/printer/printerdata.h"
+#include "ui/printer/printerevent.h"
 
 namespace {
 
@@ -65,7 +64,7 @@ TEST_F(PrinterEvent, ModuleNamesThatLeaveTheDriversFolderAreNotTaken) {
   const std::string mark = root_ + "/mark";
   ::setenv("VL_PLANTED_MARK", mark.c_str(), 1);
   struct Case {
-    const char* item;      // the configuration file's line
+    const char* item;       // the configuration file's line
     const char16_t* value;  // the printer-data value it feeds
     const char* want;
   };
@@ -138,8 +137,7 @@ TEST_F(PrinterEvent, AFailedWriteAtEachValueLeavesThePrinterUninitialised) {
 }
 
 TEST_F(PrinterEvent, CapabilitySuperColorAddsTheEnhancementModules) {
-  Spit(DriverFile("VARN.CAP"),
-       "[Capability]\nVYR VELLORA Color 3500=C35\n[C35]\nSuperColor=1\n");
+  Spit(DriverFile("VARN.CAP"), "[Capability]\nVYR VELLORA Color 3500=C35\n[C35]\nSuperColor=1\n");
   AddDriver(kC35, std::u16string(u"VARNJBGK.DLL\0VARN.CAP", 21));
   PRINTER_INFO_2W p{};
   p.pPrinterName = const_cast<LPWSTR>(u"P");
@@ -157,8 +155,8 @@ TEST_F(PrinterEvent, CapabilitySuperColorAddsTheEnhancementModules) {
 
 TEST_F(PrinterEvent, OtherEventsDoNothingAndUnknownPrintersFailNothing) {
   HANDLE h = AddPrinter(u"P", kC35);
-  for (int e : {PRINTER_EVENT_ADD_CONNECTION, PRINTER_EVENT_DELETE_CONNECTION,
-                PRINTER_EVENT_DELETE, 42})
+  for (int e :
+       {PRINTER_EVENT_ADD_CONNECTION, PRINTER_EVENT_DELETE_CONNECTION, PRINTER_EVENT_DELETE, 42})
     EXPECT_TRUE(DrvPrinterEvent(const_cast<LPWSTR>(u"P"), e, 0, 0));
   EXPECT_TRUE(Data(h).empty());
   EXPECT_TRUE(Initialise(u"Nobody")) << "a printer that does not open is left alone";
@@ -184,17 +182,17 @@ TEST_F(PrinterEvent, ASharedPrinterRegistersTheLoaderService) {
   auto s = svc::Find(u"VarnSens");
   ASSERT_TRUE(s);
   EXPECT_EQ(s->displayName, u"VYR VELLORA Sensor Density Loader");
-  EXPECT_EQ(s->binaryPath,
-            u"\"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\VARNSENS.EXE\"");
+  EXPECT_EQ(s->binaryPath, u"\"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\VARNSENS.EXE\"");
   EXPECT_EQ(s->startType, DWORD(SERVICE_AUTO_START));
   EXPECT_EQ(s->account, u"LocalSystem");
   EXPECT_EQ(s->dependencies, std::vector<std::u16string>{u"SPOOLER"});
   EXPECT_EQ(s->state, DWORD(SERVICE_RUNNING));
   EXPECT_EQ(s->starts, 1u);
   HKEY k = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Services\\VarnSens\\Printers",
-                          0, KEY_READ, &k),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Services\\VarnSens\\Printers",
+                    0, KEY_READ, &k),
+      ERROR_SUCCESS);
   DWORD type = 0, v = 0, size = 4;
   EXPECT_EQ(RegQueryValueExW(k, kC35, nullptr, &type, reinterpret_cast<LPBYTE>(&v), &size),
             ERROR_SUCCESS);
@@ -264,8 +262,8 @@ TEST_F(PrinterEvent, TheDllExportsTheEventsByName) {
   HANDLE h = AddPrinter(u"P", kC35);
   HMODULE prop = LoadLibraryW((files::DriverDirectory() + u"\\VARNPROP.DLL").c_str());
   ASSERT_NE(prop, nullptr);
-  for (const char* name : {"VL_DllInitialize", "DrvPrinterEvent", "DrvUpgradePrinter",
-                           "DevQueryPrintEx"})
+  for (const char* name :
+       {"VL_DllInitialize", "DrvPrinterEvent", "DrvUpgradePrinter", "DevQueryPrintEx"})
     EXPECT_NE(GetProcAddress(prop, name), nullptr) << name;
   EXPECT_EQ(GetProcAddress(prop, "InitPrinterData"), nullptr) << "not an export";
   auto event = reinterpret_cast<BOOL (*)(LPWSTR, int, DWORD, LONG_PTR)>(

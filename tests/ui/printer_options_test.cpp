@@ -129,9 +129,9 @@ TEST_F(PrinterOptions, FirstInitialisationOnNt4InstallsAndSelectsThePrintProcess
   // A newer file in the driver directory replaces the installed one at the
   // next restart, through a temporary copy inside the processor directory.
   Spit(DriverFile("VARNPP40.DLL"), "processor v2");
-  std::filesystem::last_write_time(ProcessorDir() + "/VARNPP40.DLL",
-                                   std::filesystem::last_write_time(DriverFile("VARNPP40.DLL")) -
-                                       std::chrono::seconds(60));
+  std::filesystem::last_write_time(
+      ProcessorDir() + "/VARNPP40.DLL",
+      std::filesystem::last_write_time(DriverFile("VARNPP40.DLL")) - std::chrono::seconds(60));
   ASSERT_TRUE(Initialise(u"P"));
   EXPECT_TRUE(files::PendingMoves().empty()) << "an initialised printer installs nothing again";
   InstallPrintProcessor(h);

@@ -358,8 +358,7 @@ TEST_F(PrivateJobPrinted, ThePinTravelsWithTheJobAndNotInTheDefaults) {
     files::SetMachineRoot("");
   }
   // Choosing a secure job opens the private job dialog while its details are due.
-  const std::string script =
-      "page 2; click 223; type 1112 \"Payroll\"; type 1121 \"2468\"; ok; ok";
+  const std::string script = "page 2; click 223; type 1112 \"Payroll\"; type 1121 \"2468\"; ok; ok";
   int status = -1;
   const std::string settings = dir_ + "/secure.dev";
   std::string out = Command("vl-props", "--save '" + settings + "' -e '" + script + "'", &status);
@@ -370,8 +369,8 @@ TEST_F(PrivateJobPrinted, ThePinTravelsWithTheJobAndNotInTheDefaults) {
   EXPECT_EQ(saved.ex.jobPin, 2468);
 
   const std::string job = dir_ + "/secure.prn";
-  out = Command("vl-print", "--quiet --settings '" + settings + "' -o '" + job + "' '" + dir_ +
-                                "/note.txt'",
+  out = Command("vl-print",
+                "--quiet --settings '" + settings + "' -o '" + job + "' '" + dir_ + "/note.txt'",
                 &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(SecureLines(job),

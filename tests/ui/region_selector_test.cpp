@@ -1,7 +1,8 @@
 // The region selector through the scripted user: clicks, drags and keys.
+#include "ui/controls/region_selector.h"
+
 #include "controls_fixture.h"
 #include "platform/win/global_mem.h"
-#include "ui/controls/region_selector.h"
 #include "ui/controls/region_table.h"
 
 namespace controlstest {
@@ -150,10 +151,10 @@ TEST_F(RegionSelector, ThePrinterPicturesTraysAreClickable) {
   SendMessageW(ctl_, RSM_SETBITMAP, reinterpret_cast<WPARAM>(dialogs_), 325);
   std::vector<HRGN> regions = controls::MakeRegions(table);
   SendMessageW(ctl_, RSM_SETREGIONS, regions.size(), reinterpret_cast<LPARAM>(regions.data()));
-  user_.ClickAt(ctl_, {31, 34});  // region 0 is a point: nothing
-  user_.ClickAt(ctl_, {70, 85});  // tray 2
-  user_.ClickAt(ctl_, {70, 112}); // tray 3
-  user_.ClickAt(ctl_, {60, 50});  // tray 1 with the front tray
+  user_.ClickAt(ctl_, {31, 34});   // region 0 is a point: nothing
+  user_.ClickAt(ctl_, {70, 85});   // tray 2
+  user_.ClickAt(ctl_, {70, 112});  // tray 3
+  user_.ClickAt(ctl_, {60, 50});   // tray 1 with the front tray
   EXPECT_EQ(Notified(), (std::vector<LPARAM>{2, 3, 1}));
   EXPECT_EQ(table[2].kind, REGION_KIND_SOURCE);
   EXPECT_EQ(table[2].value, 2);

@@ -72,7 +72,9 @@ class SettingsIni : public ModelDataTest {
   static int RunWithFileLimit(off_t limit, const std::function<void()>& body) {
     const pid_t kid = fork();
     if (kid == 0) {
-      struct rlimit r{rlim_t(limit), rlim_t(limit)};
+      struct rlimit r {
+        rlim_t(limit), rlim_t(limit)
+      };
       ::setrlimit(RLIMIT_FSIZE, &r);
       body();
       _exit(0);
@@ -81,7 +83,9 @@ class SettingsIni : public ModelDataTest {
     waitpid(kid, &status, 0);
     return status;
   }
-  static bool KilledForSize(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ; }
+  static bool KilledForSize(int status) {
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+  }
   off_t Size() const {
     struct stat st;
     return ::stat(ini_.c_str(), &st) == 0 ? st.st_size : -1;
@@ -121,9 +125,8 @@ TEST_F(SettingsIni, AKilledSaveLeavesTheOldOrTheNewSectionWhole) {
     for (bool room : {false, true}) {
       SCOPED_TRACE(room ? "room to finish" : "killed");
       Spit(ini_, start);
-      const int status = RunWithFileLimit(room ? full : full - 1, [&] {
-        RewriteSettingsSection(u"Watermark", after);
-      });
+      const int status = RunWithFileLimit(room ? full : full - 1,
+                                          [&] { RewriteSettingsSection(u"Watermark", after); });
       EXPECT_EQ(KilledForSize(status), !room);
       EXPECT_EQ(Section(u"Watermark"), room ? after : before);
       EXPECT_EQ(Section(u"Custom Colors"), (profile::Entries{{u"Color0", u"1,2,3"}}));

@@ -319,7 +319,7 @@ TEST_F(SetupPageTest, EachComboChangesTheSettingsAndItsConflictsAreAnswered) {
 // (One-sided: this model's front tray cannot feed duplex.)
 TEST_F(SetupPageTest, ItChecksWhatTheJobOptionsPageAcceptedWithTheSameSettings) {
   DWORD installed = 0x1 | 0x2 | 0x8;  // finisher, hard disk, duplex unit
-  DefaultSettings(u"C35");           // the device options written once
+  DefaultSettings(u"C35");            // the device options written once
   ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"DeviceOption"), REG_DWORD,
                             reinterpret_cast<LPBYTE>(&installed), sizeof installed),
             DWORD(ERROR_SUCCESS));
@@ -337,7 +337,8 @@ TEST_F(SetupPageTest, ItChecksWhatTheJobOptionsPageAcceptedWithTheSameSettings) 
   const Case cases[] = {
       {"the front tray chosen", 1, {[&](user::ScriptedUser& u) { Pick(u, item(114), front); }}},
       {"a media type chosen", 4, {[&](user::ScriptedUser& u) { Pick(u, item(116), fullMedia); }}},
-      {"the paper-feed dialog confirmed", 4,
+      {"the paper-feed dialog confirmed",
+       4,
        {[&](user::ScriptedUser& u) { u.Click(item(117)); },
         [&](user::ScriptedUser& u) {
           ASSERT_NE(u.Active(), sheet_);
@@ -540,8 +541,8 @@ TEST_F(SetupPageTest, TheConflictDialogShowsItsWarningSign) {
       picture = UINT(SendMessageW(sign, MBM_GETBITMAP, 0, 0));
       visible = IsWindowVisible(sign);
       std::string error;
-      EXPECT_TRUE(user::SnapshotWindow(dlg, SnapshotPath("conflict2200_setup_" + lang + ".png"),
-                                       &error))
+      EXPECT_TRUE(
+          user::SnapshotWindow(dlg, SnapshotPath("conflict2200_setup_" + lang + ".png"), &error))
           << error;
       u.Click(u.Find(IDCANCEL, dlg));
     });
@@ -744,7 +745,8 @@ TEST_F(PaperFeedTest, TheCoverSheetSummaryNamesTheSourceTheListShows) {
       });
       Open(in, IDCANCEL);
     }
-    const std::u16string prefix = std::u16string(lcid == 1033 ? u"Cover sheet" : u"Deckblatt") + u" : ";
+    const std::u16string prefix =
+        std::u16string(lcid == 1033 ? u"Cover sheet" : u"Deckblatt") + u" : ";
     ASSERT_EQ(seen.size(), size_t(entries));
     for (const auto& [entry, summary] : seen) EXPECT_EQ(summary, prefix + entry);
   }

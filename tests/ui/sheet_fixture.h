@@ -62,8 +62,12 @@ class SheetTest : public PrinterSetUpTest {
     if (a.size() != b.size()) at.push_back(std::min(a.size(), b.size()));
     return at;
   }
-  static DEVMODEW* Dm(std::vector<BYTE>& bytes) { return reinterpret_cast<DEVMODEW*>(bytes.data()); }
-  static VLDEVMODE* Vl(std::vector<BYTE>& bytes) { return reinterpret_cast<VLDEVMODE*>(bytes.data()); }
+  static DEVMODEW* Dm(std::vector<BYTE>& bytes) {
+    return reinterpret_cast<DEVMODEW*>(bytes.data());
+  }
+  static VLDEVMODE* Vl(std::vector<BYTE>& bytes) {
+    return reinterpret_cast<VLDEVMODE*>(bytes.data());
+  }
 
   HWND sheet() const { return user_->Active(); }
   HWND tab() const { return user_->Find(IDC_PS_TABCONTROL, sheet()); }

@@ -24,11 +24,12 @@ struct PageCase {
 
 TEST_F(SheetTest, EveryPageOpensWithItsControlsInEnglishAndGerman) {
   const std::vector<PageCase> pages = {
-      {0, {110, 112, 114, 116, 117, 121, 122, 131, 132, 141, 142, 143, 150, 30, 31, 33, 60, 442, 20, 21}},
-      {1, {211, 215, 218, 212, 382, 219, 2571, 221, 224, 225, 227, 228, 229, 231, 232, 233, 234, 235,
-           242, 245, 252, 253, 254, 2689, 2690, 260, 261, 262, 441, 265, 60, 20, 21}},
-      {2, {311, 315, 316, 320, 327, 331, 333, 341, 345, 346, 347, 352, 353, 357, 358, 2609, 2610,
-           2613, 2614, 2594, 2598, 2629, 371, 374, 2698, 1224, 380, 141, 60, 20, 21, 50}},
+      {0, {110, 112, 114, 116, 117, 121, 122, 131, 132, 141,
+           142, 143, 150, 30,  31,  33,  60,  442, 20,  21}},
+      {1, {211, 215, 218, 212, 382, 219, 2571, 221,  224, 225, 227, 228, 229, 231, 232, 233, 234,
+           235, 242, 245, 252, 253, 254, 2689, 2690, 260, 261, 262, 441, 265, 60,  20,  21}},
+      {2, {311,  315,  316,  320,  327,  331,  333, 341, 345,  346,  347, 352, 353, 357, 358, 2609,
+           2610, 2613, 2614, 2594, 2598, 2629, 371, 374, 2698, 1224, 380, 141, 60,  20,  21,  50}},
   };
   const std::string dir = std::string(std::getenv("VL_BUILD_BIN")) + "/../ui-pages";
   std::filesystem::create_directories(dir);
@@ -50,7 +51,8 @@ TEST_F(SheetTest, EveryPageOpensWithItsControlsInEnglishAndGerman) {
       });
     }
     step([&, lcid](user::ScriptedUser& u) {
-      EXPECT_EQ(Text(GetDlgItem(currentPage(), 310)), lcid == 1033 ? u"Colour &mode" : u"Farb&modus");
+      EXPECT_EQ(Text(GetDlgItem(currentPage(), 310)),
+                lcid == 1033 ? u"Colour &mode" : u"Farb&modus");
       u.Click(button(IDCANCEL));
     });
     std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
@@ -72,8 +74,8 @@ TEST_F(SheetTest, TheDevicePageOpensWithItsControlsInEnglishAndGerman) {
     step([&, lcid](user::ScriptedUser& u) {
       HWND page = currentPage();
       ASSERT_NE(page, nullptr);
-      for (int id : {411, 412, 413, 414, 415, 416, 417, 2749, 2750, 420, 430, 431, 432, 2556, 2557,
-                     225, 440, 441, 442, 141, 142, 143, 60, 20, 21})
+      for (int id : {411,  412,  413, 414, 415, 416, 417, 2749, 2750, 420, 430, 431, 432,
+                     2556, 2557, 225, 440, 441, 442, 141, 142,  143,  60,  20,  21})
         EXPECT_NE(GetDlgItem(page, id), nullptr) << id;
       EXPECT_EQ(Text(GetDlgItem(page, 414)), lcid == 1033 ? u"&Duplex unit" : u"&Duplexeinheit");
       std::string error;
@@ -142,15 +144,15 @@ TEST_F(SheetRun, ShowingAPageKeepsThePresetSelected) {
     SCOPED_TRACE(testing::Message() << "page " << k.tab << (k.startOnB ? ", opened on B" : "")
                                     << (k.pickB ? ", B picked" : ""));
     std::vector<BYTE> in = k.startOnB ? b : defaults;
-    std::vector<BYTE> out = Run(
-        {[&, k](user::ScriptedUser& u) { clickTab(u, k.tab); },
-         [&, k](user::ScriptedUser& u) {
-           if (k.pickB) u.PickItem(GetDlgItem(currentPage(), 141), PresetEntry(u"B"));
-         },
-         // The page shown once more after the others: it is filled again.
-         [&, k](user::ScriptedUser& u) { clickTab(u, (k.tab + 1) % 3); },
-         [&, k](user::ScriptedUser& u) { clickTab(u, k.tab); }},
-        &in);
+    std::vector<BYTE> out = Run({[&, k](user::ScriptedUser& u) { clickTab(u, k.tab); },
+                                 [&, k](user::ScriptedUser& u) {
+                                   if (k.pickB)
+                                     u.PickItem(GetDlgItem(currentPage(), 141), PresetEntry(u"B"));
+                                 },
+                                 // The page shown once more after the others: it is filled again.
+                                 [&, k](user::ScriptedUser& u) { clickTab(u, (k.tab + 1) % 3); },
+                                 [&, k](user::ScriptedUser& u) { clickTab(u, k.tab); }},
+                                &in);
     EXPECT_EQ(Vl(out)->ex.presetIndex, k.expected);
     EXPECT_EQ(std::u16string(Vl(out)->ex.presetName), k.expected == 2 ? u"B" : u"Printer defaults");
   }
@@ -174,9 +176,10 @@ TEST_F(SheetRun, RestoreAllOnEveryPageRestoresEveryGroup) {
   for (int tab : {0, 1, 2}) {
     SCOPED_TRACE(tab);
     std::vector<BYTE> in = changed;
-    std::vector<BYTE> out = Run({[&, tab](user::ScriptedUser& u) { clickTab(u, tab); },
-                                 [&](user::ScriptedUser& u) { u.Click(GetDlgItem(currentPage(), 21)); }},
-                                &in);
+    std::vector<BYTE> out =
+        Run({[&, tab](user::ScriptedUser& u) { clickTab(u, tab); },
+             [&](user::ScriptedUser& u) { u.Click(GetDlgItem(currentPage(), 21)); }},
+            &in);
     const VLDEVMODE& o = *Vl(out);
     EXPECT_EQ(o.dm.dmPaperSize, d.dm.dmPaperSize);
     EXPECT_EQ(o.dm.dmDuplex, d.dm.dmDuplex);

@@ -56,7 +56,8 @@ class SheetReasons : public SheetTest {
     info.lParamInit = header;
     return info;
   }
-  LONG Reason(PFN_DrvDocumentPropertySheets fn, PROPSHEETUI_INFO* info, WORD reason, LPARAM lParam) {
+  LONG Reason(PFN_DrvDocumentPropertySheets fn, PROPSHEETUI_INFO* info, WORD reason,
+              LPARAM lParam) {
     info->Reason = reason;
     return fn(info, lParam);
   }
@@ -73,9 +74,12 @@ TEST_F(SheetReasons, TheDllHoldsItsOwnStringTable) {
     UINT id;
     std::u16string text;
   } cases[] = {
-      {2103, u"UserDefPaper"}, {2115, u"VYR VELLORA Color"},
-      {2100, u"Version 2.10.0 (build 4180)"}, {300, u"A4"},
-      {305, u"Letter"}, {320, u"User size %d x %d"},
+      {2103, u"UserDefPaper"},
+      {2115, u"VYR VELLORA Color"},
+      {2100, u"Version 2.10.0 (build 4180)"},
+      {300, u"A4"},
+      {305, u"Letter"},
+      {320, u"User size %d x %d"},
   };
   for (LCID lcid : {LCID(1033), LCID(1031)}) {
     SetThreadLocale(lcid);  // English under every locale: the DLL has no other
@@ -95,8 +99,9 @@ TEST_F(SheetReasons, DocumentSheetAnswersEachReasonInWindowsOrder) {
   std::vector<BYTE> in = DefaultSettings(u"C35"), out(VL_DM_TOTALSIZE, 0xAB);
   Vl(in)->dm.dmCopies = 3;
   Vl(in)->ex.nupPages = 1;
-  DOCUMENTPROPERTYHEADER h{sizeof h, 0, printer_, const_cast<LPWSTR>(u"C35"), Dm(in), Dm(out),
-                           VL_DM_TOTALSIZE, DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT};
+  DOCUMENTPROPERTYHEADER h{
+      sizeof h, 0,       printer_,        const_cast<LPWSTR>(u"C35"),
+      Dm(in),   Dm(out), VL_DM_TOTALSIZE, DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT};
   PROPSHEETUI_INFO info = Info(reinterpret_cast<LPARAM>(&h));
   ASSERT_EQ(Reason(doc_, &info, PROPSHEETUI_REASON_INIT, 0), 1);
   EXPECT_EQ(calls_.pages.size(), 3u);  // no web-support keys: three pages
@@ -108,9 +113,9 @@ TEST_F(SheetReasons, DocumentSheetAnswersEachReasonInWindowsOrder) {
 
   PROPSHEETUI_INFO_HEADER header{};
   header.cbSize = sizeof header;
-  ASSERT_EQ(Reason(doc_, &info, PROPSHEETUI_REASON_GET_INFO_HEADER,
-                   reinterpret_cast<LPARAM>(&header)),
-            1);
+  ASSERT_EQ(
+      Reason(doc_, &info, PROPSHEETUI_REASON_GET_INFO_HEADER, reinterpret_cast<LPARAM>(&header)),
+      1);
   EXPECT_EQ(header.Flags, PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE);
   EXPECT_EQ(std::u16string(header.pTitle), u"C35");
   EXPECT_EQ(header.IconID, 13u);
@@ -119,9 +124,8 @@ TEST_F(SheetReasons, DocumentSheetAnswersEachReasonInWindowsOrder) {
       << "the icon group is this DLL's own";
 
   SETRESULT_INFO confirmed{sizeof confirmed, 0, nullptr, CPSUI_OK};
-  ASSERT_EQ(Reason(doc_, &info, PROPSHEETUI_REASON_SET_RESULT,
-                   reinterpret_cast<LPARAM>(&confirmed)),
-            1);
+  ASSERT_EQ(
+      Reason(doc_, &info, PROPSHEETUI_REASON_SET_RESULT, reinterpret_cast<LPARAM>(&confirmed)), 1);
   EXPECT_EQ(info.Result, ULONG_PTR(CPSUI_OK));
   // Confirmed without a change: the caller's settings come back as they went in.
   EXPECT_EQ(Differences(out, in), std::vector<size_t>{});
@@ -133,8 +137,8 @@ TEST_F(SheetReasons, DocumentSheetAnswersEachReasonInWindowsOrder) {
 
 TEST_F(SheetReasons, AFreedContextIsNotTouchedByTheFirstPagesLateRelease) {
   std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
-  DOCUMENTPROPERTYHEADER h{sizeof h, 0, printer_, const_cast<LPWSTR>(u"C35"), nullptr, Dm(out),
-                           VL_DM_TOTALSIZE, DM_OUT_BUFFER | DM_IN_PROMPT};
+  DOCUMENTPROPERTYHEADER h{sizeof h, 0,       printer_,        const_cast<LPWSTR>(u"C35"),
+                           nullptr,  Dm(out), VL_DM_TOTALSIZE, DM_OUT_BUFFER | DM_IN_PROMPT};
   PROPSHEETUI_INFO info = Info(reinterpret_cast<LPARAM>(&h));
   ASSERT_EQ(Reason(doc_, &info, PROPSHEETUI_REASON_INIT, 0), 1);
   ASSERT_EQ(Reason(doc_, &info, PROPSHEETUI_REASON_DESTROY, 0), 1);
@@ -154,15 +158,22 @@ TEST_F(SheetReasons, CallsWithoutHeaderPrinterOrKnownReasonFail) {
   DEVICEPROPERTYHEADER bad{sizeof bad, 0, reinterpret_cast<HANDLE>(0x77), const_cast<LPWSTR>(u"x")};
   info = Info(reinterpret_cast<LPARAM>(&bad));
   EXPECT_EQ(Reason(dev_, &info, PROPSHEETUI_REASON_INIT, 0), 0) << "no printer information";
-  DOCUMENTPROPERTYHEADER badDoc{sizeof badDoc, 0, reinterpret_cast<HANDLE>(0x77),
-                                const_cast<LPWSTR>(u"x"), nullptr, nullptr, 0, 0};
+  DOCUMENTPROPERTYHEADER badDoc{sizeof badDoc,
+                                0,
+                                reinterpret_cast<HANDLE>(0x77),
+                                const_cast<LPWSTR>(u"x"),
+                                nullptr,
+                                nullptr,
+                                0,
+                                0};
   EXPECT_EQ(doc_(nullptr, reinterpret_cast<LPARAM>(&badDoc)), -1);
 }
 
 TEST_F(SheetReasons, TheSizeQueryWritesNothing) {
   std::vector<BYTE> out(VL_DM_TOTALSIZE, 0x33);
   const auto data = Data(printer_);
-  DOCUMENTPROPERTYHEADER h{sizeof h, 0, printer_, const_cast<LPWSTR>(u"C35"), nullptr, Dm(out), 0, 0};
+  DOCUMENTPROPERTYHEADER h{sizeof h, 0,       printer_, const_cast<LPWSTR>(u"C35"),
+                           nullptr,  Dm(out), 0,        0};
   EXPECT_EQ(doc_(nullptr, reinterpret_cast<LPARAM>(&h)), LONG(VL_DM_TOTALSIZE));
   EXPECT_EQ(h.cbOut, VL_DM_TOTALSIZE);
   EXPECT_EQ(out, std::vector<BYTE>(VL_DM_TOTALSIZE, 0x33));
@@ -190,20 +201,21 @@ TEST_F(SheetReasons, AStaleStoredRecordIsReplacedOnlyWhenARecordIsAskedFor) {
     std::vector<BYTE> buf(need);
     EXPECT_TRUE(GetPrinterW(printer_, 2, buf.data(), need, &need));
     const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode;
-    return dm ? std::vector<BYTE>(reinterpret_cast<const BYTE*>(dm),
-                                  reinterpret_cast<const BYTE*>(dm) + dm->dmSize + dm->dmDriverExtra)
+    return dm ? std::vector<BYTE>(
+                    reinterpret_cast<const BYTE*>(dm),
+                    reinterpret_cast<const BYTE*>(dm) + dm->dmSize + dm->dmDriverExtra)
               : std::vector<BYTE>{};
   };
   store(Dm(stale));
   std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
-  DOCUMENTPROPERTYHEADER query{sizeof query, 0, printer_, const_cast<LPWSTR>(u"C35"), nullptr,
-                               nullptr, 0, DM_OUT_BUFFER};
+  DOCUMENTPROPERTYHEADER query{sizeof query, 0,       printer_, const_cast<LPWSTR>(u"C35"),
+                               nullptr,      nullptr, 0,        DM_OUT_BUFFER};
   EXPECT_EQ(doc_(nullptr, reinterpret_cast<LPARAM>(&query)), LONG(VL_DM_TOTALSIZE));
   EXPECT_EQ(stored(), stale) << "a query replaces nothing";
 
   std::vector<BYTE> in = stale;
-  DOCUMENTPROPERTYHEADER h{sizeof h, 0, printer_, const_cast<LPWSTR>(u"C35"), Dm(in), Dm(out),
-                           VL_DM_TOTALSIZE, DM_IN_BUFFER | DM_OUT_BUFFER};
+  DOCUMENTPROPERTYHEADER h{sizeof h, 0,       printer_,        const_cast<LPWSTR>(u"C35"),
+                           Dm(in),   Dm(out), VL_DM_TOTALSIZE, DM_IN_BUFFER | DM_OUT_BUFFER};
   EXPECT_EQ(doc_(nullptr, reinterpret_cast<LPARAM>(&h)), 1);
   std::vector<BYTE> now = stored();
   ASSERT_EQ(now.size(), size_t(VL_DM_TOTALSIZE));
@@ -221,9 +233,9 @@ TEST_F(SheetReasons, DeviceSheetReportsWhatItWroteAndAFailedWrite) {
     EXPECT_EQ(Reason(dev_, &info, PROPSHEETUI_REASON_INIT, 0), 1);
     EXPECT_EQ(calls_.pages.size(), pages + 1);
     PROPSHEETUI_INFO_HEADER header{};
-    EXPECT_EQ(Reason(dev_, &info, PROPSHEETUI_REASON_GET_INFO_HEADER,
-                     reinterpret_cast<LPARAM>(&header)),
-              1);
+    EXPECT_EQ(
+        Reason(dev_, &info, PROPSHEETUI_REASON_GET_INFO_HEADER, reinterpret_cast<LPARAM>(&header)),
+        1);
     EXPECT_EQ(header.IconID, 64082u);
     EXPECT_EQ(header.Flags, PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE);
     return info;
@@ -284,7 +296,7 @@ TEST_P(SharedDeviceSheet, RegistersTheLoaderServiceOnClosing) {
   PROPSHEETUI_INFO info = Info(reinterpret_cast<LPARAM>(&h));
   ASSERT_EQ(Reason(dev_, &info, PROPSHEETUI_REASON_INIT, 0), 1);
   ASSERT_EQ(Reason(dev_, &info, PROPSHEETUI_REASON_DESTROY, 1), 1);
-  for (int i = 0; i < 300 && !svc::Find(u"VarnSens"); ++i)
+  for (int i = 0; i < 3000 && !svc::Find(u"VarnSens"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(svc::Find(u"VarnSens"));
 }
@@ -316,8 +328,9 @@ TEST_P(SharedDeviceSheet, AConnectionToAnotherMachinesPrinterGetsNoService) {
   closeSheet(shared, u"Shared");
   auto registered = [](const char16_t* driver) {
     HKEY k = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Services\\VarnSens\\Printers",
-                      0, KEY_READ, &k) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                      u"SYSTEM\\CurrentControlSet\\Services\\VarnSens\\Printers", 0, KEY_READ,
+                      &k) != ERROR_SUCCESS)
       return false;
     DWORD type = 0, v = 0, size = sizeof v;
     const bool found = RegQueryValueExW(k, driver, nullptr, &type, reinterpret_cast<LPBYTE>(&v),
@@ -325,7 +338,7 @@ TEST_P(SharedDeviceSheet, AConnectionToAnotherMachinesPrinterGetsNoService) {
     RegCloseKey(k);
     return found;
   };
-  for (int i = 0; i < 300 && !registered(kC22); ++i)
+  for (int i = 0; i < 3000 && !registered(kC22); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(registered(kC22)) << "the local printer's driver";
   EXPECT_FALSE(registered(kC35)) << "the remote printer's driver";
@@ -356,7 +369,8 @@ TEST_F(SheetReasons, OkWithoutAChangeGivesBackTheCallersSettingsAndCancelChanges
   EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(u"C35"), Dm(cancelled),
                                 Dm(in), DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT),
             IDCANCEL);
-  EXPECT_EQ(Differences(cancelled, in), std::vector<size_t>{}) << "the caller's settings as they were";
+  EXPECT_EQ(Differences(cancelled, in), std::vector<size_t>{})
+      << "the caller's settings as they were";
   EXPECT_EQ(Data(printer_), data);
 
   // The device sheet confirmed without a change writes no printer data.

@@ -1,10 +1,11 @@
 // The watermark preview, fed through its messages, against the geometry its
 // drawing rules give: thumbnail, extent boxes, rotation and the palette.
+#include "ui/controls/watermark_preview.h"
+
 #include <string>
 
 #include "controls_fixture.h"
 #include "platform/win/global_mem.h"
-#include "ui/controls/watermark_preview.h"
 
 namespace controlstest {
 namespace {

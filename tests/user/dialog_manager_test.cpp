@@ -95,7 +95,7 @@ TEST_F(Dialogs, EnterPressesTheDefaultButtonOrTheFocusedPushButton) {
     std::vector<UINT> keys;
     INT_PTR result;
   } cases[] = {
-      {{VK_RETURN}, IDOK},                  // from the edit field: the default button
+      {{VK_RETURN}, IDOK},                      // from the edit field: the default button
       {{VK_TAB, VK_TAB, VK_RETURN}, IDCANCEL},  // Cancel has the focus
       {{VK_ESCAPE}, IDCANCEL},
   };
@@ -135,15 +135,20 @@ TEST_F(Dialogs, ItemHelpersReadAndWriteControls) {
     BOOL isSigned;
     BOOL ok;
     UINT value;
-  } cases[] = {{u"42", FALSE, TRUE, 42},         {u"  7", FALSE, TRUE, 7},
-               {u"-12", TRUE, TRUE, UINT(-12)},  {u"-12", FALSE, FALSE, 0},
-               {u"12abc", FALSE, FALSE, 0},      {u"", FALSE, FALSE, 0},
+  } cases[] = {{u"42", FALSE, TRUE, 42},
+               {u"  7", FALSE, TRUE, 7},
+               {u"-12", TRUE, TRUE, UINT(-12)},
+               {u"-12", FALSE, FALSE, 0},
+               {u"12abc", FALSE, FALSE, 0},
+               {u"", FALSE, FALSE, 0},
                {u"4294967295", FALSE, TRUE, 0xFFFFFFFFu},
-               {u"4294967296", FALSE, FALSE, 0}, {u"2147483648", TRUE, FALSE, 0}};
+               {u"4294967296", FALSE, FALSE, 0},
+               {u"2147483648", TRUE, FALSE, 0}};
   for (const auto& c : cases) {
     SetDlgItemTextW(dlg, 101, c.text.c_str());
     BOOL ok = -1;
-    EXPECT_EQ(GetDlgItemInt(dlg, 101, &ok, c.isSigned), c.value) << std::string(c.text.begin(), c.text.end());
+    EXPECT_EQ(GetDlgItemInt(dlg, 101, &ok, c.isSigned), c.value)
+        << std::string(c.text.begin(), c.text.end());
     EXPECT_EQ(ok, c.ok) << std::string(c.text.begin(), c.text.end());
   }
   SetDlgItemInt(dlg, 101, UINT(-5), TRUE);
@@ -224,8 +229,8 @@ TEST_F(Dialogs, ADamagedResourceIsRefused) {
 
 TEST_F(Dialogs, AModalDialogDisablesItsOwnerUntilItEnds) {
   Init in;
-  HWND owner = keep(CreateDialogParamW(module_, MAKEINTRESOURCEW(kPlainDialog), nullptr,
-                                       plainProc, reinterpret_cast<LPARAM>(&in)));
+  HWND owner = keep(CreateDialogParamW(module_, MAKEINTRESOURCEW(kPlainDialog), nullptr, plainProc,
+                                       reinterpret_cast<LPARAM>(&in)));
   ShowWindow(owner, SW_SHOW);
   BOOL enabledInside = TRUE;
   user_->WhenIdle([&](user::ScriptedUser& u) {
@@ -267,11 +272,12 @@ TEST_F(Dialogs, F1AsksTheDialogForHelpAboutTheFocusedControl) {
 TEST_F(Dialogs, TabGoesIntoChildDialogsThatHoldControls) {
   // A page as property sheets have them: a DS_CONTROL child dialog inside another.
   Init outer, inner;
-  HWND sheet = keep(CreateDialogParamW(module_, MAKEINTRESOURCEW(kPlainDialog), nullptr,
-                                       plainProc, reinterpret_cast<LPARAM>(&outer)));
+  HWND sheet = keep(CreateDialogParamW(module_, MAKEINTRESOURCEW(kPlainDialog), nullptr, plainProc,
+                                       reinterpret_cast<LPARAM>(&outer)));
   auto bytes = user::EmptyDialogTemplate(WS_CHILD | WS_VISIBLE | DS_CONTROL, 0, 60, 20, u"");
-  HWND page = CreateDialogIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
-                                         sheet, plainProc, reinterpret_cast<LPARAM>(&inner));
+  HWND page =
+      CreateDialogIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), sheet,
+                                 plainProc, reinterpret_cast<LPARAM>(&inner));
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(GetWindowLongPtrW(page, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
   HWND field = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 50, 14,
@@ -317,8 +323,8 @@ TEST_F(Dialogs, TimersDriveAModalLoopThatWaitsForNothingElse) {
 
 TEST_F(Dialogs, TheScriptedUserWaitsForTimers) {
   int ticks = 0;
-  HWND dlg = keep(CreateDialogParamW(module_, MAKEINTRESOURCEW(kPlainDialog), nullptr,
-                                     tickingProc, reinterpret_cast<LPARAM>(&ticks)));
+  HWND dlg = keep(CreateDialogParamW(module_, MAKEINTRESOURCEW(kPlainDialog), nullptr, tickingProc,
+                                     reinterpret_cast<LPARAM>(&ticks)));
   user_->Wait(999);
   EXPECT_EQ(ticks, 0);
   user_->Wait(1);

@@ -2,6 +2,8 @@
 // person's clicks, keys, wheel and close requests arrive as desktop events
 // and must reach the dialog as a mouse and keyboard would, and only what was
 // drawn is shown again.
+#include "platform/user/present/present.h"
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -11,7 +13,6 @@
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/listbox.h"
-#include "platform/user/present/present.h"
 #include "platform/user/wm/rect.h"
 
 namespace usertest {
@@ -148,8 +149,8 @@ INT_PTR sampleProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowLongPtrW(dlg, DWLP_USER, lp);
       for (LPCWSTR t : {u"Automatic", u"Tray 1", u"Tray 2", u"Manual feed"})
         SendDlgItemMessageW(dlg, 109, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
-      for (LPCWSTR t : {u"A4", u"A5", u"Letter", u"Legal", u"Envelope DL", u"Postcard", u"B5",
-                        u"Executive"})
+      for (LPCWSTR t :
+           {u"A4", u"A5", u"Letter", u"Legal", u"Envelope DL", u"Postcard", u"B5", u"Executive"})
         SendDlgItemMessageW(dlg, 111, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
       SendDlgItemMessageW(dlg, 109, CB_SETCURSEL, 0, 0);
       return TRUE;
@@ -224,8 +225,8 @@ TEST_F(PresentTest, PersonFillsInTheDialogWithMouseAndKeyboard) {
     f.typeKey('B', u"b");
     f.typeKey('1', u"1");
     f.typeKey('1', u"!", true);  // a symbol comes from the layout's text
-    f.text(u"\u00e4");          // a composed character has no key of its own
-    f.key(VK_LEFT, true);       // keys without text move the caret
+    f.text(u"\u00e4");           // a composed character has no key of its own
+    f.key(VK_LEFT, true);        // keys without text move the caret
     f.key(VK_LEFT, false);
     f.typeKey('X', u"x");
   });

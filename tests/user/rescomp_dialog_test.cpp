@@ -60,19 +60,19 @@ class RescompDialogs : public ::testing::Test {
 };
 
 TEST_F(RescompDialogs, BothTemplateFormsCompileToWhatTheSourceSays) {
-  ASSERT_TRUE(compile(
-      "dialogex 7 1 2 100 50 99\n"
-      "  style WS_POPUP|WS_CAPTION|DS_MODALFRAME\n"
-      "  exstyle WS_EX_CONTEXTHELP\n"
-      "  caption \"T\\u00e9st\"\n"
-      "  font 9 \"DejaVu Sans\" 700 1 0\n"
-      "  control \"&OK\" 1 button BS_DEFPUSHBUTTON|WS_TABSTOP 5 6 40 14 0 55\n"
-      "  control #12 -1 static SS_ICON|~WS_VISIBLE 5 30 20 20\n"
-      "  control \"\" 300 \"msctls_trackbar32\" TBS_AUTOTICKS|0x100 50 30 40 12\n"
-      "end\n"
-      "dialog 8 0 0 60 40\n"
-      "  control \"x\" 2 edit ES_NUMBER 1 1 20 10 WS_EX_CLIENTEDGE\n"
-      "end\n"))
+  ASSERT_TRUE(
+      compile("dialogex 7 1 2 100 50 99\n"
+              "  style WS_POPUP|WS_CAPTION|DS_MODALFRAME\n"
+              "  exstyle WS_EX_CONTEXTHELP\n"
+              "  caption \"T\\u00e9st\"\n"
+              "  font 9 \"DejaVu Sans\" 700 1 0\n"
+              "  control \"&OK\" 1 button BS_DEFPUSHBUTTON|WS_TABSTOP 5 6 40 14 0 55\n"
+              "  control #12 -1 static SS_ICON|~WS_VISIBLE 5 30 20 20\n"
+              "  control \"\" 300 \"msctls_trackbar32\" TBS_AUTOTICKS|0x100 50 30 40 12\n"
+              "end\n"
+              "dialog 8 0 0 60 40\n"
+              "  control \"x\" 2 edit ES_NUMBER 1 1 20 10 WS_EX_CLIENTEDGE\n"
+              "end\n"))
       << errors();
   user::DialogTemplate ex = read(7);
   EXPECT_TRUE(ex.extended);
@@ -143,8 +143,8 @@ TEST_F(RescompDialogs, FlagNamesGiveTheirWindowsValues) {
   for (const Case& c : cases)
     source += "dialog " + std::to_string(id++) + " 0 0 10 10\n  style " + c.name + "\nend\n";
   for (const Case& c : exCases)
-    source += "dialog " + std::to_string(id++) + " 0 0 10 10\n  style 0\n  exstyle " + c.name +
-              "\nend\n";
+    source +=
+        "dialog " + std::to_string(id++) + " 0 0 10 10\n  style 0\n  exstyle " + c.name + "\nend\n";
   ASSERT_TRUE(compile(source)) << errors();
   id = 1;
   for (const Case& c : cases) EXPECT_EQ(read(id++).style, c.value) << c.name;
@@ -165,7 +165,8 @@ TEST_F(RescompDialogs, MistakesInADialogAreReportedWithTheirLine) {
       {"dialog 1 0 0 10 10\n  style WS_NOSUCH\nend\n", "unknown flag WS_NOSUCH"},
       {"dialog 1 0 0 10 10\n  control \"a\" 1 button\nend\n", "control TEXT ID CLASS"},
       {"dialog 1 0 0 10 10\n  control \"a\" 1 knob 0 0 0 1 1\nend\n", "unknown control class"},
-      {"dialog 1 0 0 10 10\n  control \"a\" 1 button 0 0 0 1 1 0 5\nend\n", "help IDs need dialogex"},
+      {"dialog 1 0 0 10 10\n  control \"a\" 1 button 0 0 0 1 1 0 5\nend\n",
+       "help IDs need dialogex"},
       {"dialog 1 0 0 10 10\n", "dialog without end"},
       {"dialog 1 0 0 40000 10\nend\n", "bad coordinate"},
       {"dialog 1 0 0 10 10\nend\ndialog 1 0 0 10 10\nend\n", "given twice"},

@@ -92,8 +92,8 @@ TEST_F(Shell, HelpProgramsAndDocumentsGoThroughTheirHooks) {
   EXPECT_EQ(opened, u"http://example.invalid/");
   WCHAR cmd[] = u"tool.exe /s";
   PROCESS_INFORMATION pi{};
-  EXPECT_TRUE(CreateProcessW(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                             &pi));
+  EXPECT_TRUE(
+      CreateProcessW(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
   EXPECT_EQ(commandLine, u"tool.exe /s");
   EXPECT_EQ(pi.dwProcessId, 7u);
   MessageBeep(MB_ICONWARNING);
@@ -102,12 +102,13 @@ TEST_F(Shell, HelpProgramsAndDocumentsGoThroughTheirHooks) {
 
 TEST_F(Shell, TheColourAndFontPickersAreDialogsAPersonUses) {
   COLORREF custom[16] = {RGB(1, 2, 3)};
-  CHOOSECOLORW cc{sizeof cc, nullptr, nullptr, RGB(0, 0, 255), custom, CC_RGBINIT, 0, nullptr,
-                  nullptr};
+  CHOOSECOLORW cc{sizeof cc,  nullptr, nullptr, RGB(0, 0, 255), custom,
+                  CC_RGBINIT, 0,       nullptr, nullptr};
   user_->WhenIdle([&](user::ScriptedUser& u) {
     u.Click(u.Find(109));  // the basic red
     std::string error;
-    EXPECT_TRUE(user::SnapshotWindow(u.Active(), snapshotPath("choose_color.png"), &error)) << error;
+    EXPECT_TRUE(user::SnapshotWindow(u.Active(), snapshotPath("choose_color.png"), &error))
+        << error;
     u.Click(u.FindByText(u"OK"));
   });
   EXPECT_TRUE(ChooseColorW(&cc));

@@ -50,8 +50,8 @@ class Controls : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    dlg_ = keep(CreateDialogParamW(module_, MAKEINTRESOURCEW(kSampleDialog), nullptr,
-                                   listeningProc, reinterpret_cast<LPARAM>(&heard_)));
+    dlg_ = keep(CreateDialogParamW(module_, MAKEINTRESOURCEW(kSampleDialog), nullptr, listeningProc,
+                                   reinterpret_cast<LPARAM>(&heard_)));
     ASSERT_NE(dlg_, nullptr);
     ShowWindow(dlg_, SW_SHOW);
     for (LPCWSTR t : {u"Tray 1", u"Tray 2", u"Manual"})
@@ -139,7 +139,8 @@ TEST_F(Controls, AButtonClicksOnlyWhenReleasedOverItself) {
   ClientToScreen(duplex, &in);
   POINT out{in.x, in.y + 200};
   ScreenToClient(duplex, &out);
-  PostMessageW(duplex, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(WORD(r.right / 2), WORD(r.bottom / 2)));
+  PostMessageW(duplex, WM_LBUTTONDOWN, MK_LBUTTON,
+               MAKELPARAM(WORD(r.right / 2), WORD(r.bottom / 2)));
   user::PumpMessages();
   EXPECT_EQ(GetCapture(), duplex);
   PostMessageW(duplex, WM_LBUTTONUP, 0, MAKELPARAM(WORD(out.x), WORD(out.y)));
@@ -258,8 +259,8 @@ TEST_F(Controls, StaticsPassClicksThroughUnlessAskedToNotify) {
 
 TEST_F(Controls, ControlsDrawIntoTheDialogsSurfaceAtTheirPlace) {
   // A black rectangle control, painted, seen on the top-level surface.
-  HWND box = CreateWindowExW(0, WC_STATICW, u"", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 30, 40, 6,
-                             4, dlg_, nullptr, nullptr, nullptr);
+  HWND box = CreateWindowExW(0, WC_STATICW, u"", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 30, 40, 6, 4,
+                             dlg_, nullptr, nullptr, nullptr);
   UpdateWindow(dlg_);
   WindowDrawTarget t{};
   ASSERT_TRUE(GetWindowDrawTarget(box, true, &t));
@@ -293,20 +294,22 @@ LRESULT ownerDrawParent(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     FillRect(di->hDC, &di->rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
     return TRUE;
   }
-  if (d && msg == WM_COMMAND && HIWORD(DWORD(wp)) == BN_CLICKED) d->clicks.push_back(LOWORD(DWORD(wp)));
+  if (d && msg == WM_COMMAND && HIWORD(DWORD(wp)) == BN_CLICKED)
+    d->clicks.push_back(LOWORD(DWORD(wp)));
   return DefWindowProcW(h, msg, wp, lp);
 }
 
 TEST_F(Controls, AnOwnerDrawnButtonAsksItsParentToDrawEachState) {
-  WNDCLASSW wc{0, ownerDrawParent, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"VlOdParent"};
+  WNDCLASSW wc{0,       ownerDrawParent, 0,       0,       nullptr,
+               nullptr, nullptr,         nullptr, nullptr, u"VlOdParent"};
   ASSERT_NE(RegisterClassW(&wc), 0);
   Drawn d;
   HWND parent = keep(CreateWindowExW(0, u"VlOdParent", u"", WS_POPUP | WS_VISIBLE, 400, 400, 100,
                                      60, nullptr, nullptr, nullptr, nullptr));
   SetWindowLongPtrW(parent, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&d));
-  HWND button = CreateWindowExW(0, WC_BUTTONW, u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 10, 10,
-                                40, 20, parent, reinterpret_cast<HMENU>(UINT_PTR(33)), nullptr,
-                                nullptr);
+  HWND button =
+      CreateWindowExW(0, WC_BUTTONW, u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 10, 10, 40, 20,
+                      parent, reinterpret_cast<HMENU>(UINT_PTR(33)), nullptr, nullptr);
   user::PumpMessages();
   ASSERT_FALSE(d.states.empty());
   EXPECT_EQ(d.states.back() & ODS_SELECTED, 0u);

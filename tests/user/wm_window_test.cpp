@@ -39,8 +39,8 @@ class Windows : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    WNDCLASSEXW wc{sizeof wc, 0, logging, 0, 2 * int(sizeof(LONG_PTR)), nullptr, nullptr,
-                   nullptr, nullptr, nullptr, u"VlTestWindow", nullptr};
+    WNDCLASSEXW wc{sizeof wc, 0,       logging, 0,       2 * int(sizeof(LONG_PTR)), nullptr,
+                   nullptr,   nullptr, nullptr, nullptr, u"VlTestWindow",           nullptr};
     atom_ = RegisterClassExW(&wc);
     ASSERT_NE(atom_, 0);
     journal = &log_;
@@ -51,16 +51,16 @@ class Windows : public WindowTest {
     UnregisterClassW(u"VlTestWindow", nullptr);
   }
   HWND make(LPCWSTR text, HWND parent = nullptr, DWORD style = 0, void* param = nullptr) {
-    return CreateWindowExW(0, u"VlTestWindow", text, style | (parent ? WS_CHILD : WS_POPUP), 0,
-                           0, 100, 50, parent, nullptr, nullptr, param);
+    return CreateWindowExW(0, u"VlTestWindow", text, style | (parent ? WS_CHILD : WS_POPUP), 0, 0,
+                           100, 50, parent, nullptr, nullptr, param);
   }
   ATOM atom_ = 0;
   std::vector<std::string> log_;
 };
 
 TEST_F(Windows, ClassesAreRegisteredOnceAndFoundWithoutRegardToCase) {
-  WNDCLASSEXW wc{sizeof wc, 0, logging, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
-                 u"vltestwindow", nullptr};
+  WNDCLASSEXW wc{sizeof wc, 0,       logging,         0,      0, nullptr, nullptr, nullptr,
+                 nullptr,   nullptr, u"vltestwindow", nullptr};
   EXPECT_EQ(RegisterClassExW(&wc), 0);
   EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
   HWND h = keep(make(u"a"));
@@ -70,8 +70,8 @@ TEST_F(Windows, ClassesAreRegisteredOnceAndFoundWithoutRegardToCase) {
   EXPECT_EQ(std::u16string(cls), u"VlTestWindow");
   EXPECT_FALSE(UnregisterClassW(u"VLTESTWINDOW", nullptr));
   EXPECT_EQ(GetLastError(), ERROR_CLASS_HAS_WINDOWS);
-  EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                            nullptr, nullptr),
+  EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                            nullptr),
             nullptr);
   EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
 }
@@ -90,7 +90,8 @@ TEST_F(Windows, CreationFailsWhenCreateRefusesOrTheWindowDestroysItself) {
   EXPECT_EQ(log_.back(), "ncdestroy refused");
   log_.clear();
   EXPECT_EQ(make(u"gone", nullptr, 0, reinterpret_cast<void*>(2)), nullptr);
-  EXPECT_EQ(log_, (std::vector<std::string>{"nccreate", "create", "destroy gone", "ncdestroy gone"}));
+  EXPECT_EQ(log_,
+            (std::vector<std::string>{"nccreate", "create", "destroy gone", "ncdestroy gone"}));
 }
 
 TEST_F(Windows, DestroyReachesTheWindowThenItsChildrenAndNcDestroyTheChildrenFirst) {
@@ -100,13 +101,13 @@ TEST_F(Windows, DestroyReachesTheWindowThenItsChildrenAndNcDestroyTheChildrenFir
   make(u"b", top);
   log_.clear();
   EXPECT_TRUE(DestroyWindow(top));
-  EXPECT_EQ(log_, (std::vector<std::string>{"destroy top", "destroy a", "destroy a1",
-                                            "ncdestroy a1", "ncdestroy a", "destroy b",
-                                            "ncdestroy b", "ncdestroy top"}));
+  EXPECT_EQ(log_,
+            (std::vector<std::string>{"destroy top", "destroy a", "destroy a1", "ncdestroy a1",
+                                      "ncdestroy a", "destroy b", "ncdestroy b", "ncdestroy top"}));
   EXPECT_FALSE(IsWindow(a));
   EXPECT_TRUE(UnregisterClassW(u"VlTestWindow", nullptr));
-  WNDCLASSEXW wc{sizeof wc, 0, logging, 0, 2 * int(sizeof(LONG_PTR)), nullptr, nullptr,
-                 nullptr, nullptr, nullptr, u"VlTestWindow", nullptr};
+  WNDCLASSEXW wc{sizeof wc, 0,       logging, 0,       2 * int(sizeof(LONG_PTR)), nullptr,
+                 nullptr,   nullptr, nullptr, nullptr, u"VlTestWindow",           nullptr};
   EXPECT_NE(RegisterClassExW(&wc), 0);
 }
 

@@ -67,8 +67,7 @@ std::vector<CapsPaper> ListCapsPapers(const PRINFO* info, const VLDEVMODE* dm) {
     GetUDPInfo(info, 12, sizes.data(), DWORD(sizes.size() * sizeof(DWORD)), 0);
     GetUDPInfo(info, 3, names.data(), DWORD(names.size() * sizeof(WCHAR)), 0);
     for (size_t k = 0; k < count; ++k)
-      out.push_back({ids[k], LONG(sizes[2 * k]), LONG(sizes[2 * k + 1]),
-                     Text(&names[64 * k], 63)});
+      out.push_back({ids[k], LONG(sizes[2 * k]), LONG(sizes[2 * k + 1]), Text(&names[64 * k], 63)});
   }
   return out;
 }

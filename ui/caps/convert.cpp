@@ -1,5 +1,3 @@
-#include "ui/caps/devcaps.h"
-
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +6,7 @@
 #include "model/printerinfo.h"
 #include "model/printerlookup.h"
 #include "platform/spool/spool.h"
+#include "ui/caps/devcaps.h"
 #include "ui/devmode/stamp.h"
 
 namespace {
@@ -60,8 +59,8 @@ BOOL DrvConvertDevMode(LPWSTR pPrinterName, DEVMODEW* pdmIn, DEVMODEW* pdmOut, L
       return TRUE;
     }
   }
-  LONG result = ConvertDevModeProc(pPrinterName, pdmIn, pdmOut, pcbNeeded, fMode,
-                                   &VL_DEVMODE_VERSIONS);
+  LONG result =
+      ConvertDevModeProc(pPrinterName, pdmIn, pdmOut, pcbNeeded, fMode, &VL_DEVMODE_VERSIONS);
   if (result == 2 && fMode == CDM_DRIVER_DEFAULT) {
     VLDEVMODE defaults{};
     if (!PrinterDefaults(pPrinterName, &defaults)) {

@@ -9,11 +9,11 @@
 #include "model/papernames.h"
 #include "model/printerlookup.h"
 #include "model/sysutil.h"
+#include "platform/spool/props/driver_ui.h"
 #include "platform/spool/spool.h"
 #include "ui/caps/capslists.h"
-#include "platform/spool/props/driver_ui.h"
-#include "ui/devmode/stamp.h"
 #include "ui/devmode/devmodebuild.h"
+#include "ui/devmode/stamp.h"
 #include "ui/dll/globals.h"
 #include "ui/lang/lang.h"
 #include "ui/printer/datitems.h"
@@ -53,8 +53,7 @@ bool BuildQueryDevMode(HANDLE printer, const WCHAR* deviceName, const DEVMODEW* 
 // The localised paper, source and paper-type names into the model table.
 void LoadLocalisedNames(const WCHAR* model) {
   const std::u16string dir = vl::ui::ModuleDirectory();
-  const std::u16string configured =
-      vl::ui::DatFileItem(vl::ui::DAT_STRING_RES_DLL, model, u"");
+  const std::u16string configured = vl::ui::DatFileItem(vl::ui::DAT_STRING_RES_DLL, model, u"");
   HMODULE strings = LoadResourceDllOrDefault(dir.c_str(), configured.c_str(), u"VARNS%s.DLL");
   if (!strings) return;
   LoadPaperInfoName(strings);
@@ -101,10 +100,9 @@ DWORD DrvDeviceCapabilities(HANDLE hPrinter, LPWSTR pDeviceName, WORD iDevCap, v
     case DC_FIELDS:
       return local.dm.dmFields;
     case DC_PAPERS:
-      return WriteEntries(vl::ui::ListCapsPapers(&info, &local), pvOutput,
-                          [](BYTE* o, size_t i, const CapsPaper& p) {
-                            std::memcpy(o + 2 * i, &p.id, 2);
-                          });
+      return WriteEntries(
+          vl::ui::ListCapsPapers(&info, &local), pvOutput,
+          [](BYTE* o, size_t i, const CapsPaper& p) { std::memcpy(o + 2 * i, &p.id, 2); });
     case DC_PAPERSIZE:
       return WriteEntries(vl::ui::ListCapsPapers(&info, &local), pvOutput,
                           [](BYTE* o, size_t i, const CapsPaper& p) {
@@ -112,10 +110,9 @@ DWORD DrvDeviceCapabilities(HANDLE hPrinter, LPWSTR pDeviceName, WORD iDevCap, v
                             std::memcpy(o + 8 * i + 4, &p.length, 4);
                           });
     case DC_PAPERNAMES:
-      return WriteEntries(vl::ui::ListCapsPapers(&info, &local), pvOutput,
-                          [](BYTE* o, size_t i, const CapsPaper& p) {
-                            PutName(o + 128 * i, p.name, 64);
-                          });
+      return WriteEntries(
+          vl::ui::ListCapsPapers(&info, &local), pvOutput,
+          [](BYTE* o, size_t i, const CapsPaper& p) { PutName(o + 128 * i, p.name, 64); });
     case DC_MINEXTENT:
     case DC_MAXEXTENT: {
       const FREESIZEINFO* f = GetFreePaperInfo(&info);
@@ -124,15 +121,13 @@ DWORD DrvDeviceCapabilities(HANDLE hPrinter, LPWSTR pDeviceName, WORD iDevCap, v
                                      : MAKELONG(WORD(f->maxWidth), WORD(f->maxLength));
     }
     case DC_BINS:
-      return WriteEntries(vl::ui::ListCapsBins(&info, &local), pvOutput,
-                          [](BYTE* o, size_t i, const CapsBin& b) {
-                            std::memcpy(o + 2 * i, &b.id, 2);
-                          });
+      return WriteEntries(
+          vl::ui::ListCapsBins(&info, &local), pvOutput,
+          [](BYTE* o, size_t i, const CapsBin& b) { std::memcpy(o + 2 * i, &b.id, 2); });
     case DC_BINNAMES:
-      return WriteEntries(vl::ui::ListCapsBins(&info, &local), pvOutput,
-                          [](BYTE* o, size_t i, const CapsBin& b) {
-                            PutName(o + 48 * i, b.name, 24);
-                          });
+      return WriteEntries(
+          vl::ui::ListCapsBins(&info, &local), pvOutput,
+          [](BYTE* o, size_t i, const CapsBin& b) { PutName(o + 48 * i, b.name, 24); });
     case DC_DUPLEX:
       return (local.ex.installedOptions & VLOPT_DUPLEX) ? 1 : 0;
     case DC_SIZE:

@@ -30,7 +30,8 @@ std::u16string PaperName(const PRINFO* info, const VLDEVMODE* dm, SHORT id) {
   int index = SearchPaper(info, id);
   if (index == -2 || (index < 0 && id >= VL_PAPER_FIRSTUSER)) {
     WCHAR text[64] = {0};
-    if (GetUDPInfo(info, 3 | VL_UDP_NOFILTER, text, sizeof text, WORD(id)) == VL_UDP_NONE) return u"";
+    if (GetUDPInfo(info, 3 | VL_UDP_NOFILTER, text, sizeof text, WORD(id)) == VL_UDP_NONE)
+      return u"";
     text[63] = 0;
     return text;
   }
@@ -70,20 +71,35 @@ std::u16string MediaText(const PRINFO* info, HMODULE strings, int index) {
 
 UINT BinText(SHORT bin) {
   switch (bin) {
-    case 0: return 4500;
-    case 17: return 4502;
-    case 18: return 4503;
-    default: return 4501;
+    case 0:
+      return 4500;
+    case 17:
+      return 4502;
+    case 18:
+      return 4503;
+    default:
+      return 4501;
   }
 }
 
 UINT FinishingText(DWORD fin) {
   switch (fin) {
-    case 0x1: return 5401;
-    case 0x10001: case 0x100001: case 0x1000001: return 5402;
-    case 0x10000: case 0x100000: case 0x1000000: return 5403;
-    case 0x20000: case 0x200000: case 0x2000000: return 5404;
-    default: return 5400;
+    case 0x1:
+      return 5401;
+    case 0x10001:
+    case 0x100001:
+    case 0x1000001:
+      return 5402;
+    case 0x10000:
+    case 0x100000:
+    case 0x1000000:
+      return 5403;
+    case 0x20000:
+    case 0x200000:
+    case 0x2000000:
+      return 5404;
+    default:
+      return 5400;
   }
 }
 
@@ -132,8 +148,9 @@ void InitDialog(HWND dlg, const ConflictDialogParams& p) {
   // Without the dialog DLL, or without the bitmap in it, the control stays empty.
   if (HWND picture = GetDlgItem(dlg, kPicture); picture && p.dialogs)
     SendMessageW(picture, MBM_SETBITMAP, WPARAM(p.dialogs), LPARAM(kWarningBitmap));
-  SetDlgItemTextW(dlg, kMessage,
-                  Fill(LoadLangText(p.strings, 9200), LoadLangText(p.strings, SettingName(code))).c_str());
+  SetDlgItemTextW(
+      dlg, kMessage,
+      Fill(LoadLangText(p.strings, 9200), LoadLangText(p.strings, SettingName(code))).c_str());
   HWND list = GetDlgItem(dlg, kList);
   if (!list) return;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
@@ -176,9 +193,11 @@ std::vector<ConflictRow> ConflictRows(const ConflictDialogParams& p) {
     rows.push_back({LoadLangText(s, 9204), PaperText(info, dm), PaperText(info, &c)});
   }
   if (a & VLCA_SOURCE_MANUAL)
-    rows.push_back({LoadLangText(s, 9205), SourceText(info, dm->dm.dmDefaultSource), SourceText(info, 4)});
+    rows.push_back(
+        {LoadLangText(s, 9205), SourceText(info, dm->dm.dmDefaultSource), SourceText(info, 4)});
   if (a & VLCA_SOURCE_AUTO)
-    rows.push_back({LoadLangText(s, 9205), SourceText(info, dm->dm.dmDefaultSource), SourceText(info, 7)});
+    rows.push_back(
+        {LoadLangText(s, 9205), SourceText(info, dm->dm.dmDefaultSource), SourceText(info, 7)});
   if (a & VLCA_MEDIA_DEFAULT)
     rows.push_back({LoadLangText(s, 9206),
                     MediaText(info, s, SearchMediatype(info, SHORT(dm->ex.mediaTypeCode & 0xF))),
@@ -188,21 +207,26 @@ std::vector<ConflictRow> ConflictRows(const ConflictDialogParams& p) {
     rows.push_back({LoadLangText(s, 9207), LoadLangText(s, now), LoadLangText(s, 4700)});
   }
   if (a & VLCA_BIN)
-    rows.push_back({LoadLangText(s, 9208), LoadLangText(s, BinText(dm->ex.OutputBin)), LoadLangText(s, BinText(ResolvedBin(dm)))});
+    rows.push_back({LoadLangText(s, 9208), LoadLangText(s, BinText(dm->ex.OutputBin)),
+                    LoadLangText(s, BinText(ResolvedBin(dm)))});
   if (a & VLCA_BIN18)
-    rows.push_back({LoadLangText(s, 9208), LoadLangText(s, BinText(dm->ex.OutputBin)), LoadLangText(s, 4503)});
+    rows.push_back(
+        {LoadLangText(s, 9208), LoadLangText(s, BinText(dm->ex.OutputBin)), LoadLangText(s, 4503)});
   if (a & VLCA_LAYOUT_NORMAL) {
     UINT now = dm->ex.dwFinishingMode == 1 ? 4601 : dm->ex.dwFinishingMode == 2 ? 4602 : 4600;
     rows.push_back({LoadLangText(s, 9209), LoadLangText(s, now), LoadLangText(s, 4600)});
   }
   if (a & VLCA_BIN0)
-    rows.push_back({LoadLangText(s, 9208), LoadLangText(s, BinText(dm->ex.OutputBin)), LoadLangText(s, 4500)});
+    rows.push_back(
+        {LoadLangText(s, 9208), LoadLangText(s, BinText(dm->ex.OutputBin)), LoadLangText(s, 4500)});
   if (a & VLCA_FEED_DIRECTION) {
     const bool longEdge = (dm->ex.paperFeedFlags & VLFEED_LONGEDGE) != 0;
-    rows.push_back({LoadLangText(s, 9212), LoadLangText(s, longEdge ? 9300 : 9301), LoadLangText(s, longEdge ? 9301 : 9300)});
+    rows.push_back({LoadLangText(s, 9212), LoadLangText(s, longEdge ? 9300 : 9301),
+                    LoadLangText(s, longEdge ? 9301 : 9300)});
   }
   if (a & VLCA_FINISH_OFF)
-    rows.push_back({LoadLangText(s, 9213), LoadLangText(s, FinishingText(dm->ex.finishingMarks)), LoadLangText(s, 5400)});
+    rows.push_back({LoadLangText(s, 9213), LoadLangText(s, FinishingText(dm->ex.finishingMarks)),
+                    LoadLangText(s, 5400)});
   if (a & VLCA_PAPER_A3) {
     VLDEVMODE c = after(VLCA_PAPER_A3);
     rows.push_back({LoadLangText(s, 9204), PaperText(info, dm), PaperText(info, &c)});

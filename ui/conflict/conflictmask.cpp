@@ -11,53 +11,97 @@ constexpr DWORD kBin17 = 0x40000;
 constexpr DWORD kBin18 = 0x80000;
 constexpr DWORD kFinisherOtherFeed = 0x2;
 
-bool IsFrontTray(SHORT s) { return s == 4 || s == 257; }
-bool IsPaperTypeSource(SHORT s) { return s >= 512 && s <= 525; }
+bool IsFrontTray(SHORT s) {
+  return s == 4 || s == 257;
+}
+bool IsPaperTypeSource(SHORT s) {
+  return s >= 512 && s <= 525;
+}
 
 // The capability bit a finishing code needs at bins 0 and 17; 0 for a code
 // the table does not list (the finisher's own word then decides).
 DWORD FinishingBit(DWORD fin) {
   switch (fin) {
-    case 0x1: case 0x10001: case 0x100001: case 0x1000001: return 0x40000000;
-    case 0x10000: return 0x2000000;
-    case 0x20000: return 0x1000000;
-    case 0x100000: case 0x1000000: return 0x8000000;
-    case 0x200000: case 0x2000000: return 0x4000000;
-    default: return 0;
+    case 0x1:
+    case 0x10001:
+    case 0x100001:
+    case 0x1000001:
+      return 0x40000000;
+    case 0x10000:
+      return 0x2000000;
+    case 0x20000:
+      return 0x1000000;
+    case 0x100000:
+    case 0x1000000:
+      return 0x8000000;
+    case 0x200000:
+    case 0x2000000:
+      return 0x4000000;
+    default:
+      return 0;
   }
 }
-bool FirstGroup(DWORD fin) { return FinishingBit(fin) == 0x40000000; }
+bool FirstGroup(DWORD fin) {
+  return FinishingBit(fin) == 0x40000000;
+}
 
 // The bit a source feeds paper with; 0 for a source that feeds nothing.
 DWORD SourceBit(SHORT s) {
   switch (s) {
-    case 1: return 0x1;
-    case 259: return 0x2;
-    case 4: case 257: return 0x4;
-    case 258: return 0x8;
-    case 260: return 0x10;
-    case 261: return 0x20;
-    case 262: return 0x40;
-    case 7: return 0x80;
-    default: return IsPaperTypeSource(s) ? 0x80 : 0;
+    case 1:
+      return 0x1;
+    case 259:
+      return 0x2;
+    case 4:
+    case 257:
+      return 0x4;
+    case 258:
+      return 0x8;
+    case 260:
+      return 0x10;
+    case 261:
+      return 0x20;
+    case 262:
+      return 0x40;
+    case 7:
+      return 0x80;
+    default:
+      return IsPaperTypeSource(s) ? 0x80 : 0;
   }
 }
 
 bool PaperTypeAcceptsMedia(SHORT s, SHORT g, DWORD mediaCaps) {
   switch (s) {
-    case 512: return g >= 0 && g <= 6;
-    case 514: return g == 0 || g == 7;
-    case 515: return g == 0 || g == 11 || g == 12;
-    case 520: return g == 0 || g == 13;
-    default: return (mediaCaps & 0x80) != 0;
+    case 512:
+      return g >= 0 && g <= 6;
+    case 514:
+      return g == 0 || g == 7;
+    case 515:
+      return g == 0 || g == 11 || g == 12;
+    case 520:
+      return g == 0 || g == 13;
+    default:
+      return (mediaCaps & 0x80) != 0;
   }
 }
 
 bool NeedsOwnSheet(SHORT paper) {
   switch (paper) {
-    case 19: case 20: case 27: case 28: case 30: case 37: case 43:
-    case 73: case 74: case 82: case 91: case 271: return true;
-    default: return false;
+    case 19:
+    case 20:
+    case 27:
+    case 28:
+    case 30:
+    case 37:
+    case 43:
+    case 73:
+    case 74:
+    case 82:
+    case 91:
+    case 271:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -131,8 +175,10 @@ DWORD ConflictMask(const ConflictFacts& f) {
         if (!bit) {
           h |= VLCF_BIN_FINISH;
         } else {
-          if (fin == 0x10000) bit = ((P & kBin17) && !(P & kBin18)) ? 0x2000000 : 0x10000000;
-          else if (fin == 0x100000 || fin == 0x1000000) bit = 0x10000000;
+          if (fin == 0x10000)
+            bit = ((P & kBin17) && !(P & kBin18)) ? 0x2000000 : 0x10000000;
+          else if (fin == 0x100000 || fin == 0x1000000)
+            bit = 0x10000000;
           finishingTest(bit, false);
           if (fin == 0x200000 || fin == 0x2000000) h |= VLCF_BIN_FINISH;
         }

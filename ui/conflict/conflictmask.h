@@ -20,7 +20,9 @@ enum : WORD {
   VL_CHANGE_POSTER = 11,
 };
 
-inline constexpr DWORD MakeLastChange(WORD code, WORD value) { return DWORD(value) << 16 | code; }
+inline constexpr DWORD MakeLastChange(WORD code, WORD value) {
+  return DWORD(value) << 16 | code;
+}
 
 // Conflict-mask bits.
 inline constexpr DWORD VLCF_PAPER_SOURCE = 0x1;
@@ -47,16 +49,16 @@ inline constexpr DWORD VLCF_POSTER_FINISH = 0x2000000;
 
 // Everything the rule looks at, already looked up.
 struct ConflictFacts {
-  DWORD paperCaps = 0;   // the paper's capability word
-  DWORD mediaCaps = 0;   // the media's (media 0's for a paper-type source)
-  SHORT paperId = 0;     // the paper being checked
+  DWORD paperCaps = 0;       // the paper's capability word
+  DWORD mediaCaps = 0;       // the media's (media 0's for a paper-type source)
+  SHORT paperId = 0;         // the paper being checked
   bool customPaper = false;  // 256, 263, 264 or a user-defined paper
   SHORT source = 0;
   SHORT media = 0;
-  SHORT duplex = 1;      // dmDuplex; 1 is off
-  SHORT bin = 0;         // OutputBin
-  DWORD layout = 0;      // dwFinishingMode: 0 normal, 1 booklet, 2 poster
-  WORD installed = 0;    // low byte of installedOptions
+  SHORT duplex = 1;    // dmDuplex; 1 is off
+  SHORT bin = 0;       // OutputBin
+  DWORD layout = 0;    // dwFinishingMode: 0 normal, 1 booklet, 2 poster
+  WORD installed = 0;  // low byte of installedOptions
   DWORD finisherCaps = 0;
   DWORD finishing = 0;   // finishingMarks
   DWORD lastChange = 0;  // change code | proposed value << 16

@@ -12,7 +12,9 @@ bool IsCustomPaperId(int id) {
 }
 
 // Dots at 300 dpi to 0.1 mm, rounded.
-SHORT DotsToTenthMm(int dots) { return SHORT((dots * 254 + 150) / 300); }
+SHORT DotsToTenthMm(int dots) {
+  return SHORT((dots * 254 + 150) / 300);
+}
 
 // Sets the paper (or, while fit-to-page is on, the output paper) to the paper at index.
 void SetPaper(const PRINFO* info, VLDEVMODE* dm, int index) {

@@ -11,13 +11,13 @@
 namespace {
 
 struct Layout {
-  RECT picture;     // where the picture goes
-  POINT source;     // offset into the bitmap
-  SIZE copied;      // part of the bitmap copied
-  RECT face;        // 3D button face
-  RECT frame;       // one-pixel frame
-  RECT captionClip; // caption, clipped to the inner area
-  POINT caption;    // caption position
+  RECT picture;      // where the picture goes
+  POINT source;      // offset into the bitmap
+  SIZE copied;       // part of the bitmap copied
+  RECT face;         // 3D button face
+  RECT frame;        // one-pixel frame
+  RECT captionClip;  // caption, clipped to the inner area
+  POINT caption;     // caption position
   RECT focus;
 };
 
@@ -58,10 +58,18 @@ Axis placeAxis(LONG start, LONG end, int b, int mode, LONG n, int captionMode, L
   LONG innerLo = start + b, innerHi = end - b;
   Axis a{};
   switch (mode) {
-    case 0: a.lo = innerLo, a.hi = innerHi; break;
-    case 1: a.lo = innerLo, a.hi = innerLo + n; break;
-    case 2: a.lo = start + (end - start - n) / 2, a.hi = a.lo + n; break;
-    default: a.hi = innerHi, a.lo = innerHi - n; break;
+    case 0:
+      a.lo = innerLo, a.hi = innerHi;
+      break;
+    case 1:
+      a.lo = innerLo, a.hi = innerLo + n;
+      break;
+    case 2:
+      a.lo = start + (end - start - n) / 2, a.hi = a.lo + n;
+      break;
+    default:
+      a.hi = innerHi, a.lo = innerHi - n;
+      break;
   }
   switch (captionMode) {
     case 1:
@@ -74,7 +82,9 @@ Axis placeAxis(LONG start, LONG end, int b, int mode, LONG n, int captionMode, L
       if (mode == 3) a.lo -= t + 1, a.hi -= t + 1;
       if (mode == 0) a.hi -= t + 1;
       break;
-    default: a.captionAt = start + (end - start - t) / 2; break;
+    default:
+      a.captionAt = start + (end - start - t) / 2;
+      break;
   }
   return a;
 }
@@ -102,8 +112,8 @@ void computeLayout(HWND hwnd, BitmapState* s) {
   }
   Axis v = placeAxis(c.top, c.bottom, b, int(st & 3), ph, caption ? (capV == 2 ? 0 : capV) : 0,
                      caption ? text.cy : 0);
-  Axis h = placeAxis(c.left, c.right, b, int((st >> 2) & 3), pw, caption ? (capH == 2 ? 0 : capH) : 0,
-                     caption ? text.cx : 0);
+  Axis h = placeAxis(c.left, c.right, b, int((st >> 2) & 3), pw,
+                     caption ? (capH == 2 ? 0 : capH) : 0, caption ? text.cx : 0);
   Layout& l = s->layout;
   l = Layout{};
   RECT pic{h.lo, v.lo, h.hi, v.hi};
@@ -256,7 +266,8 @@ void paint(HWND hwnd, BitmapState* s, HDC target) {
     HGDIOBJ oldFont = SelectObject(mem, parentFont(hwnd));
     SetBkMode(mem, TRANSPARENT);
     SetTextColor(mem, GetSysColor(s->disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-    ExtTextOutW(mem, l.caption.x, l.caption.y, ETO_CLIPPED, &l.captionClip, buf, UINT(len), nullptr);
+    ExtTextOutW(mem, l.caption.x, l.caption.y, ETO_CLIPPED, &l.captionClip, buf, UINT(len),
+                nullptr);
     SelectObject(mem, oldFont);
   }
   // Checked: the picture's own pixels inverted, the transparent ones kept.
@@ -282,8 +293,8 @@ void setBitmap(HWND hwnd, BitmapState* s, HMODULE module, LPARAM id) {
   s->module = module;
   s->resource = UINT_PTR(id);
   if (module)
-    controls::LoadResourcePicture(module, WORD(id), s->style & MBS_COLORADJUST ? &s->adjust : nullptr,
-                                  &s->picture);
+    controls::LoadResourcePicture(module, WORD(id),
+                                  s->style & MBS_COLORADJUST ? &s->adjust : nullptr, &s->picture);
   else if (id)
     controls::HandlePicture(reinterpret_cast<HBITMAP>(id), &s->picture);
   computeLayout(hwnd, s);

@@ -54,12 +54,24 @@ void fromHsv(int h, int s, int v, int* r, int* g, int* b) {
   int q = (100 - s * frac / 100) * v / 100;
   int t = (100 - (100 - frac) * s / 100) * v / 100;
   switch (sector) {
-    case 0: *r = v, *g = t, *b = p; break;
-    case 1: *r = q, *g = v, *b = p; break;
-    case 2: *r = p, *g = v, *b = t; break;
-    case 3: *r = p, *g = q, *b = v; break;
-    case 4: *r = t, *g = p, *b = v; break;
-    default: *r = v, *g = p, *b = q; break;
+    case 0:
+      *r = v, *g = t, *b = p;
+      break;
+    case 1:
+      *r = q, *g = v, *b = p;
+      break;
+    case 2:
+      *r = p, *g = v, *b = t;
+      break;
+    case 3:
+      *r = p, *g = q, *b = v;
+      break;
+    case 4:
+      *r = t, *g = p, *b = v;
+      break;
+    default:
+      *r = v, *g = p, *b = q;
+      break;
   }
 }
 
@@ -79,7 +91,8 @@ RGBQUAD AdjustColor(const MemBmpColorAdjust& a, RGBQUAD colour) {
     s = std::clamp(s + a.saturation, 0, 100);
     fromHsv(h, s, v, &rgb[0], &rgb[1], &rgb[2]);
   }
-  for (int i = 0; i < 3; ++i) rgb[i] = applyCurve(channelCurve(a.contrast[i], a.brightness[i]), rgb[i]);
+  for (int i = 0; i < 3; ++i)
+    rgb[i] = applyCurve(channelCurve(a.contrast[i], a.brightness[i]), rgb[i]);
   RGBQUAD out = colour;
   out.rgbRed = BYTE(rgb[0]);
   out.rgbGreen = BYTE(rgb[1]);

@@ -13,7 +13,9 @@ namespace {
 struct Frame {
   LONG cx, cy;
   bool landscape;
-  POINTL at(LONG u, LONG v) const { return landscape ? POINTL{cx + v, cy + u} : POINTL{cx + u, cy + v}; }
+  POINTL at(LONG u, LONG v) const {
+    return landscape ? POINTL{cx + v, cy + u} : POINTL{cx + u, cy + v};
+  }
 };
 
 }  // namespace
@@ -36,10 +38,12 @@ void PaintBooklet(const LayoutPaint& p, const LayoutState& s) {
   // Two pages side by side (portrait) or one above the other (landscape).
   if (!ScaleSheet(s, landscape ? w : 2 * w, landscape ? 2 * l : l, false, p.client, &k)) return;
   LONG pw = std::max<LONG>(1, ToPixels(k, w)), ph = std::max<LONG>(1, ToPixels(k, l));
-  LONG across = landscape ? ph : pw, along = landscape ? pw : ph;  // page size across / along the spine
+  LONG across = landscape ? ph : pw,
+       along = landscape ? pw : ph;  // page size across / along the spine
   int tilt = BookletTilt(across, along);
   LONG lift = LONG(int64_t(across) * kSine[tilt] / 40000);
-  Frame f{(p.client.left + p.client.right) / 2, (p.client.top + p.client.bottom) / 2 - lift, landscape};
+  Frame f{(p.client.left + p.client.right) / 2, (p.client.top + p.client.bottom) / 2 - lift,
+          landscape};
   LONG top = -along / 2, bottom = along - along / 2;
   auto pagePoly = [&](int side, LONG shift, POINTL* out) {
     out[0] = f.at(0, top + shift);
@@ -91,8 +95,9 @@ void PaintBooklet(const LayoutPaint& p, const LayoutState& s) {
   if (s.bindingEdge) {
     LONG m = std::clamp<LONG>(ToPixels(k, s.bindingMargin), 2, across / 2);
     LONG dm = lift * m / std::max<LONG>(1, across);
-    POINTL band[7] = {f.at(-m, top + dm), f.at(0, top), f.at(m, top + dm), f.at(m, bottom + dm),
-                      f.at(0, bottom), f.at(-m, bottom + dm), f.at(-m, top + dm)};
+    POINTL band[7] = {f.at(-m, top + dm),   f.at(0, top),    f.at(m, top + dm),
+                      f.at(m, bottom + dm), f.at(0, bottom), f.at(-m, bottom + dm),
+                      f.at(-m, top + dm)};
     HBRUSH grey = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     SelectObject(dc, grey);
     SelectObject(dc, p.shadow);
@@ -103,8 +108,10 @@ void PaintBooklet(const LayoutPaint& p, const LayoutState& s) {
   // Reading order: over the first page, then the second.
   LONG q = across / 4;
   int first = firstSide, second = -firstSide;
-  POINTL a0 = f.at(first * 3 * q, top + lift / 2 + along / 4), a1 = f.at(first * q, bottom - along / 4);
-  POINTL a2 = f.at(second * q, top + lift / 2 + along / 4), a3 = f.at(second * 3 * q, bottom - along / 4);
+  POINTL a0 = f.at(first * 3 * q, top + lift / 2 + along / 4),
+         a1 = f.at(first * q, bottom - along / 4);
+  POINTL a2 = f.at(second * q, top + lift / 2 + along / 4),
+         a3 = f.at(second * 3 * q, bottom - along / 4);
   POINT arrow[4] = {a0, a1, a2, a3};
   int dx = landscape ? 0 : (s.bookletRtl ? -1 : 1), dy = landscape ? 1 : 0;
   DrawOrderArrow(dc, arrow, 4, dx, dy);

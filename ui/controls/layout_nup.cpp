@@ -45,7 +45,14 @@ HRGN drawSheet(const LayoutPaint& p, const LayoutState& s, const RECT& sh) {
     return CreateRectRgn(sh.left, sh.top, sh.right, sh.bottom);
   }
   int f = std::min<LONG>({kFold, (r - l) / 2, (b - t) / 2});
-  enum { BL, TR, BR } corner = s.bindingEdge == 3 ? BL : s.bindingEdge == 4 ? TR : s.staple == 3 ? BL : BR;
+  enum {
+    BL,
+    TR,
+    BR
+  } corner = s.bindingEdge == 3   ? BL
+             : s.bindingEdge == 4 ? TR
+             : s.staple == 3      ? BL
+                                  : BR;
   POINTL outline[5], flap[3];
   switch (corner) {
     case BL:
@@ -69,7 +76,8 @@ HRGN drawSheet(const LayoutPaint& p, const LayoutState& s, const RECT& sh) {
   Polygon(dc, flap, 3);
   HRGN flapRgn = CreatePolygonRgn(flap, 3, WINDING);
   SelectClipRgn(dc, flapRgn);
-  for (int d = -2 * f; d <= 2 * f; d += 3) line(dc, flap[2].x + d - f, flap[2].y - f, flap[2].x + d + f, flap[2].y + f);
+  for (int d = -2 * f; d <= 2 * f; d += 3)
+    line(dc, flap[2].x + d - f, flap[2].y - f, flap[2].x + d + f, flap[2].y + f);
   SelectClipRgn(dc, nullptr);
   DeleteObject(flapRgn);
   SelectObject(dc, p.black);
@@ -94,9 +102,12 @@ void drawStaple(const LayoutPaint& p, const LayoutState& s, const SheetScale& k,
 void drawPunch(const LayoutPaint& p, const LayoutState& s, const SheetScale& k, const RECT& sh) {
   const LONG* offsets = nullptr;
   int n = 0, edge = 0;
-  if (s.punch & 0xF) offsets = kPunch2, n = 2, edge = s.punch & 0xF;
-  else if (s.punch & 0xF0) offsets = kPunch3, n = 3, edge = (s.punch >> 4) & 0xF;
-  else if (s.punch & 0xF00) offsets = kPunch4, n = 4, edge = (s.punch >> 8) & 0xF;
+  if (s.punch & 0xF)
+    offsets = kPunch2, n = 2, edge = s.punch & 0xF;
+  else if (s.punch & 0xF0)
+    offsets = kPunch3, n = 3, edge = (s.punch >> 4) & 0xF;
+  else if (s.punch & 0xF00)
+    offsets = kPunch4, n = 4, edge = (s.punch >> 8) & 0xF;
   if (!n || edge < 1 || edge > 4) return;
   HRGN clip = CreateRectRgn(sh.left, sh.top, sh.right, sh.bottom);
   ExtSelectClipRgn(p.dc, clip, RGN_AND);
@@ -109,10 +120,18 @@ void drawPunch(const LayoutPaint& p, const LayoutState& s, const SheetScale& k, 
     LONG off = ToPixels(k, offsets[i]);
     LONG cx = 0, cy = 0;
     switch (edge) {
-      case 1: cx = sh.left + 6, cy = midY + off; break;
-      case 2: cx = midX + off, cy = sh.top + 6; break;
-      case 3: cx = sh.right - 7, cy = midY + off; break;
-      default: cx = midX + off, cy = sh.bottom - 7; break;
+      case 1:
+        cx = sh.left + 6, cy = midY + off;
+        break;
+      case 2:
+        cx = midX + off, cy = sh.top + 6;
+        break;
+      case 3:
+        cx = sh.right - 7, cy = midY + off;
+        break;
+      default:
+        cx = midX + off, cy = sh.bottom - 7;
+        break;
     }
     Ellipse(p.dc, cx - 3, cy - 3, cx + 3, cy + 3);
   }
@@ -148,12 +167,21 @@ void PaintNup(const LayoutPaint& p, const LayoutState& s) {
   if (s.bindingEdge >= 1 && s.bindingEdge <= 4) {
     LONG m = ToPixels(k, s.bindingMargin);
     LONG strip = m + (numbered ? 3 : 4);
-    RECT band{sheet.left + 1, sheet.top + 1, sheet.right - 1, sheet.bottom - 1};  // inside the outline
+    RECT band{sheet.left + 1, sheet.top + 1, sheet.right - 1,
+              sheet.bottom - 1};  // inside the outline
     switch (s.bindingEdge) {
-      case 1: band.right = sheet.left + strip; break;
-      case 2: band.bottom = sheet.top + strip; break;
-      case 3: band.left = sheet.right - strip; break;
-      default: band.top = sheet.bottom - strip; break;
+      case 1:
+        band.right = sheet.left + strip;
+        break;
+      case 2:
+        band.bottom = sheet.top + strip;
+        break;
+      case 3:
+        band.left = sheet.right - strip;
+        break;
+      default:
+        band.top = sheet.bottom - strip;
+        break;
     }
     HBRUSH grey = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     FillRect(dc, &band, grey);
@@ -247,11 +275,15 @@ void PaintNup(const LayoutPaint& p, const LayoutState& s) {
       else
         dx = reversed ? -1 : 1;
     } else {
-      static constexpr int kSlots[5][4] = {{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 2, 1, 3}, {1, 0, 3, 2}, {1, 3, 0, 2}};
+      static constexpr int kSlots[5][4] = {
+          {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 2, 1, 3}, {1, 0, 3, 2}, {1, 3, 0, 2}};
       for (int i = 0; i < 4; ++i) seq[i] = corners[kSlots[std::min<int>(s.order, 4)][i]];
-      if (s.order == 2 || s.order == 4) dy = 1;
-      else if (s.order == 3) dx = -1;
-      else dx = 1;
+      if (s.order == 2 || s.order == 4)
+        dy = 1;
+      else if (s.order == 3)
+        dx = -1;
+      else
+        dx = 1;
     }
     DrawOrderArrow(dc, seq, n, dx, dy);
   }

@@ -10,16 +10,21 @@ void PaintPoster(const LayoutPaint& p, const LayoutState& s) {
   HDC dc = p.dc;
   bool landscape = s.orientation == 2;
   LONG cols, rows;
-  if (s.posterCode == -1) cols = s.posterColumns, rows = s.posterRows;
-  else if (s.posterCode == 4) cols = rows = 2;
-  else if (s.posterCode == 9) cols = rows = 3;
-  else cols = landscape ? 2 : 1, rows = landscape ? 1 : 2;
+  if (s.posterCode == -1)
+    cols = s.posterColumns, rows = s.posterRows;
+  else if (s.posterCode == 4)
+    cols = rows = 2;
+  else if (s.posterCode == 9)
+    cols = rows = 3;
+  else
+    cols = landscape ? 2 : 1, rows = landscape ? 1 : 2;
   if (cols < 1 || rows < 1) return;
   bool reverse = s.posterCode == -1 && s.orientation == s.posterDirection;
   LONG tw = reverse ? s.outputLength : s.outputWidth, tl = reverse ? s.outputWidth : s.outputLength;
   SheetScale k{};
   if (!ScaleSheet(s, cols * tw, rows * tl, false, p.client, &k)) return;
-  LONG pw = std::max<LONG>(1, ToPixels(k, cols * tw)), ph = std::max<LONG>(1, ToPixels(k, rows * tl));
+  LONG pw = std::max<LONG>(1, ToPixels(k, cols * tw)),
+       ph = std::max<LONG>(1, ToPixels(k, rows * tl));
   LONG cx = (p.client.left + p.client.right) / 2, cy = (p.client.top + p.client.bottom) / 2;
   RECT pic{cx - pw / 2, cy - ph / 2, cx - pw / 2 + pw, cy - ph / 2 + ph};
   HGDIOBJ oldPen = SelectObject(dc, p.black);
@@ -33,8 +38,10 @@ void PaintPoster(const LayoutPaint& p, const LayoutState& s) {
     LONG ow = std::max<LONG>(1, ToPixels(k, s.overlapWidth));
     SelectObject(dc, p.shadow);
     SelectObject(dc, GetStockObject(NULL_BRUSH));
-    for (LONG c = 1; c < cols; ++c) Rectangle(dc, jointX(c), pic.top, jointX(c) + ow + 1, pic.bottom);
-    for (LONG r = 1; r < rows; ++r) Rectangle(dc, pic.left, jointY(r), pic.right, jointY(r) + ow + 1);
+    for (LONG c = 1; c < cols; ++c)
+      Rectangle(dc, jointX(c), pic.top, jointX(c) + ow + 1, pic.bottom);
+    for (LONG r = 1; r < rows; ++r)
+      Rectangle(dc, pic.left, jointY(r), pic.right, jointY(r) + ow + 1);
   }
   HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
   SelectObject(dc, red);
@@ -55,11 +62,13 @@ void PaintPoster(const LayoutPaint& p, const LayoutState& s) {
     if (rows >= 2 && rows <= 4)
       for (LONG c = 1; c < cols; ++c)
         for (LONG r = 0; r < rows; ++r)
-          for (LONG i = 1; i < rows; ++i) mark(jointX(c), jointY(r) + (jointY(r + 1) - jointY(r)) * i / rows);
+          for (LONG i = 1; i < rows; ++i)
+            mark(jointX(c), jointY(r) + (jointY(r + 1) - jointY(r)) * i / rows);
     if (cols >= 2 && cols <= 4)
       for (LONG r = 1; r < rows; ++r)
         for (LONG c = 0; c < cols; ++c)
-          for (LONG i = 1; i < cols; ++i) mark(jointX(c) + (jointX(c + 1) - jointX(c)) * i / cols, jointY(r));
+          for (LONG i = 1; i < cols; ++i)
+            mark(jointX(c) + (jointX(c + 1) - jointX(c)) * i / cols, jointY(r));
   }
   SelectObject(dc, oldPen);
   SelectObject(dc, oldBrush);

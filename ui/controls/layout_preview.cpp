@@ -21,8 +21,8 @@ struct GridRow {
   WORD columns, rows;
 };
 constexpr GridRow kGrids[] = {
-    {1, 1, false, 1, 1}, {1, 2, false, 1, 1}, {2, 1, true, 2, 1},  {2, 2, true, 1, 2},
-    {4, 1, false, 2, 2}, {4, 2, false, 2, 2}, {6, 1, true, 3, 2},  {6, 2, true, 2, 3},
+    {1, 1, false, 1, 1}, {1, 2, false, 1, 1}, {2, 1, true, 2, 1},   {2, 2, true, 1, 2},
+    {4, 1, false, 2, 2}, {4, 2, false, 2, 2}, {6, 1, true, 3, 2},   {6, 2, true, 2, 3},
     {9, 1, false, 3, 3}, {9, 2, false, 3, 3}, {16, 1, false, 4, 4}, {16, 2, false, 4, 4},
 };
 
@@ -40,7 +40,8 @@ Grid GridOf(WORD code, WORD orientation) {
   return {1, 1, 1, false};  // codes the feed never sends: one page per sheet
 }
 
-bool ScaleSheet(const LayoutState& s, LONG w, LONG l, bool swapRef, const RECT& client, SheetScale* out) {
+bool ScaleSheet(const LayoutState& s, LONG w, LONG l, bool swapRef, const RECT& client,
+                SheetScale* out) {
   LONG refW = s.refWidth, refL = s.refLength;
   if (swapRef) std::swap(refW, refL);
   LONG longer = std::max(w, l);
@@ -132,10 +133,14 @@ int NupPageNumber(int columns, int rows, int order, int row, int column) {
     return first ? 1 : 2;
   }
   switch (order) {
-    case 2: return column * rows + row + 1;
-    case 3: return columns * (row + 1) - column;
-    case 4: return (columns - column - 1) * rows + row + 1;
-    default: return row * columns + column + 1;
+    case 2:
+      return column * rows + row + 1;
+    case 3:
+      return columns * (row + 1) - column;
+    case 4:
+      return (columns - column - 1) * rows + row + 1;
+    default:
+      return row * columns + column + 1;
   }
 }
 
@@ -176,9 +181,15 @@ void paint(HWND hwnd, const LayoutState& s, HDC dc) {
   LineTo(dc, 0, b);
   SelectObject(dc, old);
   switch (s.layout) {
-    case 1: controls::PaintBooklet(p, s); break;
-    case 2: controls::PaintPoster(p, s); break;
-    default: controls::PaintNup(p, s); break;
+    case 1:
+      controls::PaintBooklet(p, s);
+      break;
+    case 2:
+      controls::PaintPoster(p, s);
+      break;
+    default:
+      controls::PaintNup(p, s);
+      break;
   }
   for (HPEN pen : {p.black, p.light, p.shadow, p.face}) DeleteObject(pen);
 }
@@ -187,28 +198,71 @@ void paint(HWND hwnd, const LayoutState& s, HDC dc) {
 bool store(LayoutState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
   WORD lo = LOWORD(DWORD(lParam)), hi = HIWORD(DWORD(lParam)), wlo = LOWORD(DWORD(wParam));
   switch (msg) {
-    case LPM_SETPAPERSIZE: s->sheetWidth = lo, s->sheetLength = hi; return true;
-    case LPM_SETORIENTATION: s->orientation = lo; return true;
-    case LPM_SETBORDER: s->border = lo; return true;
-    case LPM_SETMAXPAPER: s->refWidth = lo, s->refLength = hi; return true;
-    case LPM_SETNUP: s->grid = lo, s->order = hi; return true;
-    case LPM_SETPAPERKIND: s->paperKind = wlo; return true;
-    case LPM_SETDUPLEX: s->duplex = wlo; return true;
-    case LPM_SETBINDING: s->bindingEdge = wlo, s->bindingMargin = lo; return true;
-    case LPM_SETOUTPUTSIZE: s->outputWidth = lo, s->outputLength = hi; return true;
-    case LPM_SETLAYOUT: s->layout = wlo; return true;
-    case LPM_SETFINISHING: s->punch = wlo, s->staple = lo; return true;
-    case LPM_SETPOSTER: s->posterCode = SHORT(wlo), s->posterColumns = lo, s->posterRows = hi; return true;
-    case LPM_SETPOSTERMARKS: s->posterMarks = DWORD(wParam); return true;
-    case LPM_SETPOSTEROVERLAP: s->posterOverlap = DWORD(wParam); return true;
-    case LPM_SETOVERLAPWIDTH: s->overlapWidth = wlo; return true;
-    case LPM_SETPOSTERDIRECTION: s->posterDirection = wlo; return true;
-    case LPM_SETBOOKLETOPT1: s->bookletRtl = wlo; return true;
-    case LPM_SETBOOKLETOPT5: s->bookletFour = wlo; return true;
-    case LPM_SETRESOURCE: s->resource = reinterpret_cast<HMODULE>(wParam); return true;
-    case LPM_SETCOLOR: s->colour = wlo; return true;
-    case LPM_SETBOOKLETVALUE: s->bookletValue = LONG(lParam); return true;
-    default: return false;
+    case LPM_SETPAPERSIZE:
+      s->sheetWidth = lo, s->sheetLength = hi;
+      return true;
+    case LPM_SETORIENTATION:
+      s->orientation = lo;
+      return true;
+    case LPM_SETBORDER:
+      s->border = lo;
+      return true;
+    case LPM_SETMAXPAPER:
+      s->refWidth = lo, s->refLength = hi;
+      return true;
+    case LPM_SETNUP:
+      s->grid = lo, s->order = hi;
+      return true;
+    case LPM_SETPAPERKIND:
+      s->paperKind = wlo;
+      return true;
+    case LPM_SETDUPLEX:
+      s->duplex = wlo;
+      return true;
+    case LPM_SETBINDING:
+      s->bindingEdge = wlo, s->bindingMargin = lo;
+      return true;
+    case LPM_SETOUTPUTSIZE:
+      s->outputWidth = lo, s->outputLength = hi;
+      return true;
+    case LPM_SETLAYOUT:
+      s->layout = wlo;
+      return true;
+    case LPM_SETFINISHING:
+      s->punch = wlo, s->staple = lo;
+      return true;
+    case LPM_SETPOSTER:
+      s->posterCode = SHORT(wlo), s->posterColumns = lo, s->posterRows = hi;
+      return true;
+    case LPM_SETPOSTERMARKS:
+      s->posterMarks = DWORD(wParam);
+      return true;
+    case LPM_SETPOSTEROVERLAP:
+      s->posterOverlap = DWORD(wParam);
+      return true;
+    case LPM_SETOVERLAPWIDTH:
+      s->overlapWidth = wlo;
+      return true;
+    case LPM_SETPOSTERDIRECTION:
+      s->posterDirection = wlo;
+      return true;
+    case LPM_SETBOOKLETOPT1:
+      s->bookletRtl = wlo;
+      return true;
+    case LPM_SETBOOKLETOPT5:
+      s->bookletFour = wlo;
+      return true;
+    case LPM_SETRESOURCE:
+      s->resource = reinterpret_cast<HMODULE>(wParam);
+      return true;
+    case LPM_SETCOLOR:
+      s->colour = wlo;
+      return true;
+    case LPM_SETBOOKLETVALUE:
+      s->bookletValue = LONG(lParam);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -237,8 +291,7 @@ LRESULT LayoutPreviewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       // Only with both Ctrl and Shift held: a plain click does nothing.
       if ((wParam & (MK_CONTROL | MK_SHIFT)) == (MK_CONTROL | MK_SHIFT) &&
           controls::LockedState<LayoutState>(hwnd))
-        controls::ShowLayoutTestMenu(
-            hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        controls::ShowLayoutTestMenu(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
     case WM_COMMAND: {
       controls::LockedState<LayoutState> s(hwnd);

@@ -57,7 +57,8 @@ struct SheetScale {
   LONG refMax;     // larger reference dimension, 0.1 mm
   LONG available;  // pixels it fills
 };
-bool ScaleSheet(const LayoutState& s, LONG w, LONG l, bool swapRef, const RECT& client, SheetScale* out);
+bool ScaleSheet(const LayoutState& s, LONG w, LONG l, bool swapRef, const RECT& client,
+                SheetScale* out);
 // A length of the real sheet in 0.1 mm, as pixels.
 LONG ToPixels(const SheetScale& k, LONG v);
 

@@ -132,8 +132,8 @@ void blitFrom(HDC dc, HBITMAP bm, int x, int y, int w, int h, int sx, int sy, in
 }
 }  // namespace
 
-void DrawPicture(HDC dc, const ControlPicture& p, int x, int y, int w, int h, int sx, int sy, int sw,
-                 int sh, bool opaque) {
+void DrawPicture(HDC dc, const ControlPicture& p, int x, int y, int w, int h, int sx, int sy,
+                 int sw, int sh, bool opaque) {
   if (!p.image || w <= 0 || h <= 0) return;
   int oldMode = SetStretchBltMode(dc, int(COLORONCOLOR));
   if (opaque || p.monochrome) {

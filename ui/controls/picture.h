@@ -15,11 +15,11 @@ namespace controls {
 inline constexpr COLORREF kTransparentColour = RGB(255, 0, 255);
 
 struct ControlPicture {
-  HBITMAP image;    // the colours as they are
-  HBITMAP cutout;   // magenta turned white
-  HBITMAP mask;     // white where transparent
-  HPALETTE palette; // from the colour table; NULL without one
-  HBITMAP owned;    // a bitmap handle given to the control, deleted with it
+  HBITMAP image;     // the colours as they are
+  HBITMAP cutout;    // magenta turned white
+  HBITMAP mask;      // white where transparent
+  HPALETTE palette;  // from the colour table; NULL without one
+  HBITMAP owned;     // a bitmap handle given to the control, deleted with it
   int width;
   int height;
   bool monochrome;
@@ -38,8 +38,8 @@ void FreePicture(ControlPicture* picture);
 // The picture's (sx, sy, sw, sh) stretched to (x, y, w, h) of dc: magenta
 // shows dc's pixels (MERGEPAINT of the mask, then SRCAND of the cutout)
 // unless opaque.
-void DrawPicture(HDC dc, const ControlPicture& p, int x, int y, int w, int h, int sx, int sy, int sw,
-                 int sh, bool opaque);
+void DrawPicture(HDC dc, const ControlPicture& p, int x, int y, int w, int h, int sx, int sy,
+                 int sw, int sh, bool opaque);
 // A blit from the picture's mask with any raster operation (the selected
 // brush of dc is the pattern).
 void BlitMask(HDC dc, const ControlPicture& p, int x, int y, int w, int h, int sx, int sy, int sw,

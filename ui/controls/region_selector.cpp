@@ -12,8 +12,8 @@ namespace {
 
 struct RegionState {
   int count;
-  int selected;     // 1-based, 0 none
-  int pressed;      // 1-based, 0 none
+  int selected;  // 1-based, 0 none
+  int pressed;   // 1-based, 0 none
   BOOL focused;
   int highlighted;  // the pressed region while the pointer stays in it
   DWORD style;

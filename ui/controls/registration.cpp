@@ -43,7 +43,8 @@ BOOL RegisterControlClasses(HINSTANCE instance, HMODULE strings) {
   int count = 0;
   for (ControlClass& c : g_classes) {
     if (c.registered) continue;
-    if (!strings || LoadLangString(strings, c.stringId, c.name, 64) <= 0) copyName(c.name, c.builtIn);
+    if (!strings || LoadLangString(strings, c.stringId, c.name, 64) <= 0)
+      copyName(c.name, c.builtIn);
     WNDCLASSW wc{};
     wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = c.proc;

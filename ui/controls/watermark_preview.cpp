@@ -68,7 +68,8 @@ void makePalette(HDC dc, WatermarkState* s) {
   if (n <= 0 || n > 256) return;
   std::vector<PALETTEENTRY> entries(static_cast<size_t>(n));
   GetSystemPaletteEntries(dc, 0, UINT(n), entries.data());
-  entries[size_t(n / 2)] = {BYTE(s->colour), BYTE(s->colour >> 8), BYTE(s->colour >> 16), PC_RESERVED};
+  entries[size_t(n / 2)] = {BYTE(s->colour), BYTE(s->colour >> 8), BYTE(s->colour >> 16),
+                            PC_RESERVED};
   s->palette = gdi::CreatePaletteOf(entries.data(), entries.size());
 }
 
@@ -149,20 +150,41 @@ void paint(HWND hwnd, WatermarkState* s, HDC dc) {
   LONG d = LONG(std::sqrt(double(int64_t(cx) * cx + int64_t(cy) * cy)));
   LONG ew = text.width, eh = text.height;
   switch (s->boxMode) {
-    case 1: ew = eh = d; break;
-    case 2: ew = frame.width, eh = frame.height; break;
-    case 3: ew = outer.width, eh = outer.height; break;
-    default: break;
+    case 1:
+      ew = eh = d;
+      break;
+    case 2:
+      ew = frame.width, eh = frame.height;
+      break;
+    case 3:
+      ew = outer.width, eh = outer.height;
+      break;
+    default:
+      break;
   }
   LONG px, py;
   switch (s->placement) {
-    case 0: px = 0, py = 0; break;
-    case 1: px = aw / 2 - ew / 2, py = 0; break;
-    case 2: px = aw - ew, py = 0; break;
-    case 4: px = 0, py = ah - eh; break;
-    case 5: px = aw / 2 - ew / 2, py = ah - eh; break;
-    case 6: px = aw - ew, py = ah - eh; break;
-    default: px = aw / 2 - ew / 2, py = ah / 2 - eh / 2; break;
+    case 0:
+      px = 0, py = 0;
+      break;
+    case 1:
+      px = aw / 2 - ew / 2, py = 0;
+      break;
+    case 2:
+      px = aw - ew, py = 0;
+      break;
+    case 4:
+      px = 0, py = ah - eh;
+      break;
+    case 5:
+      px = aw / 2 - ew / 2, py = ah - eh;
+      break;
+    case 6:
+      px = aw - ew, py = ah - eh;
+      break;
+    default:
+      px = aw / 2 - ew / 2, py = ah / 2 - eh / 2;
+      break;
   }
   LONG X = ax + px, Y = ay + py;
   LONG tx = X + ew / 2 - text.width / 2, ty = Y + eh / 2 - text.height / 2;
@@ -178,7 +200,8 @@ void paint(HWND hwnd, WatermarkState* s, HDC dc) {
       polyAt(mem, frame, X, Y);
     } else {
       polyAt(mem, outer, X, Y);
-      polyAt(mem, frame, X + (outer.width - frame.width) / 2, Y + (outer.height - frame.height) / 2);
+      polyAt(mem, frame, X + (outer.width - frame.width) / 2,
+             Y + (outer.height - frame.height) / 2);
     }
     SelectObject(mem, p);
     SelectObject(mem, b);
@@ -254,15 +277,25 @@ LRESULT WatermarkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!s) return 0;
     WORD lo = LOWORD(DWORD(lParam)), hi = HIWORD(DWORD(lParam));
     switch (msg) {
-      case WPM_SETPAPERSIZE: s->sheetWidth = lo, s->sheetLength = hi; break;
-      case WPM_SETOFFSET: s->offsetX = SHORT(lo), s->offsetY = SHORT(hi); break;
+      case WPM_SETPAPERSIZE:
+        s->sheetWidth = lo, s->sheetLength = hi;
+        break;
+      case WPM_SETOFFSET:
+        s->offsetX = SHORT(lo), s->offsetY = SHORT(hi);
+        break;
       case WPM_SETFONT:
         if (lParam) s->font = *reinterpret_cast<const LOGFONTW*>(lParam);
         break;
-      case WPM_SETANGLE: s->angle = WORD(((LONG(lParam) % 360) + 360) % 360); break;
-      case WPM_SETFONTSIZE: s->fontSize = lo; break;
+      case WPM_SETANGLE:
+        s->angle = WORD(((LONG(lParam) % 360) + 360) % 360);
+        break;
+      case WPM_SETFONTSIZE:
+        s->fontSize = lo;
+        break;
       case WPM_SETCOLORPRESET:
-        s->colour = lParam == 0 ? RGB(255, 255, 255) : lParam == 50 ? RGB(128, 128, 128) : RGB(0, 0, 0);
+        s->colour = lParam == 0    ? RGB(255, 255, 255)
+                    : lParam == 50 ? RGB(128, 128, 128)
+                                   : RGB(0, 0, 0);
         break;
       case WPM_SETCOLOR:
         if (s->palette && s->colour != COLORREF(lParam)) {
@@ -282,12 +315,23 @@ LRESULT WatermarkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         result = LRESULT(s->colour);
         break;
-      case WPM_SETTEXT: setText(s.get(), reinterpret_cast<const WCHAR*>(lParam)); break;
-      case WPM_SETPLACEMENT: s->placement = WORD(lParam); break;
-      case WPM_SETPAPERMARGIN: s->paperMarginX = lo, s->paperMarginY = hi; break;
-      case WPM_SETMODELMARGIN: s->modelMarginX = lo, s->modelMarginY = hi; break;
-      case WPM_SETBOXMODE: s->boxMode = WORD(lParam); break;
-      default: break;
+      case WPM_SETTEXT:
+        setText(s.get(), reinterpret_cast<const WCHAR*>(lParam));
+        break;
+      case WPM_SETPLACEMENT:
+        s->placement = WORD(lParam);
+        break;
+      case WPM_SETPAPERMARGIN:
+        s->paperMarginX = lo, s->paperMarginY = hi;
+        break;
+      case WPM_SETMODELMARGIN:
+        s->modelMarginX = lo, s->modelMarginY = hi;
+        break;
+      case WPM_SETBOXMODE:
+        s->boxMode = WORD(lParam);
+        break;
+      default:
+        break;
     }
   }
   if (wParam) {

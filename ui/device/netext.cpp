@@ -47,8 +47,7 @@ bool NetworkExtensionServes(HMODULE dll, const char* printer) {
 
 std::u16string ReadNetworkOptions(HMODULE dll, const char* printer, void* owner) {
   if (!dll) return {};
-  auto read =
-      reinterpret_cast<PFN_ReadPrinterOption32>(GetProcAddress(dll, "ReadPrinterOption32"));
+  auto read = reinterpret_cast<PFN_ReadPrinterOption32>(GetProcAddress(dll, "ReadPrinterOption32"));
   if (!read || read(printer, owner, 0, 0) != 1) return {};
   auto file = reinterpret_cast<PFN_GetDataFileName>(GetProcAddress(dll, "GetDataFileName"));
   if (!file) return {};

@@ -161,8 +161,9 @@ std::string GetColorCachePath(const std::u16string& model) {
 }
 
 int SensorDensityPrompt(HANDLE printer, const std::u16string& model, DWORD jobId, DWORD result) {
-  HMODULE strings = LoadResourceDllOrDefault(
-      ModuleDirectory().c_str(), DatFileItem(DAT_STRING_RES_DLL, model, u"").c_str(), u"VARNS%s.DLL");
+  HMODULE strings =
+      LoadResourceDllOrDefault(ModuleDirectory().c_str(),
+                               DatFileItem(DAT_STRING_RES_DLL, model, u"").c_str(), u"VARNS%s.DLL");
   WCHAR title[64] = {};
   WCHAR message[520] = {};
   if (strings) {
@@ -180,7 +181,8 @@ int SensorDensityPrompt(HANDLE printer, const std::u16string& model, DWORD jobId
                         messageBytes, MB_ICONWARNING | buttons, kPromptSeconds, &response, TRUE))
       answer = int(response);
   }
-  if (answer == 0) answer = MessageBoxW(nullptr, message, title, MB_TOPMOST | MB_ICONWARNING | buttons);
+  if (answer == 0)
+    answer = MessageBoxW(nullptr, message, title, MB_TOPMOST | MB_ICONWARNING | buttons);
   if (strings) FreeResourceDll(strings);
   return answer;
 }

@@ -14,9 +14,9 @@ namespace vl::ui {
 
 struct DcRecord {
   VLDEVMODE devmode{};
-  LONG pages = 0;        // started since the start of the document
+  LONG pages = 0;         // started since the start of the document
   LONG colourResult = 1;  // 0 when the user cancelled the colour step
-  DWORD jobId = 0;       // the job the set-up ran for, to cancel it by
+  DWORD jobId = 0;        // the job the set-up ran for, to cancel it by
 };
 
 // A record for the HDC (replacing one it had).

@@ -16,5 +16,6 @@ static_assert(offsetof(JobAccountRecord, userId) == 4);
 
 extern "C" {
 // ANSI printer name, 0, the record -> non-zero when it filled the record.
-using PFN_ReadJobAccountID = LONG (*)(const char* printer, DWORD reserved, JobAccountRecord* record);
+using PFN_ReadJobAccountID = LONG (*)(const char* printer, DWORD reserved,
+                                      JobAccountRecord* record);
 }

@@ -87,13 +87,12 @@ ResidentFontTable* LoadResidentFonts(HANDLE printer, const UDDETAILTBL* model) {
   if (!module) return nullptr;
   ResidentFontTable* table = nullptr;
   DWORD size = 0;
-  const auto* res = static_cast<const BYTE*>(LockResourceData(
-      module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(VL_RT_RESIDENTFONT), &size));
+  const auto* res = static_cast<const BYTE*>(
+      LockResourceData(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(VL_RT_RESIDENTFONT), &size));
   if (res && size >= 8) {
     const DWORD count = readDword(res);
     const DWORD rest = readDword(res + 4);
-    const bool fits = uint64_t(rest) + 8 == size &&
-                      uint64_t(count) * VL_RESFONT_RECORD <= rest;
+    const bool fits = uint64_t(rest) + 8 == size && uint64_t(count) * VL_RESFONT_RECORD <= rest;
     if (fits && namesValid(res + 8, rest, count)) {
       table = new (std::nothrow) ResidentFontTable{};
       BYTE* area = table ? static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, rest ? rest : 1)) : nullptr;

@@ -196,11 +196,13 @@ void onDeviceChosen(HWND dialog, SheetContext* c) {
       if (f.name != wstr::View(w->working.szTrueType)) continue;
       const std::u16string caption = LoadLangText(c->strings, IDS_WARNING);
       if (f.charSet >= 128 && ResidentFontKind(c, DWORD(b)) != 12)
-        MessageBoxW(dialog, LoadLangText(c->strings, IDS_CHARSET).c_str(), caption.c_str(), MB_ICONWARNING);
+        MessageBoxW(dialog, LoadLangText(c->strings, IDS_CHARSET).c_str(), caption.c_str(),
+                    MB_ICONWARNING);
       const bool variable = (f.pitchAndFamily & 0x2) != 0;
       const bool residentPitch = (ResidentFontFlags(c, DWORD(b)) & FS_FONT_PITCH) != 0;
       if (variable != residentPitch)
-        MessageBoxW(dialog, LoadLangText(c->strings, IDS_PITCH).c_str(), caption.c_str(), MB_ICONWARNING);
+        MessageBoxW(dialog, LoadLangText(c->strings, IDS_PITCH).c_str(), caption.c_str(),
+                    MB_ICONWARNING);
       break;
     }
   }

@@ -35,7 +35,8 @@ SheetContext* Context(HWND dlg) {
 }
 
 void Warn(HWND dlg, const SheetContext* c, UINT title, UINT text, int focus) {
-  MessageBoxW(dlg, LoadLangText(c->strings, text).c_str(), LoadLangText(c->strings, title).c_str(), MB_ICONWARNING);
+  MessageBoxW(dlg, LoadLangText(c->strings, text).c_str(), LoadLangText(c->strings, title).c_str(),
+              MB_ICONWARNING);
   if (focus) SetFocus(GetDlgItem(dlg, focus));
 }
 
@@ -174,8 +175,8 @@ void Delete(HWND dlg, SheetContext* c) {
   if (!key || !(OverlayWorkOf(c)->editState & kRowSelected)) return;
   DWORD* slots = c->ex->overlayBits;
   if (IsOverlayChosen(slots, key)) {
-    if (MessageBoxW(dlg, LoadLangText(c->strings, 8715).c_str(), LoadLangText(c->strings, 3801).c_str(), MB_ICONWARNING | MB_YESNO) !=
-        IDYES)
+    if (MessageBoxW(dlg, LoadLangText(c->strings, 8715).c_str(),
+                    LoadLangText(c->strings, 3801).c_str(), MB_ICONWARNING | MB_YESNO) != IDYES)
       return;
     RemoveChosenOverlay(slots, key);
   }
@@ -205,7 +206,8 @@ void OnRowChosen(HWND dlg, SheetContext* c) {
 void OnOk(HWND dlg, SheetContext* c) {
   if (IsWindowEnabled(GetDlgItem(dlg, kModify))) {
     const int answer =
-        MessageBoxW(dlg, LoadLangText(c->strings, 4313).c_str(), LoadLangText(c->strings, 3801).c_str(), MB_ICONWARNING | MB_YESNO);
+        MessageBoxW(dlg, LoadLangText(c->strings, 4313).c_str(),
+                    LoadLangText(c->strings, 3801).c_str(), MB_ICONWARNING | MB_YESNO);
     if (answer == IDYES && !Store(dlg, c, true)) return;
   }
   SaveOverlayDefinitions(c);

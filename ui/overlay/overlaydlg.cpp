@@ -35,7 +35,8 @@ SheetContext* Context(HWND dlg) {
 }
 
 int Message(HWND dlg, const SheetContext* c, UINT text, UINT title, UINT type) {
-  return MessageBoxW(dlg, LoadLangText(c->strings, text).c_str(), LoadLangText(c->strings, title).c_str(), type);
+  return MessageBoxW(dlg, LoadLangText(c->strings, text).c_str(),
+                     LoadLangText(c->strings, title).c_str(), type);
 }
 
 // A bitmap button draws itself embossed only by its own disabled state, so

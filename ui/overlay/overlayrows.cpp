@@ -16,8 +16,8 @@ void AddRow(HWND list, const OverlayDefinition& d, HMODULE strings) {
   item.lParam = LPARAM(d.key);
   const int row = int(SendMessageW(list, LVM_INSERTITEMW, 0, LPARAM(&item)));
   if (row < 0) return;
-  std::u16string pages =
-      d.pageCode == VL_OVERLAY_RANGE ? std::u16string(d.pages) : LoadLangText(strings, 8400 + d.pageCode);
+  std::u16string pages = d.pageCode == VL_OVERLAY_RANGE ? std::u16string(d.pages)
+                                                        : LoadLangText(strings, 8400 + d.pageCode);
   LVITEMW sub{};
   sub.iSubItem = 1;
   sub.pszText = pages.data();

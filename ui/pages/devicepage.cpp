@@ -13,9 +13,9 @@
 #include "platform/user/controls/listview.h"
 #include "platform/user/controls/updown.h"
 #include "platform/user/dialog/dialog.h"
-#include "platform/user/wm/paint.h"
 #include "platform/user/propsheet/propsheet.h"
 #include "platform/user/shell/shell.h"
+#include "platform/user/wm/paint.h"
 #include "platform/win/wstr.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/device/netext.h"
@@ -76,10 +76,10 @@ constexpr int kJobTypes = 3;
 // What the page keeps between messages, in its own work area.
 struct DevicePageState {
   TrayLimits limits;
-  HMODULE extension;      // the network extension, when one serves this printer
+  HMODULE extension;  // the network extension, when one serves this printer
   BOOL columnsMade;
-  BOOL inTrayRule;        // the tray rule is writing the edit itself
-  WCHAR savedTrays[8];    // the input filter's last accepted text
+  BOOL inTrayRule;      // the tray rule is writing the edit itself
+  WCHAR savedTrays[8];  // the input filter's last accepted text
 };
 
 SheetContext* Context(HWND page) {
@@ -117,8 +117,9 @@ void ShowPicture(HWND page, SheetContext* c) {
   HWND picture = GetDlgItem(page, kPicture);
   if (!picture) return;
   SetMemBmpCheck(picture, TRUE, FALSE);
-  SetMemBmpImage(picture, c->dialogs,
-                 UINT(PrinterPictureID(c->printerInfo, TrayCount(c), Working(c).ex.installedOptions)));
+  SetMemBmpImage(
+      picture, c->dialogs,
+      UINT(PrinterPictureID(c->printerInfo, TrayCount(c), Working(c).ex.installedOptions)));
 }
 
 void ShowLogo(HWND page, SheetContext* c) {

@@ -8,6 +8,5 @@
 VL_PROP_EXPORT INT_PTR SetupDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 VL_PROP_EXPORT INT_PTR JobOptionDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 VL_PROP_EXPORT INT_PTR ImageDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
-VL_PROP_EXPORT INT_PTR DeviceOptionsDlgProc(HWND hDlg, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
+VL_PROP_EXPORT INT_PTR DeviceOptionsDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 VL_PROP_EXPORT INT_PTR WebSupportPageProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);

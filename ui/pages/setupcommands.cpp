@@ -187,8 +187,10 @@ void OnPaperFeed(HWND page, SheetContext* c) {
   if (LangDialogBox(c->instance, c->dialogs, 600, page, PaperFeedDlgProc, LPARAM(c)) != 1) return;
   SetupPageRefresh(page, c, VL_REFRESH_NOPRESET);
   // The dialog's OK chose the current settings; the entry's name follows here.
-  if (c->current->ex.presetIndex == 1) SetCurrentPreset(page, c);
-  else MarkPresetChanged(page, c);
+  if (c->current->ex.presetIndex == 1)
+    SetCurrentPreset(page, c);
+  else
+    MarkPresetChanged(page, c);
   Changed(page);
 }
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "model/ccmtables.h"
-#include "platform/gdi/gdi.h"
 #include "platform/gdi/dib_reader.h"
+#include "platform/gdi/gdi.h"
 #include "platform/gdi/screen.h"
 #include "platform/profile/profile.h"
 #include "platform/res/res.h"

@@ -67,7 +67,8 @@ bool TextCharAcceptable(const std::u16string& t, int at, WCHAR low, WCHAR high, 
     if (IsDigit(c)) {
       if (RunLength(t, at) > 3) return false;
       const bool runStart = at == 0 || !IsDigit(t[size_t(at - 1)]);
-      if (c == u'0' && runStart && at + 1 < int(t.size()) && IsDigit(t[size_t(at + 1)])) return false;
+      if (c == u'0' && runStart && at + 1 < int(t.size()) && IsDigit(t[size_t(at + 1)]))
+        return false;
     }
   }
   if ((kind & VL_TEXT_NOQUOTE) && c == u'"') return false;
@@ -85,7 +86,8 @@ void FilterNumberEdit(HWND dialog, WORD notification, int control, int emptyValu
       Save(dialog, control, saved, savedSize);
       return;
     case EN_KILLFOCUS:
-      if (ControlText(dialog, control).empty()) SetDlgItemInt(dialog, control, UINT(emptyValue), isSigned);
+      if (ControlText(dialog, control).empty())
+        SetDlgItemInt(dialog, control, UINT(emptyValue), isSigned);
       return;
     case EN_UPDATE: {
       const int caret = Caret(dialog, control);
@@ -115,14 +117,16 @@ void FilterNumberEdit(HWND dialog, WORD notification, int control, int emptyValu
 }
 
 void FilterTextEdit(HWND dialog, WORD notification, int control, const WCHAR* emptyText, WCHAR low,
-                    WCHAR high, int length, BOOL fixedLength, WCHAR* saved, int savedSize, int kind) {
+                    WCHAR high, int length, BOOL fixedLength, WCHAR* saved, int savedSize,
+                    int kind) {
   switch (notification) {
     case EN_SETFOCUS:
     case EN_CHANGE:
       Save(dialog, control, saved, savedSize);
       return;
     case EN_KILLFOCUS:
-      if (ControlText(dialog, control).empty()) SetDlgItemTextW(dialog, control, emptyText ? emptyText : u"");
+      if (ControlText(dialog, control).empty())
+        SetDlgItemTextW(dialog, control, emptyText ? emptyText : u"");
       return;
     case EN_UPDATE: {
       const int caret = Caret(dialog, control);

@@ -8,10 +8,11 @@
 
 // Text kinds of FilterTextEdit.
 inline constexpr int VL_TEXT_PLAIN = 0;
-inline constexpr int VL_TEXT_DECIMAL = 1;    // digits with one ',', runs of at most 4 digits
-inline constexpr int VL_TEXT_SIGNEDLIST = 2; // ','-separated runs of at most 3 digits, no leading '0', one '-'
-inline constexpr int VL_TEXT_NOQUOTE = 4;    // no '"'
-inline constexpr int VL_TEXT_NOCOMMA = 8;    // no ','
+inline constexpr int VL_TEXT_DECIMAL = 1;  // digits with one ',', runs of at most 4 digits
+inline constexpr int VL_TEXT_SIGNEDLIST =
+    2;  // ','-separated runs of at most 3 digits, no leading '0', one '-'
+inline constexpr int VL_TEXT_NOQUOTE = 4;  // no '"'
+inline constexpr int VL_TEXT_NOCOMMA = 8;  // no ','
 
 // A number between minimum and maximum (signed allows a leading sign); an
 // empty control gets emptyValue when it loses the focus.
@@ -21,4 +22,5 @@ void FilterNumberEdit(HWND dialog, WORD notification, int control, int emptyValu
 // padded with '0', with fixedLength); an empty control gets emptyText when
 // it loses the focus.
 void FilterTextEdit(HWND dialog, WORD notification, int control, const WCHAR* emptyText, WCHAR low,
-                    WCHAR high, int length, BOOL fixedLength, WCHAR* saved, int savedSize, int kind);
+                    WCHAR high, int length, BOOL fixedLength, WCHAR* saved, int savedSize,
+                    int kind);

@@ -14,7 +14,8 @@ void SetControlTexts(HWND dialog, const ControlText* table, HMODULE strings) {
   for (const ControlText* t = table; t && t->control != -1; ++t) {
     if (!GetDlgItem(dialog, t->control)) continue;
     WCHAR text[512] = {};
-    if (LoadLangString(strings, t->string, text, 512) > 0) SetDlgItemTextW(dialog, t->control, text);
+    if (LoadLangString(strings, t->string, text, 512) > 0)
+      SetDlgItemTextW(dialog, t->control, text);
   }
 }
 

@@ -111,8 +111,8 @@ std::u16string PaperSummaryText(const SheetContext* c) {
   const PRINFO* info = &c->printerInfo;
   const VLDEVMODE* dm = c->current;
   const int index = SearchPaper(info, dm->dm.dmPaperSize);
-  const bool fit = (dm->ex.fitpage & 0x1) ||
-                   (index >= 0 && (GetInternlPaperfSource(info, index) & 0x200));
+  const bool fit =
+      (dm->ex.fitpage & 0x1) || (index >= 0 && (GetInternlPaperfSource(info, index) & 0x200));
   std::u16string text = PaperName(c, dm->dm.dmPaperSize);
   if (fit) text += u" -> " + PaperName(c, SHORT(dm->ex.outputPaperSize));
   return text;
@@ -135,9 +135,10 @@ std::u16string SettingsSummaryText(const SheetContext* c, DWORD parts) {
     const int index = SearchPaper(info, dm->dm.dmPaperSize);
     const WORD flags = index >= 0 ? GetInternlPaperFlags(info, index) : 0;
     WORD kind = 0;
-    const bool userKind =
-        index == -2 && GetUDPInfo(info, 9 | VL_UDP_NOFILTER, &kind, sizeof kind,
-                                  WORD(dm->dm.dmPaperSize)) != VL_UDP_NONE && kind;
+    const bool userKind = index == -2 &&
+                          GetUDPInfo(info, 9 | VL_UDP_NOFILTER, &kind, sizeof kind,
+                                     WORD(dm->dm.dmPaperSize)) != VL_UDP_NONE &&
+                          kind;
     const bool highNibble = flags == 4 || flags == 6 || flags == 7 || flags == 12 || userKind;
     const int media = highNibble ? (dm->ex.mediaTypeCode >> 4) & 0xF : dm->ex.mediaTypeCode & 0xF;
     const int mediaIndex = SearchMediatype(info, SHORT(media));

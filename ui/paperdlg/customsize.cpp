@@ -8,9 +8,9 @@
 #include "platform/user/controls/edit.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/wm/message.h"
+#include "ui/lang/lang.h"
 #include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/pagetext.h"
-#include "ui/lang/lang.h"
 #include "ui/paperdlg/dialogtext.h"
 #include "ui/paperdlg/sizetext.h"
 #include "ui/sheet/context.h"
@@ -29,9 +29,9 @@ constexpr int kEnvelope = 1942;
 constexpr int kDefaultSize = 1950;
 
 const ControlText kTexts[] = {
-    {1910, 1960}, {1912, 1961}, {1930, 1962}, {kMm, 1963},         {kInch, 1964},
-    {1940, 1965}, {kNormal, 1966}, {kEnvelope, 1967}, {1919, 1968}, {1924, 1969},
-    {1925, 1970}, {1926, 1971}, {1927, 1972}, {kDefaultSize, 1973}, {IDOK, 1974},
+    {1910, 1960},     {1912, 1961},    {1930, 1962},      {kMm, 1963},          {kInch, 1964},
+    {1940, 1965},     {kNormal, 1966}, {kEnvelope, 1967}, {1919, 1968},         {1924, 1969},
+    {1925, 1970},     {1926, 1971},    {1927, 1972},      {kDefaultSize, 1973}, {IDOK, 1974},
     {IDCANCEL, 1975}, {-1, 0},
 };
 

@@ -8,9 +8,9 @@
 #include "platform/user/controls/updown.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/wm/message.h"
+#include "ui/lang/lang.h"
 #include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/pagetext.h"
-#include "ui/lang/lang.h"
 #include "ui/paperdlg/dialogtext.h"
 #include "ui/sheet/context.h"
 
@@ -61,8 +61,8 @@ void Init(HWND dlg, SheetContext* ctx) {
   if (!caption.empty()) SetWindowTextW(dlg, caption.c_str());
   if (ctx->dialogFont) SetDialogFont(dlg, ctx->dialogFont);
   SetControlTexts(dlg, kTexts, ctx->strings);
-  for (const auto& [edit, spin, value] :
-       {std::tuple{kColumns, kColumnSpin, ex.nupColumns}, std::tuple{kRows, kRowSpin, ex.nupRows}}) {
+  for (const auto& [edit, spin, value] : {std::tuple{kColumns, kColumnSpin, ex.nupColumns},
+                                          std::tuple{kRows, kRowSpin, ex.nupRows}}) {
     SendDlgItemMessageW(dlg, edit, EM_LIMITTEXT, 2, 0);
     SendDlgItemMessageW(dlg, spin, UDM_SETBUDDY, WPARAM(GetDlgItem(dlg, edit)), 0);
     SendDlgItemMessageW(dlg, spin, UDM_SETRANGE, 0, MAKELONG(kMaxGrid, 1));

@@ -10,10 +10,10 @@
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"
+#include "ui/lang/lang.h"
 #include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/editfilter.h"
 #include "ui/pageutil/pagetext.h"
-#include "ui/lang/lang.h"
 #include "ui/paperdlg/dialogtext.h"
 #include "ui/sheet/context.h"
 
@@ -44,8 +44,8 @@ struct JobDialogState {
 };
 
 const ControlText kTexts[] = {
-    {kNameLabel, 7901}, {kAsk, 7902},     {kPinLabel, 7903}, {kPinNote, 7904},
-    {kKeep, 7905},      {IDOK, 7906},     {IDCANCEL, 7907},  {-1, 0},
+    {kNameLabel, 7901}, {kAsk, 7902}, {kPinLabel, 7903}, {kPinNote, 7904},
+    {kKeep, 7905},      {IDOK, 7906}, {IDCANCEL, 7907},  {-1, 0},
 };
 
 SheetContext* ContextOf(HWND dlg) {
@@ -83,7 +83,8 @@ void Init(HWND dlg, SheetContext* ctx) {
 
   if (!(ex.dwJobTypeOption & kDialogDue)) {
     const LONG pin = ex.jobPin < 0 ? 0 : ex.jobPin % 10000;
-    for (int i = kPinChars - 1, v = int(pin); i >= 0; --i, v /= 10) s->pin[i] = WCHAR(u'0' + v % 10);
+    for (int i = kPinChars - 1, v = int(pin); i >= 0; --i, v /= 10)
+      s->pin[i] = WCHAR(u'0' + v % 10);
   }
   size_t n = 0;
   while (n < kNameChars && n < sizeof ex.jobName / sizeof(WCHAR) && ex.jobName[n]) {
@@ -159,8 +160,8 @@ INT_PTR JobDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
   const WORD id = LOWORD(wParam), code = HIWORD(wParam);
   switch (id) {
     case kName:
-      FilterTextEdit(hDlg, code, kName, u"", 32, 126, kNameChars, FALSE, s->name,
-                     kNameChars + 1, VL_TEXT_NOQUOTE);
+      FilterTextEdit(hDlg, code, kName, u"", 32, 126, kNameChars, FALSE, s->name, kNameChars + 1,
+                     VL_TEXT_NOQUOTE);
       return TRUE;
     case kPin:
       FilterTextEdit(hDlg, code, kPin, u"", u'0', u'9', kPinChars, FALSE, s->pin, kPinChars + 1,
@@ -170,9 +171,9 @@ INT_PTR JobDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
     case kKeep:
       if (code != BN_CLICKED) return FALSE;
       s->flags ^= id == kAsk ? kAskAtPrintTime : kKeepJob;
-      CheckDlgButton(hDlg, id, (s->flags & (id == kAsk ? kAskAtPrintTime : kKeepJob))
-                                   ? BST_CHECKED
-                                   : BST_UNCHECKED);
+      CheckDlgButton(
+          hDlg, id,
+          (s->flags & (id == kAsk ? kAskAtPrintTime : kKeepJob)) ? BST_CHECKED : BST_UNCHECKED);
       MarkPageChanged(hDlg);
       return TRUE;
     case IDOK:

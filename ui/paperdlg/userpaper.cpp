@@ -1,23 +1,24 @@
 // The user-defined paper dialog: add, change and delete named papers of
 // the user's own sizes. The edits are kept in the edited-paper list until
 // the dialog ends; with OK, RunUserPaperDialog commits them.
+#include "model/userpaper.h"
+
 #include <cstring>
-#include <string>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include "model/paperlookup.h"
-#include "model/userpaper.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/listbox.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"
+#include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
 #include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/pagetext.h"
-#include "ui/lang/lang.h"
 #include "ui/paperdlg/dialogtext.h"
 #include "ui/paperdlg/editpaperlist.h"
 #include "ui/paperdlg/sizetext.h"
@@ -53,10 +54,10 @@ constexpr WORD kMarkWidth = 2;
 constexpr WORD kMarkLength = 4;
 
 const ControlText kTexts[] = {
-    {2009, 1976},   {2011, 1977},     {2013, 1960},        {2015, 1961},    {2030, 1962},
-    {kMm, 1963},    {kInch, 1964},    {kKindFrame, 1965},  {kNormal, 1966}, {kEnvelope, 1967},
-    {2019, 1968},   {2024, 1969},     {2025, 1970},        {2026, 1971},    {2027, 1972},
-    {kAdd, 1978},   {kChange, 1979},  {kDelete, 1980},     {IDOK, 1974},    {IDCANCEL, 1975},
+    {2009, 1976}, {2011, 1977},    {2013, 1960},       {2015, 1961},    {2030, 1962},
+    {kMm, 1963},  {kInch, 1964},   {kKindFrame, 1965}, {kNormal, 1966}, {kEnvelope, 1967},
+    {2019, 1968}, {2024, 1969},    {2025, 1970},       {2026, 1971},    {2027, 1972},
+    {kAdd, 1978}, {kChange, 1979}, {kDelete, 1980},    {IDOK, 1974},    {IDCANCEL, 1975},
     {-1, 0},
 };
 
@@ -66,10 +67,10 @@ struct UserPaperState {
   WORD width;        // 0.1 mm, as last read or shown
   WORD length;
   WORD kind;
-  WORD marks;        // kMarkName, kMarkWidth, kMarkLength
-  int listed;        // lines in the list
-  BOOL inch;         // the unit shown
-  BOOL filling;      // the dialog is setting the edits itself
+  WORD marks;    // kMarkName, kMarkWidth, kMarkLength
+  int listed;    // lines in the list
+  BOOL inch;     // the unit shown
+  BOOL filling;  // the dialog is setting the edits itself
 };
 
 SheetContext* ContextOf(HWND dlg) {
@@ -111,11 +112,17 @@ void SetEdit(HWND dlg, UserPaperState* s, int control, const WCHAR* text) {
 void ShowSizes(HWND dlg, UserPaperState* s, WORD which) {
   WCHAR text[VL_SIZE_TEXT];
   if (which & kMarkWidth) {
-    if (s->inch) InchText(s->width, text); else MmText(s->width, text);
+    if (s->inch)
+      InchText(s->width, text);
+    else
+      MmText(s->width, text);
     SetEdit(dlg, s, kWidth, text);
   }
   if (which & kMarkLength) {
-    if (s->inch) InchText(s->length, text); else MmText(s->length, text);
+    if (s->inch)
+      InchText(s->length, text);
+    else
+      MmText(s->length, text);
     SetEdit(dlg, s, kLength, text);
   }
 }
@@ -184,7 +191,8 @@ void Init(HWND dlg, SheetContext* ctx) {
   SendDlgItemMessageW(dlg, kWidth, EM_LIMITTEXT, kSizeChars, 0);
   SendDlgItemMessageW(dlg, kLength, EM_LIMITTEXT, kSizeChars, 0);
   const bool envelopes = SearchPaper(&ctx->printerInfo, VL_PAPER_CUSTOM3) >= 0;
-  for (int id : {kKindFrame, kNormal, kEnvelope}) ShowWindow(GetDlgItem(dlg, id), envelopes ? SW_SHOW : SW_HIDE);
+  for (int id : {kKindFrame, kNormal, kEnvelope})
+    ShowWindow(GetDlgItem(dlg, id), envelopes ? SW_SHOW : SW_HIDE);
 
   WORD count = 0;
   WORD next = GetUDPInfo(&ctx->printerInfo, 1, &count, sizeof count, 0);
@@ -354,8 +362,7 @@ void Change(HWND dlg, SheetContext* ctx) {
   r.paperId = WORD(id);
   const UDPINFO& b = s->baseline;
   const bool differs = std::memcmp(r.name, b.name, sizeof r.name) != 0 || r.width != b.width ||
-                       r.length != b.length || (r.kind != 0) != (b.kind != 0) ||
-                       r.inch != b.inch;
+                       r.length != b.length || (r.kind != 0) != (b.kind != 0) || r.inch != b.inch;
   if (differs) {
     if (EditPaperStore(VL_EDITPAPER_UPDATE, &r) == 0) return;
     WCHAR text[64];
@@ -416,7 +423,8 @@ void SwitchUnit(HWND dlg, SheetContext* ctx, bool inch) {
   if (bool(s->inch) == inch) return;
   const SizeLimits l = SizeLimitsOf(&ctx->printerInfo);
   WORD modified = 0;
-  for (const auto& [control, mark] : {std::pair{kWidth, kMarkWidth}, std::pair{kLength, kMarkLength}}) {
+  for (const auto& [control, mark] :
+       {std::pair{kWidth, kMarkWidth}, std::pair{kLength, kMarkLength}}) {
     if (!SendDlgItemMessageW(dlg, control, EM_GETMODIFY, 0, 0)) continue;
     (control == kWidth ? s->width : s->length) = WORD(TypedSize(dlg, s, control, s->inch, l));
     modified |= mark;

@@ -32,8 +32,10 @@ bool PaperSize(const PRINFO* info, SHORT id, SHORT size[2]) {
 }
 
 void PaperSizeFields(VLDEVMODE* dm) {
-  if (dm->dm.dmPaperSize == VL_PAPER_CUSTOM) dm->dm.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
-  else dm->dm.dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
+  if (dm->dm.dmPaperSize == VL_PAPER_CUSTOM)
+    dm->dm.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+  else
+    dm->dm.dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
 }
 
 constexpr struct {
@@ -80,8 +82,8 @@ void ApplyLayoutGroup(const PresetSource& s, VLDEVMODE* dm) {
   x.nupPages = n.pages;
   x.nupColumns = n.columns;
   x.nupRows = n.rows;
-  DWORD order = (u.UDmultiPort >= 0 && u.UDmultiPort <= 3) ? DWORD(1) << u.UDmultiPort
-                                                            : (x.nupOrder & 0xF);
+  DWORD order =
+      (u.UDmultiPort >= 0 && u.UDmultiPort <= 3) ? DWORD(1) << u.UDmultiPort : (x.nupOrder & 0xF);
   if (u.UDmultiLand >= 0 && u.UDmultiLand <= 3) order |= DWORD(0x10000) << u.UDmultiLand;
   x.nupOrder = order;
   x.dwPageBorder = u.UDdwPageBorder;
@@ -93,7 +95,8 @@ void ApplyLayoutGroup(const PresetSource& s, VLDEVMODE* dm) {
   x.posterTiles = u.UDEnlarge == 1 ? 4 : u.UDEnlarge == 2 ? 9 : u.UDEnlarge == 3 ? -1 : 2;
   x.CstmX = u.UDCstmX;
   x.CstmY = u.UDCstmY;
-  x.posterFlags = (u.UDRegistMarks ? VLPOSTER_REGISTMARKS : 0) | (u.UDOverlap ? VLPOSTER_OVERLAP : 0) |
+  x.posterFlags = (u.UDRegistMarks ? VLPOSTER_REGISTMARKS : 0) |
+                  (u.UDOverlap ? VLPOSTER_OVERLAP : 0) |
                   (u.UDDirectionPort ? VLPOSTER_DIRECTIONPORT : 0) |
                   (u.UDDirectionAuto ? VLPOSTER_DIRECTIONAUTO : 0);
   x.dwRegistColor = DWORD(u.UDdwRegistColor);
@@ -174,8 +177,10 @@ void ApplyJobGroup(const PresetSource& s, VLDEVMODE* dm) {
   x.landDirectByPaper = 1;
   x.Expand = u.UDExpand;
   dm->dm.dmScale = u.UDdmScale;
-  if (u.UDScaleField) dm->dm.dmFields |= DM_SCALE;
-  else dm->dm.dmFields &= ~DM_SCALE;
+  if (u.UDScaleField)
+    dm->dm.dmFields |= DM_SCALE;
+  else
+    dm->dm.dmFields &= ~DM_SCALE;
   x.BlankPaper_Skip = u.UDBlankPaper_Skip;
   if (info->flags & PI_RESIDENTFONT) {
     x.PrintMode = u.UDPrintMode;

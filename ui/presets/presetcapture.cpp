@@ -6,7 +6,9 @@
 
 namespace {
 
-SHORT Bit(DWORD word, DWORD bit) { return (word & bit) ? 1 : 0; }
+SHORT Bit(DWORD word, DWORD bit) {
+  return (word & bit) ? 1 : 0;
+}
 
 }  // namespace
 
@@ -36,18 +38,36 @@ void CaptureUiDefault(const VLDEVMODE& d, UIDEFAULT* u) {
   u->UDmultipage = x.multipage;
   u->UDdwPageBorder = x.dwPageBorder;
   switch (x.nupOrder & 0xF) {
-    case 1: u->UDmultiPort = 0; break;
-    case 2: u->UDmultiPort = 1; break;
-    case 4: u->UDmultiPort = 2; break;
-    case 8: u->UDmultiPort = 3; break;
-    default: break;
+    case 1:
+      u->UDmultiPort = 0;
+      break;
+    case 2:
+      u->UDmultiPort = 1;
+      break;
+    case 4:
+      u->UDmultiPort = 2;
+      break;
+    case 8:
+      u->UDmultiPort = 3;
+      break;
+    default:
+      break;
   }
   switch (x.nupOrder & 0xF0000) {
-    case 0x10000: u->UDmultiLand = 0; break;
-    case 0x20000: u->UDmultiLand = 1; break;
-    case 0x40000: u->UDmultiLand = 2; break;
-    case 0x80000: u->UDmultiLand = 3; break;
-    default: break;
+    case 0x10000:
+      u->UDmultiLand = 0;
+      break;
+    case 0x20000:
+      u->UDmultiLand = 1;
+      break;
+    case 0x40000:
+      u->UDmultiLand = 2;
+      break;
+    case 0x80000:
+      u->UDmultiLand = 3;
+      break;
+    default:
+      break;
   }
   u->UDdwSignature = x.dwSignature;
   u->UD2UP = Bit(x.bookletFlags, VLBOOKLET_2UP);
@@ -70,16 +90,22 @@ void CaptureUiDefault(const VLDEVMODE& d, UIDEFAULT* u) {
   u->word396 = LONG(x.finishingMarks);
   u->UDColorProcessMode = x.ColorProcessMode;
   u->UDdmDuplex = d.dm.dmDuplex;
-  if (x.colorModeChoice != 0) u->UDcolormode = 0;
-  else if (x.colorOutput == 1) u->UDcolormode = 1;
-  else if (x.colorOutput == 0) u->UDcolormode = 2;
+  if (x.colorModeChoice != 0)
+    u->UDcolormode = 0;
+  else if (x.colorOutput == 1)
+    u->UDcolormode = 1;
+  else if (x.colorOutput == 0)
+    u->UDcolormode = 2;
   u->UDhalftone = x.halftone;
   u->UDcoloradjust = x.coloradjust;
   u->UDcoloradjustOpt = x.coloradjustOpt;
   u->UDfOverPrint = SHORT(x.fOverPrint);
-  if (x.blackFinishMode == 0 && x.blackFinishLevel == 3) u->UDBlackFinish = 2;
-  else if (x.blackFinishMode == 1 && x.blackFinishLevel == 0) u->UDBlackFinish = 1;
-  else if (x.blackFinishMode == 1 && x.blackFinishLevel == 1) u->UDBlackFinish = 0;
+  if (x.blackFinishMode == 0 && x.blackFinishLevel == 3)
+    u->UDBlackFinish = 2;
+  else if (x.blackFinishMode == 1 && x.blackFinishLevel == 0)
+    u->UDBlackFinish = 1;
+  else if (x.blackFinishMode == 1 && x.blackFinishLevel == 1)
+    u->UDBlackFinish = 0;
   u->UDfColor = SHORT(x.fColor);
   u->UDPrintQuality = d.dm.dmPrintQuality;
   u->UDImageThinOut = x.ImageThinOut;
@@ -126,8 +152,10 @@ void CapturePreset(const PresetSlot& model, const VLDEVMODE& d, PresetSlot* slot
   // The paper: its index, or the ID of a user-defined paper; an unknown
   // paper keeps the model's default.
   const int paper = SearchPaper(&info, d.dm.dmPaperSize);
-  if (paper >= 0) info.paper.defaultIndex = paper;
-  else if (paper == -2) info.paper.defaultIndex = d.dm.dmPaperSize;
+  if (paper >= 0)
+    info.paper.defaultIndex = paper;
+  else if (paper == -2)
+    info.paper.defaultIndex = d.dm.dmPaperSize;
   if (d.dm.dmDefaultSource < 512) {
     info.source.defaultIndex = SearchSource(&info, d.dm.dmDefaultSource);
   } else {
@@ -137,6 +165,8 @@ void CapturePreset(const PresetSlot& model, const VLDEVMODE& d, PresetSlot* slot
   }
   const int media = SearchMediatype(&info, SHORT(d.ex.mediaTypeCode & 0xF));
   if (media >= 0) info.media.defaultIndex = media;
-  if (d.ex.useFontSubst) info.flags |= PI_FONTSUBSTITUTION;
-  else info.flags &= ~DWORD(PI_FONTSUBSTITUTION);
+  if (d.ex.useFontSubst)
+    info.flags |= PI_FONTSUBSTITUTION;
+  else
+    info.flags &= ~DWORD(PI_FONTSUBSTITUTION);
 }

@@ -95,8 +95,8 @@ int OnPresetSelected(HWND page, const PresetContext& ctx) {
       const PresetList list = PresetListFor(x.modelName);
       const int n = FindPreset(list, x.presetName);
       if (n) {
-        result = LoadPresetFile(PresetFilePath(x.modelName, n).c_str(), x.modelName, model,
-                                ctx.slot);
+        result =
+            LoadPresetFile(PresetFilePath(x.modelName, n).c_str(), x.modelName, model, ctx.slot);
       } else {
         // A name the list no longer holds has no set file: the model's records.
         *ctx.slot = model;

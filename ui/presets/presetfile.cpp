@@ -15,7 +15,9 @@ void PutWord(BYTE* p, WORD v) {
   p[0] = BYTE(v);
   p[1] = BYTE(v >> 8);
 }
-WORD GetWord(const BYTE* p) { return WORD(p[0] | p[1] << 8); }
+WORD GetWord(const BYTE* p) {
+  return WORD(p[0] | p[1] << 8);
+}
 
 // The model name a record carries, cut at its field's end.
 template <size_t N>
@@ -130,11 +132,12 @@ BOOL SavePresetFile(const WCHAR* path, const PresetSlot& slot) {
   if (!path || !path[0]) return FALSE;
   BYTE image[VL_PRESET_FILE_SIZE];
   EncodePresetFile(slot, image);
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return FALSE;
   DWORD put = 0;
-  BOOL ok = WriteFile(file, image, VL_PRESET_FILE_SIZE, &put, nullptr) && put == VL_PRESET_FILE_SIZE;
+  BOOL ok =
+      WriteFile(file, image, VL_PRESET_FILE_SIZE, &put, nullptr) && put == VL_PRESET_FILE_SIZE;
   CloseHandle(file);
   return ok;
 }

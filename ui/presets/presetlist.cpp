@@ -23,7 +23,9 @@ std::u16string Read(const PresetList& l, const std::u16string& key, DWORD chars)
 class Change {
  public:
   explicit Change(const PresetList& l)
-      : list_(l), lock_(l.ini.c_str()), entries_(profile::ReadSection(l.section.c_str(), l.ini.c_str())) {}
+      : list_(l),
+        lock_(l.ini.c_str()),
+        entries_(profile::ReadSection(l.section.c_str(), l.ini.c_str())) {}
   // Deleted first, so the key is written anew at the section's end.
   void Write(const std::u16string& key, const std::u16string& value) {
     profile::EraseEntry(entries_, key);
@@ -49,7 +51,7 @@ std::u16string Number(int n) {
 
 // The tokens of "Entry" with their places, so one can be cut out whole.
 struct Token {
-  int number;  // -1 when the token is not a plain decimal number
+  int number;         // -1 when the token is not a plain decimal number
   size_t begin, end;  // the token and its comma
 };
 
@@ -62,8 +64,10 @@ std::vector<Token> Tokens(const std::u16string& entry) {
     int value = 0;
     bool ok = stop > at && stop - at <= 4;
     for (size_t i = at; ok && i < stop; ++i) {
-      if (entry[i] < u'0' || entry[i] > u'9') ok = false;
-      else value = value * 10 + (entry[i] - u'0');
+      if (entry[i] < u'0' || entry[i] > u'9')
+        ok = false;
+      else
+        value = value * 10 + (entry[i] - u'0');
     }
     out.push_back({ok ? value : -1, at, comma == std::u16string::npos ? stop : comma + 1});
     at = stop + 1;

@@ -32,7 +32,8 @@ void Init(HWND dlg, PresetNameParams* p) {
     std::u16string s = LoadLangText(p->strings, t.string);
     if (!s.empty()) SetDlgItemTextW(dlg, t.control, s.c_str());
   }
-  SendDlgItemMessageW(dlg, kWithPaper, BM_SETCHECK, p->dm->ex.DriverSetting_Pinfof ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendDlgItemMessageW(dlg, kWithPaper, BM_SETCHECK,
+                      p->dm->ex.DriverSetting_Pinfof ? BST_CHECKED : BST_UNCHECKED, 0);
   SendDlgItemMessageW(dlg, kName, EM_LIMITTEXT, VL_PRESET_NAME_CHARS, 0);
   p->text[0] = 0;
 }

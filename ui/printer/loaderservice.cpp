@@ -39,8 +39,7 @@ int RegisterLoaderService(const PRINTER_INFO_2W* info) {
   if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                       KEY_ALL_ACCESS, nullptr, &k, &disposition) == ERROR_SUCCESS) {
     const DWORD one = 1;
-    RegSetValueExW(k, model.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one),
-                   sizeof one);
+    RegSetValueExW(k, model.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
     RegCloseKey(k);
   }
   SERVICE_STATUS status{};

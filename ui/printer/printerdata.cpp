@@ -25,8 +25,8 @@ constexpr DWORD kRegSz = 1;
 constexpr DWORD kRegDword = 4;
 
 DWORD setDword(HANDLE printer, const char16_t* name, DWORD v) {
-  return SetPrinterDataW(printer, const_cast<LPWSTR>(name), kRegDword,
-                         reinterpret_cast<LPBYTE>(&v), sizeof v);
+  return SetPrinterDataW(printer, const_cast<LPWSTR>(name), kRegDword, reinterpret_cast<LPBYTE>(&v),
+                         sizeof v);
 }
 
 // Strings are stored without their terminator: twice the character count.
@@ -141,8 +141,10 @@ int InitPrinterData(HANDLE printer) {
     values.push_back(
         {u"SuperColor3", true, 0, DatFileItem(DAT_SUPER_COLOR_USER, model, u"VARNENHU.DLL")});
   }
-  values.push_back({u"CompressModule2", true, 0, DatFileItem(DAT_JBIG_NT4, model, u"VARNJBGK.DLL")});
-  values.push_back({u"CompressModule3", true, 0, DatFileItem(DAT_JBIG_W2K, model, u"VARNJBGU.DLL")});
+  values.push_back(
+      {u"CompressModule2", true, 0, DatFileItem(DAT_JBIG_NT4, model, u"VARNJBGK.DLL")});
+  values.push_back(
+      {u"CompressModule3", true, 0, DatFileItem(DAT_JBIG_W2K, model, u"VARNJBGU.DLL")});
   for (const Value& v : values) {
     const DWORD r =
         v.isString ? setString(printer, v.name, v.text) : setDword(printer, v.name, v.number);

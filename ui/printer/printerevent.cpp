@@ -35,11 +35,13 @@ BOOL DrvPrinterEvent(LPWSTR printerName, int driverEvent, DWORD, LONG_PTR) {
     OpenPrinterW(printerName, &printer, &defaults);
   } else if (driverEvent == PRINTER_EVENT_CACHE_REFRESH) {
     spoolss = LoadLibraryW(u"spoolss.dll");
-    auto revert = spoolss ? reinterpret_cast<RevertFn>(GetProcAddress(spoolss, "RevertToPrinterSelf"))
-                          : nullptr;
-    impersonate = spoolss ? reinterpret_cast<ImpersonateFn>(
-                                GetProcAddress(spoolss, "ImpersonatePrinterClient"))
-                          : nullptr;
+    auto revert = spoolss
+                      ? reinterpret_cast<RevertFn>(GetProcAddress(spoolss, "RevertToPrinterSelf"))
+                      : nullptr;
+    impersonate =
+        spoolss
+            ? reinterpret_cast<ImpersonateFn>(GetProcAddress(spoolss, "ImpersonatePrinterClient"))
+            : nullptr;
     if (!revert || !impersonate) {
       if (spoolss) FreeLibrary(spoolss);
       return FALSE;

@@ -1,10 +1,10 @@
 #include <cstring>
 
+#include "model/devmode_defaults.h"
 #include "model/modeltable.h"
 #include "model/printerlookup.h"
 #include "platform/spool/spool.h"
 #include "platform/win/version.h"
-#include "model/devmode_defaults.h"
 #include "ui/dll/globals.h"
 #include "ui/fonts/residentfonts.h"
 #include "ui/fontsubst/fontsubst.h"
@@ -63,9 +63,8 @@ LONG InitDeviceSheet(PPROPSHEETUI_INFO ui, const DEVICEPROPERTYHEADER* h) {
   c->mayChange = (h->Flags & DPS_NOPERMISSION) ? 0 : 1;
   c->flags |= SHEET_DEVICE;
   vl::ui::RegisterPageClasses(c);
-  vl::ui::AddSheetPage(
-      c, vl::ui::MakeSheetPage(c, 400, 2013, DeviceOptionsDlgProc, PSP_USETITLE,
-                               c->pfnComPropSheet ? DevicePageCallback : nullptr));
+  vl::ui::AddSheetPage(c, vl::ui::MakeSheetPage(c, 400, 2013, DeviceOptionsDlgProc, PSP_USETITLE,
+                                                c->pfnComPropSheet ? DevicePageCallback : nullptr));
   ui->Result = 0;
   ui->UserData = reinterpret_cast<ULONG_PTR>(c);
   return 1;

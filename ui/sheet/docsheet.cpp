@@ -94,7 +94,8 @@ LONG InitDocumentSheet(PPROPSHEETUI_INFO ui, const Request& r, const PRINTER_INF
     return -1;
   }
   std::memcpy(&c->initial, &c->defaults, sizeof c->initial);
-  if (vl::ui::IsCurrentRecord(info->pDevMode, stamp)) vl::ui::MergeCopy(&c->initial, info->pDevMode);
+  if (vl::ui::IsCurrentRecord(info->pDevMode, stamp))
+    vl::ui::MergeCopy(&c->initial, info->pDevMode);
   if ((r.fMode & DM_IN_BUFFER) && r.pdmIn) MergeEnvironment(&c->initial, r.pdmIn);
   GetRegDevOption(h->hPrinter, &c->initial);
   c->instance = vl::ui::Instance();
@@ -173,7 +174,8 @@ LONG DrvDocumentPropertySheets(PPROPSHEETUI_INFO ui, LPARAM lParam) {
   vl::ui::CurrentStamp(info->pDriverName, stamp);
   Request r{header, header->pdmIn, header->fMode};
   // Only a call that writes a record refreshes the stored one; a size query never does.
-  if ((r.fMode & DM_OUT_BUFFER) && (ui || header->pdmOut)) RefreshStaleStoredDevMode(&r, &info, stamp);
+  if ((r.fMode & DM_OUT_BUFFER) && (ui || header->pdmOut))
+    RefreshStaleStoredDevMode(&r, &info, stamp);
   if (!info) return -1;
 
   if (!ui) {

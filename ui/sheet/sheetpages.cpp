@@ -27,7 +27,6 @@ std::u16string ProfileString(const WCHAR* section, const WCHAR* key, const WCHAR
   return buf;
 }
 
-
 }  // namespace
 
 HPROPSHEETPAGE MakeSheetPage(SheetContext* c, WORD templateId, UINT titleId, DLGPROC proc,
@@ -51,9 +50,8 @@ HPROPSHEETPAGE MakeSheetPage(SheetContext* c, WORD templateId, UINT titleId, DLG
 
 bool AddSheetPage(SheetContext* c, HPROPSHEETPAGE page) {
   if (!page) return false;
-  if (c->pfnComPropSheet &&
-      c->pfnComPropSheet(c->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE,
-                         reinterpret_cast<LPARAM>(page), 0))
+  if (c->pfnComPropSheet && c->pfnComPropSheet(c->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE,
+                                               reinterpret_cast<LPARAM>(page), 0))
     return true;
   DestroyPropertySheetPage(page);
   return false;

@@ -43,11 +43,12 @@ struct SpoolEnvSaved {
   SHORT envWarning;
 };
 
-const ControlText kTexts[] = {
-    {1710, 10210}, {1711, 10214}, {1713, 10217}, {1714, 10215}, {1716, 10217},
-    {1717, 10216}, {1719, 10217}, {1720, 10218}, {kGeneral, 10211}, {kDtp, 10212},
-    {kWarn, 10213}, {140, 10220}, {kGroupDefaults, 10221}, {kAllDefaults, 10222},
-    {IDOK, 10307}, {IDCANCEL, 10308}, {kHelp, 10219}, {-1, 0}};
+const ControlText kTexts[] = {{1710, 10210},           {1711, 10214},         {1713, 10217},
+                              {1714, 10215},           {1716, 10217},         {1717, 10216},
+                              {1719, 10217},           {1720, 10218},         {kGeneral, 10211},
+                              {kDtp, 10212},           {kWarn, 10213},        {140, 10220},
+                              {kGroupDefaults, 10221}, {kAllDefaults, 10222}, {IDOK, 10307},
+                              {IDCANCEL, 10308},       {kHelp, 10219},        {-1, 0}};
 
 SheetContext* Context(HWND dlg) {
   return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dlg, DWLP_USER));
@@ -68,8 +69,9 @@ void ShowSpoolEnvironment(HWND dlg, SheetContext* c, int radioId) {
   ShowNumber(dlg, kPhysicalFree, m.memoryMeasured, m.physicalMB);
   ShowNumber(dlg, kPageFileFree, m.memoryMeasured, m.pageFileMB);
   const SpoolShortage s = FindSpoolShortage(m, c->working.ex, radioId == kDtp ? 1 : 0);
-  const std::u16string text = s.any() ? ShortageText(c->strings, s) + LoadLangText(c->strings, kAdvice)
-                                      : LoadLangText(c->strings, kAllWell);
+  const std::u16string text = s.any()
+                                  ? ShortageText(c->strings, s) + LoadLangText(c->strings, kAdvice)
+                                  : LoadLangText(c->strings, kAllWell);
   SetDlgItemTextW(dlg, kState, text.c_str());
 }
 
@@ -96,8 +98,7 @@ void RestoreGroup(SheetContext* c) {
 // A sheet the caller may not change shows the settings without letting them change.
 void DisableWhenLocked(HWND dlg, const SheetContext* c) {
   if (c->mayChange) return;
-  for (int id : {kGeneral, kDtp, kWarn, 141, 142, 143, kAllDefaults,
-                 kGroupDefaults})
+  for (int id : {kGeneral, kDtp, kWarn, 141, 142, 143, kAllDefaults, kGroupDefaults})
     if (HWND w = GetDlgItem(dlg, id)) EnableWindow(w, FALSE);
 }
 

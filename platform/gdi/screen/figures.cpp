@@ -18,20 +18,20 @@ Object* LookupRegion(HRGN hrgn) {
 }
 
 BOOL Rectangle(SurfaceDc& dc, int left, int top, int right, int bottom) {
-  return DrawPlan(dc, figure::RectanglePlan(RECTL{left, top, right, bottom}, dc.st.pen.obj,
-                                            dc.st.brush.obj));
+  return DrawPlan(
+      dc, figure::RectanglePlan(RECTL{left, top, right, bottom}, dc.st.pen.obj, dc.st.brush.obj));
 }
 
 BOOL Ellipse(SurfaceDc& dc, int left, int top, int right, int bottom) {
-  return DrawPlan(dc, figure::EllipsePlan(RECTL{left, top, right, bottom}, dc.st.pen.obj,
-                                          dc.st.brush.obj));
+  return DrawPlan(
+      dc, figure::EllipsePlan(RECTL{left, top, right, bottom}, dc.st.pen.obj, dc.st.brush.obj));
 }
 
 BOOL Polygon(SurfaceDc& dc, const POINTL* apt, int cpt) {
   if (!figure::CheckPoints(apt, cpt)) return FALSE;
-  return DrawPlan(dc, figure::PolygonPlan(figure::Points(apt, apt + cpt),
-                                          dc.st.polyFillMode == WINDING, dc.st.pen.obj,
-                                          dc.st.brush.obj));
+  return DrawPlan(dc,
+                  figure::PolygonPlan(figure::Points(apt, apt + cpt), dc.st.polyFillMode == WINDING,
+                                      dc.st.pen.obj, dc.st.brush.obj));
 }
 
 BOOL LineTo(SurfaceDc& dc, int x, int y) {

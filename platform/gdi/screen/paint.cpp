@@ -46,10 +46,10 @@ Brush MakeSolid(const SurfaceDc& dc, COLORREF color) {
 }
 
 Brush MakeBrush(const SurfaceDc& dc, const Object& b) {
-  return figure::MakeBrush(dc.pso, b,
-                           figure::BrushColours{ColorIndex(dc, b.color), ColorIndex(dc, dc.st.bkColor),
-                                                Resolve(dc, dc.st.textColor),
-                                                Resolve(dc, dc.st.bkColor)});
+  return figure::MakeBrush(
+      dc.pso, b,
+      figure::BrushColours{ColorIndex(dc, b.color), ColorIndex(dc, dc.st.bkColor),
+                           Resolve(dc, dc.st.textColor), Resolve(dc, dc.st.bkColor)});
 }
 
 BOOL FillArea(const SurfaceDc& dc, const rgn::Rects& rects, const Object& brush, ROP4 rop4) {

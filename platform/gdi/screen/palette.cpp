@@ -138,7 +138,8 @@ HPALETTE CreatePaletteOf(const ULONG* colours, size_t count) {
   }
   std::vector<PALETTEENTRY> entries;
   for (size_t i = 0; i < count; ++i)
-    entries.push_back(PALETTEENTRY{BYTE(colours[i]), BYTE(colours[i] >> 8), BYTE(colours[i] >> 16), 0});
+    entries.push_back(
+        PALETTEENTRY{BYTE(colours[i]), BYTE(colours[i] >> 8), BYTE(colours[i] >> 16), 0});
   return CreatePaletteOf(entries.data(), entries.size());
 }
 

@@ -120,8 +120,7 @@ int DeviceCapabilitiesW(LPCWSTR device, LPCWSTR /*port*/, WORD capability, LPWST
   if (!p.open(nullptr, device) || !dll.load(p.handle())) return -1;
   auto caps = dll.find<PFN_DrvDeviceCapabilities>("DrvDeviceCapabilities");
   if (!caps) return -1;
-  return int(caps(p.handle(), p.name().data(), capability, output,
-                  const_cast<PDEVMODEW>(devMode)));
+  return int(caps(p.handle(), p.name().data(), capability, output, const_cast<PDEVMODEW>(devMode)));
 }
 
 BOOL ConvertDevMode(LPWSTR printerName, PDEVMODEW in, PDEVMODEW out, PLONG cbNeeded, DWORD fMode) {

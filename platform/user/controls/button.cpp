@@ -46,8 +46,7 @@ bool isPush(DWORD type) {
 void setCheck(HWND hwnd, ButtonState* s, UINT check) {
   DWORD type = typeOf(hwnd);
   if (!isCheckType(type)) return;
-  if (type != BS_3STATE && type != BS_AUTO3STATE && check == BST_INDETERMINATE)
-    check = BST_CHECKED;
+  if (type != BS_3STATE && type != BS_AUTO3STATE && check == BST_INDETERMINATE) check = BST_CHECKED;
   if (s->check != check) {
     s->check = check;
     InvalidateRect(hwnd, nullptr, TRUE);
@@ -113,8 +112,8 @@ void drawCheckMark(HDC dc, const RECT& box, COLORREF colour) {
   DeleteObject(pen);
 }
 
-void paintPush(HWND hwnd, ButtonState* s, HDC dc, RECT r, const std::u16string& text,
-               bool enabled, bool isDefault) {
+void paintPush(HWND hwnd, ButtonState* s, HDC dc, RECT r, const std::u16string& text, bool enabled,
+               bool isDefault) {
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
   if (isDefault) {
     FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
@@ -131,7 +130,8 @@ void paintPush(HWND hwnd, ButtonState* s, HDC dc, RECT r, const std::u16string& 
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   DWORD style = DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE));
-  UINT fmt = (style & BS_MULTILINE) ? DT_WORDBREAK | DT_CENTER : DT_SINGLELINE | DT_CENTER | DT_VCENTER;
+  UINT fmt =
+      (style & BS_MULTILINE) ? DT_WORDBREAK | DT_CENTER : DT_SINGLELINE | DT_CENTER | DT_VCENTER;
   if (style & BS_MULTILINE) {
     RECT calc = t;
     DrawTextW(dc, text.c_str(), int(text.size()), &calc, fmt | DT_CALCRECT);
@@ -215,10 +215,16 @@ void paintGroup(HWND hwnd, HDC dc, RECT r, const std::u16string& text, bool enab
 }
 
 void paintOwnerDraw(HWND hwnd, ButtonState* s, HDC dc, RECT r, bool enabled) {
-  DRAWITEMSTRUCT di{ODT_BUTTON, UINT(GetDlgCtrlID(hwnd)), 0, ODA_DRAWENTIRE,
-                    (s->pushed ? ODS_SELECTED : 0u) | (s->focus ? ODS_FOCUS : 0u) |
-                        (enabled ? 0u : ODS_DISABLED),
-                    hwnd, dc, r, 0};
+  DRAWITEMSTRUCT di{
+      ODT_BUTTON,
+      UINT(GetDlgCtrlID(hwnd)),
+      0,
+      ODA_DRAWENTIRE,
+      (s->pushed ? ODS_SELECTED : 0u) | (s->focus ? ODS_FOCUS : 0u) | (enabled ? 0u : ODS_DISABLED),
+      hwnd,
+      dc,
+      r,
+      0};
   ControlBrush(hwnd, dc, WM_CTLCOLORBTN);
   if (HWND parent = GetParent(hwnd))
     SendMessageW(parent, WM_DRAWITEM, WPARAM(di.CtlID), reinterpret_cast<LPARAM>(&di));

@@ -104,7 +104,8 @@ void dropDown(HWND hwnd, ComboState* s) {
   RECT wr;
   GetWindowRect(hwnd, &wr);
   LONG h = std::max<LONG>(s->dropHeight - (wr.bottom - wr.top), 2 + LineHeight(s->font) + 2);
-  SetWindowPos(s->list, HWND_TOP, wr.left, wr.bottom, wr.right - wr.left, h, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  SetWindowPos(s->list, HWND_TOP, wr.left, wr.bottom, wr.right - wr.left, h,
+               SWP_SHOWWINDOW | SWP_NOACTIVATE);
   SendMessageW(s->list, LB_SETTOPINDEX, WPARAM(std::max(0, s->curAtDrop)), 0);
   InvalidateRect(hwnd, nullptr, TRUE);
 }
@@ -155,11 +156,17 @@ void paint(HWND hwnd, ComboState* s) {
     int i = cur(s);
     DWORD style = DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE));
     if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
-      DRAWITEMSTRUCT di{ODT_COMBOBOX, UINT(GetDlgCtrlID(hwnd)), UINT(i), ODA_DRAWENTIRE,
-                        ODS_COMBOBOXEDIT | (s->focus ? ODS_SELECTED | ODS_FOCUS : 0u) |
-                            (enabled ? 0u : ODS_DISABLED),
-                        hwnd, dc, f,
-                        i >= 0 ? ULONG_PTR(SendMessageW(s->list, LB_GETITEMDATA, WPARAM(i), 0)) : 0};
+      DRAWITEMSTRUCT di{
+          ODT_COMBOBOX,
+          UINT(GetDlgCtrlID(hwnd)),
+          UINT(i),
+          ODA_DRAWENTIRE,
+          ODS_COMBOBOXEDIT | (s->focus ? ODS_SELECTED | ODS_FOCUS : 0u) |
+              (enabled ? 0u : ODS_DISABLED),
+          hwnd,
+          dc,
+          f,
+          i >= 0 ? ULONG_PTR(SendMessageW(s->list, LB_GETITEMDATA, WPARAM(i), 0)) : 0};
       if (HWND parent = GetParent(hwnd))
         SendMessageW(parent, WM_DRAWITEM, WPARAM(di.CtlID), reinterpret_cast<LPARAM>(&di));
     } else {
@@ -182,17 +189,28 @@ void paint(HWND hwnd, ComboState* s) {
 // CB_ messages that are the list's LB_ messages.
 UINT listMessage(UINT msg) {
   switch (msg) {
-    case CB_ADDSTRING: return LB_ADDSTRING;
-    case CB_DELETESTRING: return LB_DELETESTRING;
-    case CB_GETCOUNT: return LB_GETCOUNT;
-    case CB_GETCURSEL: return LB_GETCURSEL;
-    case CB_GETLBTEXT: return LB_GETTEXT;
-    case CB_GETLBTEXTLEN: return LB_GETTEXTLEN;
-    case CB_INSERTSTRING: return LB_INSERTSTRING;
-    case CB_FINDSTRING: return LB_FINDSTRING;
-    case CB_FINDSTRINGEXACT: return LB_FINDSTRINGEXACT;
-    case CB_GETITEMDATA: return LB_GETITEMDATA;
-    case CB_SETITEMDATA: return LB_SETITEMDATA;
+    case CB_ADDSTRING:
+      return LB_ADDSTRING;
+    case CB_DELETESTRING:
+      return LB_DELETESTRING;
+    case CB_GETCOUNT:
+      return LB_GETCOUNT;
+    case CB_GETCURSEL:
+      return LB_GETCURSEL;
+    case CB_GETLBTEXT:
+      return LB_GETTEXT;
+    case CB_GETLBTEXTLEN:
+      return LB_GETTEXTLEN;
+    case CB_INSERTSTRING:
+      return LB_INSERTSTRING;
+    case CB_FINDSTRING:
+      return LB_FINDSTRING;
+    case CB_FINDSTRINGEXACT:
+      return LB_FINDSTRINGEXACT;
+    case CB_GETITEMDATA:
+      return LB_GETITEMDATA;
+    case CB_SETITEMDATA:
+      return LB_SETITEMDATA;
   }
   return 0;
 }
@@ -202,7 +220,8 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!s && msg != WM_NCCREATE) return DefWindowProcW(hwnd, msg, wParam, lParam);
   if (UINT lb = listMessage(msg)) {
     LRESULT r = SendMessageW(s->list, lb, wParam, lParam);
-    if (msg == CB_DELETESTRING && kindOf(hwnd) == CBS_DROPDOWNLIST) InvalidateRect(hwnd, nullptr, TRUE);
+    if (msg == CB_DELETESTRING && kindOf(hwnd) == CBS_DROPDOWNLIST)
+      InvalidateRect(hwnd, nullptr, TRUE);
     return r;
   }
   switch (msg) {
@@ -228,13 +247,12 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, fieldHeight(s), SWP_NOMOVE | SWP_NOZORDER);
       if ((style & 3) != CBS_DROPDOWNLIST) {
         RECT f = fieldRect(hwnd);
-        s->edit = CreateWindowExW(0, WC_EDITW, u"",
-                                  WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL |
-                                      ((style & CBS_UPPERCASE) ? ES_UPPERCASE : 0) |
-                                      ((style & CBS_LOWERCASE) ? ES_LOWERCASE : 0),
-                                  f.left, f.top, f.right - f.left, f.bottom - f.top, hwnd,
-                                  reinterpret_cast<HMENU>(UINT_PTR(kEditId)), cs->hInstance,
-                                  nullptr);
+        s->edit = CreateWindowExW(
+            0, WC_EDITW, u"",
+            WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ((style & CBS_UPPERCASE) ? ES_UPPERCASE : 0) |
+                ((style & CBS_LOWERCASE) ? ES_LOWERCASE : 0),
+            f.left, f.top, f.right - f.left, f.bottom - f.top, hwnd,
+            reinterpret_cast<HMENU>(UINT_PTR(kEditId)), cs->hInstance, nullptr);
         if (!s->edit) return -1;
       }
       return 0;
@@ -400,12 +418,24 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       int i = cur(s);
       int n = int(SendMessageW(s->list, LB_GETCOUNT, 0, 0));
       switch (wParam) {
-        case VK_UP: userSelect(hwnd, s, i < 0 ? 0 : i - 1); return 0;
-        case VK_DOWN: userSelect(hwnd, s, i < 0 ? 0 : i + 1); return 0;
-        case VK_HOME: userSelect(hwnd, s, 0); return 0;
-        case VK_END: userSelect(hwnd, s, n - 1); return 0;
-        case VK_PRIOR: userSelect(hwnd, s, i - 8); return 0;
-        case VK_NEXT: userSelect(hwnd, s, i + 8); return 0;
+        case VK_UP:
+          userSelect(hwnd, s, i < 0 ? 0 : i - 1);
+          return 0;
+        case VK_DOWN:
+          userSelect(hwnd, s, i < 0 ? 0 : i + 1);
+          return 0;
+        case VK_HOME:
+          userSelect(hwnd, s, 0);
+          return 0;
+        case VK_END:
+          userSelect(hwnd, s, n - 1);
+          return 0;
+        case VK_PRIOR:
+          userSelect(hwnd, s, i - 8);
+          return 0;
+        case VK_NEXT:
+          userSelect(hwnd, s, i + 8);
+          return 0;
       }
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     }

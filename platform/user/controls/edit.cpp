@@ -197,8 +197,7 @@ void paint(HWND hwnd, EditState* s) {
   DWORD style = styleOf(hwnd);
   bool enabled = IsWindowEnabled(hwnd);
   bool readOnly = style & ES_READONLY;
-  HBRUSH bg =
-      ControlBrush(hwnd, dc, enabled && !readOnly ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
+  HBRUSH bg = ControlBrush(hwnd, dc, enabled && !readOnly ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
   COLORREF textColour = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
   RECT r;
   GetClientRect(hwnd, &r);

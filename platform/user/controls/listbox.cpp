@@ -33,7 +33,7 @@ struct ListState {
   HFONT font = nullptr;
   bool focus = false;
   bool tracking = false;
-  HWND combo = nullptr;  // the combo box this list drops from
+  HWND combo = nullptr;   // the combo box this list drops from
   bool wantsBar = false;  // made with WS_VSCROLL
 };
 
@@ -69,14 +69,19 @@ void updateScrollBar(HWND hwnd, ListState* s) {
   DWORD style = styleOf(hwnd);
   bool need = int(s->items.size()) > visibleRows(hwnd, s) || (style & LBS_DISABLENOSCROLL);
   if (need != bool(style & WS_VSCROLL)) {
-    SetWindowLongPtrW(hwnd, GWL_STYLE, need ? LONG_PTR(style | WS_VSCROLL)
-                                            : LONG_PTR(style & ~WS_VSCROLL));
+    SetWindowLongPtrW(hwnd, GWL_STYLE,
+                      need ? LONG_PTR(style | WS_VSCROLL) : LONG_PTR(style & ~WS_VSCROLL));
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   }
   if (!need) return;
-  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0,
-                std::max(0, int(s->items.size()) - 1), UINT(visibleRows(hwnd, s)), s->top, 0};
+  SCROLLINFO si{sizeof si,
+                SIF_RANGE | SIF_PAGE | SIF_POS,
+                0,
+                std::max(0, int(s->items.size()) - 1),
+                UINT(visibleRows(hwnd, s)),
+                s->top,
+                0};
   SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
 }
 
@@ -130,11 +135,10 @@ int insertAt(HWND hwnd, ListState* s, int index, LPARAM lParam, bool sorted) {
   }
   if (sorted && hasStrings(hwnd)) {
     std::u16string key = upper(item.text);
-    index = int(std::upper_bound(s->items.begin(), s->items.end(), key,
-                                 [](const std::u16string& k, const Item& i) {
-                                   return k < upper(i.text);
-                                 }) -
-                s->items.begin());
+    index = int(
+        std::upper_bound(s->items.begin(), s->items.end(), key,
+                         [](const std::u16string& k, const Item& i) { return k < upper(i.text); }) -
+        s->items.begin());
   } else if (index < 0 || index > int(s->items.size())) {
     if (index != -1) return int(LB_ERR);
     index = int(s->items.size());
@@ -192,24 +196,29 @@ void paint(HWND hwnd, ListState* s) {
     if (ownerDraw) {
       HWND owner = s->combo ? GetParent(s->combo) : GetParent(hwnd);
       HWND from = s->combo ? s->combo : hwnd;
-      DRAWITEMSTRUCT di{s->combo ? ODT_COMBOBOX : ODT_LISTBOX, UINT(GetDlgCtrlID(from)), UINT(i),
+      DRAWITEMSTRUCT di{s->combo ? ODT_COMBOBOX : ODT_LISTBOX,
+                        UINT(GetDlgCtrlID(from)),
+                        UINT(i),
                         ODA_DRAWENTIRE,
                         (selected ? ODS_SELECTED : 0u) | (selected && s->focus ? ODS_FOCUS : 0u) |
                             (enabled ? 0u : ODS_DISABLED),
-                        hwnd, dc, ir, s->items[size_t(i)].data};
+                        hwnd,
+                        dc,
+                        ir,
+                        s->items[size_t(i)].data};
       if (owner) SendMessageW(owner, WM_DRAWITEM, WPARAM(di.CtlID), reinterpret_cast<LPARAM>(&di));
       continue;
     }
     if (selected) FillRect(dc, &ir, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
+    SetTextColor(dc, !enabled   ? GetSysColor(COLOR_GRAYTEXT)
                      : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                 : text);
     RECT tr{ir.left + 2, ir.top, ir.right - 2, ir.bottom};
     const auto& t = s->items[size_t(i)].text;
-    DrawTextW(dc, t.c_str(), int(t.size()), &tr,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
-                  ((style & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0));
+    DrawTextW(
+        dc, t.c_str(), int(t.size()), &tr,
+        DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | ((style & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0));
     if (selected && s->focus && !s->combo) DrawFocusRect(dc, &ir);
   }
   SelectObject(dc, oldFont);
@@ -304,13 +313,15 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_GETTEXTLEN: {
       int i = int(wParam);
       if (i < 0 || i >= n) return LB_ERR;
-      return hasStrings(hwnd) ? LRESULT(s->items[size_t(i)].text.size()) : LRESULT(sizeof(ULONG_PTR));
+      return hasStrings(hwnd) ? LRESULT(s->items[size_t(i)].text.size())
+                              : LRESULT(sizeof(ULONG_PTR));
     }
     case LB_GETCOUNT:
       return n;
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
-      return find(hwnd, s, int(wParam), reinterpret_cast<LPCWSTR>(lParam), msg == LB_FINDSTRINGEXACT);
+      return find(hwnd, s, int(wParam), reinterpret_cast<LPCWSTR>(lParam),
+                  msg == LB_FINDSTRINGEXACT);
     case LB_SELECTSTRING: {
       int i = find(hwnd, s, int(wParam), reinterpret_cast<LPCWSTR>(lParam), false);
       if (i >= 0) {
@@ -371,14 +382,28 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL: {
       int rows = visibleRows(hwnd, s);
       switch (LOWORD(DWORD(wParam))) {
-        case SB_LINEUP: setTop(hwnd, s, s->top - 1); break;
-        case SB_LINEDOWN: setTop(hwnd, s, s->top + 1); break;
-        case SB_PAGEUP: setTop(hwnd, s, s->top - rows); break;
-        case SB_PAGEDOWN: setTop(hwnd, s, s->top + rows); break;
+        case SB_LINEUP:
+          setTop(hwnd, s, s->top - 1);
+          break;
+        case SB_LINEDOWN:
+          setTop(hwnd, s, s->top + 1);
+          break;
+        case SB_PAGEUP:
+          setTop(hwnd, s, s->top - rows);
+          break;
+        case SB_PAGEDOWN:
+          setTop(hwnd, s, s->top + rows);
+          break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: setTop(hwnd, s, HIWORD(DWORD(wParam))); break;
-        case SB_TOP: setTop(hwnd, s, 0); break;
-        case SB_BOTTOM: setTop(hwnd, s, n); break;
+        case SB_THUMBPOSITION:
+          setTop(hwnd, s, HIWORD(DWORD(wParam)));
+          break;
+        case SB_TOP:
+          setTop(hwnd, s, 0);
+          break;
+        case SB_BOTTOM:
+          setTop(hwnd, s, n);
+          break;
       }
       return 0;
     }
@@ -434,12 +459,24 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       int rows = visibleRows(hwnd, s);
       int at = s->cur < 0 ? 0 : s->cur;
       switch (wParam) {
-        case VK_UP: userSelect(hwnd, s, s->cur < 0 ? 0 : at - 1); return 0;
-        case VK_DOWN: userSelect(hwnd, s, s->cur < 0 ? 0 : at + 1); return 0;
-        case VK_PRIOR: userSelect(hwnd, s, at - rows + 1); return 0;
-        case VK_NEXT: userSelect(hwnd, s, at + rows - 1); return 0;
-        case VK_HOME: userSelect(hwnd, s, 0); return 0;
-        case VK_END: userSelect(hwnd, s, n - 1); return 0;
+        case VK_UP:
+          userSelect(hwnd, s, s->cur < 0 ? 0 : at - 1);
+          return 0;
+        case VK_DOWN:
+          userSelect(hwnd, s, s->cur < 0 ? 0 : at + 1);
+          return 0;
+        case VK_PRIOR:
+          userSelect(hwnd, s, at - rows + 1);
+          return 0;
+        case VK_NEXT:
+          userSelect(hwnd, s, at + rows - 1);
+          return 0;
+        case VK_HOME:
+          userSelect(hwnd, s, 0);
+          return 0;
+        case VK_END:
+          userSelect(hwnd, s, n - 1);
+          return 0;
       }
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     }

@@ -14,7 +14,7 @@ struct ScrollParts {
   RECT arrow1;  // up or left
   RECT arrow2;  // down or right
   RECT track;
-  RECT thumb;   // empty when there is nothing to scroll
+  RECT thumb;  // empty when there is nothing to scroll
 };
 
 ScrollParts PartsOf(const RECT& bar, bool vertical, const SCROLLINFO& info);

@@ -15,7 +15,6 @@
 namespace user {
 namespace {
 
-
 SCROLLINFO fresh() {
   return SCROLLINFO{sizeof(SCROLLINFO), SIF_ALL, 0, 100, 0, 0, 0};
 }
@@ -40,7 +39,8 @@ int maxPos(const SCROLLINFO& i) {
 }
 
 void normalise(SCROLLINFO& i) {
-  if (i.nPage > UINT(std::max(i.nMax - i.nMin + 1, 0))) i.nPage = UINT(std::max(i.nMax - i.nMin + 1, 0));
+  if (i.nPage > UINT(std::max(i.nMax - i.nMin + 1, 0)))
+    i.nPage = UINT(std::max(i.nMax - i.nMin + 1, 0));
   i.nPos = std::clamp(i.nPos, i.nMin, std::max(i.nMin, maxPos(i)));
 }
 
@@ -198,7 +198,8 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!s->tracking) return 0;
       s->tracking = false;
       ReleaseCapture();
-      if (s->part == SB_THUMBTRACK) report(owner, hwnd, vertical, SB_THUMBPOSITION, s->info.nTrackPos);
+      if (s->part == SB_THUMBTRACK)
+        report(owner, hwnd, vertical, SB_THUMBPOSITION, s->info.nTrackPos);
       report(owner, hwnd, vertical, SB_ENDSCROLL, 0);
       return 0;
     case WM_CAPTURECHANGED:
@@ -208,14 +209,27 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       WORD code;
       switch (wParam) {
         case VK_UP:
-        case VK_LEFT: code = SB_LINEUP; break;
+        case VK_LEFT:
+          code = SB_LINEUP;
+          break;
         case VK_DOWN:
-        case VK_RIGHT: code = SB_LINEDOWN; break;
-        case VK_PRIOR: code = SB_PAGEUP; break;
-        case VK_NEXT: code = SB_PAGEDOWN; break;
-        case VK_HOME: code = SB_TOP; break;
-        case VK_END: code = SB_BOTTOM; break;
-        default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+        case VK_RIGHT:
+          code = SB_LINEDOWN;
+          break;
+        case VK_PRIOR:
+          code = SB_PAGEUP;
+          break;
+        case VK_NEXT:
+          code = SB_PAGEDOWN;
+          break;
+        case VK_HOME:
+          code = SB_TOP;
+          break;
+        case VK_END:
+          code = SB_BOTTOM;
+          break;
+        default:
+          return DefWindowProcW(hwnd, msg, wParam, lParam);
       }
       s->keyDown = true;
       report(owner, hwnd, vertical, code, 0);
@@ -288,8 +302,10 @@ int PartAt(const RECT& bar, bool vertical, const SCROLLINFO& info, POINT pt) {
 int PositionAt(const RECT& bar, bool vertical, const SCROLLINFO& info, POINT p, POINT grab,
                int grabPos) {
   ScrollParts parts = PartsOf(bar, vertical, info);
-  LONG trackLen = vertical ? parts.track.bottom - parts.track.top : parts.track.right - parts.track.left;
-  LONG thumb = vertical ? parts.thumb.bottom - parts.thumb.top : parts.thumb.right - parts.thumb.left;
+  LONG trackLen =
+      vertical ? parts.track.bottom - parts.track.top : parts.track.right - parts.track.left;
+  LONG thumb =
+      vertical ? parts.thumb.bottom - parts.thumb.top : parts.thumb.right - parts.thumb.left;
   int span = maxPos(info) - info.nMin;
   if (trackLen - thumb <= 0 || span <= 0) return info.nPos;
   LONG moved = vertical ? p.y - grab.y : p.x - grab.x;
@@ -377,7 +393,8 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  if (bar == SB_CTL) return int(SendMessageW(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
+  if (bar == SB_CTL)
+    return int(SendMessageW(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
   auto& bars = windowBars();
   auto it = bars.try_emplace({hwnd, bar}, fresh()).first;
   int pos = setInfo(it->second, info);
@@ -390,7 +407,8 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  if (bar == SB_CTL) return BOOL(SendMessageW(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
+  if (bar == SB_CTL)
+    return BOOL(SendMessageW(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
   auto& bars = windowBars();
   auto it = bars.find({hwnd, bar});
   getInfo(it == bars.end() ? fresh() : it->second, info);

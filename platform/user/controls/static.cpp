@@ -26,10 +26,14 @@ void paintText(HWND hwnd, HDC dc, RECT r, DWORD style) {
   text.resize(size_t(GetWindowTextW(hwnd, text.data(), len + 1)));
   DWORD type = style & SS_TYPEMASK;
   UINT fmt = DT_EXPANDTABS;
-  if (type == SS_CENTER) fmt |= DT_CENTER | DT_WORDBREAK;
-  else if (type == SS_RIGHT) fmt |= DT_RIGHT | DT_WORDBREAK;
-  else if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) fmt |= DT_SINGLELINE;
-  else fmt |= DT_WORDBREAK;
+  if (type == SS_CENTER)
+    fmt |= DT_CENTER | DT_WORDBREAK;
+  else if (type == SS_RIGHT)
+    fmt |= DT_RIGHT | DT_WORDBREAK;
+  else if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP)
+    fmt |= DT_SINGLELINE;
+  else
+    fmt |= DT_WORDBREAK;
   if (style & SS_NOPREFIX) fmt |= DT_NOPREFIX;
   if (style & SS_CENTERIMAGE) fmt = (fmt & ~UINT(DT_WORDBREAK)) | DT_SINGLELINE | DT_VCENTER;
   SetBkMode(dc, TRANSPARENT);
@@ -63,8 +67,15 @@ void paint(HWND hwnd, StaticState* s) {
   GetClientRect(hwnd, &r);
   HGDIOBJ oldFont = SelectObject(dc, FontOr(s->font));
   if (type == SS_OWNERDRAW) {
-    DRAWITEMSTRUCT di{ODT_STATIC, UINT(GetDlgCtrlID(hwnd)), 0, ODA_DRAWENTIRE,
-                      IsWindowEnabled(hwnd) ? 0u : ODS_DISABLED, hwnd, dc, r, 0};
+    DRAWITEMSTRUCT di{ODT_STATIC,
+                      UINT(GetDlgCtrlID(hwnd)),
+                      0,
+                      ODA_DRAWENTIRE,
+                      IsWindowEnabled(hwnd) ? 0u : ODS_DISABLED,
+                      hwnd,
+                      dc,
+                      r,
+                      0};
     if (HWND parent = GetParent(hwnd))
       SendMessageW(parent, WM_DRAWITEM, WPARAM(di.CtlID), reinterpret_cast<LPARAM>(&di));
   } else {

@@ -24,7 +24,7 @@ void DrawSystemIcon(HDC dc, const RECT& r, WORD idi) {
     FillRect(dc, &bar, GetSysColorBrush(COLOR_ACTIVECAPTION));
     return;
   }
-  COLORREF fill = idi == hand ? RGB(200, 30, 30)
+  COLORREF fill = idi == hand          ? RGB(200, 30, 30)
                   : idi == exclamation ? RGB(240, 190, 20)
                                        : RGB(30, 90, 200);
   HBRUSH brush = CreateSolidBrush(fill);
@@ -32,8 +32,8 @@ void DrawSystemIcon(HDC dc, const RECT& r, WORD idi) {
   HGDIOBJ oldBrush = SelectObject(dc, brush);
   HGDIOBJ oldPen = SelectObject(dc, pen);
   if (idi == exclamation) {
-    POINTL tri[3] = {{(r.left + r.right) / 2, r.top + 1}, {r.right - 1, r.bottom - 2},
-                     {r.left, r.bottom - 2}};
+    POINTL tri[3] = {
+        {(r.left + r.right) / 2, r.top + 1}, {r.right - 1, r.bottom - 2}, {r.left, r.bottom - 2}};
     Polygon(dc, tri, 3);
   } else {
     Ellipse(dc, r.left, r.top, r.right, r.bottom);
@@ -49,7 +49,10 @@ void DrawSystemIcon(HDC dc, const RECT& r, WORD idi) {
   HGDIOBJ oldFont = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, idi == exclamation ? RGB(0, 0, 0) : RGB(255, 255, 255));
-  LPCWSTR sign = idi == hand ? u"\u00D7" : idi == question ? u"?" : idi == exclamation ? u"!" : u"i";
+  LPCWSTR sign = idi == hand          ? u"\u00D7"
+                 : idi == question    ? u"?"
+                 : idi == exclamation ? u"!"
+                                      : u"i";
   RECT t = r;
   if (idi == exclamation) t.top += (r.bottom - r.top) / 8;
   DrawTextW(dc, sign, -1, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

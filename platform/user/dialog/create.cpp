@@ -107,9 +107,9 @@ HWND create(const DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPROC pro
   DialogState* raw = state.release();  // the dialog owns it once adopted; freed at WM_NCDESTROY
   Creation creation{proc, raw};
   pendingCreation = &creation;
-  HWND dialog = CreateWindowExW(exStyle, cls, t.title.c_str(), style & ~WS_VISIBLE, at.left,
-                                at.top, at.right - at.left, at.bottom - at.top, owner, nullptr,
-                                instance, nullptr);
+  HWND dialog =
+      CreateWindowExW(exStyle, cls, t.title.c_str(), style & ~WS_VISIBLE, at.left, at.top,
+                      at.right - at.left, at.bottom - at.top, owner, nullptr, instance, nullptr);
   bool adopted = pendingCreation == nullptr;
   pendingCreation = nullptr;
   if (!adopted) {
@@ -132,10 +132,10 @@ HWND create(const DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPROC pro
     WCHAR ordinalText[3] = {0xFFFF, item.title.id, 0};
     LPCWSTR text = item.title.ordinal ? ordinalText : item.title.name.c_str();
     void* data = item.creationData.empty() ? nullptr : const_cast<BYTE*>(item.creationData.data());
-    HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, icls, text,
-                                   item.style | WS_CHILD, ir.left, ir.top, ir.right - ir.left,
-                                   ir.bottom - ir.top, dialog,
-                                   reinterpret_cast<HMENU>(UINT_PTR(item.id)), instance, data);
+    HWND control =
+        CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, icls, text, item.style | WS_CHILD,
+                        ir.left, ir.top, ir.right - ir.left, ir.bottom - ir.top, dialog,
+                        reinterpret_cast<HMENU>(UINT_PTR(item.id)), instance, data);
     if (!control) {
       if (t.style & DS_NOFAILCREATE) continue;
       DWORD err = GetLastError();
@@ -212,8 +212,8 @@ INT_PTR runModal(const DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPRO
 
 }  // namespace
 
-HWND CreateDialogFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND owner,
-                              DLGPROC proc, LPARAM param) {
+HWND CreateDialogFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPROC proc,
+                              LPARAM param) {
   return create(t, instance, owner, proc, param, false);
 }
 
@@ -265,8 +265,7 @@ using namespace user;
 
 extern "C" {
 
-INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc,
-                        LPARAM param) {
+INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param) {
   DialogTemplate t;
   if (!loadTemplate(instance, name, &t)) return -1;
   return runModal(t, instance, owner, proc, param);
@@ -279,8 +278,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* tmpl, HWN
   return runModal(t, instance, owner, proc, param);
 }
 
-HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc,
-                        LPARAM param) {
+HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param) {
   DialogTemplate t;
   if (!loadTemplate(instance, name, &t)) return nullptr;
   return create(t, instance, owner, proc, param, false);

@@ -36,7 +36,8 @@ namespace {
 // Takes messages while going() holds; take, when given, may claim a message
 // before it is dispatched. False when the loop ended on WM_QUIT (posted
 // again for the loops outside) or a failing GetMessageW.
-bool runLoop(const std::function<bool()>& going, const std::function<bool(MSG&)>* take, HWND dialog) {
+bool runLoop(const std::function<bool()>& going, const std::function<bool(MSG&)>* take,
+             HWND dialog) {
   ++depth;
   bool ok = true;
   while (going()) {

@@ -32,14 +32,12 @@ void collect(HWND parent, std::vector<HWND>& out) {
   }
 }
 
-
 DWORD styleOf(HWND h) {
   return DWORD(GetWindowLongPtrW(h, GWL_STYLE));
 }
 
 LRESULT codeOf(HWND h, const MSG* msg) {
-  return h ? SendMessageW(h, WM_GETDLGCODE, msg ? msg->wParam : 0,
-                          reinterpret_cast<LPARAM>(msg))
+  return h ? SendMessageW(h, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg))
            : 0;
 }
 

@@ -62,7 +62,7 @@ std::vector<BYTE> EmptyDialogTemplate(DWORD style, DWORD exStyle, SHORT cx, SHOR
 bool LoadDialogTemplate(HINSTANCE instance, LPCWSTR name, DialogTemplate* t);
 bool ReadDialogTemplate(const DLGTEMPLATE* tmpl, DialogTemplate* t);
 // A modeless dialog from a template already read (and perhaps adjusted).
-HWND CreateDialogFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND owner,
-                              DLGPROC proc, LPARAM param);
+HWND CreateDialogFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPROC proc,
+                              LPARAM param);
 
 }  // namespace user

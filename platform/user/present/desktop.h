@@ -16,17 +16,17 @@ struct DesktopRect {
 struct DesktopEvent {
   enum Kind {
     kNone,
-    kMouseMove,    // x, y in the window; buttons held in `buttons` (1 left, 2 right)
-    kButtonDown,   // button 1 left, 3 right; clicks 2 for the second of a double click
+    kMouseMove,   // x, y in the window; buttons held in `buttons` (1 left, 2 right)
+    kButtonDown,  // button 1 left, 3 right; clicks 2 for the second of a double click
     kButtonUp,
-    kWheel,        // wheel: notches, positive away from the person
-    kKeyDown,      // vk: virtual key; repeat for auto-repeat
+    kWheel,    // wheel: notches, positive away from the person
+    kKeyDown,  // vk: virtual key; repeat for auto-repeat
     kKeyUp,
-    kText,         // text: typed characters (UTF-16)
-    kClose,        // the person asked to close the window
-    kExpose,       // the desktop lost the window's pixels
-    kMoved,        // x, y: new desktop position
-    kResized,      // width, height: new size
+    kText,     // text: typed characters (UTF-16)
+    kClose,    // the person asked to close the window
+    kExpose,   // the desktop lost the window's pixels
+    kMoved,    // x, y: new desktop position
+    kResized,  // width, height: new size
     kFocusGained,
   };
   Kind kind = kNone;

@@ -10,8 +10,8 @@
 
 #include "platform/user/wm/draw_target.h"
 #include "platform/user/wm/input.h"
-#include "platform/user/wm/rect.h"
 #include "platform/user/wm/message.h"
+#include "platform/user/wm/rect.h"
 #include "platform/user/wm/window.h"
 #include "platform/user/wm/window_table.h"
 
@@ -214,8 +214,10 @@ class Presenter {
         if (ev.vk == VK_MENU) alt = true;
         UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
         LPARAM lp = LPARAM(1 | ((ev.scancode & 0xFF) << 16));
-        if (!down) lp |= LPARAM(0xC0000000u);
-        else if (ev.repeat) lp |= LPARAM(0x40000000);
+        if (!down)
+          lp |= LPARAM(0xC0000000u);
+        else if (ev.repeat)
+          lp |= LPARAM(0x40000000);
         PostKey(msg, ev.vk, lp);
         break;
       }
@@ -242,7 +244,8 @@ class Presenter {
         break;
       case DesktopEvent::kResized:
         if (w && ev.width > 0 && ev.height > 0 &&
-            (w->rect.right - w->rect.left != ev.width || w->rect.bottom - w->rect.top != ev.height)) {
+            (w->rect.right - w->rect.left != ev.width ||
+             w->rect.bottom - w->rect.top != ev.height)) {
           SetWindowPos(h, nullptr, 0, 0, ev.width, ev.height,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
           if (Window* again = Peek(h)) shown_[h].rect = again->rect;

@@ -17,13 +17,15 @@ constexpr const char* kLibrary = "libSDL2-2.0.so.0";
 
 struct Sdl {
   void* lib = nullptr;
-#define VL_SDL_FUNCTIONS(X)                                                               \
-  X(SDL_Init) X(SDL_Quit) X(SDL_GetError) X(SDL_CreateWindow)                             \
-  X(SDL_DestroyWindow) X(SDL_GetWindowID) X(SDL_GetWindowFromID) X(SDL_SetWindowPosition) \
-  X(SDL_SetWindowSize) X(SDL_SetWindowTitle) X(SDL_GetWindowSurface)                       \
-  X(SDL_UpdateWindowSurfaceRects) X(SDL_LockSurface) X(SDL_UnlockSurface) X(SDL_MapRGB)    \
-  X(SDL_WaitEventTimeout) X(SDL_PollEvent) X(SDL_StartTextInput) X(SDL_SetHint)           \
-  X(SDL_RaiseWindow) X(SDL_SetWindowInputFocus)
+  // clang-format off
+#define VL_SDL_FUNCTIONS(X)                                                                  \
+  X(SDL_Init) X(SDL_Quit) X(SDL_GetError) X(SDL_CreateWindow) X(SDL_DestroyWindow)           \
+  X(SDL_GetWindowID) X(SDL_GetWindowFromID) X(SDL_SetWindowPosition) X(SDL_SetWindowSize)    \
+  X(SDL_SetWindowTitle) X(SDL_GetWindowSurface) X(SDL_UpdateWindowSurfaceRects)              \
+  X(SDL_LockSurface) X(SDL_UnlockSurface) X(SDL_MapRGB) X(SDL_WaitEventTimeout)              \
+  X(SDL_PollEvent) X(SDL_StartTextInput) X(SDL_SetHint) X(SDL_RaiseWindow)                   \
+  X(SDL_SetWindowInputFocus)
+  // clang-format on
 #define VL_SDL_MEMBER(name) decltype(&::name) name = nullptr;
   VL_SDL_FUNCTIONS(VL_SDL_MEMBER)
 #undef VL_SDL_MEMBER
@@ -34,11 +36,11 @@ struct Sdl {
       if (why) *why = std::string("cannot load ") + kLibrary + ": " + dlerror();
       return false;
     }
-#define VL_SDL_LOAD(name)                                                      \
-  name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));               \
-  if (!name) {                                                                 \
-    if (why) *why = std::string(kLibrary) + " lacks " #name;                   \
-    return false;                                                              \
+#define VL_SDL_LOAD(name)                                        \
+  name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name)); \
+  if (!name) {                                                   \
+    if (why) *why = std::string(kLibrary) + " lacks " #name;     \
+    return false;                                                \
   }
     VL_SDL_FUNCTIONS(VL_SDL_LOAD)
 #undef VL_SDL_LOAD
@@ -98,30 +100,50 @@ unsigned virtualKey(SDL_Keycode k) {
   if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return VK_NUMPAD0 + 1 + unsigned(k - SDLK_KP_1);
   if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + unsigned(k - SDLK_F1);
   switch (k) {
-    case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
+    case SDLK_KP_0:
+      return VK_NUMPAD0;
+    case SDLK_BACKSPACE:
+      return VK_BACK;
+    case SDLK_TAB:
+      return VK_TAB;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_END: return VK_END;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_KP_ENTER:
+      return VK_RETURN;
+    case SDLK_ESCAPE:
+      return VK_ESCAPE;
+    case SDLK_SPACE:
+      return VK_SPACE;
+    case SDLK_PAGEUP:
+      return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+      return VK_NEXT;
+    case SDLK_END:
+      return VK_END;
+    case SDLK_HOME:
+      return VK_HOME;
+    case SDLK_LEFT:
+      return VK_LEFT;
+    case SDLK_UP:
+      return VK_UP;
+    case SDLK_RIGHT:
+      return VK_RIGHT;
+    case SDLK_DOWN:
+      return VK_DOWN;
+    case SDLK_INSERT:
+      return VK_INSERT;
+    case SDLK_DELETE:
+      return VK_DELETE;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_RSHIFT:
+      return VK_SHIFT;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_RCTRL:
+      return VK_CONTROL;
     case SDLK_LALT:
-    case SDLK_RALT: return VK_MENU;
-    default: return 0;
+    case SDLK_RALT:
+      return VK_MENU;
+    default:
+      return 0;
   }
 }
 
@@ -155,7 +177,8 @@ class SdlDesktop final : public Desktop {
   }
 
   void SetTitle(uint32_t id, const std::u16string& title) override {
-    if (SDL_Window* w = sdl_.SDL_GetWindowFromID(id)) sdl_.SDL_SetWindowTitle(w, utf8(title).c_str());
+    if (SDL_Window* w = sdl_.SDL_GetWindowFromID(id))
+      sdl_.SDL_SetWindowTitle(w, utf8(title).c_str());
   }
 
   void Activate(uint32_t id) override {
@@ -223,11 +246,14 @@ class SdlDesktop final : public Desktop {
         return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        out->kind = e.type == SDL_MOUSEBUTTONDOWN ? DesktopEvent::kButtonDown : DesktopEvent::kButtonUp;
+        out->kind =
+            e.type == SDL_MOUSEBUTTONDOWN ? DesktopEvent::kButtonDown : DesktopEvent::kButtonUp;
         out->window = e.button.windowID;
         out->x = e.button.x;
         out->y = e.button.y;
-        out->button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 3 : 0;
+        out->button = e.button.button == SDL_BUTTON_LEFT    ? 1
+                      : e.button.button == SDL_BUTTON_RIGHT ? 3
+                                                            : 0;
         out->clicks = e.button.clicks;
         return out->button != 0;
       case SDL_MOUSEWHEEL:
@@ -251,8 +277,12 @@ class SdlDesktop final : public Desktop {
       case SDL_WINDOWEVENT:
         out->window = e.window.windowID;
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: out->kind = DesktopEvent::kClose; return true;
-          case SDL_WINDOWEVENT_EXPOSED: out->kind = DesktopEvent::kExpose; return true;
+          case SDL_WINDOWEVENT_CLOSE:
+            out->kind = DesktopEvent::kClose;
+            return true;
+          case SDL_WINDOWEVENT_EXPOSED:
+            out->kind = DesktopEvent::kExpose;
+            return true;
           case SDL_WINDOWEVENT_MOVED:
             out->kind = DesktopEvent::kMoved;
             out->x = e.window.data1;
@@ -263,8 +293,11 @@ class SdlDesktop final : public Desktop {
             out->width = e.window.data1;
             out->height = e.window.data2;
             return true;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: out->kind = DesktopEvent::kFocusGained; return true;
-          default: return false;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out->kind = DesktopEvent::kFocusGained;
+            return true;
+          default:
+            return false;
         }
       default:
         return false;

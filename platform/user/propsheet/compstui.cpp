@@ -34,9 +34,10 @@ LONG_PTR comPropSheet(HANDLE handle, UINT function, LPARAM lParam1, LPARAM lPara
     case CPSFUNC_ADD_HPROPSHEETPAGE:
     case CPSFUNC_ADD_PROPSHEETPAGEW: {
       if (!s->adding) return 0;
-      HPROPSHEETPAGE p = function == CPSFUNC_ADD_HPROPSHEETPAGE
-                             ? reinterpret_cast<HPROPSHEETPAGE>(lParam1)
-                             : CreatePropertySheetPageW(reinterpret_cast<LPCPROPSHEETPAGEW>(lParam1));
+      HPROPSHEETPAGE p =
+          function == CPSFUNC_ADD_HPROPSHEETPAGE
+              ? reinterpret_cast<HPROPSHEETPAGE>(lParam1)
+              : CreatePropertySheetPageW(reinterpret_cast<LPCPROPSHEETPAGEW>(lParam1));
       if (!IsLivePage(p)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;

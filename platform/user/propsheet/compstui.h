@@ -15,7 +15,8 @@ using PFNCOMPROPSHEET = LONG_PTR (*)(HANDLE hComPropSheet, UINT function, LPARAM
                                      LPARAM lParam2);
 
 // Functions of pfnComPropSheet.
-inline constexpr UINT CPSFUNC_ADD_HPROPSHEETPAGE = 0;  // lParam1 the page; returns its handle, 0 on failure
+inline constexpr UINT CPSFUNC_ADD_HPROPSHEETPAGE =
+    0;  // lParam1 the page; returns its handle, 0 on failure
 inline constexpr UINT CPSFUNC_ADD_PROPSHEETPAGEW = 1;  // lParam1 a PROPSHEETPAGEW
 inline constexpr UINT CPSFUNC_GET_PAGECOUNT = 8;
 inline constexpr UINT CPSFUNC_SET_RESULT = 9;  // lParam2 the result the caller gets

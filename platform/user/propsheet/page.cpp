@@ -1,11 +1,12 @@
 // Page handles: the caller's record copied, its callback told of creation
 // and release, its template found and made a child of the sheet.
+#include "platform/user/propsheet/page.h"
+
 #include <cstring>
 #include <unordered_set>
 
 #include "platform/res/res.h"
 #include "platform/user/dialog/dialog.h"
-#include "platform/user/propsheet/page.h"
 #include "platform/win/wstr.h"
 
 namespace user {
@@ -31,8 +32,8 @@ bool PageTemplate(HPROPSHEETPAGE page, DialogTemplate* parsed) {
                 ? p->pResource && ReadDialogTemplate(p->pResource, parsed)
                 : p->pszTemplate && LoadDialogTemplate(p->hInstance, p->pszTemplate, parsed);
   if (!ok) return false;
-  parsed->style &= ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE |
-                     WS_DISABLED | DS_MODALFRAME | DS_CENTER | DS_SYSMODAL);
+  parsed->style &= ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE | WS_DISABLED |
+                     DS_MODALFRAME | DS_CENTER | DS_SYSMODAL);
   parsed->style |= WS_CHILD | DS_CONTROL;
   parsed->exStyle &= ~(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE);
   parsed->x = parsed->y = 0;

@@ -165,7 +165,8 @@ INT_PTR Apply(HWND page, SharingPage& s) {
   SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
   if (!s.mayChange) return TRUE;
   std::vector<BYTE> record = PrinterRecord(s.printer);
-  if (record.empty()) return Refuse(page, s, Format(Text(s.resources, IDS_CANNOT_SET), {}, GetLastError()));
+  if (record.empty())
+    return Refuse(page, s, Format(Text(s.resources, IDS_CANNOT_SET), {}, GetLastError()));
   auto* info = reinterpret_cast<PRINTER_INFO_2W*>(record.data());
   const bool want = IsDlgButtonChecked(page, IDC_SHARING_SHARED_AS) == BST_CHECKED;
   const std::u16string name = want ? NameTyped(page) : u"";
@@ -174,7 +175,8 @@ INT_PTR Apply(HWND page, SharingPage& s) {
     if (name.empty()) return Refuse(page, s, Text(s.resources, IDS_NO_NAME));
     if (!GoodShareName(name)) return Refuse(page, s, Text(s.resources, IDS_BAD_NAME));
     const std::u16string other = SharedUnder(name, self);
-    if (!other.empty()) return Refuse(page, s, Format(Text(s.resources, IDS_NAME_USED), {name, other}));
+    if (!other.empty())
+      return Refuse(page, s, Format(Text(s.resources, IDS_NAME_USED), {name, other}));
   }
   const bool shared = info->Attributes & PRINTER_ATTRIBUTE_SHARED;
   const std::u16string current = info->pShareName ? info->pShareName : u"";
@@ -235,7 +237,8 @@ UINT PageCallback(HWND, UINT msg, PROPSHEETPAGEW* p) {
 
 HPROPSHEETPAGE CreateSharingPage(HANDLE printer, bool mayChange) {
   const std::u16string file = ResourceFile();
-  HMODULE resources = file.empty() ? nullptr : LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE resources =
+      file.empty() ? nullptr : LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!resources) return nullptr;
   auto* s = new SharingPage;
   s->printer = printer;

@@ -88,7 +88,8 @@ bool activate(Sheet& s, int i, bool focusPage) {
   // A child brought to the top this way hears WM_CHILDACTIVATE.
   SendMessageW(page, WM_CHILDACTIVATE, 0, 0);
   s.current = i;
-  if (SendMessageW(s.tab, TCM_GETCURSEL, 0, 0) != i) SendMessageW(s.tab, TCM_SETCURSEL, WPARAM(i), 0);
+  if (SendMessageW(s.tab, TCM_GETCURSEL, 0, 0) != i)
+    SendMessageW(s.tab, TCM_SETCURSEL, WPARAM(i), 0);
   if (s.help)
     EnableWindow(s.help, (s.pages[size_t(i)]->record()->dwFlags & PSP_HASHELP) ? TRUE : FALSE);
   if (focusPage) {
@@ -165,8 +166,7 @@ void setTitle(Sheet& s, DWORD flags, LPCWSTR title) {
 
 HWND button(Sheet& s, int id, LPCWSTR text, DWORD style) {
   HWND b = CreateWindowExW(0, WC_BUTTONW, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0,
-                           10, 10, s.hwnd, reinterpret_cast<HMENU>(UINT_PTR(id)), nullptr,
-                           nullptr);
+                           10, 10, s.hwnd, reinterpret_cast<HMENU>(UINT_PTR(id)), nullptr, nullptr);
   SendMessageW(b, WM_SETFONT, SendMessageW(s.hwnd, WM_GETFONT, 0, 0), FALSE);
   return b;
 }
@@ -187,8 +187,8 @@ bool layout(Sheet& s) {
   LONG margin = unit.left, bw = unit.right, bh = unit.bottom;
 
   s.tab = CreateWindowExW(0, WC_TABCONTROLW, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 0,
-                          0, 10, 10, s.hwnd,
-                          reinterpret_cast<HMENU>(UINT_PTR(IDC_PS_TABCONTROL)), nullptr, nullptr);
+                          0, 10, 10, s.hwnd, reinterpret_cast<HMENU>(UINT_PTR(IDC_PS_TABCONTROL)),
+                          nullptr, nullptr);
   if (!s.tab) return false;
   SendMessageW(s.tab, WM_SETFONT, SendMessageW(s.hwnd, WM_GETFONT, 0, 0), FALSE);
   for (size_t i = 0; i < s.pages.size(); ++i) {
@@ -257,8 +257,8 @@ INT_PTR sheetProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       int start = 0;
       if (s->header->dwFlags & PSH_USEPSTARTPAGE) {
         for (size_t i = 0; i < s->pages.size(); ++i)
-          if (s->header->pStartPage &&
-              PageTitle(s->pages[i], s->templates[i]) == textOf(s->header->pStartPage, s->header->hInstance))
+          if (s->header->pStartPage && PageTitle(s->pages[i], s->templates[i]) ==
+                                           textOf(s->header->pStartPage, s->header->hInstance))
             start = int(i);
       } else if (s->header->nStartPage < s->pages.size()) {
         start = int(s->header->nStartPage);
@@ -314,7 +314,8 @@ INT_PTR sheetProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     case PSM_SETCURSEL: {
       int want = int(wParam);
       if (lParam) {
-        auto it = std::find(s->pages.begin(), s->pages.end(), reinterpret_cast<HPROPSHEETPAGE>(lParam));
+        auto it =
+            std::find(s->pages.begin(), s->pages.end(), reinterpret_cast<HPROPSHEETPAGE>(lParam));
         want = it == s->pages.end() ? -1 : int(it - s->pages.begin());
       }
       if (want < 0 || size_t(want) >= s->pages.size()) return answer(dlg, FALSE);
@@ -325,12 +326,18 @@ INT_PTR sheetProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       return answer(dlg, applyAll(*s, false));
     case PSM_PRESSBUTTON:
       switch (wParam) {
-        case PSBTN_OK: pressOk(*s); break;
-        case PSBTN_CANCEL: pressCancel(*s); break;
+        case PSBTN_OK:
+          pressOk(*s);
+          break;
+        case PSBTN_CANCEL:
+          pressCancel(*s);
+          break;
         case PSBTN_APPLYNOW:
           if (s->apply && IsWindowEnabled(s->apply)) applyAll(*s, false);
           break;
-        case PSBTN_HELP: pressHelp(*s); break;
+        case PSBTN_HELP:
+          pressHelp(*s);
+          break;
       }
       return answer(dlg, TRUE);
     case PSM_CANCELTOCLOSE:
@@ -340,7 +347,9 @@ INT_PTR sheetProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     case PSM_GETTABCONTROL:
       return answer(dlg, reinterpret_cast<LRESULT>(s->tab));
     case PSM_GETCURRENTPAGEHWND:
-      return answer(dlg, s->current >= 0 ? reinterpret_cast<LRESULT>(s->pages[size_t(s->current)]->dialog) : 0);
+      return answer(dlg, s->current >= 0
+                             ? reinterpret_cast<LRESULT>(s->pages[size_t(s->current)]->dialog)
+                             : 0);
     case PSM_SETTITLEW:
       setTitle(*s, DWORD(wParam), reinterpret_cast<LPCWSTR>(lParam));
       return answer(dlg, TRUE);

@@ -79,22 +79,22 @@ INT_PTR proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       y += 18;
       for (int i = 0; i < 16; ++i)
         make(dlg, WC_BUTTONW, u"", BS_OWNERDRAW | (i == 0 ? WS_TABSTOP | WS_GROUP : 0),
-             kMargin + (i % 8) * (kSwatch + kGap), y + (i / 8) * (kSwatch + kGap), kSwatch,
-             kSwatch, kBasicId + i);
+             kMargin + (i % 8) * (kSwatch + kGap), y + (i / 8) * (kSwatch + kGap), kSwatch, kSwatch,
+             kBasicId + i);
       y += 2 * (kSwatch + kGap) + 6;
       make(dlg, WC_STATICW, u"&Custom colours:", SS_LEFT, kMargin, y, 200, 14, -1);
       y += 18;
       for (int i = 0; i < 16; ++i)
         make(dlg, WC_BUTTONW, u"", BS_OWNERDRAW | (i == 0 ? WS_TABSTOP | WS_GROUP : 0),
-             kMargin + (i % 8) * (kSwatch + kGap), y + (i / 8) * (kSwatch + kGap), kSwatch,
-             kSwatch, kCustomId + i);
+             kMargin + (i % 8) * (kSwatch + kGap), y + (i / 8) * (kSwatch + kGap), kSwatch, kSwatch,
+             kCustomId + i);
       y += 2 * (kSwatch + kGap) + 6;
       int width = 8 * (kSwatch + kGap) - kGap;
       make(dlg, WC_STATICW, u"", SS_OWNERDRAW, kMargin, y, 60, 23, kPreviewId);
       make(dlg, WC_BUTTONW, u"OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
            kMargin + width - 2 * 75 - 6, y, 75, 23, IDOK);
-      make(dlg, WC_BUTTONW, u"Cancel", BS_PUSHBUTTON | WS_TABSTOP, kMargin + width - 75, y, 75,
-           23, IDCANCEL);
+      make(dlg, WC_BUTTONW, u"Cancel", BS_PUSHBUTTON | WS_TABSTOP, kMargin + width - 75, y, 75, 23,
+           IDCANCEL);
       SendMessageW(dlg, DM_SETDEFID, IDOK, 0);
       RECT win{0, 0, kMargin + width + kMargin, y + 23 + kMargin};
       AdjustWindowRectEx(&win, DWORD(GetWindowLongPtrW(dlg, GWL_STYLE)), FALSE,

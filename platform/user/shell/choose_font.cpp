@@ -25,8 +25,7 @@ constexpr int kSampleId = 103;
 
 constexpr std::array<const char16_t*, 3> kFaces = {u"DejaVu Sans", u"DejaVu Serif",
                                                    u"DejaVu Sans Mono"};
-constexpr std::array<const char16_t*, 4> kStyles = {u"Regular", u"Italic", u"Bold",
-                                                    u"Bold Italic"};
+constexpr std::array<const char16_t*, 4> kStyles = {u"Regular", u"Italic", u"Bold", u"Bold Italic"};
 constexpr std::array<int, 14> kSizes = {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72};
 
 struct Picker {
@@ -41,7 +40,7 @@ LOGFONTW logFontOf(const Picker* p) {
   lf.lfWeight = p->style >= 2 ? 700 : 400;
   lf.lfItalic = (p->style % 2) ? 1 : 0;
   lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfPitchAndFamily = p->face == 2 ? FIXED_PITCH | FF_MODERN
+  lf.lfPitchAndFamily = p->face == 2   ? FIXED_PITCH | FF_MODERN
                         : p->face == 1 ? VARIABLE_PITCH | FF_ROMAN
                                        : VARIABLE_PITCH | FF_SWISS;
   std::u16string face = kFaces[size_t(p->face)];
@@ -86,8 +85,8 @@ INT_PTR proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       make(dlg, WC_STATICW, u"&Font:", SS_LEFT, 10, 10, 140, 14, -1);
       make(dlg, WC_STATICW, u"Font st&yle:", SS_LEFT, 160, 10, 100, 14, -1);
       make(dlg, WC_STATICW, u"&Size:", SS_LEFT, 270, 10, 60, 14, -1);
-      HWND faces = make(dlg, WC_LISTBOXW, u"", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-                        10, 26, 140, 110, kFaceId);
+      HWND faces = make(dlg, WC_LISTBOXW, u"", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 10,
+                        26, 140, 110, kFaceId);
       HWND styles = make(dlg, WC_LISTBOXW, u"", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
                          160, 26, 100, 110, kStyleId);
       HWND sizes = make(dlg, WC_LISTBOXW, u"", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
@@ -150,8 +149,8 @@ extern "C" BOOL ChooseFontW(CHOOSEFONTW* cf) {
   if (!cf || cf->lStructSize != sizeof(CHOOSEFONTW) || !cf->lpLogFont) return FALSE;
   if (Shell().chooseFont) return Shell().chooseFont(cf);
   Picker p{cf};
-  auto bytes = EmptyDialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 100, 100,
-                                   u"Font");
+  auto bytes =
+      EmptyDialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 100, 100, u"Font");
   INT_PTR r = DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
                                       cf->hwndOwner, proc, reinterpret_cast<LPARAM>(&p));
   if (r != IDOK) return FALSE;

@@ -1,8 +1,8 @@
 // The hooks behind the shell calls, and the calls that only consult them:
 // beeps, help, starting documents and programs, the file dialog.
-#include "platform/user/shell/shell.h"
-
 #include <map>
+
+#include "platform/user/shell/shell.h"
 
 namespace user {
 

@@ -50,23 +50,34 @@ std::vector<int> buttonsOf(UINT type) {
 
 LPCWSTR labelOf(int id) {
   switch (id) {
-    case IDOK: return u"OK";
-    case IDCANCEL: return u"Cancel";
-    case IDABORT: return u"&Abort";
-    case IDRETRY: return u"&Retry";
-    case IDIGNORE: return u"&Ignore";
-    case IDYES: return u"&Yes";
-    case IDNO: return u"&No";
+    case IDOK:
+      return u"OK";
+    case IDCANCEL:
+      return u"Cancel";
+    case IDABORT:
+      return u"&Abort";
+    case IDRETRY:
+      return u"&Retry";
+    case IDIGNORE:
+      return u"&Ignore";
+    case IDYES:
+      return u"&Yes";
+    case IDNO:
+      return u"&No";
   }
   return u"";
 }
 
 WORD iconOf(UINT type) {
   switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: return WORD(ULONG_PTR(IDI_HAND));
-    case MB_ICONQUESTION: return WORD(ULONG_PTR(IDI_QUESTION));
-    case MB_ICONEXCLAMATION: return WORD(ULONG_PTR(IDI_EXCLAMATION));
-    case MB_ICONASTERISK: return WORD(ULONG_PTR(IDI_ASTERISK));
+    case MB_ICONHAND:
+      return WORD(ULONG_PTR(IDI_HAND));
+    case MB_ICONQUESTION:
+      return WORD(ULONG_PTR(IDI_QUESTION));
+    case MB_ICONEXCLAMATION:
+      return WORD(ULONG_PTR(IDI_EXCLAMATION));
+    case MB_ICONASTERISK:
+      return WORD(ULONG_PTR(IDI_ASTERISK));
   }
   return 0;
 }
@@ -132,9 +143,8 @@ INT_PTR proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         int id = box->buttons[size_t(i)];
         DWORD bs = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
                    (i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND b = CreateWindowExW(0, WC_BUTTONW, labelOf(id), bs, x, y, kButtonWidth,
-                                 kButtonHeight, dlg, reinterpret_cast<HMENU>(UINT_PTR(id)), inst,
-                                 nullptr);
+        HWND b = CreateWindowExW(0, WC_BUTTONW, labelOf(id), bs, x, y, kButtonWidth, kButtonHeight,
+                                 dlg, reinterpret_cast<HMENU>(UINT_PTR(id)), inst, nullptr);
         SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (i == def) {
           focus = b;
@@ -176,8 +186,8 @@ extern "C" int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
   std::u16string c = caption ? caption : u"Error";
   if (Shell().messageBox) return Shell().messageBox(owner, t, c, type);
   Box box{t, type, buttonsOf(type)};
-  auto bytes = EmptyDialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 100, 40,
-                                   c);
+  auto bytes =
+      EmptyDialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 100, 40, c);
   INT_PTR r = DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
                                       owner, proc, reinterpret_cast<LPARAM>(&box));
   return r < 0 ? 0 : int(r);

@@ -49,7 +49,8 @@ bool split(const std::string& line, std::vector<Token>* out, std::string* error)
         return false;
       }
     } else {
-      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) t.text += line[i++];
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+        t.text += line[i++];
     }
     out->push_back(std::move(t));
   }
@@ -96,7 +97,10 @@ bool parseAction(const std::vector<Token>& t, ScriptAction* a, std::string* erro
   if (verb == "ok" || verb == "cancel" || verb == "apply" || verb == "help") {
     if (!want(0)) return false;
     a->kind = ScriptAction::Button;
-    a->id = verb == "ok" ? IDOK : verb == "cancel" ? IDCANCEL : verb == "apply" ? ID_APPLY_NOW : IDHELP;
+    a->id = verb == "ok"       ? IDOK
+            : verb == "cancel" ? IDCANCEL
+            : verb == "apply"  ? ID_APPLY_NOW
+                               : IDHELP;
     return true;
   }
   if (verb == "page") {
@@ -115,7 +119,9 @@ bool parseAction(const std::vector<Token>& t, ScriptAction* a, std::string* erro
   }
   if (verb == "click" || verb == "pick" || verb == "type") {
     if (!want(verb == "click" ? 1 : 2)) return false;
-    a->kind = verb == "click" ? ScriptAction::Click : verb == "pick" ? ScriptAction::Pick : ScriptAction::Type;
+    a->kind = verb == "click"  ? ScriptAction::Click
+              : verb == "pick" ? ScriptAction::Pick
+                               : ScriptAction::Type;
     if (!control(t[1], a)) {
       *error = "a control is its ID or its text in quotes, not " + t[1].text;
       return false;

@@ -30,11 +30,11 @@ struct ScriptAction {
   int line = 0;
   std::string text;  // the action as written
   bool byId = false;
-  int id = 0;                  // a control ID, a page number, a key, a button ID, milliseconds
-  std::u16string name;         // a control's text or a page title
+  int id = 0;           // a control ID, a page number, a key, a button ID, milliseconds
+  std::u16string name;  // a control's text or a page title
   bool itemByIndex = false;
   int item = 0;
-  std::u16string value;        // the item's or the typed text
+  std::u16string value;  // the item's or the typed text
 };
 
 // false with "line N: reason" in *error when the script does not read.

@@ -103,7 +103,8 @@ bool ScriptedUser::idle() {
 
 void ScriptedUser::add(std::vector<Event> events) {
   if (inEvent_) {
-    for (auto& e : events) events_.insert(events_.begin() + std::ptrdiff_t(insertAt_++), std::move(e));
+    for (auto& e : events)
+      events_.insert(events_.begin() + std::ptrdiff_t(insertAt_++), std::move(e));
   } else {
     for (auto& e : events) events_.push_back(std::move(e));
   }
@@ -197,8 +198,8 @@ void ScriptedUser::Drag(HWND window, POINT from, POINT to) {
     };
   };
   auto start = at(from), end = at(to);
-  add({[this, start] { mouse(WM_LBUTTONDOWN, start()); }, [this, end] { mouse(WM_MOUSEMOVE, end()); },
-       [this, end] { mouse(WM_LBUTTONUP, end()); }});
+  add({[this, start] { mouse(WM_LBUTTONDOWN, start()); },
+       [this, end] { mouse(WM_MOUSEMOVE, end()); }, [this, end] { mouse(WM_LBUTTONUP, end()); }});
 }
 
 void ScriptedUser::DoubleClick(HWND window) {
@@ -358,7 +359,8 @@ void ScriptedUser::PickMenuItem(const std::u16string& text) {
   // Where the item lies, found when the step runs: the menu is open by then.
   auto item = [this, text](POINT* at) {
     HWND window = OpenMenu();
-    HMENU menu = window ? reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0)) : nullptr;
+    HMENU menu =
+        window ? reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0)) : nullptr;
     for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
       WCHAR t[256] = {};
       GetMenuStringW(menu, UINT(i), t, 256, MF_BYPOSITION);

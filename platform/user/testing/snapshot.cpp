@@ -30,9 +30,10 @@ std::vector<HWND> ownedPopups(HWND top) {
 
 void copyRows(const SURFOBJ* from, RECTL part, SURFOBJ* to, POINTL at) {
   for (LONG y = part.top; y < part.bottom; ++y) {
-    auto* src = static_cast<const BYTE*>(from->pvScan0) + LONGLONG(y) * from->lDelta + part.left * 4;
-    auto* dst = static_cast<BYTE*>(to->pvScan0) + LONGLONG(at.y + y - part.top) * to->lDelta +
-                at.x * 4;
+    auto* src =
+        static_cast<const BYTE*>(from->pvScan0) + LONGLONG(y) * from->lDelta + part.left * 4;
+    auto* dst =
+        static_cast<BYTE*>(to->pvScan0) + LONGLONG(at.y + y - part.top) * to->lDelta + at.x * 4;
     std::memcpy(dst, src, size_t(part.right - part.left) * 4);
   }
 }

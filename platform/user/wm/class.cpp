@@ -86,13 +86,27 @@ WindowClass* FindClass(LPCWSTR name, HINSTANCE instance) {
   // The predefined atoms: the dialog class and the ordinals dialog templates use.
   if (IS_ATOM(name)) {
     switch (ATOM(ULONG_PTR(name))) {
-      case 0x8002: name = u"#32770"; break;
-      case 0x0080: name = u"Button"; break;
-      case 0x0081: name = u"Edit"; break;
-      case 0x0082: name = u"Static"; break;
-      case 0x0083: name = u"ListBox"; break;
-      case 0x0084: name = u"ScrollBar"; break;
-      case 0x0085: name = u"ComboBox"; break;
+      case 0x8002:
+        name = u"#32770";
+        break;
+      case 0x0080:
+        name = u"Button";
+        break;
+      case 0x0081:
+        name = u"Edit";
+        break;
+      case 0x0082:
+        name = u"Static";
+        break;
+      case 0x0083:
+        name = u"ListBox";
+        break;
+      case 0x0084:
+        name = u"ScrollBar";
+        break;
+      case 0x0085:
+        name = u"ComboBox";
+        break;
     }
   }
   return findExact(name, instance, false);
@@ -183,9 +197,9 @@ BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR className, WNDCLASSEXW* wc) {
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;
   }
-  *wc = WNDCLASSEXW{sizeof(WNDCLASSEXW), c->style,      c->proc,       c->clsExtra,
-                    c->wndExtra,         c->instance,   c->icon,       c->cursor,
-                    c->background,       nullptr,       className,     c->icon};
+  *wc = WNDCLASSEXW{sizeof(WNDCLASSEXW), c->style,    c->proc,   c->clsExtra,
+                    c->wndExtra,         c->instance, c->icon,   c->cursor,
+                    c->background,       nullptr,     className, c->icon};
   return TRUE;
 }
 

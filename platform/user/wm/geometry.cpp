@@ -144,8 +144,8 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   Window* w = Find(hwnd);
   if (!w || !rect) return FALSE;
   POINT o = WindowOrigin(w);
-  *rect = RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left),
-               o.y + (w->rect.bottom - w->rect.top)};
+  *rect =
+      RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
   return TRUE;
 }
 

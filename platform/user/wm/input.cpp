@@ -27,9 +27,8 @@ void PostMouse(UINT msg, POINT screen, WPARAM keys) {
     PostMessageW(focus ? focus : target, msg, keys, pointParam(screen));
     return;
   }
-  LRESULT hit = target == GetCapture()
-                    ? HTCLIENT
-                    : SendMessageW(target, WM_NCHITTEST, 0, pointParam(screen));
+  LRESULT hit =
+      target == GetCapture() ? HTCLIENT : SendMessageW(target, WM_NCHITTEST, 0, pointParam(screen));
   if (hit != HTCLIENT && (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP)) {
     PostMessageW(target, msg == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN_ : WM_NCLBUTTONUP_, WPARAM(hit),
                  pointParam(screen));

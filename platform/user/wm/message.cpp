@@ -1,10 +1,11 @@
 // Sending, posting and retrieving messages; timers on the virtual clock;
 // the keyboard state as input messages leave the queue.
+#include "platform/user/wm/message.h"
+
 #include <algorithm>
 #include <array>
 #include <deque>
 
-#include "platform/user/wm/message.h"
 #include "platform/user/wm/window_table.h"
 
 namespace user {
@@ -31,7 +32,7 @@ struct Queue {
   DWORD now = kStartTime;
   DWORD lastTime = 0;
   POINT cursor{0, 0};
-  std::array<BYTE, 256> keys{};  // bit 7 down, bit 0 toggled
+  std::array<BYTE, 256> keys{};                                    // bit 7 down, bit 0 toggled
   std::vector<std::pair<IdleHookId, std::function<bool()>>> idle;  // in installation order
   IdleHookId nextIdleId = 1;
   UINT_PTR nextTimerId = 1;
@@ -113,8 +114,8 @@ bool peek(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
           (!due || DWORD(t.due - due->due) >= 0x80000000u))
         due = &t;
     if (due) {
-      *out = MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), q.now,
-                 q.cursor};
+      *out =
+          MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), q.now, q.cursor};
       if (remove) due->due = q.now + due->elapse;
       return true;
     }
@@ -130,7 +131,8 @@ bool idleTurn(HWND filter, UINT lo, UINT hi) {
   for (const auto& h : q.idle) ids.push_back(h.first);
   bool busy = false;
   for (IdleHookId id : ids) {
-    auto it = std::find_if(q.idle.begin(), q.idle.end(), [&](const auto& h) { return h.first == id; });
+    auto it =
+        std::find_if(q.idle.begin(), q.idle.end(), [&](const auto& h) { return h.first == id; });
     if (it == q.idle.end()) continue;
     auto hook = it->second;  // the handler may remove itself or install others
     if (!hook()) continue;

@@ -1,11 +1,12 @@
 // Backing surfaces of top-level windows, draw targets, invalidation and
 // WM_PAINT / WM_NCPAINT / WM_ERASEBKGND.
+#include "platform/user/wm/paint.h"
+
 #include <algorithm>
 
 #include "platform/user/draw/draw.h"
 #include "platform/user/wm/draw_target.h"
 #include "platform/user/wm/message.h"
-#include "platform/user/wm/paint.h"
 #include "platform/user/wm/window_table.h"
 
 namespace user {
@@ -158,17 +159,17 @@ bool GetWindowDrawTarget(HWND hwnd, bool clientOnly, WindowDrawTarget* target) {
     box = RECT{target->origin.x, target->origin.y, target->origin.x + c.right,
                target->origin.y + c.bottom};
   } else {
-    box = RECT{target->origin.x, target->origin.y,
-               target->origin.x + (w->rect.right - w->rect.left),
-               target->origin.y + (w->rect.bottom - w->rect.top)};
+    box =
+        RECT{target->origin.x, target->origin.y, target->origin.x + (w->rect.right - w->rect.left),
+             target->origin.y + (w->rect.bottom - w->rect.top)};
   }
   bool shown = true;
   for (Window* a = w; a && a->parent; a = a->parent) {
     if (!(a->style & WS_VISIBLE)) shown = false;
     POINT po = ClientOrigin(a->parent);
     RECT pc = clientBox(a->parent);
-    box = Intersect(box, RECT{po.x - topOrigin.x, po.y - topOrigin.y,
-                              po.x - topOrigin.x + pc.right, po.y - topOrigin.y + pc.bottom});
+    box = Intersect(box, RECT{po.x - topOrigin.x, po.y - topOrigin.y, po.x - topOrigin.x + pc.right,
+                              po.y - topOrigin.y + pc.bottom});
   }
   box = Intersect(box, RECT{0, 0, top->surface->sizlBitmap.cx, top->surface->sizlBitmap.cy});
   target->clip = shown ? box : RECT{0, 0, 0, 0};
@@ -179,8 +180,9 @@ void NoteDrawn(HWND hwnd, const RECTL& rect) {
   Window* w = Peek(hwnd);
   if (!w || rect.left >= rect.right || rect.top >= rect.bottom) return;
   Window* top = TopLevelOf(w);
-  top->drawn = IsEmpty(top->drawn) ? RECT{rect.left, rect.top, rect.right, rect.bottom}
-                                   : Union(top->drawn, RECT{rect.left, rect.top, rect.right, rect.bottom});
+  top->drawn = IsEmpty(top->drawn)
+                   ? RECT{rect.left, rect.top, rect.right, rect.bottom}
+                   : Union(top->drawn, RECT{rect.left, rect.top, rect.right, rect.bottom});
 }
 
 bool TakeDrawn(HWND topHandle, SURFOBJ** surface, RECT* drawn) {
@@ -227,7 +229,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
     InvalidateRect(hwnd, rect, (flags & RDW_ERASE) != 0);
     if (flags & RDW_FRAME) w->frameDirty = true;
     if (flags & RDW_ALLCHILDREN)
-      for (Window* c : w->children) RedrawWindow(c->handle, nullptr, nullptr, flags & ~RDW_UPDATENOW);
+      for (Window* c : w->children)
+        RedrawWindow(c->handle, nullptr, nullptr, flags & ~RDW_UPDATENOW);
   }
   if (flags & RDW_VALIDATE) ValidateRect(hwnd, rect);
   if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(hwnd);

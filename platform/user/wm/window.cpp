@@ -152,8 +152,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   (parent ? parent->children : t.topLevel).push_back(w);
   HWND hwnd = w->handle;
 
-  CREATESTRUCTW cs{param, instance, menu, parentHandle, height, width, y, x, LONG(style),
-                   windowName, className, exStyle};
+  CREATESTRUCTW cs{param, instance, menu,        parentHandle, height,    width,
+                   y,     x,        LONG(style), windowName,   className, exStyle};
   w->created = true;
   if (!SendMessageW(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
     if (Peek(hwnd)) sendNcDestroy(keep);

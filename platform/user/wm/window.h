@@ -245,8 +245,8 @@ BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);
 int GetWindowTextW(HWND hwnd, LPWSTR text, int cchMax);
 int GetWindowTextLengthW(HWND hwnd);
 
-BOOL ShowWindow(HWND hwnd, int cmd);  // the previous visibility
-BOOL IsWindowVisible(HWND hwnd);      // the window and every ancestor visible
+BOOL ShowWindow(HWND hwnd, int cmd);        // the previous visibility
+BOOL IsWindowVisible(HWND hwnd);            // the window and every ancestor visible
 BOOL EnableWindow(HWND hwnd, BOOL enable);  // TRUE when it was disabled
 BOOL IsWindowEnabled(HWND hwnd);
 

@@ -30,8 +30,8 @@ struct WindowClass {
 struct Window {
   HWND handle = nullptr;
   WindowClass* cls = nullptr;
-  Window* parent = nullptr;  // WS_CHILD windows only
-  Window* owner = nullptr;   // top-level windows only
+  Window* parent = nullptr;       // WS_CHILD windows only
+  Window* owner = nullptr;        // top-level windows only
   std::vector<Window*> children;  // creation order: tab order, painted first to last
   std::u16string text;
   DWORD style = 0;

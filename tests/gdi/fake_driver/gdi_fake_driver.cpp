@@ -139,8 +139,8 @@ HSURF FakeEnableSurface(DHPDEV dhpdev) {
   if (gBanded) {
     // Mode 2 is one band as tall as the page.
     p->bandHeight = gBanded == 2 ? kHeight : kBandHeight;
-    HBITMAP hbm = EngCreateBitmap(SIZEL{kWidth, p->bandHeight}, kWidth * 3, BMF_24BPP,
-                                  BMF_TOPDOWN, nullptr);
+    HBITMAP hbm =
+        EngCreateBitmap(SIZEL{kWidth, p->bandHeight}, kWidth * 3, BMF_24BPP, BMF_TOPDOWN, nullptr);
     if (!hbm) return nullptr;
     p->hsurf = reinterpret_cast<HSURF>(hbm);
     EngAssociateSurface(p->hsurf, p->hdev, 0x43B);

@@ -56,11 +56,16 @@ DEVMODEW startingDevMode(const DOCUMENTPROPERTYHEADER& h) {
 
 const char* codeName(UINT code) {
   switch (code) {
-    case PSN_SETACTIVE: return "PSN_SETACTIVE";
-    case PSN_KILLACTIVE: return "PSN_KILLACTIVE";
-    case PSN_APPLY: return "PSN_APPLY";
-    case PSN_RESET: return "PSN_RESET";
-    case PSN_HELP: return "PSN_HELP";
+    case PSN_SETACTIVE:
+      return "PSN_SETACTIVE";
+    case PSN_KILLACTIVE:
+      return "PSN_KILLACTIVE";
+    case PSN_APPLY:
+      return "PSN_APPLY";
+    case PSN_RESET:
+      return "PSN_RESET";
+    case PSN_HELP:
+      return "PSN_HELP";
   }
   return nullptr;
 }
@@ -74,14 +79,16 @@ INT_PTR page(int n, HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       ctx = reinterpret_cast<Context*>(psp->lParam);
       SetWindowLongPtrW(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
       log(me + "WM_INITDIALOG");
-      if (n == 1 && ctx) SetDlgItemInt(dlg, testui::kCopiesEdit, UINT(ctx->working.dmCopies), FALSE);
+      if (n == 1 && ctx)
+        SetDlgItemInt(dlg, testui::kCopiesEdit, UINT(ctx->working.dmCopies), FALSE);
       return TRUE;
     }
     case WM_CHILDACTIVATE:
       log(me + "WM_CHILDACTIVATE");
       return FALSE;
     case WM_COMMAND:
-      if (n == 1 && LOWORD(DWORD(wParam)) == testui::kCopiesEdit && HIWORD(DWORD(wParam)) == EN_CHANGE)
+      if (n == 1 && LOWORD(DWORD(wParam)) == testui::kCopiesEdit &&
+          HIWORD(DWORD(wParam)) == EN_CHANGE)
         SendMessageW(GetParent(dlg), PSM_CHANGED, reinterpret_cast<WPARAM>(dlg), 0);
       return FALSE;
     case WM_NOTIFY: {
@@ -112,9 +119,15 @@ INT_PTR page(int n, HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   return FALSE;
 }
 
-INT_PTR page1(HWND d, UINT m, WPARAM w, LPARAM l) { return page(1, d, m, w, l); }
-INT_PTR page2(HWND d, UINT m, WPARAM w, LPARAM l) { return page(2, d, m, w, l); }
-INT_PTR page3(HWND d, UINT m, WPARAM w, LPARAM l) { return page(3, d, m, w, l); }
+INT_PTR page1(HWND d, UINT m, WPARAM w, LPARAM l) {
+  return page(1, d, m, w, l);
+}
+INT_PTR page2(HWND d, UINT m, WPARAM w, LPARAM l) {
+  return page(2, d, m, w, l);
+}
+INT_PTR page3(HWND d, UINT m, WPARAM w, LPARAM l) {
+  return page(3, d, m, w, l);
+}
 
 UINT firstPageCallback(HWND, UINT msg, PROPSHEETPAGEW*) {
   if (msg == PSPCB_CREATE) {
@@ -151,7 +164,8 @@ LONG common(PPROPSHEETUI_INFO info, LPARAM lParam, bool device) {
       ctx->comHandle = info->hComPropSheet;
       ctx->device = device;
       if (device) {
-        state().deviceFlags.push_back(reinterpret_cast<DEVICEPROPERTYHEADER*>(info->lParamInit)->Flags);
+        state().deviceFlags.push_back(
+            reinterpret_cast<DEVICEPROPERTYHEADER*>(info->lParamInit)->Flags);
       } else {
         ctx->doc = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(info->lParamInit);
         ctx->working = startingDevMode(*ctx->doc);
@@ -173,8 +187,7 @@ LONG common(PPROPSHEETUI_INFO info, LPARAM lParam, bool device) {
       log(std::string(who) + "GET_INFO_HEADER");
       auto* h = reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(lParam);
       h->Flags = device ? WORD(PSUIHDRF_PROPTITLE | PSUIHDRF_NOAPPLYNOW) : PSUIHDRF_PROPTITLE;
-      h->pTitle = device ? const_cast<LPWSTR>(u"Test device")
-                         : ctx->doc->pszPrinterName;
+      h->pTitle = device ? const_cast<LPWSTR>(u"Test device") : ctx->doc->pszPrinterName;
       return 1;
     }
     case PROPSHEETUI_REASON_SET_RESULT: {
@@ -216,7 +229,8 @@ __attribute__((visibility("default"))) LONG DrvDocumentPropertySheets(PPROPSHEET
     return 1;
   }
   if (info->Reason == PROPSHEETUI_REASON_INIT)
-    state().documentModes.push_back(reinterpret_cast<DOCUMENTPROPERTYHEADER*>(info->lParamInit)->fMode);
+    state().documentModes.push_back(
+        reinterpret_cast<DOCUMENTPROPERTYHEADER*>(info->lParamInit)->fMode);
   return common(info, lParam, false);
 }
 
@@ -226,9 +240,8 @@ __attribute__((visibility("default"))) LONG DrvDevicePropertySheets(PPROPSHEETUI
   return common(info, lParam, true);
 }
 
-__attribute__((visibility("default"))) DWORD DrvDeviceCapabilities(HANDLE, PWSTR device,
-                                                                  WORD index, PVOID out,
-                                                                  PDEVMODEW dm) {
+__attribute__((visibility("default"))) DWORD DrvDeviceCapabilities(HANDLE, PWSTR device, WORD index,
+                                                                   PVOID out, PDEVMODEW dm) {
   log("caps " + std::to_string(index) + " " + wstr::ToUtf8(wstr::View(device)) +
       (dm ? " devmode" : ""));
   if (index == DC_PAPERS) {
@@ -244,8 +257,8 @@ __attribute__((visibility("default"))) DWORD DrvDeviceCapabilities(HANDLE, PWSTR
 }
 
 __attribute__((visibility("default"))) BOOL DrvConvertDevMode(LPWSTR printer, PDEVMODEW in,
-                                                             PDEVMODEW out, PLONG needed,
-                                                             DWORD mode) {
+                                                              PDEVMODEW out, PLONG needed,
+                                                              DWORD mode) {
   log("convert " + std::to_string(mode) + " " + wstr::ToUtf8(wstr::View(printer)));
   if (*needed < testui::kDevModeSize) {
     *needed = testui::kDevModeSize;
