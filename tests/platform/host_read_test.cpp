@@ -3,8 +3,10 @@
 // FIFO's writer or reads a device without end.
 #include "platform/files/host_read.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,13 +67,27 @@ TEST_F(HostRead, EachKindOfPathReadsOrSaysWhyNot) {
   }
 }
 
+// Root reads every file, so there the read runs in a child that has given
+// up root for the unprivileged "nobody" account.
 TEST_F(HostRead, AnUnreadableFileGivesTheSystemsReason) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root, every file can be read";
   ASSERT_EQ(chmod((dir_ + "/ten").c_str(), 0), 0);
-  std::string bytes;
-  const files::HostRead r = files::ReadHostFile(dir_ + "/ten", &bytes, 100);
-  EXPECT_EQ(r.error, EACCES);
-  EXPECT_EQ(r.why, "Permission denied");
+  const std::string path = dir_ + "/ten";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(3);
+    std::string bytes;
+    const files::HostRead r = files::ReadHostFile(path, &bytes, 100);
+    _exit(r.error != EACCES ? 1 : r.why != "Permission denied" ? 2 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 3) << "could not give up root";
+  EXPECT_NE(WEXITSTATUS(status), 1) << "not EACCES";
+  EXPECT_NE(WEXITSTATUS(status), 2) << "not the system's reason";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(HostRead, APipeIsReadToItsEnd) {
