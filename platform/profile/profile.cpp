@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -538,17 +539,12 @@ DWORD GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD size, LPCWSTR fileName
   return GetPrivateProfileStringW(nullptr, nullptr, nullptr, buffer, size, fileName);
 }
 
-BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
-  if (!section) {
-    if (!key && !value) return TRUE;  // a flush request: writes are never held back
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
-      (key && std::u16string_view(key).find(u'=') != std::u16string_view::npos)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+namespace {
+
+// Changes the file under its folder's lock: change edits the file as it
+// stands and says whether any line changed; a change that alters nothing
+// leaves the file as it is.
+BOOL changeFile(LPCWSTR fileName, const std::function<bool(Ini&)>& change) {
   std::string host = hostFileName(fileName);
   if (host.empty()) {
     SetLastError(fileName ? ERROR_INVALID_NAME : ERROR_INVALID_PARAMETER);
@@ -561,9 +557,24 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
   }
   Ini ini;
   if (!loadForChange(host, ini)) return FALSE;
-  // A write that changes no line leaves the file as it is.
-  if (!changeKey(ini, trim(section), key, value)) return TRUE;
+  if (!change(ini)) return TRUE;
   return store(host, ini) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
+  if (!section) {
+    if (!key && !value) return TRUE;  // a flush request: writes are never held back
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
+      (key && std::u16string_view(key).find(u'=') != std::u16string_view::npos)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return changeFile(fileName, [&](Ini& ini) { return changeKey(ini, trim(section), key, value); });
 }
 
 namespace profile {
@@ -600,22 +611,11 @@ BOOL WriteSections(const std::vector<Section>& sections, LPCWSTR fileName) {
       return FALSE;
     }
   }
-  std::string host = hostFileName(fileName);
-  if (host.empty()) {
-    SetLastError(fileName ? ERROR_INVALID_NAME : ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  FolderLock lock(host);
-  if (lock.fd < 0) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return FALSE;
-  }
-  Ini ini;
-  if (!loadForChange(host, ini)) return FALSE;
-  bool changed = false;
-  for (const Section& s : sections) changed |= replaceSection(ini, trim(s.name), s.entries);
-  if (!changed) return TRUE;
-  return store(host, ini) ? TRUE : FALSE;
+  return changeFile(fileName, [&](Ini& ini) {
+    bool changed = false;
+    for (const Section& s : sections) changed |= replaceSection(ini, trim(s.name), s.entries);
+    return changed;
+  });
 }
 
 void SetEntry(Entries& entries, std::u16string_view key, std::u16string value) {
