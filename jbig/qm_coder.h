@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "jbig/chunk_chain.h"
@@ -157,6 +158,19 @@ constexpr bool qeBelow(ULONG limit) {
   return true;
 }
 static_assert(qeBelow(0x6000));
+// The most shifts one pixel can take: those that renormalise the smallest Qe.
+constexpr int maxShifts() {
+  int most = 0;
+  for (const QeRow& r : kQe) {
+    int n = 0;
+    while ((ULONG(r.qe) << n) < 0x8000) ++n;
+    most = n > most ? n : most;
+  }
+  return most;
+}
+inline constexpr int kMaxShifts = maxShifts();
+static_assert(kMaxShifts == 15);
+
 inline ULONG shiftsOf(ULONG a1) {
   return ULONG(a1 < 0x8000) + ULONG(a1 < 0x4000);
 }
@@ -220,36 +234,52 @@ struct Sink {
 
 // The coder registers. Line coders take and return it by value, so A, C and
 // CT never live in memory that a context-byte store might alias.
+//
+// C is 64 bits wide and holds back the bytes that leave it: a byte is due
+// whenever CT reaches 0, as in the 19-bit register of T.82, but due bytes
+// stay in C above its low 19 bits until a third is due, and then leave
+// together. Carries reach them inside C instead of through the waiting
+// byte; the bytes written are the same, and the test of CT after a shift
+// is seldom taken.
 struct Coder {
   ULONG* st;  // the views, 2 x context + pixel
   ULONG a;
-  ULONG c;
-  LONG ct;
+  std::uint64_t c;
+  LONG ct;  // shifts to the next due byte; at or below 0, -ct / 8 + 1 bytes are due
   Sink* sink;
+
+  // CT at or below which the due bytes leave. Before a shift CT is above it,
+  // so C (below 2^28 in the 19-bit form) has been shifted by at most 15 bits
+  // more, and a shift adds at most kMaxShifts: C stays below 2^58.
+  static constexpr LONG kDueLimit = -16;
+  static_assert(28 + -(kDueLimit + 1) + kMaxShifts <= 64);
 
   Coder(brindle_qm_state* q, Sink* s) : st(q->st), a(q->a), c(q->c), ct(q->ct), sink(s) {}
 
-  void store(brindle_qm_state* q) const {
+  // Into the 19-bit form of the state record, the due bytes written first.
+  void store(brindle_qm_state* q) {
+    writeDue();
     q->a = a;
-    q->c = c;
+    q->c = ULONG(c);
     q->ct = ct;
   }
 
-  // Shifts C by the n bits that renormalised A, a byte leaving C at every
-  // eighth shift.
-  __attribute__((always_inline)) void shiftC(ULONG n) {
-    LONG left = LONG(n);
-    if (__builtin_expect(left >= ct, 0)) {
-      do {
-        c <<= ct;
-        left -= ct;
-        sink->byteout(c >> 19);
-        c &= 0x7FFFF;
-        ct = 8;
-      } while (left >= ct);
+  // Writes the due bytes, oldest first (its carry bit above it), each
+  // taking its bits out of C.
+  __attribute__((cold, noinline)) void writeDue() {
+    while (ct <= 0) {
+      const int low = 19 - ct;  // the due byte's lowest bit
+      sink->byteout(ULONG(c >> low));
+      c &= (std::uint64_t(1) << low) - 1;
+      ct += 8;
     }
-    c <<= left;
-    ct -= left;
+  }
+
+  // Shifts C by the n bits that renormalised A.
+  __attribute__((always_inline)) void shiftC(ULONG n) {
+    c <<= n;
+    ct -= LONG(n);
+    if (__builtin_expect(ct <= kDueLimit, 0)) writeDue();
   }
 
   // A context's views after coding in it; entry is 2 x context + pixel.
@@ -365,7 +395,8 @@ struct Coder {
   }
 
   void flush() {
-    ULONG temp = (a - 1 + c) & 0xFFFF0000;
+    writeDue();  // C is below 2^28 from here on, as in the 19-bit form
+    const std::uint64_t temp = (a - 1 + c) & 0xFFFF0000;
     c = temp < c ? temp + 0x8000 : temp;
     c <<= ct;
     Sink& o = *sink;
