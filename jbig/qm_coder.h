@@ -323,7 +323,7 @@ struct Coder {
     // happens is as hard to predict as the pixel.
     if (__builtin_expect(lpsOf(view), 0)) {
       setPair(entry, nextPair(view, 0));
-      settle<false>(view, a1, a1 >= q);
+      settleLps(view, a1, q);
     } else {
       if (__builtin_expect(a1 >= 0x8000, 1)) {
         a = a1;
@@ -331,6 +331,20 @@ struct Coder {
       }
       setPair(entry, nextPair(view, 0));
       settleMps(a1, q);
+    }
+  }
+
+  // settle for an LPS: mostly an exchange, A = Qe renormalised.
+  __attribute__((always_inline)) void settleLps(ULONG view, ULONG a1, ULONG q) {
+    if (__builtin_expect(a1 >= q, 1)) {
+      const ULONG nq = qeShiftsOf(view);
+      a = q << nq;
+      c += a1;
+      shiftC(nq);
+    } else {
+      const ULONG n1 = shiftsOf(a1);
+      a = a1 << n1;
+      shiftC(n1);
     }
   }
 
