@@ -290,27 +290,17 @@ struct Coder {
   // After A -= Qe (a1) with an interval exchange or not (swap): the new A,
   // renormalised, and C. With the exchange A is Qe, whose renormalisation
   // the view holds; without, a1. Both are worked out before the choice, so
-  // the choice is the last step on the way to the next pixel's A. kFlat
-  // makes the choice with conditional moves, for noise, where nothing
+  // the choice is the last step on the way to the next pixel's A. The
+  // choice is made with conditional moves, for noise, where nothing
   // predicts it.
-  template <bool kFlat>
-  __attribute__((always_inline)) void settle(ULONG view, ULONG a1, ULONG swap) {
+  __attribute__((always_inline)) void settleFlat(ULONG view, ULONG a1, ULONG swap) {
     const ULONG n1 = shiftsOf(a1);
     const ULONG nq = qeShiftsOf(view);
-    const ULONG kept = a1 << n1;
-    const ULONG exchanged = qeOf(view) << nq;
-    if (kFlat) {
-      ULONG na = kept, add = 0, n = n1;
-      select3(swap, exchanged, a1, nq, na, add, n);
-      a = na;
-      c += add;
-      shiftC(n);
-    } else {
-      const ULONG m = 0u - swap;
-      a = kept ^ ((kept ^ exchanged) & m);
-      c += a1 & m;
-      shiftC(n1 ^ ((n1 ^ nq) & m));
-    }
+    ULONG na = a1 << n1, add = 0, n = n1;
+    select3(swap, qeOf(view) << nq, a1, nq, na, add, n);
+    a = na;
+    c += add;
+    shiftC(n);
   }
 
   // One pixel, entry = 2 x context + pixel (below 2048). Skewed data mostly
@@ -367,8 +357,8 @@ struct Coder {
     const ULONG view = st[entry];
     const ULONG q = qeOf(view);
     const ULONG a1 = a - q;
-    setPair(entry, nextPair(view, a1 >> 15));             // a1 < 0x10000
-    settle<true>(view, a1, ULONG(a1 < q) ^ lpsOf(view));  // no shifts when A stays >= 0x8000
+    setPair(entry, nextPair(view, a1 >> 15));           // a1 < 0x10000
+    settleFlat(view, a1, ULONG(a1 < q) ^ lpsOf(view));  // no shifts when A stays >= 0x8000
   }
 
   // Pixel pix (bit 0) in context cx.
