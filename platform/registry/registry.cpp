@@ -65,10 +65,10 @@ bool unhex(const std::string& s, std::vector<BYTE>& out) {
   return true;
 }
 
+// The registry's folders are made by the first write that needs them, never
+// by a look-up: a key that is only read leaves the disk as it was.
 std::string registryFolder() {
-  std::string f = files::MachineRoot() + "/registry";
-  ::mkdir(f.c_str(), 0755);
-  return f;
+  return files::MachineRoot() + "/registry";
 }
 
 std::string hiveFolder(HKEY h) {
@@ -78,9 +78,15 @@ std::string hiveFolder(HKEY h) {
                      : h == HKEY_USERS        ? "HKU"
                                               : nullptr;
   if (!name) return {};
-  std::string f = registryFolder() + "/" + name;
-  ::mkdir(f.c_str(), 0755);
-  return f;
+  return registryFolder() + "/" + name;
+}
+
+// Makes a root's folder (and the registry's) for a write into it.
+void makeHiveFolder(HKEY h) {
+  const std::string hive = hiveFolder(h);
+  if (hive.empty()) return;
+  ::mkdir(registryFolder().c_str(), 0755);
+  ::mkdir(hive.c_str(), 0755);
 }
 
 bool isDir(const std::string& p) {
@@ -219,7 +225,13 @@ std::string makeChild(const std::string& dir, const std::u16string& name) {
 
 struct RegistryLock {
   int fd;
-  RegistryLock() : fd(::open(registryFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  RegistryLock() {
+    const std::string f = registryFolder();
+    fd = ::open(f.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      ::mkdir(f.c_str(), 0755);
+      fd = ::open(f.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
     if (fd >= 0)
       while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
       }
@@ -254,6 +266,8 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
     dir = childFolder(dir, p);
     if (dir.empty()) return ERROR_FILE_NOT_FOUND;
   }
+  // A root opened as itself is a key that is there, folder or not yet.
+  if (parts.empty()) makeHiveFolder(key);
   *result = newHandle(dir);
   return ERROR_SUCCESS;
 }
@@ -268,10 +282,13 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
   std::vector<std::u16string> parts;
   if (!subKey || !splitPath(subKey, parts)) return ERROR_INVALID_PARAMETER;
   RegistryLock lock;
+  if (parts.empty()) makeHiveFolder(key);
+  const std::string base = dir;
   bool created = false;
   for (const auto& p : parts) {
     std::string child = childFolder(dir, p);
     if (child.empty()) {
+      if (dir == base && !isDir(dir)) makeHiveFolder(key);
       child = makeChild(dir, p);
       if (child.empty()) return ERROR_CANTWRITE;
       created = true;
@@ -329,6 +346,7 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
   std::string dir = baseFolder(key, err);
   if (dir.empty()) return err;
   RegistryLock lock;
+  if (!isDir(dir)) makeHiveFolder(key);
   if (!isDir(dir)) return ERROR_KEY_DELETED;
   std::vector<Value> values;
   if (!readValues(dir, &values)) return ERROR_CANTREAD;

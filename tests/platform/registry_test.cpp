@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,100 @@ TEST_F(Registry, EnumerationOrderAndLimits) {
   EXPECT_EQ(RegDeleteKeyW(k, u"beta"), ERROR_FILE_NOT_FOUND);
   RegCloseKey(beta);
   RegCloseKey(k);
+}
+
+// Every file and folder under a host folder, with the folders' modification
+// times, so that any change a call makes to the tree shows.
+std::vector<std::string> TreeOf(const std::string& dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) {
+    std::string line = e.path().string();
+    if (e.is_directory())
+      line += " " + std::to_string(
+                        std::filesystem::last_write_time(e.path(), ec).time_since_epoch().count());
+    out.push_back(line);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(Registry, LookUpsCreateNothingAndAnswerAsBefore) {
+  const std::string registry = root_ + "/registry";
+  struct Read {
+    const char* what;
+    HKEY root;
+    const WCHAR* path;  // opened first, nullptr for the root itself
+    const WCHAR* value;
+    LSTATUS open, query;
+  };
+  const Read reads[] = {
+      {"a missing key", HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tolvane", nullptr, ERROR_FILE_NOT_FOUND, 0},
+      {"a missing key of another root", HKEY_CURRENT_USER, u"Printers\\Settings", nullptr,
+       ERROR_FILE_NOT_FOUND, 0},
+      {"a value of a root", HKEY_LOCAL_MACHINE, nullptr, u"Missing", ERROR_SUCCESS,
+       ERROR_FILE_NOT_FOUND},
+      {"a value of another root", HKEY_USERS, nullptr, u"Missing", ERROR_SUCCESS,
+       ERROR_FILE_NOT_FOUND},
+  };
+  auto readAll = [&](const char* when) {
+    for (const Read& r : reads) {
+      SCOPED_TRACE(std::string(r.what) + ", " + when);
+      HKEY k = r.root;
+      if (r.path) {
+        HKEY opened = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(r.root, r.path, 0, KEY_READ, &opened), r.open);
+        if (opened) RegCloseKey(opened);
+        continue;
+      }
+      DWORD type = 0, cb = 0, subKeys = 7, values = 7;
+      EXPECT_EQ(RegQueryValueExW(k, r.value, nullptr, &type, nullptr, &cb), r.query);
+      WCHAR name[16];
+      DWORD cch = 16;
+      EXPECT_EQ(RegEnumKeyExW(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr),
+                ERROR_NO_MORE_ITEMS);
+      cch = 16;
+      EXPECT_EQ(RegEnumValueW(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr),
+                ERROR_NO_MORE_ITEMS);
+      EXPECT_EQ(RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
+                                 nullptr, nullptr, nullptr, nullptr),
+                ERROR_SUCCESS);
+      EXPECT_EQ(subKeys, 0u);
+      EXPECT_EQ(values, 0u);
+      EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+    }
+  };
+  readAll("with no registry on disk");
+  EXPECT_FALSE(std::filesystem::exists(registry));
+
+  // Once keys exist, reading them and missing keys beside them changes nothing.
+  HKEY k = create(u"SOFTWARE\\Tolvane\\VPVLLG");
+  ASSERT_EQ(setDword(k, u"LanguageID", 1041), ERROR_SUCCESS);
+  RegCloseKey(k);
+  const std::vector<std::string> before = TreeOf(registry);
+  HKEY r = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\tolvane\\vpvllg", 0, KEY_READ, &r),
+            ERROR_SUCCESS);
+  DWORD v = 0, cb = 4;
+  EXPECT_EQ(RegQueryValueExW(r, u"LanguageID", nullptr, nullptr, (LPBYTE)&v, &cb), ERROR_SUCCESS);
+  EXPECT_EQ(v, 1041u);
+  RegCloseKey(r);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tolvane\\Other", 0, KEY_READ, &r),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(TreeOf(registry), before);
+
+  // Writes still make the folders they need, on a root as on a key.
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_USERS}) {
+    ASSERT_EQ(setDword(root, u"OnTheRoot", 5), ERROR_SUCCESS);
+    v = 0, cb = 4;
+    EXPECT_EQ(RegQueryValueExW(root, u"OnTheRoot", nullptr, nullptr, (LPBYTE)&v, &cb),
+              ERROR_SUCCESS);
+    EXPECT_EQ(v, 5u);
+  }
+  HKEY opened = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"", 0, KEY_ALL_ACCESS, &opened), ERROR_SUCCESS);
+  EXPECT_EQ(setDword(opened, u"OnTheOpenedRoot", 6), ERROR_SUCCESS);
+  RegCloseKey(opened);
 }
 
 TEST_F(Registry, TwoWriterProcessesLoseNothing) {
