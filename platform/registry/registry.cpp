@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
 
+#include "platform/files/change_stamp.h"
 #include "platform/files/files.h"
 #include "platform/files/host_read.h"
 #include "platform/files/temp_files.h"
@@ -135,13 +137,60 @@ bool writeAtomic(const std::string& path, const std::string& text) {
   return files::WriteHostFileAtomic(path, text) == 0;
 }
 
+// What was last read of a key folder (its subkeys) or of its value file,
+// kept with the change stamp it was read under: a look-up whose stat gives
+// the same settled stamp takes the copy instead of reading the folder or the
+// file again. Key folders keep their name file from their making to their
+// removal, so a folder's listing changes only with the folder's own stamp.
+template <typename T>
+struct Kept {
+  files::ChangeStamp stamp;
+  T content;
+};
+template <typename T>
+class KeptReads {
+ public:
+  bool find(const std::string& path, const struct stat& st, T* out) {
+    std::lock_guard g(lock_);
+    auto it = kept_.find(path);
+    if (it == kept_.end() || !(it->second.stamp == files::ChangeStampOf(st))) return false;
+    *out = it->second.content;
+    return true;
+  }
+  void keep(const std::string& path, const files::ChangeStamp& stamp, const T& content) {
+    if (!files::SettledStamp(stamp)) return;
+    std::lock_guard g(lock_);
+    if (kept_.size() >= kMostKept) kept_.clear();
+    kept_[path] = Kept<T>{stamp, content};
+  }
+
+ private:
+  static constexpr size_t kMostKept = 1024;
+  std::mutex lock_;
+  std::map<std::string, Kept<T>> kept_;
+};
+
+using Subkeys = std::vector<std::pair<std::u16string, std::string>>;
+KeptReads<Subkeys>& keptSubkeys() {
+  static auto* k = new KeptReads<Subkeys>;
+  return *k;
+}
+KeptReads<std::vector<Value>>& keptValues() {
+  static auto* k = new KeptReads<std::vector<Value>>;
+  return *k;
+}
+
 // The values of a key into *out; false when its value file is there but
 // cannot be read (a folder in its place, a failing read), which no caller
 // may take for a key without values.
 bool readValues(const std::string& dir, std::vector<Value>* out) {
   out->clear();
+  const std::string path = dir + "/.values";
+  struct stat st;
+  const bool stamped = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (stamped && keptValues().find(path, st, out)) return true;
   std::string text;
-  const files::HostRead r = files::ReadHostFile(dir + "/.values", &text, kLargestRecord);
+  const files::HostRead r = files::ReadHostFile(path, &text, kLargestRecord);
   if (r.error == ENOENT) return true;
   if (!r.ok()) return false;
   std::istringstream in(text);
@@ -157,6 +206,8 @@ bool readValues(const std::string& dir, std::vector<Value>* out) {
     v.name = wstr::FromUtf8(std::string(n.begin(), n.end()));
     out->push_back(std::move(v));
   }
+  // The stamp from before the read: a change during it moves the stamp on.
+  if (stamped) keptValues().keep(path, files::ChangeStampOf(st), *out);
   return true;
 }
 
@@ -179,10 +230,15 @@ std::u16string keyName(const std::string& dir) {
 }
 
 // Subkeys in name order.
-std::vector<std::pair<std::u16string, std::string>> subkeys(const std::string& dir) {
-  std::vector<std::pair<std::u16string, std::string>> out;
+Subkeys subkeys(const std::string& dir) {
+  Subkeys out;
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return out;
+  if (keptSubkeys().find(dir, st, &out)) return out;
   DIR* d = ::opendir(dir.c_str());
   if (!d) return out;
+  // The stamp of the folder as opened, from before its entries are read.
+  const bool stamped = ::fstat(::dirfd(d), &st) == 0;
   while (dirent* e = ::readdir(d)) {
     if (e->d_name[0] == '.') continue;
     std::string child = dir + "/" + e->d_name;
@@ -193,6 +249,7 @@ std::vector<std::pair<std::u16string, std::string>> subkeys(const std::string& d
   ::closedir(d);
   std::sort(out.begin(), out.end(),
             [](const auto& a, const auto& b) { return wstr::CompareI(a.first, b.first) < 0; });
+  if (stamped) keptSubkeys().keep(dir, files::ChangeStampOf(st), out);
   return out;
 }
 

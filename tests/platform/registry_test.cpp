@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "child_processes.h"
 #include "machine_root.h"
 #include "platform/win/wstr.h"
 
@@ -233,6 +235,89 @@ TEST_F(Registry, LookUpsCreateNothingAndAnswerAsBefore) {
   ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"", 0, KEY_ALL_ACCESS, &opened), ERROR_SUCCESS);
   EXPECT_EQ(setDword(opened, u"OnTheOpenedRoot", 6), ERROR_SUCCESS);
   RegCloseKey(opened);
+}
+
+// What one process keeps of the registry's folders and value files gives
+// way to what another process writes: each change is made in a child after
+// the parent has read the keys, once they have stood long enough for a kept
+// copy to be trusted.
+TEST_F(Registry, ChangesByAnotherProcessAreSeen) {
+  RegCloseKey(create(u"SOFTWARE\\Turns\\Kept"));
+  RegCloseKey(create(u"SOFTWARE\\Turns\\Gone"));
+  HKEY kept = create(u"SOFTWARE\\Turns\\Kept");
+  ASSERT_EQ(setDword(kept, u"Value", 1), ERROR_SUCCESS);
+  auto value = [&] {
+    DWORD v = 0, cb = 4;
+    return RegQueryValueExW(kept, u"Value", nullptr, nullptr, (LPBYTE)&v, &cb) == ERROR_SUCCESS ? v
+                                                                                                : 0;
+  };
+  auto subkeys = [&] {
+    HKEY turns = nullptr;
+    std::vector<std::u16string> names;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Turns", 0, KEY_READ, &turns)) return names;
+    WCHAR name[32];
+    for (DWORD i = 0;; ++i) {
+      DWORD cch = 32;
+      if (RegEnumKeyExW(turns, i, name, &cch, nullptr, nullptr, nullptr, nullptr)) break;
+      names.emplace_back(name);
+    }
+    RegCloseKey(turns);
+    return names;
+  };
+  auto opens = [](const WCHAR* path) {
+    HKEY k = nullptr;
+    const LSTATUS s = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &k);
+    if (k) RegCloseKey(k);
+    return s == ERROR_SUCCESS;
+  };
+  using Names = std::vector<std::u16string>;
+  struct Change {
+    const char* what;
+    std::function<bool()> make;  // in the child
+    DWORD value;                 // then seen by the parent
+    Names names;
+  };
+  const Change changes[] = {
+      {"a value set",
+       [&] { return setDword(kept, u"Value", 2) == ERROR_SUCCESS; },
+       2,
+       {u"Gone", u"Kept"}},
+      {"a value deleted",
+       [&] { return RegDeleteValueW(kept, u"Value") == ERROR_SUCCESS; },
+       0,
+       {u"Gone", u"Kept"}},
+      {"a key added",
+       [&] {
+         HKEY k = nullptr;
+         const bool ok = RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Turns\\New", 0, nullptr, 0,
+                                         KEY_ALL_ACCESS, nullptr, &k, nullptr) == ERROR_SUCCESS;
+         RegCloseKey(k);
+         return ok;
+       },
+       0,
+       {u"Gone", u"Kept", u"New"}},
+      {"a key deleted",
+       [&] { return RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Turns\\Gone") == 0; },
+       0,
+       {u"Kept", u"New"}},
+      {"a value set again",
+       [&] { return setDword(kept, u"Value", 3) == ERROR_SUCCESS; },
+       3,
+       {u"Kept", u"New"}},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    usleep(120 * 1000);  // long enough for what the parent reads now to be kept
+    value(), subkeys(), opens(u"SOFTWARE\\Turns\\Gone"), opens(u"SOFTWARE\\Turns\\New");
+    ASSERT_EQ(RunInProcesses(1, [&](int) { return c.make(); }), 0);
+    EXPECT_EQ(value(), c.value);
+    EXPECT_EQ(subkeys(), c.names);
+    for (const char16_t* name : {u"Gone", u"New"}) {
+      const bool listed = std::find(c.names.begin(), c.names.end(), name) != c.names.end();
+      EXPECT_EQ(opens((u"SOFTWARE\\Turns\\" + std::u16string(name)).c_str()), listed);
+    }
+  }
+  RegCloseKey(kept);
 }
 
 TEST_F(Registry, TwoWriterProcessesLoseNothing) {
