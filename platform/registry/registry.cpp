@@ -171,8 +171,14 @@ class KeptReads {
 };
 
 using Subkeys = std::vector<std::pair<std::u16string, std::string>>;
-KeptReads<Subkeys>& keptSubkeys() {
-  static auto* k = new KeptReads<Subkeys>;
+// A folder's subkeys with the stamps of their name files: the registry
+// writes a name file once, but another hand may rewrite one in place.
+struct Listing {
+  Subkeys keys;
+  std::vector<files::ChangeStamp> names;
+};
+KeptReads<Listing>& keptSubkeys() {
+  static auto* k = new KeptReads<Listing>;
   return *k;
 }
 KeptReads<std::vector<Value>>& keptValues() {
@@ -229,28 +235,55 @@ std::u16string keyName(const std::string& dir) {
   return wstr::FromUtf8(n);
 }
 
+// Whether the name files of a kept listing are as they were read.
+bool sameNames(const Listing& l) {
+  for (size_t i = 0; i < l.keys.size(); ++i) {
+    struct stat st;
+    if (::stat((l.keys[i].second + "/.name").c_str(), &st) != 0 ||
+        !(files::ChangeStampOf(st) == l.names[i]))
+      return false;
+  }
+  return true;
+}
+
 // Subkeys in name order.
 Subkeys subkeys(const std::string& dir) {
-  Subkeys out;
+  Listing l;
   struct stat st;
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return out;
-  if (keptSubkeys().find(dir, st, &out)) return out;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  if (keptSubkeys().find(dir, st, &l) && sameNames(l)) return l.keys;
+  l = {};
   DIR* d = ::opendir(dir.c_str());
-  if (!d) return out;
-  // The stamp of the folder as opened, from before its entries are read.
-  const bool stamped = ::fstat(::dirfd(d), &st) == 0;
+  if (!d) return {};
+  // The stamps of the folder and of each name file from before they are
+  // read: a change meanwhile moves them on.
+  bool keep = ::fstat(::dirfd(d), &st) == 0;
+  std::vector<std::pair<std::pair<std::u16string, std::string>, files::ChangeStamp>> found;
   while (dirent* e = ::readdir(d)) {
     if (e->d_name[0] == '.') continue;
     std::string child = dir + "/" + e->d_name;
     if (!isDir(child)) continue;
+    struct stat nameSt;
+    const bool named = ::stat((child + "/.name").c_str(), &nameSt) == 0;
     std::u16string name = keyName(child);
-    if (!name.empty()) out.emplace_back(name, child);
+    if (!named || name.empty()) {
+      keep = false;  // a damaged key: its name may come later
+      continue;
+    }
+    const files::ChangeStamp stamp = files::ChangeStampOf(nameSt);
+    keep = keep && files::SettledStamp(stamp);
+    found.push_back({{std::move(name), std::move(child)}, stamp});
   }
   ::closedir(d);
-  std::sort(out.begin(), out.end(),
-            [](const auto& a, const auto& b) { return wstr::CompareI(a.first, b.first) < 0; });
-  if (stamped) keptSubkeys().keep(dir, files::ChangeStampOf(st), out);
-  return out;
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return wstr::CompareI(a.first.first, b.first.first) < 0;
+  });
+  for (auto& [key, stamp] : found) {
+    l.keys.push_back(std::move(key));
+    l.names.push_back(stamp);
+  }
+  if (keep) keptSubkeys().keep(dir, files::ChangeStampOf(st), l);
+  return l.keys;
 }
 
 std::string childFolder(const std::string& dir, const std::u16string& name) {

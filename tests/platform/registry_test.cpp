@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -300,10 +301,21 @@ TEST_F(Registry, ChangesByAnotherProcessAreSeen) {
        [&] { return RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Turns\\Gone") == 0; },
        0,
        {u"Kept", u"New"}},
+      {"a name file rewritten in place by another hand",
+       [&] {
+         for (const auto& e : std::filesystem::recursive_directory_iterator(root_ + "/registry"))
+           if (e.path().filename() == ".name" && slurp(e.path().string()) == "New") {
+             std::ofstream(e.path(), std::ios::trunc) << "Newer";
+             return true;
+           }
+         return false;
+       },
+       0,
+       {u"Kept", u"Newer"}},
       {"a value set again",
        [&] { return setDword(kept, u"Value", 3) == ERROR_SUCCESS; },
        3,
-       {u"Kept", u"New"}},
+       {u"Kept", u"Newer"}},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
