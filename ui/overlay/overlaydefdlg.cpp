@@ -13,6 +13,7 @@
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/overlay/overlaydefs.h"
 #include "ui/overlay/overlayrows.h"
 #include "ui/overlay/pagerange.h"
@@ -157,7 +158,7 @@ bool Store(HWND dlg, SheetContext* c, bool modify) {
     if (!d.key || !UpdateOverlay(c->overlays, d)) return false;
   } else {
     if (c->overlays->count >= DWORD(VL_OVERLAY_MAX)) {
-      Warn(dlg, c, 3801, 8714, 0);
+      Warn(dlg, c, IDS_WARNING_CAPTION, 8714, 0);
       return false;
     }
     d.key = AddOverlay(c, d);
@@ -175,8 +176,9 @@ void Delete(HWND dlg, SheetContext* c) {
   if (!key || !(OverlayWorkOf(c)->editState & kRowSelected)) return;
   DWORD* slots = c->ex->overlayBits;
   if (IsOverlayChosen(slots, key)) {
-    if (MessageBoxW(dlg, LoadLangText(c->strings, 8715).c_str(),
-                    LoadLangText(c->strings, 3801).c_str(), MB_ICONWARNING | MB_YESNO) != IDYES)
+    if (MessageBoxW(dlg, LoadLangText(c->strings, IDS_OVERLAY_IN_USE).c_str(),
+                    LoadLangText(c->strings, IDS_WARNING_CAPTION).c_str(),
+                    MB_ICONWARNING | MB_YESNO) != IDYES)
       return;
     RemoveChosenOverlay(slots, key);
   }
@@ -205,9 +207,9 @@ void OnRowChosen(HWND dlg, SheetContext* c) {
 
 void OnOk(HWND dlg, SheetContext* c) {
   if (IsWindowEnabled(GetDlgItem(dlg, kModify))) {
-    const int answer =
-        MessageBoxW(dlg, LoadLangText(c->strings, 4313).c_str(),
-                    LoadLangText(c->strings, 3801).c_str(), MB_ICONWARNING | MB_YESNO);
+    const int answer = MessageBoxW(dlg, LoadLangText(c->strings, IDS_OVERLAY_CHANGED).c_str(),
+                                   LoadLangText(c->strings, IDS_WARNING_CAPTION).c_str(),
+                                   MB_ICONWARNING | MB_YESNO);
     if (answer == IDYES && !Store(dlg, c, true)) return;
   }
   SaveOverlayDefinitions(c);
@@ -216,7 +218,7 @@ void OnOk(HWND dlg, SheetContext* c) {
 
 void Init(HWND dlg, SheetContext* c) {
   SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(c));
-  SetWindowTextW(dlg, LoadLangText(c->strings, 8609).c_str());
+  SetWindowTextW(dlg, LoadLangText(c->strings, IDS_OVERLAY_DEFINITIONS_CAPTION).c_str());
   if (c->dialogFont) SetDialogFont(dlg, c->dialogFont);
   OverlayWork* w = OverlayWorkOf(c);
   w->editState = 0;
@@ -284,7 +286,7 @@ void OnCommand(HWND dlg, SheetContext* c, WORD id, WORD code) {
     case kDelete:
       if (code == BN_CLICKED) Delete(dlg, c);
       return;
-    case 50:
+    case IDC_HELP:
       WinHelpW(dlg, vl::ui::HelpFilePath().c_str(), HELP_CONTEXT, 5225);
       return;
     case IDOK:

@@ -10,6 +10,7 @@
 #include "platform/user/shell/shell.h"
 #include "platform/win/handle.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pages/imageparts.h"
 #include "ui/printer/datitems.h"
 
@@ -58,7 +59,7 @@ void Warn(HWND page, const SheetContext* c, UINT id) {
   WCHAR text[512] = {};
   WCHAR caption[128] = {};
   LoadLangString(c->strings, id, text, 512);
-  LoadLangString(c->strings, 3801, caption, 128);
+  LoadLangString(c->strings, IDS_WARNING_CAPTION, caption, 128);
   MessageBoxW(page, text, caption, MB_ICONWARNING);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/user/wm/message.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/paperdlg/dialogtext.h"
@@ -183,7 +184,7 @@ void Init(HWND dlg, SheetContext* ctx) {
   SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(ctx));
   UserPaperState* s = StateOf(ctx);
   *s = UserPaperState{};
-  const std::u16string caption = LoadLangText(ctx->strings, 2204);
+  const std::u16string caption = LoadLangText(ctx->strings, IDS_USER_PAPERS_CAPTION);
   if (!caption.empty()) SetWindowTextW(dlg, caption.c_str());
   if (ctx->dialogFont) SetDialogFont(dlg, ctx->dialogFont);
   SetControlTexts(dlg, kTexts, ctx->strings);
@@ -378,9 +379,9 @@ void Delete(HWND dlg, SheetContext* ctx) {
   UserPaperState* s = StateOf(ctx);
   const LRESULT line = SendDlgItemMessageW(dlg, kList, LB_GETCURSEL, 0, 0);
   if (line < 0) return;
-  const std::u16string question = LoadLangText(ctx->strings, 3800);
+  const std::u16string question = LoadLangText(ctx->strings, IDS_DELETE_PAPER);
   if (!question.empty()) {
-    const std::u16string title = LoadLangText(ctx->strings, 3801);
+    const std::u16string title = LoadLangText(ctx->strings, IDS_WARNING_CAPTION);
     if (MessageBoxW(dlg, question.c_str(), title.empty() ? nullptr : title.c_str(),
                     MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;

@@ -9,6 +9,7 @@
 #include "platform/user/wm/message.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcapture.h"
@@ -141,7 +142,7 @@ void SavePresetAs(HWND page, const PresetContext& ctx) {
 void DeletePreset(HWND page, const PresetContext& ctx) {
   VLDEVMODEEX& x = ctx.dm->ex;
   const std::u16string ask = Text(ctx.strings, 4119);
-  if (!ask.empty() && MessageBoxW(page, ask.c_str(), Text(ctx.strings, 3801).c_str(),
+  if (!ask.empty() && MessageBoxW(page, ask.c_str(), Text(ctx.strings, IDS_WARNING_CAPTION).c_str(),
                                   MB_ICONWARNING | MB_YESNO) == IDNO)
     return;
   const int sel = int(SendDlgItemMessageW(page, VL_PRESET_COMBO, CB_GETCURSEL, 0, 0));

@@ -5,6 +5,7 @@
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void Init(HWND dlg, PresetNameParams* p) {
     for (int id : {kLabel, kName, kWithPaper, IDOK, IDCANCEL})
       if (HWND c = GetDlgItem(dlg, id)) SendMessageW(c, WM_SETFONT, WPARAM(p->font), 0);
   }
-  SetWindowTextW(dlg, LoadLangText(p->strings, 10304).c_str());
+  SetWindowTextW(dlg, LoadLangText(p->strings, IDS_SAVE_SETTINGS_CAPTION).c_str());
   const struct {
     int control;
     UINT string;
