@@ -278,3 +278,77 @@ inline constexpr unsigned IDS_OVERLAY_NUMBER = 11501;
 inline constexpr unsigned IDS_KEY_COMMAND = 11502;
 // "No frame"
 inline constexpr unsigned IDS_FRAME_NONE = 1100;
+// "The length must not be shorter than the width."
+inline constexpr unsigned IDS_PAPER_LENGTH_SHORT = 1904;
+// "The width lies outside the limits shown."
+inline constexpr unsigned IDS_PAPER_WIDTH_RANGE = 1905;
+// "The length lies outside the limits shown."
+inline constexpr unsigned IDS_PAPER_LENGTH_RANGE = 1906;
+// "A paper name must not contain a comma."
+inline constexpr unsigned IDS_PAPER_NAME_COMMA = 1907;
+// "A paper of this name exists already. Choose another name."
+inline constexpr unsigned IDS_PAPER_NAME_EXISTS = 1908;
+// "No more papers can be added: the list holds 32 papers."
+inline constexpr unsigned IDS_PAPER_LIST_FULL = 1916;
+// "MediaTypeCustom"
+inline constexpr unsigned IDS_MEDIA_SECTION = 2058;
+// "ShowCustomMediaType"
+inline constexpr unsigned IDS_MEDIA_KEY_CUSTOM = 2060;
+// "ShowSpecial1"
+inline constexpr unsigned IDS_MEDIA_KEY_SPECIAL1 = 2061;
+// "ShowSpecial2"
+inline constexpr unsigned IDS_MEDIA_KEY_SPECIAL2 = 2062;
+// "VARN.INI"
+inline constexpr unsigned IDS_MEDIA_SETTINGS_FILE = 2102;
+// "Delete the selected settings?"
+inline constexpr unsigned IDS_PRESET_CONFIRM_DELETE = 4119;
+// "Printer defaults"
+inline constexpr unsigned IDS_PRESET_DEFAULTS = 9604;
+// "Current settings"
+inline constexpr unsigned IDS_PRESET_CURRENT = 9606;
+// "The name is too long. Use at most 31 characters."
+inline constexpr unsigned IDS_PRESET_NAME_LONG = 10300;
+// "No more settings can be saved. Delete saved settings first."
+inline constexpr unsigned IDS_PRESET_LIST_FULL = 10301;
+// "Settings of this name exist already. Choose another name."
+inline constexpr unsigned IDS_PRESET_NAME_EXISTS = 10302;
+// "Enter a name for the settings."
+inline constexpr unsigned IDS_PRESET_NAME_EMPTY = 10303;
+// "Overlay name"
+inline constexpr unsigned IDS_OVERLAY_NAME = 8700;
+// "Enter a name for the overlay."
+inline constexpr unsigned IDS_OVERLAY_NAME_EMPTY = 8701;
+// "The name may not contain '!'."
+inline constexpr unsigned IDS_OVERLAY_NAME_BANG = 8702;
+// "Form numbers"
+inline constexpr unsigned IDS_OVERLAY_FORMS = 8703;
+// "Enter one to three form numbers."
+inline constexpr unsigned IDS_OVERLAY_FORMS_EMPTY = 8704;
+// "Form numbers may hold only digits, blanks and commas."
+inline constexpr unsigned IDS_OVERLAY_FORMS_CHARACTERS = 8705;
+// "A form number may not be above 32767."
+inline constexpr unsigned IDS_OVERLAY_FORM_TOO_HIGH = 8706;
+// "At most three form numbers can be given."
+inline constexpr unsigned IDS_OVERLAY_FORMS_TOO_MANY = 8707;
+// "Enter at least one form number."
+inline constexpr unsigned IDS_OVERLAY_FORMS_NONE = 8708;
+// "Page range"
+inline constexpr unsigned IDS_OVERLAY_PAGES = 8709;
+// "The page range may hold only page numbers, ',' and '-'."
+inline constexpr unsigned IDS_OVERLAY_PAGES_CHARACTERS = 8710;
+// "A page number may not be above 999."
+inline constexpr unsigned IDS_OVERLAY_PAGE_TOO_HIGH = 8711;
+// "Enter the pages of the page range."
+inline constexpr unsigned IDS_OVERLAY_PAGES_EMPTY = 8712;
+// "At most four overlays can be chosen."
+inline constexpr unsigned IDS_OVERLAY_CHOSEN_FULL = 8713;
+// "At most 32 overlays can be defined."
+inline constexpr unsigned IDS_OVERLAY_LIST_FULL = 8714;
+// "Select one overlay for the test print."
+inline constexpr unsigned IDS_OVERLAY_TEST_NONE = 8716;
+// "The test page was sent to the printer."
+inline constexpr unsigned IDS_OVERLAY_TEST_SENT = 8903;
+// "Overlay test print"
+inline constexpr unsigned IDS_OVERLAY_TEST_CAPTION = 8904;
+// "The colour swatch utility is not installed."
+inline constexpr unsigned IDS_SWATCH_MISSING = 8910;

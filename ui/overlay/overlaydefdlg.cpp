@@ -108,26 +108,28 @@ bool Validate(HWND dlg, SheetContext* c, OverlayDefinition* out) {
   *out = OverlayDefinition{};
   WCHAR name[128] = {};
   GetDlgItemTextW(dlg, kName, name, 128);
-  if (!name[0]) return Warn(dlg, c, 8700, 8701, kName), false;
+  if (!name[0]) return Warn(dlg, c, IDS_OVERLAY_NAME, IDS_OVERLAY_NAME_EMPTY, kName), false;
   for (const WCHAR* p = name; *p; ++p)
-    if (*p == u'!') return Warn(dlg, c, 8700, 8702, kName), false;
+    if (*p == u'!') return Warn(dlg, c, IDS_OVERLAY_NAME, IDS_OVERLAY_NAME_BANG, kName), false;
   if (std::char_traits<char16_t>::length(name) >= size_t(VL_OVERLAY_NAME))
-    return Warn(dlg, c, 8700, 8701, kName), false;
+    return Warn(dlg, c, IDS_OVERLAY_NAME, IDS_OVERLAY_NAME_EMPTY, kName), false;
 
   WCHAR forms[128] = {};
   GetDlgItemTextW(dlg, kForms, forms, 128);
-  if (!forms[0]) return Warn(dlg, c, 8703, 8704, kForms), false;
+  if (!forms[0]) return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORMS_EMPTY, kForms), false;
   int numbers[kMaxForms] = {};
   int count = 0;
   for (const WCHAR* cursor = forms;;) {
     const int n = ParseFormNumber(&cursor);
     if (n == -1) break;
-    if (n == -2) return Warn(dlg, c, 8703, 8705, kForms), false;
-    if (n == -3) return Warn(dlg, c, 8703, 8706, kForms), false;
-    if (count == kMaxForms) return Warn(dlg, c, 8703, 8707, kForms), false;
+    if (n == -2)
+      return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORMS_CHARACTERS, kForms), false;
+    if (n == -3) return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORM_TOO_HIGH, kForms), false;
+    if (count == kMaxForms)
+      return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORMS_TOO_MANY, kForms), false;
     numbers[count++] = n;
   }
-  if (count == 0) return Warn(dlg, c, 8703, 8708, kForms), false;
+  if (count == 0) return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORMS_NONE, kForms), false;
   FormatFormNumbers(out->forms, VL_OVERLAY_FORMS, numbers, count);
   SetDlgItemTextW(dlg, kForms, out->forms);
 
@@ -135,15 +137,15 @@ bool Validate(HWND dlg, SheetContext* c, OverlayDefinition* out) {
   GetDlgItemTextW(dlg, kPages, pages, VL_OVERLAY_PAGES);
   if (pages[0]) {
     const int r = NormalizePageRange(pages, VL_OVERLAY_PAGES);
-    if (r == -2) return Warn(dlg, c, 8709, 8711, kPages), false;
-    if (r != 0) return Warn(dlg, c, 8709, 8710, kPages), false;
+    if (r == -2) return Warn(dlg, c, IDS_OVERLAY_PAGES, IDS_OVERLAY_PAGE_TOO_HIGH, kPages), false;
+    if (r != 0) return Warn(dlg, c, IDS_OVERLAY_PAGES, IDS_OVERLAY_PAGES_CHARACTERS, kPages), false;
     OverlayWorkOf(c)->filling = TRUE;
     SetDlgItemTextW(dlg, kPages, pages);
     OverlayWorkOf(c)->filling = FALSE;
   }
   out->pageCode = DWORD(SelectedCode(dlg));
   if (out->pageCode == VL_OVERLAY_RANGE && !pages[0])
-    return Warn(dlg, c, 8709, 8712, kPages), false;
+    return Warn(dlg, c, IDS_OVERLAY_PAGES, IDS_OVERLAY_PAGES_EMPTY, kPages), false;
   std::copy_n(name, VL_OVERLAY_NAME, out->name);
   if (out->pageCode == VL_OVERLAY_RANGE) std::copy_n(pages, VL_OVERLAY_PAGES, out->pages);
   return true;
@@ -158,7 +160,7 @@ bool Store(HWND dlg, SheetContext* c, bool modify) {
     if (!d.key || !UpdateOverlay(c->overlays, d)) return false;
   } else {
     if (c->overlays->count >= DWORD(VL_OVERLAY_MAX)) {
-      Warn(dlg, c, IDS_WARNING_CAPTION, 8714, 0);
+      Warn(dlg, c, IDS_WARNING_CAPTION, IDS_OVERLAY_LIST_FULL, 0);
       return false;
     }
     d.key = AddOverlay(c, d);

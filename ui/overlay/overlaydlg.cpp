@@ -87,7 +87,7 @@ void AddChosen(HWND dlg, SheetContext* c) {
   DWORD* slots = c->ex->overlayBits;
   const std::vector<DWORD> keys = SelectedOverlayKeys(GetDlgItem(dlg, kDefined));
   if (ChosenOverlayCount(slots) + int(keys.size()) > VL_OVERLAY_SLOTS) {
-    Message(dlg, c, 8713, IDS_WARNING_CAPTION, MB_ICONWARNING);
+    Message(dlg, c, IDS_OVERLAY_CHOSEN_FULL, IDS_WARNING_CAPTION, MB_ICONWARNING);
     return;
   }
   for (DWORD key : keys) {
@@ -133,10 +133,11 @@ void EditRow(HWND dlg, SheetContext* c, int row) {
 void TestPrint(HWND dlg, SheetContext* c) {
   const std::vector<DWORD> keys = SelectedOverlayKeys(GetDlgItem(dlg, kDefined));
   if (keys.size() != 1) {
-    Message(dlg, c, 8716, IDS_WARNING_CAPTION, MB_ICONWARNING);
+    Message(dlg, c, IDS_OVERLAY_TEST_NONE, IDS_WARNING_CAPTION, MB_ICONWARNING);
     return;
   }
-  if (OverlayTestPrint(c, keys[0])) Message(dlg, c, 8903, 8904, MB_ICONINFORMATION);
+  if (OverlayTestPrint(c, keys[0]))
+    Message(dlg, c, IDS_OVERLAY_TEST_SENT, IDS_OVERLAY_TEST_CAPTION, MB_ICONINFORMATION);
 }
 
 void Defaults(HWND dlg, SheetContext* c, bool all) {

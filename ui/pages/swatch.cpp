@@ -68,7 +68,7 @@ void Warn(HWND page, const SheetContext* c, UINT id) {
 void StartSwatchUtility(HWND page, SheetContext* c) {
   const std::u16string model = ModelName(c);
   std::u16string path = InstallFolder(SwatchKey(c, model));
-  if (path.empty()) return Warn(page, c, 8910);
+  if (path.empty()) return Warn(page, c, IDS_SWATCH_MISSING);
   if (path.back() != u'\\') path += u'\\';
   // A bare file name only, so the configuration cannot name another program's path.
   path += DatFileItem(kDatSwatchFile, model, kDefaultFile, MAX_PATH);
@@ -77,7 +77,7 @@ void StartSwatchUtility(HWND page, SheetContext* c) {
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
                       &pi))
-    return Warn(page, c, 8910);
+    return Warn(page, c, IDS_SWATCH_MISSING);
   if (pi.hThread) CloseHandle(pi.hThread);
   if (pi.hProcess) CloseHandle(pi.hProcess);
 }

@@ -280,12 +280,12 @@ bool Validate(HWND dlg, SheetContext* ctx, bool adding, SHORT self, UDPINFO* out
   if (marks & kMarkName) {
     if (ModelPaperNamed(ctx->printerInfo, name) || EditPaperNameUsed(name, adding ? 0 : self) ||
         StoredPaperNamed(ctx->printerInfo, name, adding ? 0 : self)) {
-      Warn(dlg, ctx, 1908, kName);
+      Warn(dlg, ctx, IDS_PAPER_NAME_EXISTS, kName);
       return false;
     }
     for (const WCHAR* p = name; *p; ++p) {
       if (*p == u',') {
-        Warn(dlg, ctx, 1907, kName);
+        Warn(dlg, ctx, IDS_PAPER_NAME_COMMA, kName);
         return false;
       }
     }
@@ -297,15 +297,15 @@ bool Validate(HWND dlg, SheetContext* ctx, bool adding, SHORT self, UDPINFO* out
   const int width = TypedSize(dlg, s, kWidth, inch, l);
   const int length = TypedSize(dlg, s, kLength, inch, l);
   if (width < l.minWidth || width > l.maxWidth) {
-    Warn(dlg, ctx, 1905, kWidth);
+    Warn(dlg, ctx, IDS_PAPER_WIDTH_RANGE, kWidth);
     return false;
   }
   if (length < l.minLength || length > l.maxLength) {
-    Warn(dlg, ctx, 1906, kLength);
+    Warn(dlg, ctx, IDS_PAPER_LENGTH_RANGE, kLength);
     return false;
   }
   if (length < width && !l.wideAllowed) {
-    Warn(dlg, ctx, 1904, kWidth);
+    Warn(dlg, ctx, IDS_PAPER_LENGTH_SHORT, kWidth);
     return false;
   }
   r.width = WORD(width);
@@ -332,7 +332,7 @@ void Stored(HWND dlg, SheetContext* ctx, int line, const UDPINFO& r) {
 
 void Add(HWND dlg, SheetContext* ctx) {
   UserPaperState* s = StateOf(ctx);
-  if (s->listed >= kMaxPapers) return Warn(dlg, ctx, 1916, 0);
+  if (s->listed >= kMaxPapers) return Warn(dlg, ctx, IDS_PAPER_LIST_FULL, 0);
   UDPINFO r{};
   if (!Validate(dlg, ctx, true, 0, &r)) {
     const LRESULT line = SendDlgItemMessageW(dlg, kList, LB_GETCURSEL, 0, 0);

@@ -41,9 +41,9 @@ void Init(HWND dlg, PresetNameParams* p) {
 
 void Accept(HWND dlg, PresetNameParams* p) {
   const std::u16string name = p->text;
-  if (p->list && PresetNameExists(*p->list, name)) return Warn(dlg, *p, 10302);
-  if (name.size() > size_t(VL_PRESET_NAME_CHARS)) return Warn(dlg, *p, 10300);
-  if (name.empty()) return Warn(dlg, *p, 10303);
+  if (p->list && PresetNameExists(*p->list, name)) return Warn(dlg, *p, IDS_PRESET_NAME_EXISTS);
+  if (name.size() > size_t(VL_PRESET_NAME_CHARS)) return Warn(dlg, *p, IDS_PRESET_NAME_LONG);
+  if (name.empty()) return Warn(dlg, *p, IDS_PRESET_NAME_EMPTY);
   WCHAR* out = p->dm->ex.presetName;
   size_t i = 0;
   for (; i < name.size(); ++i) out[i] = name[i];
