@@ -1,6 +1,8 @@
 // The Image page: colour or monochrome output and the colour mode,
 // halftone, colour matching, brightness and contrast, dithering, black
 // finish and overprint of the working DEVMODE.
+#include <string>
+
 #include "model/ccmtables.h"
 #include "model/devmode_defaults.h"
 #include "model/modeltable.h"
@@ -10,6 +12,7 @@
 #include "platform/user/propsheet/propsheet.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"
+#include "platform/win/wstr.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/pages/imageparts.h"
 #include "ui/pages/pageprocs.h"
@@ -339,9 +342,8 @@ BOOL OnNotify(HWND page, SheetContext* c, const NMHDR* n) {
       // The user committed: the CCM info file's update flag is cleared now,
       // not each time the page is shown.
       if (ModelHasUserColorSettings()) {
-        WCHAR model[33] = {};
-        for (int i = 0; i < 32; ++i) model[i] = c->ex->modelName[i];
-        ResetCCMInfoUpdate(c->printer, model);
+        const std::u16string model(wstr::Field(c->ex->modelName));
+        ResetCCMInfoUpdate(c->printer, model.c_str());
       }
       CommitSheet(c, TRUE);
       SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);

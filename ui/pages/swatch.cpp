@@ -9,6 +9,7 @@
 #include "platform/registry/registry.h"
 #include "platform/user/shell/shell.h"
 #include "platform/win/handle.h"
+#include "platform/win/wstr.h"
 #include "ui/lang/lang.h"
 #include "ui/pages/imageparts.h"
 #include "ui/printer/datitems.h"
@@ -22,8 +23,7 @@ constexpr const char16_t* kDefaultKey = u"SOFTWARE\\VYR\\Colour Swatch";
 constexpr const char16_t* kDefaultFile = u"VYRSWTCH.EXE";
 
 std::u16string ModelName(const SheetContext* c) {
-  const WCHAR* m = c->ex->modelName;
-  return std::u16string(m, std::find(m, m + 32, u'\0'));
+  return std::u16string(wstr::Field(c->ex->modelName));
 }
 
 // The key named by the model's capability section, else by the
