@@ -18,13 +18,6 @@
 
 namespace {
 
-std::u16string Text(HMODULE strings, UINT id, int chars = 512) {
-  std::u16string buf(size_t(chars), u'\0');
-  int n = strings ? LoadLangString(strings, id, buf.data(), chars) : 0;
-  buf.resize(n > 0 ? size_t(n) : 0);
-  return buf;
-}
-
 void SetName(VLDEVMODE* dm, const std::u16string& name) {
   size_t i = 0;
   for (; i < name.size() && i < size_t(VL_PRESET_NAME_CHARS); ++i) dm->ex.presetName[i] = name[i];
@@ -55,8 +48,8 @@ bool ModelSlot(const PresetContext& ctx, PresetSlot* out) {
 void FillPresetCombo(HWND page, const PresetContext& ctx) {
   VLDEVMODEEX& x = ctx.dm->ex;
   const PresetList list = PresetListFor(x.modelName);
-  const std::u16string defaults = Text(ctx.strings, 9604, 64);
-  const std::u16string current = Text(ctx.strings, 9606, 64);
+  const std::u16string defaults = LoadLangText(ctx.strings, 9604, 64);
+  const std::u16string current = LoadLangText(ctx.strings, 9606, 64);
   if (InitPresetList(list, defaults, current)) x.presetIndex = 0;
   HWND combo = GetDlgItem(page, VL_PRESET_COMBO);
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
@@ -111,7 +104,7 @@ int OnPresetSelected(HWND page, const PresetContext& ctx) {
 void SavePresetAs(HWND page, const PresetContext& ctx) {
   VLDEVMODEEX& x = ctx.dm->ex;
   if (x.presetCount > 15) {
-    MessageBoxW(page, Text(ctx.strings, 10301).c_str(), nullptr, MB_ICONWARNING);
+    MessageBoxW(page, LoadLangText(ctx.strings, 10301).c_str(), nullptr, MB_ICONWARNING);
     return;
   }
   const PresetList list = PresetListFor(x.modelName);
@@ -140,8 +133,8 @@ void SavePresetAs(HWND page, const PresetContext& ctx) {
 
 void DeletePreset(HWND page, const PresetContext& ctx) {
   VLDEVMODEEX& x = ctx.dm->ex;
-  const std::u16string ask = Text(ctx.strings, 4119);
-  if (!ask.empty() && MessageBoxW(page, ask.c_str(), Text(ctx.strings, 3801).c_str(),
+  const std::u16string ask = LoadLangText(ctx.strings, 4119);
+  if (!ask.empty() && MessageBoxW(page, ask.c_str(), LoadLangText(ctx.strings, 3801).c_str(),
                                   MB_ICONWARNING | MB_YESNO) == IDNO)
     return;
   const int sel = int(SendDlgItemMessageW(page, VL_PRESET_COMBO, CB_GETCURSEL, 0, 0));
