@@ -19,14 +19,6 @@ namespace {
 constexpr WORD kWebSupportTemplate = 800;
 constexpr WORD kWebSupportIcon = 1102;
 
-std::u16string ProfileString(const WCHAR* section, const WCHAR* key, const WCHAR* file,
-                             DWORD chars) {
-  std::u16string buf(chars, u'\0');
-  DWORD n = GetPrivateProfileStringW(section, key, u"", buf.data(), chars, file);
-  buf.resize(n);
-  return buf;
-}
-
 }  // namespace
 
 HPROPSHEETPAGE MakeSheetPage(SheetContext* c, WORD templateId, UINT titleId, DLGPROC proc,
@@ -60,10 +52,10 @@ bool AddSheetPage(SheetContext* c, HPROPSHEETPAGE page) {
 void AddWebSupportPage(SheetContext* c) {
   WCHAR cap[MAX_PATH + 1] = {};
   if (!GetCapFileName(c->printer, cap, MAX_PATH + 1, TRUE)) return;
-  const std::u16string section = ProfileString(u"Capability", c->ex->modelName, cap, 512);
+  const std::u16string section = profile::ReadString(u"Capability", c->ex->modelName, cap, 512);
   if (section.empty()) return;
-  const std::u16string url = ProfileString(section.c_str(), u"AskVyrURL", cap, 522);
-  const std::u16string res = ProfileString(section.c_str(), u"AskVyrRES", cap, 520);
+  const std::u16string url = profile::ReadString(section.c_str(), u"AskVyrURL", cap, 522);
+  const std::u16string res = profile::ReadString(section.c_str(), u"AskVyrRES", cap, 520);
   if (url.empty() || !files::IsBareFileName(res)) return;
   const std::u16string path = ModuleDirectory() + res;
   HMODULE dll = LoadResourceDll(path.c_str());
