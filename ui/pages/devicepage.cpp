@@ -413,16 +413,12 @@ void OnCommand(HWND page, SheetContext* c, WORD id, WORD code) {
       if (code == BN_CLICKED) RestoreDefaults(page, c, id == kAllDefaults);
       return;
     case VL_PRESET_COMBO:
-      if (code == CBN_SELCHANGE && OnPresetSelected(page, PresetContextOf(c))) {
+    case VL_PRESET_SAVE:
+    case VL_PRESET_DELETE:
+      if (PresetControlCommand(page, PresetContextOf(c), id, code)) {
         Refresh(page, c, false);
         MarkPageChanged(page);
       }
-      return;
-    case VL_PRESET_SAVE:
-      if (code == BN_CLICKED) SavePresetAs(page, PresetContextOf(c));
-      return;
-    case VL_PRESET_DELETE:
-      if (code == BN_CLICKED) DeletePreset(page, PresetContextOf(c));
       return;
     default:
       return;

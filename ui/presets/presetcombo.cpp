@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/modeltable.h"
+#include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/shell/shell.h"
@@ -148,4 +149,19 @@ void DeletePreset(HWND page, const PresetContext& ctx) {
   // The count the list now holds: a set that was not in it leaves it as it was.
   x.presetCount = SHORT(std::max(ReadPresetCount(list), 0));
   MarkPageChanged(page);
+}
+
+bool PresetControlCommand(HWND dialog, const PresetContext& ctx, int id, int code) {
+  switch (id) {
+    case VL_PRESET_COMBO:
+      return code == CBN_SELCHANGE && OnPresetSelected(dialog, ctx) != 0;
+    case VL_PRESET_SAVE:
+      if (code == BN_CLICKED) SavePresetAs(dialog, ctx);
+      return false;
+    case VL_PRESET_DELETE:
+      if (code == BN_CLICKED) DeletePreset(dialog, ctx);
+      return false;
+    default:
+      return false;
+  }
 }
