@@ -15,6 +15,7 @@
 #include "platform/win/wstr.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/pages/imageparts.h"
+#include "ui/pages/pagenotify.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/pageutil/capability.h"
 #include "ui/pageutil/pagetext.h"
@@ -330,27 +331,13 @@ void OnActivate(HWND page, SheetContext* c) {
 }
 
 BOOL OnNotify(HWND page, SheetContext* c, const NMHDR* n) {
-  switch (n->code) {
-    case PSN_HELP:
-      WinHelpW(page, vl::ui::HelpFilePath().c_str(), HELP_CONTEXT, kPageHelp);
-      return TRUE;
-    case PSN_RESET:
-      c->flags &= WORD(~SHEET_CHANGED);
-      return TRUE;
-    case PSN_APPLY:
-      c->flags |= SHEET_CHANGED;
-      // The user committed: the CCM info file's update flag is cleared now,
-      // not each time the page is shown.
-      if (ModelHasUserColorSettings()) {
-        const std::u16string model(wstr::Field(c->ex->modelName));
-        ResetCCMInfoUpdate(c->printer, model.c_str());
-      }
-      CommitSheet(c, TRUE);
-      SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-      return TRUE;
-    default:
-      return FALSE;
+  // The user committed: the CCM info file's update flag is cleared now,
+  // not each time the page is shown.
+  if (n->code == PSN_APPLY && ModelHasUserColorSettings()) {
+    const std::u16string model(wstr::Field(c->ex->modelName));
+    ResetCCMInfoUpdate(c->printer, model.c_str());
   }
+  return OnPageNotify(page, c, n->code, kPageHelp);
 }
 
 }  // namespace
