@@ -231,10 +231,8 @@ BOOL GetCCMInfoFileName(HANDLE printer, const WCHAR* model, WCHAR* out, DWORD si
   if (!out || size == 0) return FALSE;
   out[0] = 0;
   WCHAR cap[VL_DATAPATH_CHARS];
-  if (!GetCapFileName(printer, cap, VL_DATAPATH_CHARS, TRUE)) return FALSE;
-  WCHAR section[VL_DATAVALUE_CHARS];
-  if (GetPrivateProfileStringW(u"Capability", model, u"", section, VL_DATAVALUE_CHARS, cap) == 0)
-    return FALSE;
+  WCHAR section[512];
+  if (!FindCapabilitySection(printer, model, cap, section)) return FALSE;
   WCHAR name[VL_DATAVALUE_CHARS];
   if (GetPrivateProfileStringW(section, u"CCMInfoFile", u"", name, VL_DATAVALUE_CHARS, cap) == 0)
     return FALSE;
