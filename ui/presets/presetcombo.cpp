@@ -10,6 +10,7 @@
 #include "platform/user/wm/message.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcapture.h"
@@ -49,8 +50,8 @@ bool ModelSlot(const PresetContext& ctx, PresetSlot* out) {
 void FillPresetCombo(HWND page, const PresetContext& ctx) {
   VLDEVMODEEX& x = ctx.dm->ex;
   const PresetList list = PresetListFor(x.modelName);
-  const std::u16string defaults = LoadLangText(ctx.strings, 9604, 64);
-  const std::u16string current = LoadLangText(ctx.strings, 9606, 64);
+  const std::u16string defaults = LoadLangText(ctx.strings, IDS_PRESET_DEFAULTS, 64);
+  const std::u16string current = LoadLangText(ctx.strings, IDS_PRESET_CURRENT, 64);
   if (InitPresetList(list, defaults, current)) x.presetIndex = 0;
   HWND combo = GetDlgItem(page, VL_PRESET_COMBO);
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
@@ -105,7 +106,8 @@ int OnPresetSelected(HWND page, const PresetContext& ctx) {
 void SavePresetAs(HWND page, const PresetContext& ctx) {
   VLDEVMODEEX& x = ctx.dm->ex;
   if (x.presetCount > 15) {
-    MessageBoxW(page, LoadLangText(ctx.strings, 10301).c_str(), nullptr, MB_ICONWARNING);
+    MessageBoxW(page, LoadLangText(ctx.strings, IDS_PRESET_LIST_FULL).c_str(), nullptr,
+                MB_ICONWARNING);
     return;
   }
   const PresetList list = PresetListFor(x.modelName);
@@ -134,9 +136,10 @@ void SavePresetAs(HWND page, const PresetContext& ctx) {
 
 void DeletePreset(HWND page, const PresetContext& ctx) {
   VLDEVMODEEX& x = ctx.dm->ex;
-  const std::u16string ask = LoadLangText(ctx.strings, 4119);
-  if (!ask.empty() && MessageBoxW(page, ask.c_str(), LoadLangText(ctx.strings, 3801).c_str(),
-                                  MB_ICONWARNING | MB_YESNO) == IDNO)
+  const std::u16string ask = LoadLangText(ctx.strings, IDS_PRESET_CONFIRM_DELETE);
+  if (!ask.empty() &&
+      MessageBoxW(page, ask.c_str(), LoadLangText(ctx.strings, IDS_WARNING_CAPTION).c_str(),
+                  MB_ICONWARNING | MB_YESNO) == IDNO)
     return;
   const int sel = int(SendDlgItemMessageW(page, VL_PRESET_COMBO, CB_GETCURSEL, 0, 0));
   if (sel < 2) return;
