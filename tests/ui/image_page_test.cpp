@@ -468,8 +468,7 @@ TEST_F(ImagePageTest, TheSwatchKeyComesFromTheCapabilitySectionElseTheBuiltInOne
     const char16_t* install;  // the folder
   };
   const Case cases[] = {
-      {"SwatchRegPath=SOFTWARE\\Other\\Swatch\n", u"SOFTWARE\\Other\\Swatch",
-       u"C:\\Other Swatch"},
+      {"SwatchRegPath=SOFTWARE\\Other\\Swatch\n", u"SOFTWARE\\Other\\Swatch", u"C:\\Other Swatch"},
       {"NewLogo=0\n", u"SOFTWARE\\VYR\\Colour Swatch", u"C:\\Built-in Swatch"},
   };
   HANDLE printer = AddModelPrinter(u"C35", kC35);
@@ -481,8 +480,8 @@ TEST_F(ImagePageTest, TheSwatchKeyComesFromTheCapabilitySectionElseTheBuiltInOne
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.capability);
-    Spit(DriverFile("VARN.CAP"), "[Capability]\n" + wstr::ToUtf8(kC35) + "=Caps\n[Caps]\n" +
-                                     c.capability);
+    Spit(DriverFile("VARN.CAP"),
+         "[Capability]\n" + wstr::ToUtf8(kC35) + "=Caps\n[Caps]\n" + c.capability);
     AddDriver(kC35, std::u16string(u"VARNJBGK.DLL\0VARN.CAP", 21));
     // Both keys are registered, each with its own folder.
     for (const Case& k : cases) {
