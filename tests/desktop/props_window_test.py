@@ -87,6 +87,41 @@ class Display:
         self.name = ':' + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop('WAYLAND_DISPLAY', None)
+        self.trace, self.expected, self.program, self.runs = None, 0, None, 0
+
+    def start(self, args, env, work):
+        """Starts the program on this display; it is the one worked from now
+        on. It writes what it has handled to a trace file (VL_PRESENT_TRACE),
+        and each input waits on that."""
+        self.runs += 1
+        self.trace = os.path.join(work, 'present-%d.trace' % self.runs)
+        self.expected = 0
+        self.program = subprocess.Popen(
+            args, env=dict(env, DISPLAY=self.name, VL_PRESENT_TRACE=self.trace),
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        return self.program
+
+    def handled(self):
+        """The button and key events the program last said it had handled
+        and drawn, once idle; -1 before it said anything."""
+        try:
+            with open(self.trace) as f:
+                counts = [int(l.split()[1]) for l in f.read().splitlines() if l.startswith('idle ')]
+        except OSError:
+            return -1
+        return counts[-1] if counts else -1
+
+    def settled(self, events=0, timeout=60):
+        """Waits until the program has handled the events sent since the last
+        wait (button presses and releases, key presses and releases) and
+        has nothing left to do, or has ended (the input closed its window)."""
+        self.expected += events
+        deadline = time.time() + timeout
+        while self.handled() < self.expected and self.program.poll() is None:
+            if time.time() > deadline:
+                fail('the program did not handle its input: %d of %d events in %s'
+                     % (self.handled(), self.expected, self.trace))
+            time.sleep(0.05)
 
     def run(self, *args):
         return subprocess.run(list(args), env=self.env, capture_output=True, text=True, timeout=30)
@@ -106,21 +141,21 @@ class Display:
         fail('no window titled %r appeared' % title)
 
     def click(self, x, y):
-        # A person moves, then presses: the press is never at the same instant.
+        # A person moves, then presses: the motion reaches the program first.
         self.run('xdotool', 'mousemove', str(x), str(y))
-        time.sleep(0.2)
         self.run('xdotool', 'click', '1')
-        time.sleep(0.5)
+        self.settled(2)
 
     def keys(self, *names):
+        # Each key of a combination ("alt+o") pressed and released.
         for k in names:
             self.run('xdotool', 'key', k)
-            time.sleep(0.1)
-        time.sleep(0.4)
+            self.settled(2 * len(k.split('+')))
 
     def type(self, text):
+        # Characters typed with one key each (digits, small letters).
         self.run('xdotool', 'type', '--delay', '60', text)
-        time.sleep(0.4)
+        self.settled(2 * len(text))
 
     def screenshot(self, path):
         r = subprocess.run(['xwd', '-root', '-silent'], env=self.env, capture_output=True, timeout=30)
@@ -190,11 +225,10 @@ def keyboard_and_signals(props, env, work, shown):
         fail('headless vl-props picking the second source: %s %s' % (r.stdout, r.stderr))
 
     def sheet(display, act, what, actions=()):
-        p = subprocess.Popen([props, '--show', *actions], env=dict(shown, VL_ROOT=env['VL_ROOT'], DISPLAY=display.name),
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        p = display.start([props, '--show', *actions], dict(shown, VL_ROOT=env['VL_ROOT']), work)
         try:
             _, left, top = display.window('Properties')
-            time.sleep(1.0)
+            display.settled()
             act(p, left, top)
             out, err = p.communicate(timeout=60)
         except subprocess.TimeoutExpired:
@@ -329,12 +363,11 @@ def main():
         # presenter's own tests check our code for leaks.
         shown = dict(env, DISPLAY=display.name,
                      ASAN_OPTIONS=os.environ.get('ASAN_OPTIONS', '') + ':detect_leaks=0')
-        sheet = subprocess.Popen([props, '--show'], env=shown,
-                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        sheet = display.start([props, '--show'], shown, work)
         try:
             _, left, top = display.window('Properties')
             size = xwd.read_png_rgb(os.path.join(ref, maps[1][:-4] + '.png'))
-            time.sleep(1.0)
+            display.settled()
             # Each page in the window, for people to look at.
             shows(display, work, outdir, 'window-setup-first.png', left, top, opened,
                   'the Setup page as it opens')
@@ -390,11 +423,10 @@ def main():
         f for f in os.listdir(devref) if f.endswith('.png'))[0]))
     display = Display()
     try:
-        device = subprocess.Popen([props, '--show', '--device'], env=dict(shown, DISPLAY=display.name),
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        device = display.start([props, '--show', '--device'], shown, work)
         try:
             _, left, top = display.window('Properties')
-            time.sleep(1.0)
+            display.settled()
             shows(display, work, outdir, 'window-device-options.png', left, top, device_page,
                   'the printer properties')
             display.keys('Escape')
