@@ -112,15 +112,19 @@ class LoaderService : public PrinterSetUpTest {
   }
   // Waits for the service's process to end; its exit status (-1 when it did not end).
   int WaitExit(long pid, std::chrono::milliseconds limit = 15s) {
-    int status = 0;
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      pid_t r = waitpid(pid_t(pid), &status, WNOHANG);
-      if (r == pid_t(pid)) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      if (r < 0) return kill(pid_t(pid), 0) == 0 ? -1 : 0;  // reaped by the manager
-      std::this_thread::sleep_for(50ms);
-    }
-    return -1;
+    int result = -1;
+    WaitFor(
+        [&] {
+          int status = 0;
+          const pid_t r = waitpid(pid_t(pid), &status, WNOHANG);
+          if (r == pid_t(pid))
+            result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+          else if (r < 0)
+            result = kill(pid_t(pid), 0) == 0 ? -1 : 0;  // reaped by the manager
+          return r != 0;
+        },
+        limit);
+    return result;
   }
   std::string Client(const std::string& args) {
     const char* py = std::getenv("VL_PYTHON");

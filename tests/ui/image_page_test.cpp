@@ -21,6 +21,7 @@
 #include "tests/support/command.h"
 #include "tests/support/command_folder.h"
 #include "tests/support/message_boxes.h"
+#include "tests/support/wait.h"
 #include "tests/ui/sheet_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
@@ -450,8 +451,8 @@ TEST_F(ImagePageTest, TheSwatchUtilityStartsByItsFullPathOrIsReportedMissing) {
   Run(u"C35", {Click(380)});
   // The program runs on its own: its report is awaited (at most 20 s).
   const std::string expected = "started 1\n" + folder + "/VYRSWTCH.EXE\n";
-  for (int i = 0; i < 2000 && (!std::filesystem::exists(log) || Slurp(log) != expected); ++i)
-    usleep(10000);
+  testsupport::WaitUntil([&] { return std::filesystem::exists(log) && Slurp(log) == expected; },
+                         std::chrono::seconds(20));
   unsetenv("VL_SWATCH_LOG");
   EXPECT_EQ(Slurp(log), expected);
   EXPECT_EQ(boxes_.size(), 1u);
