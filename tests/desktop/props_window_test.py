@@ -9,6 +9,7 @@ that works the window before the person, and Ctrl+C and a termination, each of w
 usage: props_window_test.py BINDIR OUTDIR
 Exits 77 (skipped) when the virtual X server or its tools are missing."""
 import os
+import itertools
 import re
 import shutil
 import signal
@@ -24,6 +25,7 @@ SKIP = 77
 PAPER = 'A5'
 COPIES = '3'
 SCREEN = (1024, 768)
+RUNS = itertools.count(1)  # the programs started on the displays, each with a trace of its own
 
 
 def fail(message):
@@ -87,14 +89,13 @@ class Display:
         self.name = ':' + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop('WAYLAND_DISPLAY', None)
-        self.trace, self.expected, self.program, self.runs = None, 0, None, 0
+        self.trace, self.expected, self.program = None, 0, None
 
     def start(self, args, env, work):
         """Starts the program on this display; it is the one worked from now
         on. It writes what it has handled to a trace file (VL_PRESENT_TRACE),
         and each input waits on that."""
-        self.runs += 1
-        self.trace = os.path.join(work, 'present-%d.trace' % self.runs)
+        self.trace = os.path.join(work, 'present-%d.trace' % next(RUNS))
         self.expected = 0
         self.program = subprocess.Popen(
             args, env=dict(env, DISPLAY=self.name, VL_PRESENT_TRACE=self.trace),
@@ -123,6 +124,26 @@ class Display:
                      % (self.handled(), self.expected, self.trace))
             time.sleep(0.05)
 
+    def ready(self, title):
+        """The program's window titled so, once the program has shown it and
+        handed the keyboard focus to one of its windows (a click in the
+        instant the focus arrives is taken for the focusing click and
+        dropped): its X window id and position."""
+        wid, left, top = self.window(title)
+        self.settled()
+        deadline = time.time() + 30
+        while True:
+            focus = self.run('xdotool', 'getwindowfocus', '-f').stdout.strip()
+            mine = self.run('xdotool', 'search', '--onlyvisible', '--pid',
+                            str(self.program.pid)).stdout.split()
+            if focus in mine or self.program.poll() is not None:
+                break
+            if time.time() > deadline:
+                fail('no window of the program (%s) had the keyboard focus: %s'
+                     % (' '.join(mine), focus))
+            time.sleep(0.05)
+        return wid, left, top
+
     def run(self, *args):
         return subprocess.run(list(args), env=self.env, capture_output=True, text=True, timeout=30)
 
@@ -137,8 +158,13 @@ class Display:
                 m = re.search(r'Position: (-?\d+),(-?\d+)', g)
                 if m:
                     return ids[0], int(m.group(1)), int(m.group(2))
+            if self.program and self.program.poll() is not None:
+                fail('the program ended (exit %d) before a window titled %r appeared: %s'
+                     % (self.program.returncode, title, self.program.stderr.read()))
             time.sleep(0.25)
-        fail('no window titled %r appeared' % title)
+        fail('no window titled %r appeared (the program %s); trace %s'
+             % (title, 'runs' if self.program and self.program.poll() is None else 'ended',
+                self.trace))
 
     def click(self, x, y):
         # A person moves, then presses: the motion reaches the program first.
@@ -227,8 +253,7 @@ def keyboard_and_signals(props, env, work, shown):
     def sheet(display, act, what, actions=()):
         p = display.start([props, '--show', *actions], dict(shown, VL_ROOT=env['VL_ROOT']), work)
         try:
-            _, left, top = display.window('Properties')
-            display.settled()
+            _, left, top = display.ready('Properties')
             act(p, left, top)
             out, err = p.communicate(timeout=60)
         except subprocess.TimeoutExpired:
@@ -365,9 +390,8 @@ def main():
                      ASAN_OPTIONS=os.environ.get('ASAN_OPTIONS', '') + ':detect_leaks=0')
         sheet = display.start([props, '--show'], shown, work)
         try:
-            _, left, top = display.window('Properties')
+            _, left, top = display.ready('Properties')
             size = xwd.read_png_rgb(os.path.join(ref, maps[1][:-4] + '.png'))
-            display.settled()
             # Each page in the window, for people to look at.
             shows(display, work, outdir, 'window-setup-first.png', left, top, opened,
                   'the Setup page as it opens')
@@ -425,8 +449,7 @@ def main():
     try:
         device = display.start([props, '--show', '--device'], shown, work)
         try:
-            _, left, top = display.window('Properties')
-            display.settled()
+            _, left, top = display.ready('Properties')
             shows(display, work, outdir, 'window-device-options.png', left, top, device_page,
                   'the printer properties')
             display.keys('Escape')
