@@ -9,6 +9,7 @@
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/wm/message.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/paperdlg/dialogtext.h"
@@ -92,7 +93,7 @@ void Init(HWND dlg, CustomSizeRequest* request) {
   CustomSizeState* s = WorkAreaAs<CustomSizeState>(ctx->work.paperDialogs);
   *s = CustomSizeState{};
   s->request = request;
-  const std::u16string caption = LoadLangText(ctx->strings, 2202);
+  const std::u16string caption = LoadLangText(ctx->strings, IDS_CUSTOM_SIZE_CAPTION);
   if (!caption.empty()) SetWindowTextW(dlg, caption.c_str());
   if (ctx->dialogFont) SetDialogFont(dlg, ctx->dialogFont);
   SetControlTexts(dlg, kTexts, ctx->strings);

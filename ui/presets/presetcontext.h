@@ -6,11 +6,8 @@
 
 #include "model/devmode.h"
 #include "platform/user/wm/user_types.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/presets/presetslot.h"
-
-inline constexpr int VL_PRESET_COMBO = 141;
-inline constexpr int VL_PRESET_SAVE = 142;
-inline constexpr int VL_PRESET_DELETE = 143;
 
 struct SheetContext;
 
