@@ -16,13 +16,13 @@
 #include "platform/user/propsheet/propsheet.h"
 #include "platform/win/wstr.h"
 #include "tests/ui/dialog_fixture.h"
+#include "ui/common/context.h"
+#include "ui/common/dialogprocs.h"
 #include "ui/controls/control_state.h"
 #include "ui/controls/layout_state.h"
 #include "ui/controls/registration.h"
 #include "ui/lang/langdialog.h"
 #include "ui/layout/layoutfeed.h"
-#include "ui/pages/dialogprocs.h"
-#include "ui/sheet/context.h"
 
 namespace {
 

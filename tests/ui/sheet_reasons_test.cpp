@@ -12,7 +12,7 @@
 #include "platform/spool/printerdata.h"
 #include "platform/svc/svc.h"
 #include "tests/ui/sheet_fixture.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 namespace {
 

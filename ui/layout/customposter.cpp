@@ -5,10 +5,10 @@
 #include "platform/user/controls/combobox.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/shell/shell.h"
+#include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
 #include "ui/layout/layoutfeed.h"
 #include "ui/layout/layoutsaved.h"
-#include "ui/pages/dialogprocs.h"
 #include "ui/sheet/sheetresources.h"
 
 namespace {

@@ -17,6 +17,8 @@
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/paint.h"
 #include "platform/win/wstr.h"
+#include "ui/common/dialogprocs.h"
+#include "ui/common/sheetcontext.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/device/netext.h"
 #include "ui/device/optionfixes.h"
@@ -24,7 +26,6 @@
 #include "ui/device/traycount.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
-#include "ui/pages/dialogprocs.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/pages/setupcombos.h"
 #include "ui/pageutil/capability.h"
@@ -34,7 +35,6 @@
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetsheet.h"
 #include "ui/printer/printername.h"
-#include "ui/sheet/sheetcontext.h"
 #include "ui/sheet/sheetresources.h"
 
 namespace {

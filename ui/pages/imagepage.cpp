@@ -10,6 +10,7 @@
 #include "platform/user/propsheet/propsheet.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"
+#include "ui/common/sheetcontext.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/pages/imageparts.h"
 #include "ui/pages/pageprocs.h"
@@ -18,7 +19,6 @@
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetsheet.h"
-#include "ui/sheet/sheetcontext.h"
 #include "ui/sheet/sheetresources.h"
 
 namespace {

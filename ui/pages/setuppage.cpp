@@ -9,6 +9,7 @@
 #include "platform/user/propsheet/propsheet.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/paint.h"
+#include "ui/common/sheetcontext.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/controls/region_selector.h"
 #include "ui/lang/lang.h"
@@ -26,7 +27,6 @@
 #include "ui/presets/presetlist.h"
 #include "ui/presets/presetpaths.h"
 #include "ui/presets/presetsheet.h"
-#include "ui/sheet/sheetcontext.h"
 #include "ui/sheet/sheetresources.h"
 
 namespace {

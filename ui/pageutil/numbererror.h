@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/user/wm/window.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 // "The <item> must lie between <minimum> and <maximum>": string 3804 with
 // the item string and the two limits, caption 3801. With inches (unit 1) the

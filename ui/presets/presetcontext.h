@@ -6,7 +6,7 @@
 
 #include "model/devmode.h"
 #include "platform/user/wm/user_types.h"
-#include "ui/presets/presetslot.h"
+#include "ui/common/presetslot.h"
 
 inline constexpr int VL_PRESET_COMBO = 141;
 inline constexpr int VL_PRESET_SAVE = 142;

@@ -11,7 +11,7 @@
 #include "platform/profile/profile.h"
 #include "platform/spool/spool.h"
 #include "platform/win/version.h"
-#include "ui/dll/globals.h"
+#include "ui/common/globals.h"
 #include "ui/fonts/residentfonts.h"
 #include "ui/fontsubst/fontsubst.h"
 #include "ui/lang/lang.h"
