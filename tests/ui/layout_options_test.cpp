@@ -22,7 +22,7 @@
 #include "ui/controls/layout_state.h"
 #include "ui/controls/registration.h"
 #include "ui/lang/langdialog.h"
-#include "ui/layout/layoutfeed.h"
+#include "ui/pageutil/layoutfeed.h"
 
 namespace {
 

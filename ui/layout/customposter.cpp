@@ -7,9 +7,9 @@
 #include "platform/user/shell/shell.h"
 #include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
-#include "ui/layout/layoutfeed.h"
 #include "ui/layout/layoutsaved.h"
-#include "ui/sheet/sheetresources.h"
+#include "ui/pageutil/layoutfeed.h"
+#include "ui/pageutil/sheetresources.h"
 
 namespace {
 

@@ -18,15 +18,15 @@
 #include "ui/lang/langdialog.h"
 #include "ui/layout/directqueue.h"
 #include "ui/layout/layoutdialog.h"
-#include "ui/layout/layoutfeed.h"
 #include "ui/layout/layoutsaved.h"
 #include "ui/layout/lengthtext.h"
 #include "ui/pages/setupcombos.h"
+#include "ui/pageutil/layoutfeed.h"
 #include "ui/pageutil/numbererror.h"
+#include "ui/pageutil/sheetresources.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetsheet.h"
-#include "ui/sheet/sheetresources.h"
 
 namespace layoutdlg {
 

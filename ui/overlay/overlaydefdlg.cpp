@@ -18,7 +18,7 @@
 #include "ui/overlay/overlayrows.h"
 #include "ui/overlay/pagerange.h"
 #include "ui/pageutil/pagetext.h"
-#include "ui/sheet/sheetresources.h"
+#include "ui/pageutil/sheetresources.h"
 
 namespace {
 

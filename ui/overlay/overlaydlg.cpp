@@ -18,10 +18,10 @@
 #include "ui/overlay/overlayrows.h"
 #include "ui/overlay/testprint.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/pageutil/sheetresources.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetsheet.h"
-#include "ui/sheet/sheetresources.h"
 
 namespace {
 

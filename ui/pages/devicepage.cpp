@@ -31,11 +31,11 @@
 #include "ui/pageutil/capability.h"
 #include "ui/pageutil/editfilter.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/pageutil/sheetresources.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetsheet.h"
 #include "ui/printer/printername.h"
-#include "ui/sheet/sheetresources.h"
 
 namespace {
 

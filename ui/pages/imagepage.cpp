@@ -16,10 +16,10 @@
 #include "ui/pages/pageprocs.h"
 #include "ui/pageutil/capability.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/pageutil/sheetresources.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetsheet.h"
-#include "ui/sheet/sheetresources.h"
 
 namespace {
 

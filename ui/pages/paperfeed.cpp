@@ -13,8 +13,8 @@
 #include "ui/pages/setuppage.h"
 #include "ui/pages/setuppaper.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/pageutil/sheetresources.h"
 #include "ui/presets/presetapply.h"
-#include "ui/sheet/sheetresources.h"
 
 namespace {
 

@@ -13,13 +13,14 @@
 #include "ui/controls/bitmap_control.h"
 #include "ui/controls/region_selector.h"
 #include "ui/lang/lang.h"
-#include "ui/layout/layoutfeed.h"
 #include "ui/pages/mediaview.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/pages/setupcombos.h"
 #include "ui/pages/setupcommands.h"
 #include "ui/pageutil/capability.h"
+#include "ui/pageutil/layoutfeed.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/pageutil/sheetresources.h"
 #include "ui/pageutil/summary.h"
 #include "ui/pageutil/traypicture.h"
 #include "ui/presets/presetcombo.h"
@@ -27,7 +28,6 @@
 #include "ui/presets/presetlist.h"
 #include "ui/presets/presetpaths.h"
 #include "ui/presets/presetsheet.h"
-#include "ui/sheet/sheetresources.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/user/wm/paint.h"
 #include "ui/common/context.h"
 #include "ui/pages/pageprocs.h"
-#include "ui/sheet/sheetresources.h"
+#include "ui/pageutil/sheetresources.h"
 #include "ui/websupport/webaddress.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/user/dialog/dialog.h"
 #include "ui/common/context.h"
 #include "ui/lang/lang.h"
-#include "ui/layout/layoutfeed.h"
+#include "ui/pageutil/layoutfeed.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/pageutil/summary.h"
 #include "ui/paperdlg/editpaperlist.h"

@@ -10,12 +10,12 @@
 #include "ui/fonts/residentfonts.h"
 #include "ui/fontsubst/fontsubst.h"
 #include "ui/pages/pageprocs.h"
+#include "ui/pageutil/sheetresources.h"
 #include "ui/printer/loaderservice.h"
 #include "ui/printer/printerdata.h"
 #include "ui/sheet/docsheet.h"
 #include "ui/sheet/sharedwatch.h"
 #include "ui/sheet/sheetpages.h"
-#include "ui/sheet/sheetresources.h"
 
 namespace {
 

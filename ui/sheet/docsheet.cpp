@@ -17,9 +17,9 @@
 #include "ui/fontsubst/fontsubst.h"
 #include "ui/overlay/overlaydefs.h"
 #include "ui/pages/pageprocs.h"
+#include "ui/pageutil/sheetresources.h"
 #include "ui/printer/printerdata.h"
 #include "ui/sheet/sheetpages.h"
-#include "ui/sheet/sheetresources.h"
 #include "ui/watermark/watermarklist.h"
 
 namespace {

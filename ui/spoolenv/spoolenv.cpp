@@ -13,10 +13,10 @@
 #include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/pageutil/sheetresources.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetsheet.h"
-#include "ui/sheet/sheetresources.h"
 #include "ui/spoolenv/spoolspace.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/sheet/sheetresources.h"
+#include "ui/pageutil/sheetresources.h"
 
 #include "model/printerinfo.h"
 #include "ui/common/globals.h"

@@ -1,4 +1,4 @@
-#include "ui/layout/layoutfeed.h"
+#include "ui/pageutil/layoutfeed.h"
 
 #include <utility>
 
