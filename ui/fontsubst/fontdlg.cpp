@@ -16,12 +16,12 @@
 #include "platform/win/wstr.h"
 #include "ui/common/dialogprocs.h"
 #include "ui/controls/bitmap_control.h"
-#include "ui/fontsubst/fontsubst.h"
 #include "ui/lang/lang.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetsheet.h"
+#include "ui/printer/fontsubst.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "model/printerlookup.h"
 #include "model/userpaper.h"
 #include "ui/common/context.h"
-#include "ui/fontsubst/fontsubst.h"
+#include "ui/printer/fontsubst.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "platform/win/version.h"
 #include "ui/common/globals.h"
 #include "ui/fonts/residentfonts.h"
-#include "ui/fontsubst/fontsubst.h"
 #include "ui/lang/lang.h"
 #include "ui/printer/datitems.h"
+#include "ui/printer/fontsubst.h"
 #include "ui/printer/printproc.h"
 #include "ui/printer/settingsini.h"
 
