@@ -2,10 +2,13 @@
 """Writes the dialog-template sources of the dialog resource DLL, one file per
 template (dialog<ID>.rc.txt), each holding the English (1033) and the German
 (1031) template under the same ID with the same layout, and the icon sources.
-Run it after changing a layout or a text."""
+The templates and controls that the code names take their IDs from
+make_resource_ids.py. Run it after changing a layout or a text."""
 
 import os
 import struct
+
+import make_resource_ids as ids
 
 FONT = 'font 8 "DejaVu Sans" 400 0 1'
 PAGE_STYLE = "WS_CHILD|WS_CAPTION|DS_CONTROL"
@@ -39,60 +42,60 @@ def c(kind, ident, x, y, w, h, en="", de=None, extra=""):
 
 # The Setup page.
 PAGE_100 = dict(
-    id=100, size=(276, 230), caption=("Setup", "Einrichtung"),
+    id=ids.IDD_SETUP, size=(276, 230), caption=("Setup", "Einrichtung"),
     controls=[
-        c(GROUP, 110, 6, 4, 150, 100, "Paper", "Papier"),
-        c(LABEL, 111, 12, 16, 138, 8, "Paper &size:", "Papier&format:"),
-        c(COMBO, 112, 12, 26, 138, 200),
-        c(LABEL, 113, 12, 42, 138, 8, "Paper s&ource:", "Papier&zufuhr:"),
-        c(COMBO, 114, 12, 52, 138, 160),
-        c(LABEL, 115, 12, 68, 60, 8, "&Media type:", "&Medientyp:"),
-        c(COMBO, 116, 12, 78, 90, 160),
-        c(PUSH, 117, 106, 77, 44, 14, "&Feed...", "&Zufuhr..."),
-        c(LABEL, 120, 6, 110, 60, 8, "&Layout:", "&Layout:"),
-        c(COMBO, 121, 6, 120, 100, 140),
-        c(PUSH, 122, 110, 119, 46, 14, "Op&tions...", "Op&tionen..."),
-        c(LABEL, 130, 6, 138, 60, 8, "&Duplex:", "&Duplex:"),
-        c(COMBO, 131, 6, 148, 100, 80),
-        c(BITMAP, 132, 110, 138, 46, 24),
-        c(LABEL, 140, 6, 168, 60, 8, "&Preset:", "&Voreinstellung:"),
-        c(COMBO, 141, 6, 178, 100, 120),
-        c(PUSH, 142, 110, 177, 46, 14, "Sa&ve...", "Spei&chern..."),
-        c(PUSH, 143, 110, 193, 46, 14, "Dele&te", "L&öschen"),
+        c(GROUP, ids.IDC_SETUP_PAPER_GROUP, 6, 4, 150, 100, "Paper", "Papier"),
+        c(LABEL, ids.IDC_SETUP_PAPER_SIZE_LABEL, 12, 16, 138, 8, "Paper &size:", "Papier&format:"),
+        c(COMBO, ids.IDC_SETUP_PAPER_SIZE, 12, 26, 138, 200),
+        c(LABEL, ids.IDC_SETUP_SOURCE_LABEL, 12, 42, 138, 8, "Paper s&ource:", "Papier&zufuhr:"),
+        c(COMBO, ids.IDC_SETUP_SOURCE, 12, 52, 138, 160),
+        c(LABEL, ids.IDC_SETUP_MEDIA_LABEL, 12, 68, 60, 8, "&Media type:", "&Medientyp:"),
+        c(COMBO, ids.IDC_SETUP_MEDIA, 12, 78, 90, 160),
+        c(PUSH, ids.IDC_SETUP_FEED, 106, 77, 44, 14, "&Feed...", "&Zufuhr..."),
+        c(LABEL, ids.IDC_SETUP_LAYOUT_LABEL, 6, 110, 60, 8, "&Layout:", "&Layout:"),
+        c(COMBO, ids.IDC_SETUP_LAYOUT, 6, 120, 100, 140),
+        c(PUSH, ids.IDC_SETUP_LAYOUT_OPTIONS, 110, 119, 46, 14, "Op&tions...", "Op&tionen..."),
+        c(LABEL, ids.IDC_SETUP_DUPLEX_LABEL, 6, 138, 60, 8, "&Duplex:", "&Duplex:"),
+        c(COMBO, ids.IDC_SETUP_DUPLEX, 6, 148, 100, 80),
+        c(BITMAP, ids.IDC_SETUP_DUPLEX_PICTURE, 110, 138, 46, 24),
+        c(LABEL, ids.IDC_SETUP_PRESET_LABEL, 6, 168, 60, 8, "&Preset:", "&Voreinstellung:"),
+        c(COMBO, ids.VL_PRESET_COMBO, 6, 178, 100, 120),
+        c(PUSH, ids.VL_PRESET_SAVE, 110, 177, 46, 14, "Sa&ve...", "Spei&chern..."),
+        c(PUSH, ids.VL_PRESET_DELETE, 110, 193, 46, 14, "Dele&te", "L&öschen"),
         c(REGION, 150, 162, 6, 108, 64),
         c(PREVIEW, 30, 162, 74, 108, 64),
-        c(TEXT, 31, 162, 142, 108, 24),
-        c(TEXT, 33, 162, 166, 108, 16),
-        c(BITMAP, 60, 6, 212, 80, 14),
-        c(PUSH, 442, 112, 212, 50, 14, "&About...", "&Info..."),
-        c(PUSH, 20, 166, 212, 50, 14, "&Defaults", "&Standard"),
-        c(PUSH, 21, 220, 212, 50, 14, "&Restore all", "&Alle zurück"),
+        c(TEXT, ids.IDC_PAPER_SUMMARY, 162, 142, 108, 24),
+        c(TEXT, ids.IDC_COVER_SUMMARY, 162, 166, 108, 16),
+        c(BITMAP, ids.IDC_LOGO, 6, 212, 80, 14),
+        c(PUSH, ids.IDC_ABOUT, 112, 212, 50, 14, "&About...", "&Info..."),
+        c(PUSH, ids.IDC_DEFAULTS, 166, 212, 50, 14, "&Defaults", "&Standard"),
+        c(PUSH, ids.IDC_RESTORE_ALL, 220, 212, 50, 14, "&Restore all", "&Alle zurück"),
     ])
 
 # The Job options page.
 PAGE_200 = dict(
-    id=200, size=(276, 230), caption=("Job options", "Auftragsoptionen"),
+    id=ids.IDD_JOB_OPTIONS, size=(276, 230), caption=("Job options", "Auftragsoptionen"),
     controls=[
         c(GROUP, 210, 6, 4, 130, 64, "Print &quality", "Druck&qualität"),
         c(BITMAP, 211, 96, 16, 36, 36),
-        c(RADIO1, 215, 12, 16, 82, 10, "Fine", "Fein"),
-        c(RADIO, 216, 12, 28, 82, 10, "High", "Hoch"),
-        c(RADIO, 217, 12, 40, 82, 10, "Standard", "Standard"),
-        c(RADIO, 218, 12, 52, 82, 10, "Draft", "Entwurf"),
-        c(RADIO1, 212, 12, 16, 82, 10, "Fine", "Fein", HIDDEN),
-        c(RADIO, 213, 12, 28, 82, 10, "High", "Hoch", HIDDEN),
-        c(RADIO, 214, 12, 40, 82, 10, "Standard", "Standard", HIDDEN),
+        c(RADIO1, ids.IDC_JOB_QUALITY4_FINE, 12, 16, 82, 10, "Fine", "Fein"),
+        c(RADIO, ids.IDC_JOB_QUALITY4_HIGH, 12, 28, 82, 10, "High", "Hoch"),
+        c(RADIO, ids.IDC_JOB_QUALITY4_STANDARD, 12, 40, 82, 10, "Standard", "Standard"),
+        c(RADIO, ids.IDC_JOB_QUALITY4_DRAFT, 12, 52, 82, 10, "Draft", "Entwurf"),
+        c(RADIO1, ids.IDC_JOB_QUALITY3_FINE, 12, 16, 82, 10, "Fine", "Fein", HIDDEN),
+        c(RADIO, ids.IDC_JOB_QUALITY3_HIGH, 12, 28, 82, 10, "High", "Hoch", HIDDEN),
+        c(RADIO, ids.IDC_JOB_QUALITY3_STANDARD, 12, 40, 82, 10, "Standard", "Standard", HIDDEN),
         c(CHECK, 382, 6, 72, 130, 10, "&Image enhancement", "&Bildverbesserung"),
         c(CHECK, 219, 6, 84, 130, 10, "&Toner save", "&Tonersparmodus"),
         c(LABEL, 2570, 6, 84, 40, 8, "Toner:", "Toner:", HIDDEN),
-        c(RADIO1, 2571, 46, 84, 30, 10, "Off", "Aus", HIDDEN),
-        c(RADIO, 2572, 76, 84, 30, 10, "1", "1", HIDDEN),
-        c(RADIO, 2573, 106, 84, 30, 10, "2", "2", HIDDEN),
+        c(RADIO1, ids.IDC_JOB_TONER_OFF, 46, 84, 30, 10, "Off", "Aus", HIDDEN),
+        c(RADIO, ids.IDC_JOB_TONER_1, 76, 84, 30, 10, "1", "1", HIDDEN),
+        c(RADIO, ids.IDC_JOB_TONER_2, 106, 84, 30, 10, "2", "2", HIDDEN),
         c(GROUP, 220, 6, 98, 130, 62, "&Job type", "Auftrags&art"),
-        c(RADIO1, 221, 12, 110, 70, 10, "Normal", "Normal"),
-        c(RADIO, 222, 12, 122, 70, 10, "Proof", "Probedruck"),
-        c(RADIO, 223, 12, 134, 70, 10, "Secure", "Vertraulich"),
-        c(RADIO, 224, 12, 146, 70, 10, "Stored", "Gespeichert"),
+        c(RADIO1, ids.IDC_JOB_TYPE_NORMAL, 12, 110, 70, 10, "Normal", "Normal"),
+        c(RADIO, ids.IDC_JOB_TYPE_PROOF, 12, 122, 70, 10, "Proof", "Probedruck"),
+        c(RADIO, ids.IDC_JOB_TYPE_SECURE, 12, 134, 70, 10, "Secure", "Vertraulich"),
+        c(RADIO, ids.IDC_JOB_TYPE_STORED, 12, 146, 70, 10, "Stored", "Gespeichert"),
         c(PUSH, 225, 84, 120, 48, 14, "Det&ails...", "Det&ails..."),
         c(LABEL, 226, 6, 166, 40, 8, "&Copies:", "&Kopien:"),
         c(EDIT, 227, 46, 164, 34, 12),
@@ -122,14 +125,14 @@ PAGE_200 = dict(
         c(PUSH, 261, 208, 172, 62, 14, "O&verlay...", "O&verlay..."),
         c(PUSH, 262, 142, 190, 62, 14, "Ad&vanced...", "Er&weitert..."),
         c(PUSH, 441, 208, 190, 62, 14, "Fo&nts...", "Schrift&arten..."),
-        c(BITMAP, 60, 6, 212, 80, 14),
-        c(PUSH, 20, 166, 212, 50, 14, "&Defaults", "&Standard"),
-        c(PUSH, 21, 220, 212, 50, 14, "&Restore all", "&Alle zurück"),
+        c(BITMAP, ids.IDC_LOGO, 6, 212, 80, 14),
+        c(PUSH, ids.IDC_DEFAULTS, 166, 212, 50, 14, "&Defaults", "&Standard"),
+        c(PUSH, ids.IDC_RESTORE_ALL, 220, 212, 50, 14, "&Restore all", "&Alle zurück"),
     ])
 
 # The Image page.
 PAGE_301 = dict(
-    id=301, size=(276, 230), caption=("Image", "Bild"),
+    id=ids.IDD_IMAGE, size=(276, 230), caption=("Image", "Bild"),
     controls=[
         c(GROUP, 310, 6, 4, 130, 74, "Colour &mode", "Farb&modus"),
         c(RADIO1, 311, 12, 16, 120, 10, "Automatic", "Automatisch"),
@@ -141,9 +144,9 @@ PAGE_301 = dict(
         c(CHECK, 327, 6, 90, 130, 10, "Office document density", "Dichte für Bürodokumente", HIDDEN),
         c(BITMAP, 320, 142, 4, 60, 46),
         c(GROUP, 330, 206, 4, 64, 46, "&Halftone", "&Raster"),
-        c(RADIO1, 331, 210, 14, 56, 10, "Fine", "Fein"),
-        c(RADIO, 332, 210, 25, 56, 10, "Smooth", "Glatt"),
-        c(RADIO, 333, 210, 36, 56, 10, "Detail", "Detail"),
+        c(RADIO1, ids.IDC_IMAGE_HALFTONE_FINE, 210, 14, 56, 10, "Fine", "Fein"),
+        c(RADIO, ids.IDC_IMAGE_HALFTONE_SMOOTH, 210, 25, 56, 10, "Smooth", "Glatt"),
+        c(RADIO, ids.IDC_IMAGE_HALFTONE_DETAIL, 210, 36, 56, 10, "Detail", "Detail"),
         c(GROUP, 340, 142, 52, 128, 62, "Colour &adjustment", "Farb&anpassung"),
         c(RADIO1, 341, 148, 62, 56, 10, "None", "Keine"),
         c(RADIO, 342, 148, 73, 56, 10, "Matching", "Abgleich"),
@@ -194,7 +197,7 @@ PAGE_301 = dict(
         c(LABEL, 2627, 142, 84, 1, 1, "", None, HIDDEN),
         c(LABEL, 2628, 142, 84, 1, 1, "", None, HIDDEN),
         c(CHECK, 2629, 6, 168, 130, 10, "Smooth &edges", "&Kanten glätten"),
-        c(GROUP, 370, 142, 116, 128, 46, "Black &finish", "Schwarz&ausführung"),
+        c(GROUP, ids.IDC_IMAGE_FINISH_GROUP, 142, 116, 128, 46, "Black &finish", "Schwarz&ausführung"),
         c(RADIO1, 371, 148, 126, 70, 10, "Standard", "Standard"),
         c(RADIO, 372, 148, 137, 70, 10, "Deep", "Tief"),
         c(RADIO, 373, 148, 148, 70, 10, "Matte", "Matt"),
@@ -204,18 +207,18 @@ PAGE_301 = dict(
         c(CHECK, 1224, 6, 179, 130, 10, "&Overprint black", "Schwarz ü&berdrucken"),
         c(PUSH, 380, 142, 166, 62, 14, "S&watches...", "Farb&muster..."),
         c(LABEL, 140, 6, 195, 34, 8, "&Preset:", "&Vorgabe:"),
-        c(COMBO, 141, 40, 193, 96, 120),
-        c(PUSH, 142, 142, 192, 62, 14, "Sa&ve...", "Spei&chern..."),
-        c(PUSH, 143, 208, 192, 62, 14, "Dele&te", "L&öschen"),
-        c(BITMAP, 60, 6, 212, 80, 14),
-        c(PUSH, 50, 112, 212, 50, 14, "&Help", "&Hilfe"),
-        c(PUSH, 20, 166, 212, 50, 14, "&Defaults", "&Standard"),
-        c(PUSH, 21, 220, 212, 50, 14, "&Restore all", "&Alle zurück"),
+        c(COMBO, ids.VL_PRESET_COMBO, 40, 193, 96, 120),
+        c(PUSH, ids.VL_PRESET_SAVE, 142, 192, 62, 14, "Sa&ve...", "Spei&chern..."),
+        c(PUSH, ids.VL_PRESET_DELETE, 208, 192, 62, 14, "Dele&te", "L&öschen"),
+        c(BITMAP, ids.IDC_LOGO, 6, 212, 80, 14),
+        c(PUSH, ids.IDC_HELP, 112, 212, 50, 14, "&Help", "&Hilfe"),
+        c(PUSH, ids.IDC_DEFAULTS, 166, 212, 50, 14, "&Defaults", "&Standard"),
+        c(PUSH, ids.IDC_RESTORE_ALL, 220, 212, 50, 14, "&Restore all", "&Alle zurück"),
     ])
 
 # The Device options page.
 PAGE_400 = dict(
-    id=400, size=(276, 230), caption=("Device options", "Geräteoptionen"),
+    id=ids.IDD_DEVICE_OPTIONS, size=(276, 230), caption=("Device options", "Geräteoptionen"),
     controls=[
         c(GROUP, 410, 6, 4, 130, 118, "Installed options", "Installierte Optionen"),
         c(LABEL, 411, 12, 18, 60, 8, "Paper &trays:", "Papier&fächer:"),
@@ -236,14 +239,14 @@ PAGE_400 = dict(
         c(PUSH, 432, 208, 154, 62, 14, "&Read", "&Lesen"),
         c(PUSH, 440, 208, 172, 62, 14, "&Spooling...", "&Spooler..."),
         c(PUSH, 441, 94, 212, 62, 14, "Fo&nts...", "Schrift&arten..."),
-        c(PUSH, 442, 208, 196, 62, 14, "&About...", "&Info..."),
+        c(PUSH, ids.IDC_ABOUT, 208, 196, 62, 14, "&About...", "&Info..."),
         c(LABEL, 140, 6, 198, 30, 8, "&Preset:", "&Vorgabe:"),
-        c(COMBO, 141, 38, 196, 100, 120),
-        c(PUSH, 142, 142, 196, 22, 14, "+", "+"),
-        c(PUSH, 143, 168, 196, 22, 14, "\u2212", "\u2212"),
-        c(BITMAP, 60, 6, 212, 80, 14),
-        c(PUSH, 20, 166, 212, 50, 14, "&Defaults", "&Standard"),
-        c(PUSH, 21, 220, 212, 50, 14, "&Restore all", "&Alle zurück"),
+        c(COMBO, ids.VL_PRESET_COMBO, 38, 196, 100, 120),
+        c(PUSH, ids.VL_PRESET_SAVE, 142, 196, 22, 14, "+", "+"),
+        c(PUSH, ids.VL_PRESET_DELETE, 168, 196, 22, 14, "\u2212", "\u2212"),
+        c(BITMAP, ids.IDC_LOGO, 6, 212, 80, 14),
+        c(PUSH, ids.IDC_DEFAULTS, 166, 212, 50, 14, "&Defaults", "&Standard"),
+        c(PUSH, ids.IDC_RESTORE_ALL, 220, 212, 50, 14, "&Restore all", "&Alle zurück"),
     ])
 
 TEMPLATES = [PAGE_100, PAGE_200, PAGE_301, PAGE_400]

@@ -16,6 +16,7 @@
 #include "ui/conflict/conflictmask.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/controls/registration.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
@@ -201,8 +202,9 @@ TEST_F(ConflictDialogTest, RowsAndWhatOkChanges) {
   for (const Case& c : cases) {
     Reset();
     EXPECT_EQ(Run(c.mask, c.change, IDOK), IDOK) << c.name;
-    EXPECT_EQ(title_, String(3801));
-    EXPECT_NE(message_.find(String(9200).substr(0, 10)), std::u16string::npos) << c.name;
+    EXPECT_EQ(title_, String(IDS_WARNING_CAPTION));
+    EXPECT_NE(message_.find(String(IDS_CONFLICT_MESSAGE).substr(0, 10)), std::u16string::npos)
+        << c.name;
     ASSERT_EQ(rows_.size(), c.settings.size()) << c.name;
     for (size_t i = 0; i < rows_.size(); ++i) {
       EXPECT_EQ(rows_[i][0], String(c.settings[i])) << c.name;

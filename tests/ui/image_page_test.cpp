@@ -21,6 +21,7 @@
 #include "tests/ui/sheet_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
@@ -206,13 +207,13 @@ TEST_F(ImagePageTest, ScenariosThroughTheSheet) {
        {Click(312), Click(344)},
        [](const VLDEVMODE& m) { EXPECT_EQ(m.ex.coloradjust, 2); }},
       {"halftone detail asks for true 1200",
-       {Click(312), Click(333)},
+       {Click(312), Click(IDC_IMAGE_HALFTONE_DETAIL)},
        [](const VLDEVMODE& m) {
          EXPECT_EQ(m.ex.halftone, 2);
          EXPECT_EQ(m.ex.true1200Request, 1);
        }},
       {"halftone smooth",
-       {Click(312), Click(332)},
+       {Click(312), Click(IDC_IMAGE_HALFTONE_SMOOTH)},
        [](const VLDEVMODE& m) {
          EXPECT_EQ(m.ex.halftone, 1);
          EXPECT_EQ(m.ex.true1200Request, 0);
@@ -250,7 +251,7 @@ TEST_F(ImagePageTest, ScenariosThroughTheSheet) {
          (void)d;
        }},
       {"the page's defaults after changes",
-       {Click(313), Click(1224), End(2614), Click(20)},
+       {Click(313), Click(1224), End(2614), Click(IDC_DEFAULTS)},
        [&d](const VLDEVMODE& m) {
          EXPECT_EQ(m.dm.dmColor, d.dm.dmColor);
          EXPECT_EQ(m.ex.colorOutput, d.ex.colorOutput);
@@ -259,7 +260,7 @@ TEST_F(ImagePageTest, ScenariosThroughTheSheet) {
          EXPECT_EQ(m.ex.fOverPrint, d.ex.fOverPrint);
        }},
       {"all defaults after changes",
-       {Click(312), Click(333), Click(21)},
+       {Click(312), Click(IDC_IMAGE_HALFTONE_DETAIL), Click(IDC_RESTORE_ALL)},
        [&d](const VLDEVMODE& m) {
          EXPECT_EQ(m.ex.colorModeChoice, d.ex.colorModeChoice);
          EXPECT_EQ(m.ex.halftone, d.ex.halftone);
@@ -312,7 +313,7 @@ TEST_F(ImagePageTest, WithoutPermissionNothingCanBeChanged) {
         for (int id : {311, 312, 313, 331, 341, 353, 358, 371, 380, 1224, 2629, 20, 21})
           EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
         // What is not a setting stays usable.
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 50)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_HELP)));
       },
       DM_NOPERMISSION);
   EXPECT_EQ(Vl(out)->ex.colorOutput, Vl(unchanged)->ex.colorOutput);

@@ -18,6 +18,7 @@
 #include "tests/ui/sheet_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
@@ -209,10 +210,11 @@ TEST_F(JobOptionsTest, CopiesScaleOrientationQualityAndTonerReachTheSettings) {
          EXPECT_FALSE(o.dm.dmFields & DM_SCALE);
        }},
       {"quality fine",
-       {Click(215), Expect([](HWND p) { EXPECT_TRUE(Checked(p, 215)); })},
+       {Click(IDC_JOB_QUALITY4_FINE),
+        Expect([](HWND p) { EXPECT_TRUE(Checked(p, IDC_JOB_QUALITY4_FINE)); })},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmPrintQuality, -4); }},
       {"quality draft",
-       {Click(218)},
+       {Click(IDC_JOB_QUALITY4_DRAFT)},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmPrintQuality, -1); }},
       {"toner save", {Click(219)}, [](const VLDEVMODE& o) { EXPECT_EQ(o.ex.TonerSave, 1); }},
       {"blank pages skipped",
@@ -225,7 +227,8 @@ TEST_F(JobOptionsTest, CopiesScaleOrientationQualityAndTonerReachTheSettings) {
          EXPECT_EQ(o.ex.PrintMode, 1);
        }},
       {"defaults undo the page's changes",
-       {TypeIn(227, u"7"), Click(215), Click(232), Click(219), Click(20)},
+       {TypeIn(227, u"7"), Click(IDC_JOB_QUALITY4_FINE), Click(232), Click(219),
+        Click(IDC_DEFAULTS)},
        [&](const VLDEVMODE& o) {
          EXPECT_EQ(o.dm.dmCopies, 1);
          EXPECT_EQ(o.dm.dmPrintQuality, d.dm.dmPrintQuality);
@@ -311,12 +314,12 @@ TEST_F(JobOptionsTest, AModelWithoutDraftShowsThreeQualities) {
                                   EXPECT_TRUE(IsWindowVisible(GetDlgItem(p, id))) << id;
                                 for (int id : {215, 216, 217, 218})
                                   EXPECT_FALSE(IsWindowVisible(GetDlgItem(p, id))) << id;
-                                EXPECT_TRUE(Checked(p, 213));
+                                EXPECT_TRUE(Checked(p, IDC_JOB_QUALITY3_HIGH));
                               })},
                               true, &in);
   // Nothing chosen, nothing changed.
   EXPECT_EQ(Vlo(out).dm.dmPrintQuality, -1);
-  out = Run({Click(212)}, true, &in);
+  out = Run({Click(IDC_JOB_QUALITY3_FINE)}, true, &in);
   EXPECT_EQ(Vlo(out).dm.dmPrintQuality, -4);
   // Neither the bin nor the finishing on a model that is not A3.
   Run({Expect([](HWND p) {
@@ -337,14 +340,14 @@ TEST_F(JobOptionsTest, JobTypes) {
        0,
        [](VLDEVMODE& dm) { dm.ex.wJobType = 1; },
        {Expect([](HWND p) {
-         EXPECT_TRUE(Checked(p, 221));
+         EXPECT_TRUE(Checked(p, IDC_JOB_TYPE_NORMAL));
          for (int id : {221, 222, 223, 224}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, id)));
        })},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.ex.wJobType, 0); }},
       {"proof hides collate",
        VLOPT_HDD,
        [](VLDEVMODE& dm) { dm.ex.dwJobTypeOption &= ~0x2u; },
-       {Click(222), Expect([](HWND p) {
+       {Click(IDC_JOB_TYPE_PROOF), Expect([](HWND p) {
           EXPECT_FALSE(IsWindowVisible(GetDlgItem(p, 229)));
           EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, 225)));
         })},
@@ -352,7 +355,7 @@ TEST_F(JobOptionsTest, JobTypes) {
       {"stored",
        VLOPT_HDD,
        [](VLDEVMODE& dm) { dm.ex.dwJobTypeOption &= ~0x2u; },
-       {Click(224)},
+       {Click(IDC_JOB_TYPE_STORED)},
        [](const VLDEVMODE& o) {
          EXPECT_EQ(o.ex.wJobType, 2);
          EXPECT_TRUE(o.ex.dwJobTypeOption & 0x4);
@@ -360,13 +363,14 @@ TEST_F(JobOptionsTest, JobTypes) {
       {"private job dialog not confirmed: normal again, then not asked again",
        VLOPT_HDD,
        [](VLDEVMODE& dm) { dm.ex.dwJobTypeOption |= 0x2; },
-       {Click(223), CancelAnyDialog(), Expect([](HWND p) {
-          EXPECT_TRUE(Checked(p, 221));
-          EXPECT_FALSE(Checked(p, 223));
+       {Click(IDC_JOB_TYPE_SECURE), CancelAnyDialog(), Expect([](HWND p) {
+          EXPECT_TRUE(Checked(p, IDC_JOB_TYPE_NORMAL));
+          EXPECT_FALSE(Checked(p, IDC_JOB_TYPE_SECURE));
           EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, 225)));
         }),
         // The cancelled flag stands: the secure job is taken without the dialog.
-        Click(223), Expect([](HWND p) { EXPECT_TRUE(Checked(p, 223)); })},
+        Click(IDC_JOB_TYPE_SECURE),
+        Expect([](HWND p) { EXPECT_TRUE(Checked(p, IDC_JOB_TYPE_SECURE)); })},
        [](const VLDEVMODE& o) {
          EXPECT_EQ(o.ex.wJobType, 2);
          EXPECT_FALSE(o.ex.dwJobTypeOption & 0x4);
@@ -374,8 +378,9 @@ TEST_F(JobOptionsTest, JobTypes) {
       {"normal clears the cancelled flag: the dialog is due again",
        VLOPT_HDD,
        [](VLDEVMODE& dm) { dm.ex.dwJobTypeOption |= 0x2; },
-       {Click(223), CancelAnyDialog(), Click(221), Click(224), CancelAnyDialog(),
-        Expect([](HWND p) { EXPECT_TRUE(Checked(p, 221)); })},
+       {Click(IDC_JOB_TYPE_SECURE), CancelAnyDialog(), Click(IDC_JOB_TYPE_NORMAL),
+        Click(IDC_JOB_TYPE_STORED), CancelAnyDialog(),
+        Expect([](HWND p) { EXPECT_TRUE(Checked(p, IDC_JOB_TYPE_NORMAL)); })},
        [](const VLDEVMODE& o) {
          EXPECT_EQ(o.ex.wJobType, 0);
          EXPECT_FALSE(o.ex.dwJobTypeOption & 0x4);

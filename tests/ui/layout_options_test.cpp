@@ -22,6 +22,7 @@
 #include "ui/controls/layout_state.h"
 #include "ui/controls/registration.h"
 #include "ui/lang/langdialog.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pageutil/layoutfeed.h"
 
 namespace {
@@ -36,8 +37,8 @@ INT_PTR g_result = -1;
 INT_PTR PageProc(HWND page, UINT msg, WPARAM wParam, LPARAM) {
   if (msg == WM_INITDIALOG) {
     for (const char16_t* s : {u"Model defaults", u"Current settings", u"Saved set"})
-      SendDlgItemMessageW(page, 141, CB_ADDSTRING, 0, LPARAM(s));
-    SendDlgItemMessageW(page, 141, CB_SETCURSEL, 2, 0);
+      SendDlgItemMessageW(page, VL_PRESET_COMBO, CB_ADDSTRING, 0, LPARAM(s));
+    SendDlgItemMessageW(page, VL_PRESET_COMBO, CB_SETCURSEL, 2, 0);
     return TRUE;
   }
   if (msg == WM_COMMAND && LOWORD(wParam) == 122 && HIWORD(wParam) == BN_CLICKED) {
@@ -104,7 +105,7 @@ class LayoutOptionsTest : public UiDialogTest {
     user_->WhenIdle([this](user::ScriptedUser& u) {
       applyEnabled_ = IsWindowEnabled(u.Find(ID_APPLY_NOW)) != FALSE;
       HWND page = reinterpret_cast<HWND>(SendMessageW(u.Active(), PSM_GETCURRENTPAGEHWND, 0, 0));
-      pagePreset_ = int(SendDlgItemMessageW(page, 141, CB_GETCURSEL, 0, 0));
+      pagePreset_ = int(SendDlgItemMessageW(page, VL_PRESET_COMBO, CB_GETCURSEL, 0, 0));
       u.Click(u.Find(IDCANCEL));
     });
     PROPSHEETPAGEW page{};
@@ -435,7 +436,7 @@ TEST_F(LayoutOptionsTest, DirectQueueTurnsBookletToNup) {
       nupShown = IsWindowVisible(u.Find(721)) && !IsWindowVisible(u.Find(742));
       u.Click(u.Find(IDOK));
     }});
-    EXPECT_EQ(caption, String(4600));
+    EXPECT_EQ(caption, String(IDS_LAYOUT_FIRST));
     EXPECT_TRUE(nupShown);
     EXPECT_EQ(ex().dwFinishingMode, 0u);
   }

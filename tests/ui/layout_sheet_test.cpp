@@ -17,6 +17,7 @@
 #include "tests/ui/sheet_fixture.h"
 #include "ui/controls/control_state.h"
 #include "ui/controls/layout_state.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
@@ -69,9 +70,9 @@ class LayoutSheetTest : public SheetTest {
     for (auto& s : steps) step(std::move(s));
     step([this](user::ScriptedUser& u) {
       pageAfter_ = PreviewOf(page_);
-      layoutChoice_ =
-          SendMessageW(GetDlgItem(page_, 121), CB_GETITEMDATA,
-                       WPARAM(SendMessageW(GetDlgItem(page_, 121), CB_GETCURSEL, 0, 0)), 0);
+      layoutChoice_ = SendMessageW(
+          GetDlgItem(page_, IDC_SETUP_LAYOUT), CB_GETITEMDATA,
+          WPARAM(SendMessageW(GetDlgItem(page_, IDC_SETUP_LAYOUT), CB_GETCURSEL, 0, 0)), 0);
       u.Click(u.Find(IDOK, sheet_));
     });
     std::vector<BYTE> in = DefaultSettings(u"C35");

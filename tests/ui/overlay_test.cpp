@@ -39,6 +39,7 @@
 #include "ui/common/globals.h"
 #include "ui/controls/registration.h"
 #include "ui/lang/langdialog.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/overlay/overlaydefs.h"
 #include "ui/overlay/pagerange.h"
 
@@ -341,9 +342,11 @@ TEST_F(OverlayTest, UpToFourAreChosenInSlotOrderAndCancelPutsThemBack) {
   };
   choose({2, 0, 4, 1});
   step([this](user::ScriptedUser& u) {
-    EXPECT_EQ(Rows(item(u, 1312)), (std::vector<std::u16string>{
-                                       u"Form 2 | " + String(8400), u"Form 0 | " + String(8400),
-                                       u"Form 4 | " + String(8400), u"Form 1 | " + String(8400)}));
+    EXPECT_EQ(Rows(item(u, 1312)),
+              (std::vector<std::u16string>{u"Form 2 | " + String(IDS_OVERLAY_PAGES_FIRST),
+                                           u"Form 0 | " + String(IDS_OVERLAY_PAGES_FIRST),
+                                           u"Form 4 | " + String(IDS_OVERLAY_PAGES_FIRST),
+                                           u"Form 1 | " + String(IDS_OVERLAY_PAGES_FIRST)}));
   });
   // A fifth is refused.
   choose({3});
@@ -456,7 +459,7 @@ TEST_F(OverlayTest, ADeletedOverlaysKeyIsNeverGivenToAnother) {
     u.Click(item(u, 1413));
   });
   step([this](user::ScriptedUser& u) {
-    EXPECT_EQ(boxes_.back().text, String(8715));
+    EXPECT_EQ(boxes_.back().text, String(IDS_OVERLAY_IN_USE));
     EXPECT_EQ(boxes_.back().type, UINT(MB_ICONWARNING | MB_YESNO));
     EXPECT_EQ(SendMessageW(item(u, 1411), LVM_GETITEMCOUNT, 0, 0), 2);
     answer_ = IDYES;
@@ -467,7 +470,8 @@ TEST_F(OverlayTest, ADeletedOverlaysKeyIsNeverGivenToAnother) {
   step([](user::ScriptedUser& u) { u.Click(item(u, 1412)); });
   step([](user::ScriptedUser& u) { u.Click(item(u, IDOK)); });
   step([this](user::ScriptedUser& u) {
-    EXPECT_EQ(Rows(item(u, 1312)), std::vector<std::u16string>{u"Beta | " + String(8400)});
+    EXPECT_EQ(Rows(item(u, 1312)),
+              std::vector<std::u16string>{u"Beta | " + String(IDS_OVERLAY_PAGES_FIRST)});
     u.Click(item(u, IDOK));
   });
   EXPECT_EQ(RunOverlayDialog(), IDOK);
@@ -526,7 +530,7 @@ TEST_F(OverlayTest, TheThirtyThirdDefinitionIsRefused) {
   step([this](user::ScriptedUser& u) {
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_.back().text, String(8714));
-    EXPECT_EQ(boxes_.back().caption, String(3801));
+    EXPECT_EQ(boxes_.back().caption, String(IDS_WARNING_CAPTION));
     u.Click(item(u, IDOK));
   });
   step([](user::ScriptedUser& u) { u.Click(item(u, IDCANCEL)); });

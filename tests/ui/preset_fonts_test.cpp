@@ -16,6 +16,7 @@
 #include "platform/win/wstr.h"
 #include "tests/ui/sheet_fixture.h"
 #include "ui/fonts/residentfonts.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/printer/printerevent.h"
 #include "ui/printer/settingsini.h"
 
@@ -230,12 +231,15 @@ TEST_F(PresetFontsTest, ASetOrTheDefaultsBringTheModelsSubstitutionsBack) {
        Acts(std::vector<Act>{Tab(kJobOptions), Click(kFonts)}, SubstituteSerif(),
             std::vector<Act>{PickIn(141, 0), ExpectSerifShows(0), ClickIn(IDOK)})},
       {"the Job options page's Restore all button",
-       Acts(changedAndWritten, std::vector<Act>{Click(21)}, reopenedShowsDefaults)},
+       Acts(changedAndWritten, std::vector<Act>{Click(IDC_RESTORE_ALL)}, reopenedShowsDefaults)},
       {"the model's defaults picked in the Setup page's preset list",
-       Acts(changedAndWritten, std::vector<Act>{Tab(kSetup), Pick(141, 0)}, reopenedShowsDefaults)},
+       Acts(changedAndWritten, std::vector<Act>{Tab(kSetup), Pick(VL_PRESET_COMBO, 0)},
+            reopenedShowsDefaults)},
       {"a saved set picked in the Setup page's preset list",
-       Acts(std::vector<Act>{Tab(kSetup), Click(142), TypeIn(2111, u"Fonts"), ClickIn(IDOK)},
-            changedAndWritten, std::vector<Act>{Tab(kSetup), Pick(141, 2)}, reopenedShowsDefaults),
+       Acts(std::vector<Act>{Tab(kSetup), Click(VL_PRESET_SAVE), TypeIn(2111, u"Fonts"),
+                             ClickIn(IDOK)},
+            changedAndWritten, std::vector<Act>{Tab(kSetup), Pick(VL_PRESET_COMBO, 2)},
+            reopenedShowsDefaults),
        DMTT_DOWNLOAD_OUTLINE},  // as the set was saved; its table is still the model's
   };
   for (const Case& c : cases) {
@@ -259,8 +263,9 @@ TEST_F(PresetFontsTest, AModelWithoutResidentFontsKeepsTheTable) {
   std::vector<BYTE> in = DefaultSettings(u"P");
   Vl(in)->ex.presetIndex = 1;
   Vl(in)->dm.dmTTOption = DMTT_DOWNLOAD_OUTLINE;
-  std::vector<BYTE> out = Run(in, {Tab(kJobOptions), Click(21), Tab(kSetup), Pick(141, 0),
-                                   Tab(kJobOptions), Click(2689), Click(kFonts), ClickIn(IDOK)});
+  std::vector<BYTE> out =
+      Run(in, {Tab(kJobOptions), Click(IDC_RESTORE_ALL), Tab(kSetup), Pick(VL_PRESET_COMBO, 0),
+               Tab(kJobOptions), Click(2689), Click(kFonts), ClickIn(IDOK)});
   EXPECT_EQ(Section(), std::vector<std::string>{"DejaVu Serif=1"});
   EXPECT_EQ(Vl(out)->dm.dmTTOption, DMTT_DOWNLOAD_OUTLINE);
 }
@@ -274,8 +279,8 @@ TEST_F(PresetFontsTest, NoFontTableInTheDataFileKeepsTheUsersTable) {
   std::vector<BYTE> in = DefaultSettings(u"P");
   Vl(in)->ex.presetIndex = 1;
   std::vector<BYTE> out =
-      Run(in, {Tab(kJobOptions), Click(21), Tab(kSetup), Pick(141, 0), Tab(kJobOptions),
-               Click(2689), Click(kFonts), ClickIn(21), ClickIn(IDOK)});
+      Run(in, {Tab(kJobOptions), Click(IDC_RESTORE_ALL), Tab(kSetup), Pick(VL_PRESET_COMBO, 0),
+               Tab(kJobOptions), Click(2689), Click(kFonts), ClickIn(21), ClickIn(IDOK)});
   EXPECT_EQ(Section(), std::vector<std::string>{"DejaVu Serif=1"});
   EXPECT_EQ(Vl(out)->dm.dmTTOption, DMTT_DOWNLOAD);  // the font group's DEVMODE part still applies
 }

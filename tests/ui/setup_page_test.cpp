@@ -20,6 +20,7 @@
 #include "platform/user/testing/snapshot.h"
 #include "tests/ui/sheet_fixture.h"
 #include "ui/controls/bitmap_control.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/printer/printerdata.h"
 
 namespace {
@@ -794,7 +795,7 @@ TEST_F(PaperFeedTest, ARefusedOkKeepsTheDialogOpenAndCancelStillCloses) {
     });
     step([&](user::ScriptedUser& u) {
       stayedOpen = u.Active() == feed && IsWindow(feed);
-      fitShown = IsDlgButtonChecked(feed, 611) == BST_CHECKED;
+      fitShown = IsDlgButtonChecked(feed, IDC_FEED_FIT) == BST_CHECKED;
       u.Click(u.Find(k.then, feed));
     });
     step([&](user::ScriptedUser& u) {

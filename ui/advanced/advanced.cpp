@@ -13,6 +13,7 @@
 #include "ui/advanced/advancedwork.h"
 #include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pageutil/pagehelp.h"
 #include "ui/pageutil/pagetext.h"
 
@@ -110,7 +111,8 @@ void OnInit(HWND dialog, SheetContext* c) {
   if (c->dialogFont) SetDialogFont(dialog, c->dialogFont);
   SetControlTexts(dialog, kTexts, c->strings);
   WCHAR title[256] = {};
-  if (LoadLangString(c->strings, 2005, title, 256) > 0) SetWindowTextW(dialog, title);
+  if (LoadLangString(c->strings, IDS_ADVANCED_CAPTION, title, 256) > 0)
+    SetWindowTextW(dialog, title);
   TakeCopies(c);
   ShowEnable(dialog, 1223, (c->printerInfo.flags & PI_ROZ) != 0);
   ShowEnable(dialog, 1221, true);

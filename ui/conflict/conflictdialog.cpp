@@ -11,6 +11,7 @@
 #include "ui/controls/bitmap_control.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
@@ -141,16 +142,17 @@ void InitDialog(HWND dlg, const ConflictDialogParams& p) {
     for (int id : {kMessage, kList, IDOK, IDCANCEL})
       if (HWND c = GetDlgItem(dlg, id)) SendMessageW(c, WM_SETFONT, WPARAM(p.font), 0);
   }
-  SetWindowTextW(dlg, LoadLangText(p.strings, 3801).c_str());
-  SetDlgItemTextW(dlg, IDOK, LoadLangText(p.strings, 10307).c_str());
-  SetDlgItemTextW(dlg, IDCANCEL, LoadLangText(p.strings, 10308).c_str());
+  SetWindowTextW(dlg, LoadLangText(p.strings, IDS_WARNING_CAPTION).c_str());
+  SetDlgItemTextW(dlg, IDOK, LoadLangText(p.strings, IDS_BUTTON_OK).c_str());
+  SetDlgItemTextW(dlg, IDCANCEL, LoadLangText(p.strings, IDS_BUTTON_CANCEL).c_str());
   const WORD code = WORD(p.lastChange & 0xFFFF);
   // Without the dialog DLL, or without the bitmap in it, the control stays empty.
   if (HWND picture = GetDlgItem(dlg, kPicture); picture && p.dialogs)
     SendMessageW(picture, MBM_SETBITMAP, WPARAM(p.dialogs), LPARAM(kWarningBitmap));
-  SetDlgItemTextW(
-      dlg, kMessage,
-      Fill(LoadLangText(p.strings, 9200), LoadLangText(p.strings, SettingName(code))).c_str());
+  SetDlgItemTextW(dlg, kMessage,
+                  Fill(LoadLangText(p.strings, IDS_CONFLICT_MESSAGE),
+                       LoadLangText(p.strings, SettingName(code)))
+                      .c_str());
   HWND list = GetDlgItem(dlg, kList);
   if (!list) return;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
@@ -161,9 +163,10 @@ void InitDialog(HWND dlg, const ConflictDialogParams& p) {
     GetClientRect(list, &rc);
     const int width = rc.right - rc.left;
     const int first = width * 2 / 5, second = width * 3 / 10;
-    AddColumn(list, 0, LoadLangText(p.strings, 9201), first);
-    AddColumn(list, 1, LoadLangText(p.strings, 9202), second);
-    AddColumn(list, 2, LoadLangText(p.strings, 9203), width - first - second - 4);
+    AddColumn(list, 0, LoadLangText(p.strings, IDS_CONFLICT_COLUMN_SETTING), first);
+    AddColumn(list, 1, LoadLangText(p.strings, IDS_CONFLICT_COLUMN_NOW), second);
+    AddColumn(list, 2, LoadLangText(p.strings, IDS_CONFLICT_COLUMN_CHANGED),
+              width - first - second - 4);
   }
   int row = 0;
   for (const ConflictRow& r : ConflictRows(p)) AddRow(list, row++, r);
@@ -186,50 +189,57 @@ std::vector<ConflictRow> ConflictRows(const ConflictDialogParams& p) {
   };
   if (a & VLCA_PAPER_DEFAULT) {
     VLDEVMODE c = after(VLCA_PAPER_DEFAULT);
-    rows.push_back({LoadLangText(s, 9204), PaperText(info, dm), PaperText(info, &c)});
+    rows.push_back(
+        {LoadLangText(s, IDS_CONFLICT_PAPER_SIZE), PaperText(info, dm), PaperText(info, &c)});
   }
   if (a & VLCA_FIT_DUPLEX) {
     VLDEVMODE c = after(VLCA_FIT_DUPLEX);
-    rows.push_back({LoadLangText(s, 9204), PaperText(info, dm), PaperText(info, &c)});
+    rows.push_back(
+        {LoadLangText(s, IDS_CONFLICT_PAPER_SIZE), PaperText(info, dm), PaperText(info, &c)});
   }
   if (a & VLCA_SOURCE_MANUAL)
-    rows.push_back(
-        {LoadLangText(s, 9205), SourceText(info, dm->dm.dmDefaultSource), SourceText(info, 4)});
+    rows.push_back({LoadLangText(s, IDS_CONFLICT_SOURCE), SourceText(info, dm->dm.dmDefaultSource),
+                    SourceText(info, 4)});
   if (a & VLCA_SOURCE_AUTO)
-    rows.push_back(
-        {LoadLangText(s, 9205), SourceText(info, dm->dm.dmDefaultSource), SourceText(info, 7)});
+    rows.push_back({LoadLangText(s, IDS_CONFLICT_SOURCE), SourceText(info, dm->dm.dmDefaultSource),
+                    SourceText(info, 7)});
   if (a & VLCA_MEDIA_DEFAULT)
-    rows.push_back({LoadLangText(s, 9206),
+    rows.push_back({LoadLangText(s, IDS_CONFLICT_MEDIA),
                     MediaText(info, s, SearchMediatype(info, SHORT(dm->ex.mediaTypeCode & 0xF))),
                     MediaText(info, s, int(info->media.defaultIndex))});
   if (a & VLCA_DUPLEX_OFF) {
     UINT now = dm->dm.dmDuplex == 2 ? 4701 : dm->dm.dmDuplex == 3 ? 4702 : 4700;
-    rows.push_back({LoadLangText(s, 9207), LoadLangText(s, now), LoadLangText(s, 4700)});
+    rows.push_back({LoadLangText(s, IDS_CONFLICT_DUPLEX), LoadLangText(s, now),
+                    LoadLangText(s, IDS_DUPLEX_OFF)});
   }
   if (a & VLCA_BIN)
-    rows.push_back({LoadLangText(s, 9208), LoadLangText(s, BinText(dm->ex.OutputBin)),
+    rows.push_back({LoadLangText(s, IDS_CONFLICT_BIN), LoadLangText(s, BinText(dm->ex.OutputBin)),
                     LoadLangText(s, BinText(ResolvedBin(dm)))});
   if (a & VLCA_BIN18)
-    rows.push_back(
-        {LoadLangText(s, 9208), LoadLangText(s, BinText(dm->ex.OutputBin)), LoadLangText(s, 4503)});
+    rows.push_back({LoadLangText(s, IDS_CONFLICT_BIN), LoadLangText(s, BinText(dm->ex.OutputBin)),
+                    LoadLangText(s, IDS_BIN_STACKER)});
   if (a & VLCA_LAYOUT_NORMAL) {
     UINT now = dm->ex.dwFinishingMode == 1 ? 4601 : dm->ex.dwFinishingMode == 2 ? 4602 : 4600;
-    rows.push_back({LoadLangText(s, 9209), LoadLangText(s, now), LoadLangText(s, 4600)});
+    rows.push_back({LoadLangText(s, IDS_CONFLICT_LAYOUT), LoadLangText(s, now),
+                    LoadLangText(s, IDS_LAYOUT_FIRST)});
   }
   if (a & VLCA_BIN0)
-    rows.push_back(
-        {LoadLangText(s, 9208), LoadLangText(s, BinText(dm->ex.OutputBin)), LoadLangText(s, 4500)});
+    rows.push_back({LoadLangText(s, IDS_CONFLICT_BIN), LoadLangText(s, BinText(dm->ex.OutputBin)),
+                    LoadLangText(s, IDS_BIN_FIRST)});
   if (a & VLCA_FEED_DIRECTION) {
     const bool longEdge = (dm->ex.paperFeedFlags & VLFEED_LONGEDGE) != 0;
-    rows.push_back({LoadLangText(s, 9212), LoadLangText(s, longEdge ? 9300 : 9301),
-                    LoadLangText(s, longEdge ? 9301 : 9300)});
+    rows.push_back({LoadLangText(s, IDS_CONFLICT_FEED),
+                    LoadLangText(s, longEdge ? IDS_FEED_LONG_EDGE : IDS_FEED_SHORT_EDGE),
+                    LoadLangText(s, longEdge ? IDS_FEED_SHORT_EDGE : IDS_FEED_LONG_EDGE)});
   }
   if (a & VLCA_FINISH_OFF)
-    rows.push_back({LoadLangText(s, 9213), LoadLangText(s, FinishingText(dm->ex.finishingMarks)),
-                    LoadLangText(s, 5400)});
+    rows.push_back({LoadLangText(s, IDS_CONFLICT_FINISHING),
+                    LoadLangText(s, FinishingText(dm->ex.finishingMarks)),
+                    LoadLangText(s, IDS_FINISHING_FIRST)});
   if (a & VLCA_PAPER_A3) {
     VLDEVMODE c = after(VLCA_PAPER_A3);
-    rows.push_back({LoadLangText(s, 9204), PaperText(info, dm), PaperText(info, &c)});
+    rows.push_back(
+        {LoadLangText(s, IDS_CONFLICT_PAPER_SIZE), PaperText(info, dm), PaperText(info, &c)});
   }
   return rows;
 }

@@ -16,6 +16,7 @@
 #include "ui/docevent/colourdata.h"
 #include "ui/extern/sensor.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/printer/datafolder.h"
 #include "ui/printer/datitems.h"
 
@@ -167,7 +168,7 @@ int SensorDensityPrompt(HANDLE printer, const std::u16string& model, DWORD jobId
   WCHAR title[64] = {};
   WCHAR message[520] = {};
   if (strings) {
-    LoadLangString(strings, 3801, title, 64);
+    LoadLangString(strings, IDS_WARNING_CAPTION, title, 64);
     if (UINT id = MessageOf(result)) LoadLangString(strings, id, message, 520);
   }
   const UINT buttons = (result & 0x08) ? MB_OKCANCEL : MB_RETRYCANCEL;

@@ -10,6 +10,7 @@
 #include "platform/res/res.h"
 #include "ui/docevent/escape.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 
 namespace vl::ui {
 
@@ -36,14 +37,14 @@ std::optional<std::vector<BYTE>> OverlayBitmap(HMODULE dialogs) {
 
 std::array<int32_t, 2> OverlayParams(HMODULE strings) {
   WCHAR a[16]{}, b[16]{};
-  LoadLangString(strings, 11500, a, 16);
-  LoadLangString(strings, 11501, b, 16);
+  LoadLangString(strings, IDS_PERMANENT_OVERLAY, a, 16);
+  LoadLangString(strings, IDS_OVERLAY_NUMBER, b, 16);
   return {StringToIntW(a), StringToIntW(b)};
 }
 
 DWORD KeyCommand(HMODULE strings) {
   WCHAR key[64]{};
-  LoadLangString(strings, 11502, key, 64);
+  LoadLangString(strings, IDS_KEY_COMMAND, key, 64);
   return std::u16string_view(key) == u"KeyCommandEnable" ? 1 : 0;
 }
 

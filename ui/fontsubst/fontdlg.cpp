@@ -17,6 +17,7 @@
 #include "ui/common/dialogprocs.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
@@ -29,9 +30,8 @@ constexpr int IDC_OUTLINE = 1611, IDC_BITMAP = 1612, IDC_BITMAP2 = 2739;
 constexpr int IDC_USESUBST = 1613, IDC_PICTURE = 1614;
 constexpr int IDC_TABLE_LABEL = 1620, IDC_TT_LABEL = 1621, IDC_TT_LIST = 1622, IDC_DEV_LABEL = 1623,
               IDC_DEV_LIST = 1624;
-constexpr int IDC_SAMENAMED = 2740, IDC_RESTORE = 20, IDC_RESTORE_ALL = 21, IDC_HELP = 50;
-constexpr UINT IDS_CAPTION = 2008, IDS_DOWNLOAD = 3600, IDS_CHARSET = 3700, IDS_PITCH = 3701,
-               IDS_WARNING = 3801;
+constexpr int IDC_SAMENAMED = 2740, IDC_RESTORE = IDC_DEFAULTS;
+constexpr UINT IDS_CAPTION = 2008, IDS_DOWNLOAD = 3600, IDS_CHARSET = 3700, IDS_PITCH = 3701;
 constexpr UINT PICTURE_OUTLINE = 113, PICTURE_BITMAP = 114;
 
 constexpr ControlText kTexts[] = {{IDC_OUTLINE, 3610},
@@ -146,7 +146,8 @@ void fillLists(HWND dialog, SheetContext* c) {
 }
 
 void refresh(HWND dialog, SheetContext* c, bool presetCombo) {
-  if (presetCombo && GetDlgItem(dialog, 141)) FillPresetCombo(dialog, PresetContextOf(c));
+  if (presetCombo && GetDlgItem(dialog, VL_PRESET_COMBO))
+    FillPresetCombo(dialog, PresetContextOf(c));
   const SHORT tt = settings(c).dm.dmTTOption;
   CheckDlgButton(dialog, IDC_OUTLINE, tt == DMTT_DOWNLOAD_OUTLINE ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dialog, IDC_BITMAP, tt == DMTT_DOWNLOAD_OUTLINE ? BST_UNCHECKED : BST_CHECKED);
@@ -173,7 +174,7 @@ void refresh(HWND dialog, SheetContext* c, bool presetCombo) {
 }
 
 void changed(HWND dialog, SheetContext* c) {
-  if (GetDlgItem(dialog, 141)) SelectCurrentSettingsPreset(dialog, PresetContextOf(c));
+  if (GetDlgItem(dialog, VL_PRESET_COMBO)) SelectCurrentSettingsPreset(dialog, PresetContextOf(c));
   MarkPageChanged(dialog);
 }
 
@@ -194,7 +195,7 @@ void onDeviceChosen(HWND dialog, SheetContext* c) {
   if (!download && b != FS_DOWNLOAD) {
     for (const Family& f : installedFamilies(dialog)) {
       if (f.name != wstr::View(w->working.szTrueType)) continue;
-      const std::u16string caption = LoadLangText(c->strings, IDS_WARNING);
+      const std::u16string caption = LoadLangText(c->strings, IDS_WARNING_CAPTION);
       if (f.charSet >= 128 && ResidentFontKind(c, DWORD(b)) != 12)
         MessageBoxW(dialog, LoadLangText(c->strings, IDS_CHARSET).c_str(), caption.c_str(),
                     MB_ICONWARNING);

@@ -7,6 +7,7 @@
 #include "platform/user/shell/shell.h"
 #include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/layout/layoutsaved.h"
 #include "ui/pageutil/layoutfeed.h"
 #include "ui/pageutil/sheetresources.h"
@@ -40,7 +41,7 @@ void FillCount(HWND dlg, int control, const SheetContext* c, LONG value) {
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
   for (int i = 0; i < 4; ++i) {
     WCHAR text[32] = {};
-    LoadLangString(c->strings, UINT(10700 + i), text, 32);
+    LoadLangString(c->strings, UINT(IDS_POSTER_SIZE_FIRST + i), text, 32);
     LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(text));
     if (at >= 0) SendMessageW(combo, CB_SETITEMDATA, WPARAM(at), i);
   }
@@ -59,7 +60,8 @@ void ShowDirection(HWND dlg, const SheetContext* c) {
 
 void Init(HWND dlg, SheetContext* c) {
   WCHAR text[256] = {};
-  if (LoadLangString(c->strings, 10600, text, 256) > 0) SetWindowTextW(dlg, text);
+  if (LoadLangString(c->strings, IDS_CUSTOM_POSTER_CAPTION, text, 256) > 0)
+    SetWindowTextW(dlg, text);
   if (c->dialogFont) {
     SendMessageW(dlg, WM_SETFONT, WPARAM(c->dialogFont), FALSE);
     for (HWND w = GetWindow(dlg, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))

@@ -7,6 +7,7 @@
 #include "platform/user/shell/shell.h"
 #include "ui/common/context.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ bool WideCodePage(UINT cp) {
 
 void Warn(HWND dialog, const SheetContext* c) {
   WCHAR text[512] = {}, caption[128] = {};
-  LoadLangString(c->strings, 4117, text, 512);
-  LoadLangString(c->strings, 3801, caption, 128);
+  LoadLangString(c->strings, IDS_DIRECT_NO_LAYOUT, text, 512);
+  LoadLangString(c->strings, IDS_WARNING_CAPTION, caption, 128);
   MessageBoxW(dialog, text, caption, MB_ICONWARNING);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/user/controls/combobox.h"
 #include "platform/user/draw/draw.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/layout/layoutdialog.h"
 
 namespace layoutdlg {
@@ -112,7 +113,7 @@ BOOL DrawLayoutItem(const SheetContext* c, const DRAWITEMSTRUCT* d) {
       // The item's text is string 1100; the item may be drawn by the
       // combo's list, so it is not read back from the combo.
       WCHAR text[128] = {};
-      const int n = c ? LoadLangString(c->strings, 1100, text, 128) : 0;
+      const int n = c ? LoadLangString(c->strings, IDS_FRAME_NONE, text, 128) : 0;
       SetTextColor(dc, k.fore);
       SetBkColor(dc, k.back);
       RECTL box{r.left, r.top, r.right, r.bottom};

@@ -16,6 +16,7 @@
 #include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/layout/directqueue.h"
 #include "ui/layout/layoutdialog.h"
 #include "ui/layout/layoutsaved.h"
@@ -131,11 +132,12 @@ void InitLayoutOptions(HWND dlg, SheetContext* c) {
   VLDEVMODEEX& x = *c->ex;
   LayoutSaved* s = LayoutWork(c);
   s->filling = 1;
-  if (GetDlgItem(dlg, 141)) FillPresetCombo(dlg, PresetContextOf(c));
+  if (GetDlgItem(dlg, VL_PRESET_COMBO)) FillPresetCombo(dlg, PresetContextOf(c));
   if (x.dwFinishingMode == 1 && CheckDirectQueue(dlg, c, 0)) x.dwFinishingMode = 0;
   const DWORD mode = x.dwFinishingMode <= 2 ? x.dwFinishingMode : 0;
   WCHAR caption[128] = {};
-  if (LoadLangString(c->strings, 4600 + mode, caption, 128) > 0) SetWindowTextW(dlg, caption);
+  if (LoadLangString(c->strings, IDS_LAYOUT_FIRST + mode, caption, 128) > 0)
+    SetWindowTextW(dlg, caption);
   ShowLayoutGroups(dlg, c);
 
   const bool booklet = IsBooklet(c);
@@ -262,8 +264,8 @@ void OnOk(HWND dlg, SheetContext* c) {
 void OnCancel(HWND dlg, SheetContext* c) {
   RestoreLayoutFields(*LayoutWork(c), c->ex);
   if (HWND page = SheetPage(Owner(dlg)))
-    if (GetDlgItem(page, 141))
-      SendDlgItemMessageW(page, 141, CB_SETCURSEL, WPARAM(c->ex->presetIndex), 0);
+    if (GetDlgItem(page, VL_PRESET_COMBO))
+      SendDlgItemMessageW(page, VL_PRESET_COMBO, CB_SETCURSEL, WPARAM(c->ex->presetIndex), 0);
   EndDialog(dlg, IDCANCEL);
 }
 
@@ -409,7 +411,7 @@ void SendChanged(HWND dlg) {
 
 void MarkChanged(HWND dlg, SheetContext* c, bool preview) {
   HWND page = SheetPage(Owner(dlg));
-  if (page && GetDlgItem(page, 141))
+  if (page && GetDlgItem(page, VL_PRESET_COMBO))
     SelectCurrentSettingsPreset(page, PresetContextOf(c));
   else
     c->ex->presetIndex = 1;

@@ -14,6 +14,7 @@
 #include "platform/user/wm/message.h"
 #include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/overlay/overlaydefs.h"
 #include "ui/overlay/overlayrows.h"
 #include "ui/overlay/pagerange.h"
@@ -107,26 +108,28 @@ bool Validate(HWND dlg, SheetContext* c, OverlayDefinition* out) {
   *out = OverlayDefinition{};
   WCHAR name[128] = {};
   GetDlgItemTextW(dlg, kName, name, 128);
-  if (!name[0]) return Warn(dlg, c, 8700, 8701, kName), false;
+  if (!name[0]) return Warn(dlg, c, IDS_OVERLAY_NAME, IDS_OVERLAY_NAME_EMPTY, kName), false;
   for (const WCHAR* p = name; *p; ++p)
-    if (*p == u'!') return Warn(dlg, c, 8700, 8702, kName), false;
+    if (*p == u'!') return Warn(dlg, c, IDS_OVERLAY_NAME, IDS_OVERLAY_NAME_BANG, kName), false;
   if (std::char_traits<char16_t>::length(name) >= size_t(VL_OVERLAY_NAME))
-    return Warn(dlg, c, 8700, 8701, kName), false;
+    return Warn(dlg, c, IDS_OVERLAY_NAME, IDS_OVERLAY_NAME_EMPTY, kName), false;
 
   WCHAR forms[128] = {};
   GetDlgItemTextW(dlg, kForms, forms, 128);
-  if (!forms[0]) return Warn(dlg, c, 8703, 8704, kForms), false;
+  if (!forms[0]) return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORMS_EMPTY, kForms), false;
   int numbers[kMaxForms] = {};
   int count = 0;
   for (const WCHAR* cursor = forms;;) {
     const int n = ParseFormNumber(&cursor);
     if (n == -1) break;
-    if (n == -2) return Warn(dlg, c, 8703, 8705, kForms), false;
-    if (n == -3) return Warn(dlg, c, 8703, 8706, kForms), false;
-    if (count == kMaxForms) return Warn(dlg, c, 8703, 8707, kForms), false;
+    if (n == -2)
+      return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORMS_CHARACTERS, kForms), false;
+    if (n == -3) return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORM_TOO_HIGH, kForms), false;
+    if (count == kMaxForms)
+      return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORMS_TOO_MANY, kForms), false;
     numbers[count++] = n;
   }
-  if (count == 0) return Warn(dlg, c, 8703, 8708, kForms), false;
+  if (count == 0) return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORMS_NONE, kForms), false;
   FormatFormNumbers(out->forms, VL_OVERLAY_FORMS, numbers, count);
   SetDlgItemTextW(dlg, kForms, out->forms);
 
@@ -134,15 +137,15 @@ bool Validate(HWND dlg, SheetContext* c, OverlayDefinition* out) {
   GetDlgItemTextW(dlg, kPages, pages, VL_OVERLAY_PAGES);
   if (pages[0]) {
     const int r = NormalizePageRange(pages, VL_OVERLAY_PAGES);
-    if (r == -2) return Warn(dlg, c, 8709, 8711, kPages), false;
-    if (r != 0) return Warn(dlg, c, 8709, 8710, kPages), false;
+    if (r == -2) return Warn(dlg, c, IDS_OVERLAY_PAGES, IDS_OVERLAY_PAGE_TOO_HIGH, kPages), false;
+    if (r != 0) return Warn(dlg, c, IDS_OVERLAY_PAGES, IDS_OVERLAY_PAGES_CHARACTERS, kPages), false;
     OverlayWorkOf(c)->filling = TRUE;
     SetDlgItemTextW(dlg, kPages, pages);
     OverlayWorkOf(c)->filling = FALSE;
   }
   out->pageCode = DWORD(SelectedCode(dlg));
   if (out->pageCode == VL_OVERLAY_RANGE && !pages[0])
-    return Warn(dlg, c, 8709, 8712, kPages), false;
+    return Warn(dlg, c, IDS_OVERLAY_PAGES, IDS_OVERLAY_PAGES_EMPTY, kPages), false;
   std::copy_n(name, VL_OVERLAY_NAME, out->name);
   if (out->pageCode == VL_OVERLAY_RANGE) std::copy_n(pages, VL_OVERLAY_PAGES, out->pages);
   return true;
@@ -157,7 +160,7 @@ bool Store(HWND dlg, SheetContext* c, bool modify) {
     if (!d.key || !UpdateOverlay(c->overlays, d)) return false;
   } else {
     if (c->overlays->count >= DWORD(VL_OVERLAY_MAX)) {
-      Warn(dlg, c, 3801, 8714, 0);
+      Warn(dlg, c, IDS_WARNING_CAPTION, IDS_OVERLAY_LIST_FULL, 0);
       return false;
     }
     d.key = AddOverlay(c, d);
@@ -175,8 +178,9 @@ void Delete(HWND dlg, SheetContext* c) {
   if (!key || !(OverlayWorkOf(c)->editState & kRowSelected)) return;
   DWORD* slots = c->ex->overlayBits;
   if (IsOverlayChosen(slots, key)) {
-    if (MessageBoxW(dlg, LoadLangText(c->strings, 8715).c_str(),
-                    LoadLangText(c->strings, 3801).c_str(), MB_ICONWARNING | MB_YESNO) != IDYES)
+    if (MessageBoxW(dlg, LoadLangText(c->strings, IDS_OVERLAY_IN_USE).c_str(),
+                    LoadLangText(c->strings, IDS_WARNING_CAPTION).c_str(),
+                    MB_ICONWARNING | MB_YESNO) != IDYES)
       return;
     RemoveChosenOverlay(slots, key);
   }
@@ -205,9 +209,9 @@ void OnRowChosen(HWND dlg, SheetContext* c) {
 
 void OnOk(HWND dlg, SheetContext* c) {
   if (IsWindowEnabled(GetDlgItem(dlg, kModify))) {
-    const int answer =
-        MessageBoxW(dlg, LoadLangText(c->strings, 4313).c_str(),
-                    LoadLangText(c->strings, 3801).c_str(), MB_ICONWARNING | MB_YESNO);
+    const int answer = MessageBoxW(dlg, LoadLangText(c->strings, IDS_OVERLAY_CHANGED).c_str(),
+                                   LoadLangText(c->strings, IDS_WARNING_CAPTION).c_str(),
+                                   MB_ICONWARNING | MB_YESNO);
     if (answer == IDYES && !Store(dlg, c, true)) return;
   }
   SaveOverlayDefinitions(c);
@@ -216,7 +220,7 @@ void OnOk(HWND dlg, SheetContext* c) {
 
 void Init(HWND dlg, SheetContext* c) {
   SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(c));
-  SetWindowTextW(dlg, LoadLangText(c->strings, 8609).c_str());
+  SetWindowTextW(dlg, LoadLangText(c->strings, IDS_OVERLAY_DEFINITIONS_CAPTION).c_str());
   if (c->dialogFont) SetDialogFont(dlg, c->dialogFont);
   OverlayWork* w = OverlayWorkOf(c);
   w->editState = 0;
@@ -284,7 +288,7 @@ void OnCommand(HWND dlg, SheetContext* c, WORD id, WORD code) {
     case kDelete:
       if (code == BN_CLICKED) Delete(dlg, c);
       return;
-    case 50:
+    case IDC_HELP:
       WinHelpW(dlg, vl::ui::HelpFilePath().c_str(), HELP_CONTEXT, 5225);
       return;
     case IDOK:

@@ -14,6 +14,7 @@
 #include "ui/controls/bitmap_control.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/overlay/overlaydefs.h"
 #include "ui/overlay/overlayrows.h"
 #include "ui/overlay/testprint.h"
@@ -86,7 +87,7 @@ void AddChosen(HWND dlg, SheetContext* c) {
   DWORD* slots = c->ex->overlayBits;
   const std::vector<DWORD> keys = SelectedOverlayKeys(GetDlgItem(dlg, kDefined));
   if (ChosenOverlayCount(slots) + int(keys.size()) > VL_OVERLAY_SLOTS) {
-    Message(dlg, c, 8713, 3801, MB_ICONWARNING);
+    Message(dlg, c, IDS_OVERLAY_CHOSEN_FULL, IDS_WARNING_CAPTION, MB_ICONWARNING);
     return;
   }
   for (DWORD key : keys) {
@@ -103,7 +104,8 @@ void RemoveChosen(HWND dlg, SheetContext* c) {
 }
 
 void OpenDefinitions(HWND dlg, SheetContext* c) {
-  LangDialogBox(c->instance, c->dialogs, 1400, dlg, OverlayDefinitionDlgProc, LPARAM(c));
+  LangDialogBox(c->instance, c->dialogs, IDD_OVERLAY_DEFINITIONS, dlg, OverlayDefinitionDlgProc,
+                LPARAM(c));
   Changed(dlg, c);
 }
 
@@ -131,10 +133,11 @@ void EditRow(HWND dlg, SheetContext* c, int row) {
 void TestPrint(HWND dlg, SheetContext* c) {
   const std::vector<DWORD> keys = SelectedOverlayKeys(GetDlgItem(dlg, kDefined));
   if (keys.size() != 1) {
-    Message(dlg, c, 8716, 3801, MB_ICONWARNING);
+    Message(dlg, c, IDS_OVERLAY_TEST_NONE, IDS_WARNING_CAPTION, MB_ICONWARNING);
     return;
   }
-  if (OverlayTestPrint(c, keys[0])) Message(dlg, c, 8903, 8904, MB_ICONINFORMATION);
+  if (OverlayTestPrint(c, keys[0]))
+    Message(dlg, c, IDS_OVERLAY_TEST_SENT, IDS_OVERLAY_TEST_CAPTION, MB_ICONINFORMATION);
 }
 
 void Defaults(HWND dlg, SheetContext* c, bool all) {
@@ -153,7 +156,7 @@ void Init(HWND dlg, SheetContext* c) {
       c->dialogFont = f;
       SetDialogFont(dlg, f);
     }
-  SetWindowTextW(dlg, LoadLangText(c->strings, 2010).c_str());
+  SetWindowTextW(dlg, LoadLangText(c->strings, IDS_OVERLAYS_CAPTION).c_str());
   // What Cancel puts back.
   OverlayWork* w = OverlayWorkOf(c);
   if (w->saved) GlobalFree(w->saved);
@@ -250,8 +253,8 @@ INT_PTR OverlayDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
         Changed(hDlg, c);
       }
       break;
-    case 20:
-    case 21:
+    case IDC_DEFAULTS:
+    case IDC_RESTORE_ALL:
       if (code == BN_CLICKED) Defaults(hDlg, c, id == 21);
       break;
     case VL_PRESET_COMBO:
@@ -266,7 +269,7 @@ INT_PTR OverlayDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
     case VL_PRESET_DELETE:
       if (code == BN_CLICKED) DeletePreset(hDlg, PresetContextOf(c));
       break;
-    case 50:
+    case IDC_HELP:
       WinHelpW(hDlg, vl::ui::HelpFilePath().c_str(), HELP_CONTEXT, 5171);
       break;
     case IDOK:

@@ -3,6 +3,7 @@
 #include "platform/user/controls/listview.h"
 #include "platform/user/wm/message.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
@@ -16,8 +17,9 @@ void AddRow(HWND list, const OverlayDefinition& d, HMODULE strings) {
   item.lParam = LPARAM(d.key);
   const int row = int(SendMessageW(list, LVM_INSERTITEMW, 0, LPARAM(&item)));
   if (row < 0) return;
-  std::u16string pages = d.pageCode == VL_OVERLAY_RANGE ? std::u16string(d.pages)
-                                                        : LoadLangText(strings, 8400 + d.pageCode);
+  std::u16string pages = d.pageCode == VL_OVERLAY_RANGE
+                             ? std::u16string(d.pages)
+                             : LoadLangText(strings, IDS_OVERLAY_PAGES_FIRST + d.pageCode);
   LVITEMW sub{};
   sub.iSubItem = 1;
   sub.pszText = pages.data();
@@ -32,7 +34,8 @@ void AddOverlayColumns(HWND list, HMODULE strings) {
   GetClientRect(list, &r);
   const int width = r.right - r.left;
   const int first = width * 6 / 10 - 4;
-  std::u16string names[2] = {LoadLangText(strings, 8507), LoadLangText(strings, 8508)};
+  std::u16string names[2] = {LoadLangText(strings, IDS_OVERLAY_COLUMN_NAME),
+                             LoadLangText(strings, IDS_OVERLAY_COLUMN_PAGES)};
   for (int i = 0; i < 2; ++i) {
     LVCOLUMNW col{};
     col.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;

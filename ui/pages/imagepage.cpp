@@ -12,6 +12,7 @@
 #include "platform/user/wm/message.h"
 #include "ui/common/sheetcontext.h"
 #include "ui/controls/bitmap_control.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pages/imageparts.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/pageutil/capability.h"
@@ -263,9 +264,9 @@ void OnCommand(HWND page, SheetContext* c, WORD id, WORD code) {
       ex.fOverPrint = value;
       return Changed(page, c);
     }
-    case 331:
-    case 332:
-    case 333:
+    case IDC_IMAGE_HALFTONE_FINE:
+    case IDC_IMAGE_HALFTONE_SMOOTH:
+    case IDC_IMAGE_HALFTONE_DETAIL:
       return OnHalftone(page, c, SHORT(id - kHalftone0));
     case kAdjNone:
       return OnColourAdjust(page, c, 0);
@@ -290,11 +291,11 @@ void OnCommand(HWND page, SheetContext* c, WORD id, WORD code) {
       return Changed(page, c);
     case kSwatch:
       return StartSwatchUtility(page, c);
-    case 20:
+    case IDC_DEFAULTS:
       return Defaults(page, c, false);
-    case 21:
+    case IDC_RESTORE_ALL:
       return Defaults(page, c, true);
-    case 50:
+    case IDC_HELP:
       WinHelpW(page, vl::ui::HelpFilePath().c_str(), HELP_CONTEXT, kPageHelp);
       return;
     case VL_PRESET_SAVE:
@@ -382,7 +383,7 @@ INT_PTR ImageDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_CONTEXTMENU:
-      if (reinterpret_cast<HWND>(wParam) != GetDlgItem(hDlg, 60))
+      if (reinterpret_cast<HWND>(wParam) != GetDlgItem(hDlg, IDC_LOGO))
         WinHelpW(reinterpret_cast<HWND>(wParam), vl::ui::HelpFilePath().c_str(), HELP_CONTEXTMENU,
                  ULONG_PTR(kHelp));
       return TRUE;

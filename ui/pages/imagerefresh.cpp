@@ -9,6 +9,7 @@
 #include "platform/user/controls/combobox.h"
 #include "platform/user/wm/message.h"
 #include "ui/controls/bitmap_control.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pages/imageparts.h"
 #include "ui/pageutil/layoutfeed.h"
 #include "ui/pageutil/pagetext.h"
@@ -68,7 +69,7 @@ bool ColourDataFilesPresent() {
 
 // The black-finish controls of the model, shown with the colour groups.
 void ShowFinishGroup(HWND page, const SheetContext* c, bool show) {
-  Show(page, 370, show);
+  Show(page, IDC_IMAGE_FINISH_GROUP, show);
   for (int id : {371, 372, 373, 374}) Show(page, id, show && Rozy(c));
   for (int id : {kFinishComposite, kFinishPure}) Show(page, id, show && !Rozy(c));
 }

@@ -16,6 +16,7 @@
 #include "ui/conflict/conflictmask.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/lang/langdialog.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pages/jobpage.h"
 #include "ui/pages/pagecheck.h"
 #include "ui/pages/setupcombos.h"
@@ -94,7 +95,7 @@ void OnJobType(HWND page, SheetContext* c, int id) {
   INT_PTR r = IDOK;
   if (!s->privateJobOpen && !s->privateJobCancelled && (x.dwJobTypeOption & 0x2)) {
     s->privateJobOpen = 1;
-    r = LangDialogBox(c->instance, c->dialogs, 1100, page, JobDlgProc, LPARAM(c));
+    r = LangDialogBox(c->instance, c->dialogs, IDD_PRIVATE_JOB, page, JobDlgProc, LPARAM(c));
     s->privateJobOpen = 0;
   }
   if (r == IDOK) {
@@ -106,7 +107,7 @@ void OnJobType(HWND page, SheetContext* c, int id) {
   // Cancelled (or the dialog could not be shown): the job stays as it was.
   std::memcpy(&c->working, &before, sizeof before);
   s->privateJobCancelled = 1;
-  CheckRadioButton(page, 221, 224, JOB_TYPE_NORMAL);
+  CheckRadioButton(page, IDC_JOB_TYPE_NORMAL, IDC_JOB_TYPE_STORED, JOB_TYPE_NORMAL);
   SetFocus(GetDlgItem(page, JOB_TYPE_NORMAL));
   JobOptionsRefresh(page, c, FALSE);
 }
@@ -183,7 +184,7 @@ void OnFinishing(HWND page, SheetContext* c) {
   dm.ex.finishingMarks = value;
   SetCurrentSettings(page, c);
   FillOutputBinCombo(page, c);
-  if (GetDlgItem(page, 121)) FillLayoutCombo(page, c);
+  if (GetDlgItem(page, IDC_SETUP_LAYOUT)) FillLayoutCombo(page, c);
   // Finishing on the left edge binds long-edge duplex on the left; on the top, short-edge.
   if (value & 0x1110000) {
     WORD& edge = dm.ex.bindingEdge;
@@ -194,8 +195,8 @@ void OnFinishing(HWND page, SheetContext* c) {
     if (edge == 17 || edge == 19 || edge == 20) edge = dm.ex.BandArea_Nup = 18;
     if (dm.dm.dmDuplex == 2) dm.dm.dmDuplex = 3;
   }
-  if (GetDlgItem(page, 131)) FillDuplexCombo(page, c);
-  if (HWND picture = GetDlgItem(page, 132))
+  if (GetDlgItem(page, IDC_SETUP_DUPLEX)) FillDuplexCombo(page, c);
+  if (HWND picture = GetDlgItem(page, IDC_SETUP_DUPLEX_PICTURE))
     SetMemBmpImage(picture, c->dialogs, UINT(119 + dm.dm.dmDuplex));
   AfterListChange(page, c);
 }
@@ -290,30 +291,30 @@ BOOL OnJobCommand(HWND page, SheetContext* c, WORD id, WORD code, HWND) {
   if (code != BN_CLICKED) return FALSE;
 
   switch (id) {
-    case 212:
-    case 213:
-    case 214:
-    case 215:
-    case 216:
-    case 217:
-    case 218:
+    case IDC_JOB_QUALITY3_FINE:
+    case IDC_JOB_QUALITY3_HIGH:
+    case IDC_JOB_QUALITY3_STANDARD:
+    case IDC_JOB_QUALITY4_FINE:
+    case IDC_JOB_QUALITY4_HIGH:
+    case IDC_JOB_QUALITY4_STANDARD:
+    case IDC_JOB_QUALITY4_DRAFT:
       OnQuality(page, c, id);
       break;
     case JOB_TONER:
       x.TonerSave = SHORT(x.TonerSave ? 0 : 1);
       SetCurrentSettings(page, c);
       break;
-    case 2571:
-    case 2572:
-    case 2573:
+    case IDC_JOB_TONER_OFF:
+    case IDC_JOB_TONER_1:
+    case IDC_JOB_TONER_2:
       if (x.TonerSave == id - JOB_TONER_LEVEL0) return TRUE;
       x.TonerSave = SHORT(id - JOB_TONER_LEVEL0);
       SetCurrentSettings(page, c);
       break;
-    case 221:
-    case 222:
-    case 223:
-    case 224:
+    case IDC_JOB_TYPE_NORMAL:
+    case IDC_JOB_TYPE_PROOF:
+    case IDC_JOB_TYPE_SECURE:
+    case IDC_JOB_TYPE_STORED:
       OnJobType(page, c, id);
       break;
     case JOB_TYPE_DETAILS:

@@ -10,6 +10,7 @@
 #include "platform/user/dialog/dialog.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pages/jobpage.h"
 #include "ui/pageutil/capability.h"
 
@@ -41,12 +42,12 @@ void ShowQuality(HWND page, SheetContext* c) {
   for (int id = JOB_QUALITY4_FIRST; id < JOB_QUALITY4_FIRST + 4; ++id) Show(page, id, !three);
   if (three) {
     const int id = q == -4 ? 212 : q == -2 ? 214 : 213;
-    CheckRadioButton(page, 212, 214, id);
-    CheckRadioButton(page, 215, 218, 0);
+    CheckRadioButton(page, IDC_JOB_QUALITY3_FINE, IDC_JOB_QUALITY3_STANDARD, id);
+    CheckRadioButton(page, IDC_JOB_QUALITY4_FINE, IDC_JOB_QUALITY4_DRAFT, 0);
   } else {
     const int id = q == -4 ? 215 : q == -2 ? 217 : q == -1 ? 218 : 216;
-    CheckRadioButton(page, 215, 218, id);
-    CheckRadioButton(page, 212, 214, 0);
+    CheckRadioButton(page, IDC_JOB_QUALITY4_FINE, IDC_JOB_QUALITY4_DRAFT, id);
+    CheckRadioButton(page, IDC_JOB_QUALITY3_FINE, IDC_JOB_QUALITY3_STANDARD, 0);
   }
   ShowQualityPicture(page, c, q);
 }
@@ -60,7 +61,7 @@ void ShowJobType(HWND page, SheetContext* c) {
     id = 222;
   else if (x.wJobType == 2)
     id = (x.dwJobTypeOption & 0x4) ? 224 : 223;
-  CheckRadioButton(page, 221, 224, id);
+  CheckRadioButton(page, IDC_JOB_TYPE_NORMAL, IDC_JOB_TYPE_STORED, id);
   for (int r = 221; r <= 224; ++r) Enable(page, r, disk);
   Enable(page, JOB_TYPE_DETAILS, x.wJobType != 0);
   ShowEnable(page, JOB_COLLATE, x.wJobType != 1);
@@ -109,7 +110,7 @@ void FillOutputBinCombo(HWND page, SheetContext* c) {
   for (int a = 0; a < 4; ++a) {
     if (finisher ? a == 1 : a > 1) continue;
     WCHAR text[128] = {};
-    LoadLangString(c->strings, UINT(4500 + a), text, 128);
+    LoadLangString(c->strings, UINT(IDS_BIN_FIRST + a), text, 128);
     LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     if (at < 0) continue;
     SendMessageW(combo, CB_SETITEMDATA, WPARAM(at), kBins[a]);
@@ -133,7 +134,7 @@ void FillFinishingCombo(HWND page, SheetContext* c) {
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
   for (int i = 0; i < 5; ++i) {
     WCHAR text[128] = {};
-    LoadLangString(c->strings, UINT(5400 + i), text, 128);
+    LoadLangString(c->strings, UINT(IDS_FINISHING_FIRST + i), text, 128);
     LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     if (at >= 0) SendMessageW(combo, CB_SETITEMDATA, WPARAM(at), LPARAM(data[i]));
   }
@@ -171,7 +172,7 @@ void JobOptionsRefresh(HWND page, SheetContext* c, BOOL withNumbers) {
 
   Check(page, JOB_TONER, x.TonerSave != 0);
   if (x.TonerSave >= 0 && x.TonerSave <= 2)
-    CheckRadioButton(page, 2571, 2573, JOB_TONER_LEVEL0 + x.TonerSave);
+    CheckRadioButton(page, IDC_JOB_TONER_OFF, IDC_JOB_TONER_2, JOB_TONER_LEVEL0 + x.TonerSave);
   CheckRadioButton(page, JOB_MODE_SPEED, JOB_MODE_QUALITY,
                    (x.printModeSelect & 1) ? JOB_MODE_QUALITY : JOB_MODE_SPEED);
   Enable(page, JOB_FONTS, x.printModeSelect != 1);

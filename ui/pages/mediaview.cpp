@@ -3,6 +3,7 @@
 #include "model/paperlookup.h"
 #include "platform/profile/profile.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ DWORD* Indices(SheetContext* c) {
 
 void BuildMediaView(SheetContext* c) {
   if (!c) return;
-  const std::u16string file = Text(c, 2102, u"VARN.INI");
-  const std::u16string section = Text(c, 2058, u"MediaTypeCustom");
-  const UINT keys[3] = {2060, 2061, 2062};
+  const std::u16string file = Text(c, IDS_MEDIA_SETTINGS_FILE, u"VARN.INI");
+  const std::u16string section = Text(c, IDS_MEDIA_SECTION, u"MediaTypeCustom");
+  const UINT keys[3] = {IDS_MEDIA_KEY_CUSTOM, IDS_MEDIA_KEY_SPECIAL1, IDS_MEDIA_KEY_SPECIAL2};
   const char16_t* names[3] = {u"ShowCustomMediaType", u"ShowSpecial1", u"ShowSpecial2"};
   WORD visible = 0;
   for (int bit = 0; bit < 3; ++bit) {

@@ -7,6 +7,7 @@
 #include "ui/common/dialogprocs.h"
 #include "ui/conflict/conflictmask.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pages/mediaview.h"
 #include "ui/pages/pagecheck.h"
 #include "ui/pages/setupcombos.h"
@@ -78,8 +79,8 @@ void Check(HWND dlg, int id, bool on) {
 void ShowOutputSize(HWND dlg, SheetContext* c) {
   FillOutputSizeCombo(dlg, c);
   const bool fit = (c->current->ex.fitpage & VLFITPAGE_FIT) != 0;
-  EnableWindow(GetDlgItem(dlg, 612), fit);
-  EnableWindow(GetDlgItem(dlg, 613), fit);
+  EnableWindow(GetDlgItem(dlg, IDC_FEED_OUTPUT_SIZE_LABEL), fit);
+  EnableWindow(GetDlgItem(dlg, IDC_FEED_OUTPUT_SIZE), fit);
 }
 
 void ShowCoverControls(HWND dlg, SheetContext* c) {
@@ -89,24 +90,24 @@ void ShowCoverControls(HWND dlg, SheetContext* c) {
 
 void InitPaperFeedDialog(HWND dlg, SheetContext* c) {
   const VLDEVMODEEX& x = c->current->ex;
-  Check(dlg, 611, x.fitpage & VLFITPAGE_FIT);
+  Check(dlg, IDC_FEED_FIT, x.fitpage & VLFITPAGE_FIT);
   ShowOutputSize(dlg, c);
-  Check(dlg, 621, x.CoverPrint != 0);
+  Check(dlg, IDC_FEED_COVER, x.CoverPrint != 0);
   ShowCoverControls(dlg, c);
   FillSourceCombo(dlg, c, 623);
   BuildMediaView(c);
   FillMediaCombo(dlg, c, 625);
-  Check(dlg, 631, x.autotray != 0);
-  Check(dlg, 632, x.paperFeedFlags & VLFEED_SIZECHECK);
-  Check(dlg, 643, x.paperFeedFlags & VLFEED_INTRAYSIZE);
-  HWND longEdge = GetDlgItem(dlg, 642);
+  Check(dlg, IDC_FEED_AUTO_TRAY, x.autotray != 0);
+  Check(dlg, IDC_FEED_SIZE_CHECK, x.paperFeedFlags & VLFEED_SIZECHECK);
+  Check(dlg, IDC_FEED_TRAY_SIZE, x.paperFeedFlags & VLFEED_INTRAYSIZE);
+  HWND longEdge = GetDlgItem(dlg, IDC_FEED_LONG_EDGE);
   if (c->printerInfo.flags & PI_A3PRINTER) {
-    Check(dlg, 642, x.paperFeedFlags & VLFEED_LONGEDGE);
+    Check(dlg, IDC_FEED_LONG_EDGE, x.paperFeedFlags & VLFEED_LONGEDGE);
   } else {
     ShowWindow(longEdge, SW_HIDE);
     EnableWindow(longEdge, FALSE);
   }
-  Check(dlg, 641, x.MPFisManual != 0);
+  Check(dlg, IDC_FEED_MANUAL, x.MPFisManual != 0);
 }
 
 LPARAM SelectedData(HWND dlg, int id) {
@@ -146,7 +147,8 @@ void TakeOutputSize(SheetContext* c) {
 void OnOk(HWND dlg, SheetContext* c) {
   if (CheckPrintedPaper(dlg, c) != 1) return;  // the dialog stays open
   VLDEVMODEEX& x = c->current->ex;
-  if (const LPARAM out = SelectedData(dlg, 613); out >= 0) x.outputPaperSize = LONG(out);
+  if (const LPARAM out = SelectedData(dlg, IDC_FEED_OUTPUT_SIZE); out >= 0)
+    x.outputPaperSize = LONG(out);
   TakeOutputSize(c);
   if (IsEnvelopePaper(&c->printerInfo, SHORT(x.outputPaperSize), x.fPaperKind))
     x.fitpage |= VLFITPAGE_ENVELOPE;
@@ -154,9 +156,9 @@ void OnOk(HWND dlg, SheetContext* c) {
     x.fitpage &= ~VLFITPAGE_ENVELOPE;
   RefreshPaperCombos(dlg, c);
   SetCurrentPreset(dlg, c);
-  if (const LPARAM source = SelectedData(dlg, 623); source >= 0)
+  if (const LPARAM source = SelectedData(dlg, IDC_FEED_COVER_SOURCE); source >= 0)
     x.Source_Cover = GetSourceID(&c->printerInfo, int(source));
-  if (const LPARAM position = SelectedData(dlg, 625);
+  if (const LPARAM position = SelectedData(dlg, IDC_FEED_COVER_MEDIA);
       position >= 0 && position < c->mediaView.count) {
     const WORD id = GetMediatypeID(&c->printerInfo, int(c->mediaView.indices[position]));
     x.CoverPrintThick = SHORT(id * 16 + id);
@@ -178,7 +180,7 @@ void OnLongEdge(HWND dlg, SheetContext* c) {
   if (CheckSheetChange(dlg, c, VL_CHANGE_LONGEDGE, toggled,
                        SheetProposal(c, c->current->dm.dmPaperSize)) == 1)
     x.paperFeedFlags = toggled;
-  Check(dlg, 642, x.paperFeedFlags & VLFEED_LONGEDGE);
+  Check(dlg, IDC_FEED_LONG_EDGE, x.paperFeedFlags & VLFEED_LONGEDGE);
 }
 
 void OnDefaults(HWND dlg, SheetContext* c) {
@@ -190,59 +192,60 @@ void OnDefaults(HWND dlg, SheetContext* c) {
 bool OnCommand(HWND dlg, SheetContext* c, int id, int code) {
   VLDEVMODEEX& x = c->current->ex;
   switch (id) {
-    case 613:
+    case IDC_FEED_OUTPUT_SIZE:
       if (code == CBN_SELCHANGE)
-        if (const LPARAM out = SelectedData(dlg, 613); out >= 0) x.outputPaperSize = LONG(out);
+        if (const LPARAM out = SelectedData(dlg, IDC_FEED_OUTPUT_SIZE); out >= 0)
+          x.outputPaperSize = LONG(out);
       return true;
-    case 623:
+    case IDC_FEED_COVER_SOURCE:
       if (code == CBN_SELCHANGE)
-        if (const LPARAM s = SelectedData(dlg, 623); s >= 0)
+        if (const LPARAM s = SelectedData(dlg, IDC_FEED_COVER_SOURCE); s >= 0)
           x.Source_Cover = GetSourceID(&c->printerInfo, int(s));
       return true;
-    case 625:
+    case IDC_FEED_COVER_MEDIA:
       return true;
     default:
       break;
   }
   if (code != BN_CLICKED) return false;
   switch (id) {
-    case 611:
+    case IDC_FEED_FIT:
       x.fitpage ^= VLFITPAGE_FIT;
-      Check(dlg, 611, x.fitpage & VLFITPAGE_FIT);
+      Check(dlg, IDC_FEED_FIT, x.fitpage & VLFITPAGE_FIT);
       ShowOutputSize(dlg, c);
       return true;
-    case 621:
+    case IDC_FEED_COVER:
       x.CoverPrint = x.CoverPrint ? 0 : 1;
-      Check(dlg, 621, x.CoverPrint != 0);
+      Check(dlg, IDC_FEED_COVER, x.CoverPrint != 0);
       ShowCoverControls(dlg, c);
       return true;
-    case 631:
+    case IDC_FEED_AUTO_TRAY:
       x.autotray = x.autotray ? 0 : 1;
-      Check(dlg, 631, x.autotray != 0);
+      Check(dlg, IDC_FEED_AUTO_TRAY, x.autotray != 0);
       return true;
-    case 632:
+    case IDC_FEED_SIZE_CHECK:
       x.paperFeedFlags ^= VLFEED_SIZECHECK;
-      Check(dlg, 632, x.paperFeedFlags & VLFEED_SIZECHECK);
+      Check(dlg, IDC_FEED_SIZE_CHECK, x.paperFeedFlags & VLFEED_SIZECHECK);
       return true;
-    case 643:
+    case IDC_FEED_TRAY_SIZE:
       x.paperFeedFlags ^= VLFEED_INTRAYSIZE;
-      Check(dlg, 643, x.paperFeedFlags & VLFEED_INTRAYSIZE);
+      Check(dlg, IDC_FEED_TRAY_SIZE, x.paperFeedFlags & VLFEED_INTRAYSIZE);
       return true;
-    case 641:
+    case IDC_FEED_MANUAL:
       x.MPFisManual = x.MPFisManual ? 0 : 1;
-      Check(dlg, 641, x.MPFisManual != 0);
+      Check(dlg, IDC_FEED_MANUAL, x.MPFisManual != 0);
       return true;
-    case 642:
+    case IDC_FEED_LONG_EDGE:
       OnLongEdge(dlg, c);
       return true;
-    case 650:
+    case IDC_FEED_USER_PAPERS:
       RunUserPaperDialog(dlg, c);
       ShowOutputSize(dlg, c);
       return true;
-    case 20:
+    case IDC_DEFAULTS:
       OnDefaults(dlg, c);
       return true;
-    case 50:
+    case IDC_HELP:
       WinHelpW(dlg, vl::ui::HelpFilePath().c_str(), HELP_CONTEXT, 5023);
       return true;
     case IDOK:
@@ -269,7 +272,8 @@ INT_PTR PaperFeedDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       WCHAR title[512] = {};
-      if (LoadLangString(c->strings, 9701, title, 512) > 0) SetWindowTextW(dlg, title);
+      if (LoadLangString(c->strings, IDS_PAPER_FEED_CAPTION, title, 512) > 0)
+        SetWindowTextW(dlg, title);
       SetDialogFont(dlg, c->dialogFont);
       SetControlTexts(dlg, kTexts, c->strings);
       Save(c);

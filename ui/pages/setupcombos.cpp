@@ -9,6 +9,7 @@
 #include "platform/user/controls/combobox.h"
 #include "platform/user/dialog/dialog.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pages/mediaview.h"
 #include "ui/pages/setuppaper.h"
 
@@ -91,7 +92,7 @@ SHORT* SourceField(SheetContext* c, int comboId) {
 }  // namespace
 
 int FillPaperCombo(HWND dlg, SheetContext* c) {
-  HWND combo = GetDlgItem(dlg, 112);
+  HWND combo = GetDlgItem(dlg, IDC_SETUP_PAPER_SIZE);
   if (!c || !c->current || !combo) return -1;
   const PRINFO* info = &c->printerInfo;
   VLDEVMODE* dm = c->current;
@@ -161,7 +162,7 @@ int FillSourceCombo(HWND dlg, SheetContext* c, int comboId) {
 }
 
 int FillOutputSizeCombo(HWND dlg, SheetContext* c) {
-  HWND combo = GetDlgItem(dlg, 613);
+  HWND combo = GetDlgItem(dlg, IDC_FEED_OUTPUT_SIZE);
   if (!c || !c->current || !combo) return -1;
   const PRINFO* info = &c->printerInfo;
   VLDEVMODEEX& x = c->current->ex;
@@ -209,7 +210,7 @@ int FillMediaCombo(HWND dlg, SheetContext* c, int comboId) {
 }
 
 int FillLayoutCombo(HWND dlg, SheetContext* c) {
-  HWND combo = GetDlgItem(dlg, 121);
+  HWND combo = GetDlgItem(dlg, IDC_SETUP_LAYOUT);
   if (!c || !c->current || !combo) return -1;
   const VLDEVMODEEX& x = c->current->ex;
   Reset(combo);
@@ -223,7 +224,7 @@ int FillLayoutCombo(HWND dlg, SheetContext* c) {
 }
 
 int FillBindingCombo(HWND dlg, SheetContext* c) {
-  HWND combo = GetDlgItem(dlg, 730);
+  HWND combo = GetDlgItem(dlg, IDC_LAYOUT_BINDING);
   if (!c || !c->current || !combo) return -1;
   const VLDEVMODE* dm = c->current;
   const VLDEVMODEEX& x = dm->ex;
@@ -249,7 +250,7 @@ int FillBindingCombo(HWND dlg, SheetContext* c) {
 }
 
 int FillDuplexCombo(HWND dlg, SheetContext* c) {
-  HWND combo = GetDlgItem(dlg, 131);
+  HWND combo = GetDlgItem(dlg, IDC_SETUP_DUPLEX);
   if (!c || !c->current || !combo) return -1;
   const VLDEVMODE* dm = c->current;
   const DWORD marks = dm->ex.finishingMarks;
@@ -265,7 +266,7 @@ int FillDuplexCombo(HWND dlg, SheetContext* c) {
 }
 
 void ShowLongEdgeFeed(HWND dlg, SheetContext* c) {
-  HWND box = GetDlgItem(dlg, 642);
+  HWND box = GetDlgItem(dlg, IDC_FEED_LONG_EDGE);
   if (!c || !c->current || !box) return;
   const VLDEVMODE* dm = c->current;
   const SHORT source = dm->dm.dmDefaultSource;
@@ -275,5 +276,6 @@ void ShowLongEdgeFeed(HWND dlg, SheetContext* c) {
                        (paper == 1 || paper == 9 || paper == 13);
   ShowWindow(box, offered ? SW_SHOW : SW_HIDE);
   EnableWindow(box, offered);
-  CheckDlgButton(dlg, 642, (dm->ex.paperFeedFlags & VLFEED_LONGEDGE) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dlg, IDC_FEED_LONG_EDGE,
+                 (dm->ex.paperFeedFlags & VLFEED_LONGEDGE) ? BST_CHECKED : BST_UNCHECKED);
 }

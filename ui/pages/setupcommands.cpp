@@ -10,6 +10,7 @@
 #include "ui/controls/bitmap_control.h"
 #include "ui/controls/region_selector.h"
 #include "ui/lang/langdialog.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pages/mediaview.h"
 #include "ui/pages/pagecheck.h"
 #include "ui/pages/setupcombos.h"
@@ -88,7 +89,7 @@ void ChooseCustomPaper(HWND page, SheetContext* c, SHORT id) {
 
 void OnPaper(HWND page, SheetContext* c) {
   VLDEVMODE* dm = c->current;
-  const LPARAM data = SelectedData(page, 112);
+  const LPARAM data = SelectedData(page, IDC_SETUP_PAPER_SIZE);
   if (data < 0) return;
   const SHORT id = SHORT(data);
   if (id == dm->dm.dmPaperSize && !IsCustomSizePaper(id)) return;
@@ -135,7 +136,7 @@ void TakeSource(HWND page, SheetContext* c, SHORT id) {
     FillSourceCombo(page, c, 114);  // the old source selected again
   }
   SetTrayPicture(page, c);
-  const int index = int(SendDlgItemMessageW(page, 114, CB_GETCURSEL, 0, 0));
+  const int index = int(SendDlgItemMessageW(page, IDC_SETUP_SOURCE, CB_GETCURSEL, 0, 0));
   SendDlgItemMessageW(page, VL_TRAY_CONTROL, RSM_SETSEL, WPARAM(index), 0);
   if (dm->dm.dmDefaultSource != old) {
     Changed(page);
@@ -144,13 +145,13 @@ void TakeSource(HWND page, SheetContext* c, SHORT id) {
 }
 
 void OnSource(HWND page, SheetContext* c) {
-  const LPARAM data = SelectedData(page, 114);
+  const LPARAM data = SelectedData(page, IDC_SETUP_SOURCE);
   if (data < 0) return;
   TakeSource(page, c, GetSourceID(&c->printerInfo, int(data)));
 }
 
 void OnTrayClick(HWND page, SheetContext* c, int region) {
-  HWND combo = GetDlgItem(page, 114);
+  HWND combo = GetDlgItem(page, IDC_SETUP_SOURCE);
   const int n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0));
   if (region >= 0 && region < n) {
     SendMessageW(combo, CB_SETCURSEL, WPARAM(region), 0);
@@ -167,7 +168,7 @@ void OnTrayClick(HWND page, SheetContext* c, int region) {
 
 void OnMedia(HWND page, SheetContext* c) {
   VLDEVMODE* dm = c->current;
-  const LPARAM position = SelectedData(page, 116);
+  const LPARAM position = SelectedData(page, IDC_SETUP_MEDIA);
   if (position < 0 || position >= c->mediaView.count) return;
   const WORD id = GetMediatypeID(&c->printerInfo, int(c->mediaView.indices[position]));
   ConflictProposal p = SheetProposal(c, dm->dm.dmPaperSize);
@@ -184,7 +185,9 @@ void OnMedia(HWND page, SheetContext* c) {
 }
 
 void OnPaperFeed(HWND page, SheetContext* c) {
-  if (LangDialogBox(c->instance, c->dialogs, 600, page, PaperFeedDlgProc, LPARAM(c)) != 1) return;
+  if (LangDialogBox(c->instance, c->dialogs, IDD_PAPER_FEED, page, PaperFeedDlgProc, LPARAM(c)) !=
+      1)
+    return;
   SetupPageRefresh(page, c, VL_REFRESH_NOPRESET);
   // The dialog's OK chose the current settings; the entry's name follows here.
   if (c->current->ex.presetIndex == 1)
@@ -196,21 +199,21 @@ void OnPaperFeed(HWND page, SheetContext* c) {
 
 void OnLayout(HWND page, SheetContext* c) {
   VLDEVMODEEX& x = c->current->ex;
-  const LPARAM item = SelectedData(page, 121);
+  const LPARAM item = SelectedData(page, IDC_SETUP_LAYOUT);
   if (item < 0) return;
   const LPARAM before =
       x.dwFinishingMode ? LPARAM(x.dwFinishingMode) : (x.multipage > 0 ? x.multipage + 2 : 0);
   if (item == before) return;
   if (item == 1 || item == 2) {
     if (WarnDirectPrinting(page, c)) {
-      SelectData(page, 121, before);
+      SelectData(page, IDC_SETUP_LAYOUT, before);
       return;
     }
     ConflictProposal p = SheetProposal(c, c->current->dm.dmPaperSize);
     p.layout = DWORD(item);
     const WORD code = item == 1 ? VL_CHANGE_LAYOUT : VL_CHANGE_POSTER;
     if (CheckSheetChange(page, c, code, WORD(item), p) != 1) {
-      SelectData(page, 121, before);
+      SelectData(page, IDC_SETUP_LAYOUT, before);
       return;
     }
     x.dwFinishingMode = DWORD(item);
@@ -235,9 +238,11 @@ void OnLayout(HWND page, SheetContext* c) {
 }
 
 void OnLayoutOptions(HWND page, SheetContext* c) {
-  if (LangDialogBox(c->instance, c->dialogs, 700, page, LayoutOptionsDlgProc, LPARAM(c)) == 1) {
+  if (LangDialogBox(c->instance, c->dialogs, IDD_LAYOUT_OPTIONS, page, LayoutOptionsDlgProc,
+                    LPARAM(c)) == 1) {
     const VLDEVMODEEX& x = c->current->ex;
-    if (x.dwFinishingMode == 0) SelectData(page, 121, x.multipage > 0 ? x.multipage + 2 : 0);
+    if (x.dwFinishingMode == 0)
+      SelectData(page, IDC_SETUP_LAYOUT, x.multipage > 0 ? x.multipage + 2 : 0);
   }
   UpdateSetupPreview(page, c);
 }
@@ -245,13 +250,13 @@ void OnLayoutOptions(HWND page, SheetContext* c) {
 void OnDuplex(HWND page, SheetContext* c) {
   VLDEVMODE* dm = c->current;
   VLDEVMODEEX& x = dm->ex;
-  const LPARAM value = SelectedData(page, 131);
+  const LPARAM value = SelectedData(page, IDC_SETUP_DUPLEX);
   if (value < 1 || value == dm->dm.dmDuplex) return;
   ConflictProposal p = SheetProposal(c, dm->dm.dmPaperSize);
   p.duplex = SHORT(value);
   if (CheckSheetChange(page, c, VL_CHANGE_DUPLEX, WORD(value), p) == 1) {
     dm->dm.dmDuplex = SHORT(value);
-    if (HWND picture = GetDlgItem(page, 132))
+    if (HWND picture = GetDlgItem(page, IDC_SETUP_DUPLEX_PICTURE))
       SetMemBmpImage(picture, c->dialogs, UINT(119 + value));
     if (value == 2 && (x.bindingEdge == 18 || x.bindingEdge == 20)) {
       x.bindingEdge = 17;
@@ -320,19 +325,19 @@ bool IsComboChange(int code) {
 
 bool OnSetupCommand(HWND page, SheetContext* c, int id, int code, LPARAM lParam) {
   switch (id) {
-    case 112:
+    case IDC_SETUP_PAPER_SIZE:
       if (IsComboChange(code)) OnPaper(page, c);
       return true;
-    case 114:
+    case IDC_SETUP_SOURCE:
       if (IsComboChange(code)) OnSource(page, c);
       return true;
-    case 116:
+    case IDC_SETUP_MEDIA:
       if (IsComboChange(code)) OnMedia(page, c);
       return true;
-    case 121:
+    case IDC_SETUP_LAYOUT:
       if (IsComboChange(code)) OnLayout(page, c);
       return true;
-    case 131:
+    case IDC_SETUP_DUPLEX:
       if (IsComboChange(code)) OnDuplex(page, c);
       return true;
     case 141:
@@ -346,24 +351,24 @@ bool OnSetupCommand(HWND page, SheetContext* c, int id, int code, LPARAM lParam)
   }
   if (code != BN_CLICKED) return false;
   switch (id) {
-    case 117:
+    case IDC_SETUP_FEED:
       OnPaperFeed(page, c);
       return true;
-    case 122:
+    case IDC_SETUP_LAYOUT_OPTIONS:
       OnLayoutOptions(page, c);
       return true;
     case 142:
     case 143:
       OnPresetCommand(page, c, id);
       return true;
-    case 20:
+    case IDC_DEFAULTS:
       OnDefaults(page, c);
       return true;
-    case 21:
+    case IDC_RESTORE_ALL:
       OnRestoreAll(page, c);
       return true;
-    case 442:
-      LangDialogBox(c->instance, c->dialogs, 1800, page, AboutDlgProc, LPARAM(c));
+    case IDC_ABOUT:
+      LangDialogBox(c->instance, c->dialogs, IDD_ABOUT, page, AboutDlgProc, LPARAM(c));
       return true;
     default:
       return false;

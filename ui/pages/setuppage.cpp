@@ -13,6 +13,7 @@
 #include "ui/controls/bitmap_control.h"
 #include "ui/controls/region_selector.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pages/mediaview.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/pages/setupcombos.h"
@@ -66,7 +67,7 @@ void ReloadPresetSlot(SheetContext* c) {
 
 void RefreshPresets(HWND page, SheetContext* c, int mode) {
   VLDEVMODEEX& x = c->current->ex;
-  HWND combo = GetDlgItem(page, 141);
+  HWND combo = GetDlgItem(page, VL_PRESET_COMBO);
   if (!combo) return;
   if (mode == VL_REFRESH_FULL) {
     FillPresetCombo(page, PresetContextOf(c));
@@ -81,7 +82,7 @@ void RefreshPresets(HWND page, SheetContext* c, int mode) {
     x.presetName[i] = 0;
   }
   SendMessageW(combo, CB_SETCURSEL, WPARAM(x.presetIndex), 0);
-  EnableWindow(GetDlgItem(page, 143), x.presetIndex >= 2 && c->mayChange);
+  EnableWindow(GetDlgItem(page, VL_PRESET_DELETE), x.presetIndex >= 2 && c->mayChange);
 }
 
 }  // namespace
@@ -100,8 +101,8 @@ void ShowDuplexControls(HWND page, SheetContext* c) {
 }
 
 void RefreshPaperCombos(HWND dlg, SheetContext* c) {
-  if (GetDlgItem(dlg, 613)) FillOutputSizeCombo(dlg, c);
-  if (GetDlgItem(dlg, 730)) FillBindingCombo(dlg, c);
+  if (GetDlgItem(dlg, IDC_FEED_OUTPUT_SIZE)) FillOutputSizeCombo(dlg, c);
+  if (GetDlgItem(dlg, IDC_LAYOUT_BINDING)) FillBindingCombo(dlg, c);
 }
 
 void SetTrayPicture(HWND page, SheetContext* c) {
@@ -122,16 +123,16 @@ int WarnDirectPrinting(HWND page, SheetContext* c) {
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
   if (!(info->Attributes & (PRINTER_ATTRIBUTE_DIRECT | PRINTER_ATTRIBUTE_RAW_ONLY_FLAG))) return 0;
   WCHAR text[512] = {}, caption[128] = {};
-  LoadLangString(c->strings, 4117, text, 512);
-  LoadLangString(c->strings, 3801, caption, 128);
+  LoadLangString(c->strings, IDS_DIRECT_NO_LAYOUT, text, 512);
+  LoadLangString(c->strings, IDS_WARNING_CAPTION, caption, 128);
   MessageBoxW(page, text, caption, MB_ICONWARNING);
   return 1;
 }
 
 void UpdateSetupPreview(HWND page, SheetContext* c) {
   UpdateLayoutPreview(page, c);
-  if (GetDlgItem(page, 31)) ShowPaperSummary(page, c, 31);
-  if (GetDlgItem(page, 33)) ShowCoverSourceSummary(page, c, 33);
+  if (GetDlgItem(page, IDC_PAPER_SUMMARY)) ShowPaperSummary(page, c, IDC_PAPER_SUMMARY);
+  if (GetDlgItem(page, IDC_COVER_SUMMARY)) ShowCoverSourceSummary(page, c, IDC_COVER_SUMMARY);
 }
 
 void SetupPageRefresh(HWND page, SheetContext* c, int mode) {
@@ -148,9 +149,9 @@ void SetupPageRefresh(HWND page, SheetContext* c, int mode) {
   ShowDuplexControls(page, c);
   FillDuplexCombo(page, c);
   const SHORT duplex = c->current->dm.dmDuplex;
-  if (HWND picture = GetDlgItem(page, 132))
+  if (HWND picture = GetDlgItem(page, IDC_SETUP_DUPLEX_PICTURE))
     SetMemBmpImage(picture, c->dialogs, UINT(duplex == 0 ? 120 : 119 + duplex));
-  if (HWND logo = GetDlgItem(page, 60)) {
+  if (HWND logo = GetDlgItem(page, IDC_LOGO)) {
     SetMemBmpCheck(logo, TRUE, FALSE);
     const bool newLogo = GetCapabilityNewLogo(c->printer, c->printerInfo.modelName) == 1;
     SetMemBmpImage(logo, c->dialogs, newLogo ? 331 : 330);
@@ -205,7 +206,7 @@ INT_PTR SetupDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_CONTEXTMENU:
-      if (HWND(wParam) != GetDlgItem(page, 60))
+      if (HWND(wParam) != GetDlgItem(page, IDC_LOGO))
         WinHelpW(HWND(wParam), vl::ui::HelpFilePath().c_str(), HELP_CONTEXTMENU, ULONG_PTR(kHelp));
       return TRUE;
     case WM_NCPAINT:

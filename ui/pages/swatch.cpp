@@ -10,6 +10,7 @@
 #include "platform/user/shell/shell.h"
 #include "platform/win/handle.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pages/imageparts.h"
 #include "ui/printer/datitems.h"
 
@@ -58,7 +59,7 @@ void Warn(HWND page, const SheetContext* c, UINT id) {
   WCHAR text[512] = {};
   WCHAR caption[128] = {};
   LoadLangString(c->strings, id, text, 512);
-  LoadLangString(c->strings, 3801, caption, 128);
+  LoadLangString(c->strings, IDS_WARNING_CAPTION, caption, 128);
   MessageBoxW(page, text, caption, MB_ICONWARNING);
 }
 
@@ -67,7 +68,7 @@ void Warn(HWND page, const SheetContext* c, UINT id) {
 void StartSwatchUtility(HWND page, SheetContext* c) {
   const std::u16string model = ModelName(c);
   std::u16string path = InstallFolder(SwatchKey(c, model));
-  if (path.empty()) return Warn(page, c, 8910);
+  if (path.empty()) return Warn(page, c, IDS_SWATCH_MISSING);
   if (path.back() != u'\\') path += u'\\';
   // A bare file name only, so the configuration cannot name another program's path.
   path += DatFileItem(kDatSwatchFile, model, kDefaultFile, MAX_PATH);
@@ -76,7 +77,7 @@ void StartSwatchUtility(HWND page, SheetContext* c) {
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
                       &pi))
-    return Warn(page, c, 8910);
+    return Warn(page, c, IDS_SWATCH_MISSING);
   if (pi.hThread) CloseHandle(pi.hThread);
   if (pi.hProcess) CloseHandle(pi.hProcess);
 }

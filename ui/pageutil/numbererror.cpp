@@ -4,6 +4,7 @@
 
 #include "platform/user/shell/shell.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void ShowNumberError(const SheetContext* context, HWND owner, UINT itemString, i
   HMODULE strings = context ? context->strings : nullptr;
   WCHAR buffer[512] = {};
   std::u16string format, item;
-  if (LoadLangString(strings, 3804, buffer, 512) > 0) {
+  if (LoadLangString(strings, IDS_NUMBER_RANGE, buffer, 512) > 0) {
     format = buffer;
     buffer[0] = 0;
     if (LoadLangString(strings, itemString, buffer, 512) > 0) item = buffer;
@@ -58,6 +59,6 @@ void ShowNumberError(const SheetContext* context, HWND owner, UINT itemString, i
                                   FixedText(hi, fractionDigits)};
   const std::u16string text = Format(format, args, 3);
   WCHAR caption[128] = {};
-  LoadLangString(strings, 3801, caption, 128);
+  LoadLangString(strings, IDS_WARNING_CAPTION, caption, 128);
   MessageBoxW(owner, text.c_str(), caption, MB_ICONWARNING);
 }

@@ -5,6 +5,7 @@
 #include "model/userpaper.h"
 #include "platform/user/dialog/dialog.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
@@ -120,7 +121,8 @@ std::u16string PaperSummaryText(const SheetContext* c) {
 
 std::u16string CoverSourceSummaryText(const SheetContext* c) {
   if (!c || !c->current || !c->current->ex.CoverPrint) return u"";
-  return String(c, 4400) + u" : " + String(c, CoverSourceString(c, c->current->ex.Source_Cover));
+  return String(c, IDS_COVER_SHEET) + u" : " +
+         String(c, CoverSourceString(c, c->current->ex.Source_Cover));
 }
 
 std::u16string SettingsSummaryText(const SheetContext* c, DWORD parts) {
@@ -128,9 +130,10 @@ std::u16string SettingsSummaryText(const SheetContext* c, DWORD parts) {
   const VLDEVMODE* dm = c->current;
   std::u16string text;
   if (parts & VL_SUMMARY_PAPER) {
-    text += String(c, 9100) + PaperSummaryText(c) + u"\r\n";
+    text += String(c, IDS_SUMMARY_PAPER) + PaperSummaryText(c) + u"\r\n";
     const UINT source = SummarySourceString(c, dm->dm.dmDefaultSource);
-    text += String(c, 9101) + (source ? String(c, source) : std::u16string()) + u"\r\n";
+    text +=
+        String(c, IDS_SUMMARY_SOURCE) + (source ? String(c, source) : std::u16string()) + u"\r\n";
     const PRINFO* info = &c->printerInfo;
     const int index = SearchPaper(info, dm->dm.dmPaperSize);
     const WORD flags = index >= 0 ? GetInternlPaperFlags(info, index) : 0;
@@ -142,7 +145,7 @@ std::u16string SettingsSummaryText(const SheetContext* c, DWORD parts) {
     const bool highNibble = flags == 4 || flags == 6 || flags == 7 || flags == 12 || userKind;
     const int media = highNibble ? (dm->ex.mediaTypeCode >> 4) & 0xF : dm->ex.mediaTypeCode & 0xF;
     const int mediaIndex = SearchMediatype(info, SHORT(media));
-    text += String(c, 9102) +
+    text += String(c, IDS_SUMMARY_MEDIA) +
             (mediaIndex >= 0 ? String(c, GetMediatypeStrID(info, mediaIndex)) : std::u16string()) +
             u"\r\n";
   }
@@ -152,9 +155,10 @@ std::u16string SettingsSummaryText(const SheetContext* c, DWORD parts) {
                       : dm->ex.colorModeChoice >= 0 && dm->ex.colorModeChoice <= 3
                           ? kModes[dm->ex.colorModeChoice]
                           : 5900;
-    text += String(c, 9103) + String(c, mode) + u"\r\n";
+    text += String(c, IDS_SUMMARY_COLOUR) + String(c, mode) + u"\r\n";
   }
-  if (parts & VL_SUMMARY_QUALITY) text += String(c, 9104) + String(c, QualityString(c)) + u"\r\n";
+  if (parts & VL_SUMMARY_QUALITY)
+    text += String(c, IDS_SUMMARY_QUALITY) + String(c, QualityString(c)) + u"\r\n";
   if (text.size() > 767) text.resize(767);
   return text;
 }

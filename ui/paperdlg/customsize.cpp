@@ -11,6 +11,7 @@
 #include "ui/common/context.h"
 #include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/paperdlg/dialogtext.h"
 #include "ui/paperdlg/sizetext.h"
@@ -92,7 +93,7 @@ void Init(HWND dlg, CustomSizeRequest* request) {
   CustomSizeState* s = WorkAreaAs<CustomSizeState>(ctx->work.paperDialogs);
   *s = CustomSizeState{};
   s->request = request;
-  const std::u16string caption = LoadLangText(ctx->strings, 2202);
+  const std::u16string caption = LoadLangText(ctx->strings, IDS_CUSTOM_SIZE_CAPTION);
   if (!caption.empty()) SetWindowTextW(dlg, caption.c_str());
   if (ctx->dialogFont) SetDialogFont(dlg, ctx->dialogFont);
   SetControlTexts(dlg, kTexts, ctx->strings);

@@ -11,6 +11,7 @@
 #include "ui/common/context.h"
 #include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/paperdlg/dialogtext.h"
 
@@ -57,7 +58,7 @@ void Init(HWND dlg, SheetContext* ctx) {
   auto* s = WorkAreaAs<PosCustomState>(ctx->work.paperDialogs);
   const VLDEVMODEEX& ex = *ctx->ex;
   s->order = ex.nupOrder;
-  const std::u16string caption = LoadLangText(ctx->strings, 7410);
+  const std::u16string caption = LoadLangText(ctx->strings, IDS_CUSTOM_NUP_CAPTION);
   if (!caption.empty()) SetWindowTextW(dlg, caption.c_str());
   if (ctx->dialogFont) SetDialogFont(dlg, ctx->dialogFont);
   SetControlTexts(dlg, kTexts, ctx->strings);

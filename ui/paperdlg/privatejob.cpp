@@ -13,6 +13,7 @@
 #include "ui/common/context.h"
 #include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pageutil/editfilter.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/paperdlg/dialogtext.h"
@@ -76,7 +77,7 @@ void Init(HWND dlg, SheetContext* ctx) {
   JobDialogState* s = StateOf(ctx);
   Wipe(s);
   const VLDEVMODEEX& ex = *ctx->ex;
-  const std::u16string caption = LoadLangText(ctx->strings, 7900);
+  const std::u16string caption = LoadLangText(ctx->strings, IDS_PRIVATE_JOB_CAPTION);
   if (!caption.empty()) SetWindowTextW(dlg, caption.c_str());
   if (ctx->dialogFont) SetDialogFont(dlg, ctx->dialogFont);
   SetControlTexts(dlg, kTexts, ctx->strings);
@@ -102,7 +103,7 @@ void Init(HWND dlg, SheetContext* ctx) {
 }
 
 void Refuse(HWND dlg, SheetContext* ctx, UINT message, int focus) {
-  WarnBox(dlg, ctx->strings, message, 3801);
+  WarnBox(dlg, ctx->strings, message, IDS_WARNING_CAPTION);
   SetFocus(GetDlgItem(dlg, focus));
 }
 

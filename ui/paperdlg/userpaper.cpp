@@ -19,6 +19,7 @@
 #include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/paperdlg/dialogtext.h"
 #include "ui/paperdlg/editpaperlist.h"
@@ -183,7 +184,7 @@ void Init(HWND dlg, SheetContext* ctx) {
   SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(ctx));
   UserPaperState* s = StateOf(ctx);
   *s = UserPaperState{};
-  const std::u16string caption = LoadLangText(ctx->strings, 2204);
+  const std::u16string caption = LoadLangText(ctx->strings, IDS_USER_PAPERS_CAPTION);
   if (!caption.empty()) SetWindowTextW(dlg, caption.c_str());
   if (ctx->dialogFont) SetDialogFont(dlg, ctx->dialogFont);
   SetControlTexts(dlg, kTexts, ctx->strings);
@@ -279,12 +280,12 @@ bool Validate(HWND dlg, SheetContext* ctx, bool adding, SHORT self, UDPINFO* out
   if (marks & kMarkName) {
     if (ModelPaperNamed(ctx->printerInfo, name) || EditPaperNameUsed(name, adding ? 0 : self) ||
         StoredPaperNamed(ctx->printerInfo, name, adding ? 0 : self)) {
-      Warn(dlg, ctx, 1908, kName);
+      Warn(dlg, ctx, IDS_PAPER_NAME_EXISTS, kName);
       return false;
     }
     for (const WCHAR* p = name; *p; ++p) {
       if (*p == u',') {
-        Warn(dlg, ctx, 1907, kName);
+        Warn(dlg, ctx, IDS_PAPER_NAME_COMMA, kName);
         return false;
       }
     }
@@ -296,15 +297,15 @@ bool Validate(HWND dlg, SheetContext* ctx, bool adding, SHORT self, UDPINFO* out
   const int width = TypedSize(dlg, s, kWidth, inch, l);
   const int length = TypedSize(dlg, s, kLength, inch, l);
   if (width < l.minWidth || width > l.maxWidth) {
-    Warn(dlg, ctx, 1905, kWidth);
+    Warn(dlg, ctx, IDS_PAPER_WIDTH_RANGE, kWidth);
     return false;
   }
   if (length < l.minLength || length > l.maxLength) {
-    Warn(dlg, ctx, 1906, kLength);
+    Warn(dlg, ctx, IDS_PAPER_LENGTH_RANGE, kLength);
     return false;
   }
   if (length < width && !l.wideAllowed) {
-    Warn(dlg, ctx, 1904, kWidth);
+    Warn(dlg, ctx, IDS_PAPER_LENGTH_SHORT, kWidth);
     return false;
   }
   r.width = WORD(width);
@@ -331,7 +332,7 @@ void Stored(HWND dlg, SheetContext* ctx, int line, const UDPINFO& r) {
 
 void Add(HWND dlg, SheetContext* ctx) {
   UserPaperState* s = StateOf(ctx);
-  if (s->listed >= kMaxPapers) return Warn(dlg, ctx, 1916, 0);
+  if (s->listed >= kMaxPapers) return Warn(dlg, ctx, IDS_PAPER_LIST_FULL, 0);
   UDPINFO r{};
   if (!Validate(dlg, ctx, true, 0, &r)) {
     const LRESULT line = SendDlgItemMessageW(dlg, kList, LB_GETCURSEL, 0, 0);
@@ -378,9 +379,9 @@ void Delete(HWND dlg, SheetContext* ctx) {
   UserPaperState* s = StateOf(ctx);
   const LRESULT line = SendDlgItemMessageW(dlg, kList, LB_GETCURSEL, 0, 0);
   if (line < 0) return;
-  const std::u16string question = LoadLangText(ctx->strings, 3800);
+  const std::u16string question = LoadLangText(ctx->strings, IDS_DELETE_PAPER);
   if (!question.empty()) {
-    const std::u16string title = LoadLangText(ctx->strings, 3801);
+    const std::u16string title = LoadLangText(ctx->strings, IDS_WARNING_CAPTION);
     if (MessageBoxW(dlg, question.c_str(), title.empty() ? nullptr : title.c_str(),
                     MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;

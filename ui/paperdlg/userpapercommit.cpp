@@ -10,6 +10,7 @@
 #include "platform/user/dialog/dialog.h"
 #include "ui/common/context.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pageutil/layoutfeed.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/pageutil/summary.h"
@@ -72,7 +73,8 @@ void RefreshWorkingPaper(HWND owner, SheetContext* ctx) {
   dm.ex.fUserDefPaper = r.inch == 1 ? 1 : 0;
   if (owner && GetDlgItem(owner, kPaperUnitControl)) {
     WCHAR unit[64] = {};
-    if (LoadLangString(ctx->strings, r.inch == 1 ? 2101 : 2100, unit, 64) > 0)
+    if (LoadLangString(ctx->strings, r.inch == 1 ? IDS_UNIT_INCH_SIZE : IDS_UNIT_MM_SIZE, unit,
+                       64) > 0)
       SetDlgItemTextW(owner, kPaperUnitControl, unit);
   }
 }

@@ -9,6 +9,7 @@
 #include "platform/user/wm/message.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcapture.h"
@@ -55,8 +56,8 @@ bool ModelSlot(const PresetContext& ctx, PresetSlot* out) {
 void FillPresetCombo(HWND page, const PresetContext& ctx) {
   VLDEVMODEEX& x = ctx.dm->ex;
   const PresetList list = PresetListFor(x.modelName);
-  const std::u16string defaults = Text(ctx.strings, 9604, 64);
-  const std::u16string current = Text(ctx.strings, 9606, 64);
+  const std::u16string defaults = Text(ctx.strings, IDS_PRESET_DEFAULTS, 64);
+  const std::u16string current = Text(ctx.strings, IDS_PRESET_CURRENT, 64);
   if (InitPresetList(list, defaults, current)) x.presetIndex = 0;
   HWND combo = GetDlgItem(page, VL_PRESET_COMBO);
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
@@ -111,7 +112,7 @@ int OnPresetSelected(HWND page, const PresetContext& ctx) {
 void SavePresetAs(HWND page, const PresetContext& ctx) {
   VLDEVMODEEX& x = ctx.dm->ex;
   if (x.presetCount > 15) {
-    MessageBoxW(page, Text(ctx.strings, 10301).c_str(), nullptr, MB_ICONWARNING);
+    MessageBoxW(page, Text(ctx.strings, IDS_PRESET_LIST_FULL).c_str(), nullptr, MB_ICONWARNING);
     return;
   }
   const PresetList list = PresetListFor(x.modelName);
@@ -140,8 +141,8 @@ void SavePresetAs(HWND page, const PresetContext& ctx) {
 
 void DeletePreset(HWND page, const PresetContext& ctx) {
   VLDEVMODEEX& x = ctx.dm->ex;
-  const std::u16string ask = Text(ctx.strings, 4119);
-  if (!ask.empty() && MessageBoxW(page, ask.c_str(), Text(ctx.strings, 3801).c_str(),
+  const std::u16string ask = Text(ctx.strings, IDS_PRESET_CONFIRM_DELETE);
+  if (!ask.empty() && MessageBoxW(page, ask.c_str(), Text(ctx.strings, IDS_WARNING_CAPTION).c_str(),
                                   MB_ICONWARNING | MB_YESNO) == IDNO)
     return;
   const int sel = int(SendDlgItemMessageW(page, VL_PRESET_COMBO, CB_GETCURSEL, 0, 0));

@@ -7,10 +7,7 @@
 #include "model/devmode.h"
 #include "platform/user/wm/user_types.h"
 #include "ui/common/presetslot.h"
-
-inline constexpr int VL_PRESET_COMBO = 141;
-inline constexpr int VL_PRESET_SAVE = 142;
-inline constexpr int VL_PRESET_DELETE = 143;
+#include "ui/lang/resource_ids.h"
 
 struct SheetContext;
 

@@ -5,6 +5,7 @@
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void Init(HWND dlg, PresetNameParams* p) {
     for (int id : {kLabel, kName, kWithPaper, IDOK, IDCANCEL})
       if (HWND c = GetDlgItem(dlg, id)) SendMessageW(c, WM_SETFONT, WPARAM(p->font), 0);
   }
-  SetWindowTextW(dlg, LoadLangText(p->strings, 10304).c_str());
+  SetWindowTextW(dlg, LoadLangText(p->strings, IDS_SAVE_SETTINGS_CAPTION).c_str());
   const struct {
     int control;
     UINT string;
@@ -40,9 +41,9 @@ void Init(HWND dlg, PresetNameParams* p) {
 
 void Accept(HWND dlg, PresetNameParams* p) {
   const std::u16string name = p->text;
-  if (p->list && PresetNameExists(*p->list, name)) return Warn(dlg, *p, 10302);
-  if (name.size() > size_t(VL_PRESET_NAME_CHARS)) return Warn(dlg, *p, 10300);
-  if (name.empty()) return Warn(dlg, *p, 10303);
+  if (p->list && PresetNameExists(*p->list, name)) return Warn(dlg, *p, IDS_PRESET_NAME_EXISTS);
+  if (name.size() > size_t(VL_PRESET_NAME_CHARS)) return Warn(dlg, *p, IDS_PRESET_NAME_LONG);
+  if (name.empty()) return Warn(dlg, *p, IDS_PRESET_NAME_EMPTY);
   WCHAR* out = p->dm->ex.presetName;
   size_t i = 0;
   for (; i < name.size(); ++i) out[i] = name[i];

@@ -14,6 +14,7 @@
 #include "ui/common/globals.h"
 #include "ui/fonts/residentfonts.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/printer/datitems.h"
 #include "ui/printer/fontsubst.h"
 #include "ui/printer/printproc.h"
@@ -49,7 +50,7 @@ std::u16string defaultFont(const std::u16string& model) {
   HMODULE strings = LoadResourceDllOrDefault(dir.c_str(), name.c_str(), u"VARNS%s.DLL");
   if (!strings) return {};
   WCHAR font[64] = {};
-  LoadLangString(strings, 3300, font, 64);
+  LoadLangString(strings, IDS_PRINTER_FONT, font, 64);
   FreeResourceDll(strings);
   return font;
 }

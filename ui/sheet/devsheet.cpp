@@ -8,6 +8,7 @@
 #include "ui/common/globals.h"
 #include "ui/common/sheetcontext.h"
 #include "ui/fonts/residentfonts.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/pageutil/sheetresources.h"
 #include "ui/printer/fontsubst.h"
@@ -63,7 +64,8 @@ LONG InitDeviceSheet(PPROPSHEETUI_INFO ui, const DEVICEPROPERTYHEADER* h) {
   c->mayChange = (h->Flags & DPS_NOPERMISSION) ? 0 : 1;
   c->flags |= SHEET_DEVICE;
   vl::ui::RegisterPageClasses(c);
-  vl::ui::AddSheetPage(c, vl::ui::MakeSheetPage(c, 400, 2013, DeviceOptionsDlgProc, PSP_USETITLE,
+  vl::ui::AddSheetPage(c, vl::ui::MakeSheetPage(c, IDD_DEVICE_OPTIONS, IDS_SHEET_DEVICE_OPTIONS,
+                                                DeviceOptionsDlgProc, PSP_USETITLE,
                                                 c->pfnComPropSheet ? DevicePageCallback : nullptr));
   ui->Result = 0;
   ui->UserData = reinterpret_cast<ULONG_PTR>(c);

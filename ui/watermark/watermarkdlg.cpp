@@ -14,6 +14,7 @@
 #include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
@@ -113,7 +114,8 @@ void selectQuietly(HWND dialog, SheetContext* c) {
 }
 
 void refresh(HWND dialog, SheetContext* c, bool presetCombo) {
-  if (presetCombo && GetDlgItem(dialog, 141)) FillPresetCombo(dialog, PresetContextOf(c));
+  if (presetCombo && GetDlgItem(dialog, VL_PRESET_COMBO))
+    FillPresetCombo(dialog, PresetContextOf(c));
   fillList(dialog, c);
   selectQuietly(dialog, c);
   CheckDlgButton(dialog, IDC_WM_PRINTFLAG,
@@ -122,19 +124,19 @@ void refresh(HWND dialog, SheetContext* c, bool presetCombo) {
 
 void changed(HWND dialog, SheetContext* c) {
   MarkPageChanged(dialog);
-  if (GetDlgItem(dialog, 141)) SelectCurrentSettingsPreset(dialog, PresetContextOf(c));
+  if (GetDlgItem(dialog, VL_PRESET_COMBO)) SelectCurrentSettingsPreset(dialog, PresetContextOf(c));
 }
 
 int runEditor(HWND dialog, SheetContext* c) {
-  return int(LangDialogBox(c->instance, c->dialogs, 1000, dialog, WatermarkEditDlgProc,
-                           reinterpret_cast<LPARAM>(c)));
+  return int(LangDialogBox(c->instance, c->dialogs, IDD_WATERMARK_EDIT, dialog,
+                           WatermarkEditDlgProc, reinterpret_cast<LPARAM>(c)));
 }
 
 void onNew(HWND dialog, SheetContext* c) {
   WatermarkWork* w = WatermarkWorkOf(c);
   if (c->watermarkList.count >= WM_STORED_MAX + 1) {
     MessageBoxW(dialog, langString(c, IDS_WM_LIST_FULL).c_str(),
-                langString(c, IDS_WM_WARNING_CAPTION).c_str(), MB_ICONWARNING);
+                langString(c, IDS_WARNING_CAPTION).c_str(), MB_ICONWARNING);
     return;
   }
   SelectWatermark(dialog, TRUE);
@@ -181,9 +183,8 @@ void onDelete(HWND dialog, SheetContext* c) {
   const int at = int(SendMessageW(list(dialog), LB_GETCURSEL, 0, 0));
   if (at <= 0 || !w->working.szKey[0]) return;
   const std::u16string ask = langString(c, IDS_WM_CONFIRM_DELETE);
-  if (!ask.empty() &&
-      MessageBoxW(dialog, ask.c_str(), langString(c, IDS_WM_WARNING_CAPTION).c_str(),
-                  MB_YESNO | MB_ICONQUESTION) != IDYES)
+  if (!ask.empty() && MessageBoxW(dialog, ask.c_str(), langString(c, IDS_WARNING_CAPTION).c_str(),
+                                  MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   if (HGLOBAL e = FindWatermark(&c->watermarkList, w->working.szKey, false, nullptr))
     HandleListRemove(&c->watermarkList, e);

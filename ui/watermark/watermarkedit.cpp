@@ -9,6 +9,7 @@
 #include "platform/user/shell/shell.h"
 #include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/watermark/watermarklist.h"
 #include "ui/watermark/watermarkui.h"
@@ -102,7 +103,7 @@ INT_PTR WatermarkEditDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam
     case IDCANCEL:
       EndDialog(dialog, IDCANCEL);
       return TRUE;
-    case 50:
+    case IDC_HELP:
       WinHelpW(dialog, GetHelpFileName(c->printer), HELP_CONTEXT, 5207);
       return TRUE;
     default:

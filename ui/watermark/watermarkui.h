@@ -34,7 +34,6 @@ inline constexpr int IDC_WM_CENTRED = 2719, IDC_WM_OFFSET = 2720;
 // Strings.
 inline constexpr UINT IDS_WM_NONE = 1702;
 inline constexpr UINT IDS_WM_CAPTION = 2006;
-inline constexpr UINT IDS_WM_WARNING_CAPTION = 3801;
 inline constexpr UINT IDS_WM_CONFIRM_DELETE = 3802;
 inline constexpr UINT IDS_WM_LIST_FULL = 3905;
 inline constexpr UINT IDS_WM_PLACEMENT_FIRST = 10100;  // 10100..10106

@@ -1,0 +1,305 @@
+#!/usr/bin/env python3
+"""Writes ui/lang/resource_ids.h, the names of the dialog templates, the
+controls and the texts that the interface code refers to, from the tables
+below. Each name is checked against the template and string sources of the
+language resource files (dialog*.rc.txt, strings.rc.txt), so a name cannot
+point at a control or a text that is not there. make_dialogs.py takes its
+control IDs from here too. Run it after changing a name or an ID."""
+
+import os
+import re
+
+# Dialog templates: name, ID.
+DIALOGS = [
+    ("IDD_SETUP", 100),
+    ("IDD_JOB_OPTIONS", 200),
+    ("IDD_IMAGE", 301),
+    ("IDD_DEVICE_OPTIONS", 400),
+    ("IDD_PAPER_FEED", 600),
+    ("IDD_LAYOUT_OPTIONS", 700),
+    ("IDD_CUSTOM_POSTER", 800),
+    ("IDD_WATERMARKS", 901),
+    ("IDD_WATERMARK_EDIT", 1000),
+    ("IDD_PRIVATE_JOB", 1100),
+    ("IDD_PRIVATE_JOB_PROMPT", 1101),
+    ("IDD_ADVANCED", 1201),
+    ("IDD_OVERLAYS", 1300),
+    ("IDD_OVERLAY_DEFINITIONS", 1400),
+    ("IDD_FONTS", 1600),
+    ("IDD_SPOOL_ENVIRONMENT", 1700),
+    ("IDD_ABOUT", 1800),
+    ("IDD_CUSTOM_SIZE", 1900),
+    ("IDD_CUSTOM_SIZE_ENVELOPE", 1901),
+    ("IDD_USER_PAPERS", 2000),
+    ("IDD_SAVE_SETTINGS", 2100),
+    ("IDD_CONFLICT", 2200),
+    ("IDD_CUSTOM_NUP", 2770),
+]
+
+# Controls: name, ID, the templates that hold it.
+CONTROLS = [
+    # Buttons and pictures that several pages and dialogs share
+    ("IDC_DEFAULTS", 20, [100, 200, 301, 400, 600, 901, 1201, 1300, 1600]),
+    ("IDC_RESTORE_ALL", 21, [100, 200, 301, 400, 901, 1300, 1600]),
+    ("IDC_HELP", 50, [301, 600, 901, 1000, 1201, 1300, 1400, 1600]),
+    ("IDC_LOGO", 60, [100, 200, 301, 400]),
+    ("IDC_PAPER_SUMMARY", 31, [100]),
+    ("IDC_COVER_SUMMARY", 33, [100]),
+    ("VL_PRESET_COMBO", 141, [100, 301, 400]),
+    ("VL_PRESET_SAVE", 142, [100, 301, 400]),
+    ("VL_PRESET_DELETE", 143, [100, 301, 400]),
+    ("IDC_ABOUT", 442, [100, 400]),
+    # The Setup page
+    ("IDC_SETUP_PAPER_GROUP", 110, [100]),
+    ("IDC_SETUP_PAPER_SIZE_LABEL", 111, [100]),
+    ("IDC_SETUP_PAPER_SIZE", 112, [100]),
+    ("IDC_SETUP_SOURCE_LABEL", 113, [100]),
+    ("IDC_SETUP_SOURCE", 114, [100]),
+    ("IDC_SETUP_MEDIA_LABEL", 115, [100]),
+    ("IDC_SETUP_MEDIA", 116, [100]),
+    ("IDC_SETUP_FEED", 117, [100]),
+    ("IDC_SETUP_LAYOUT_LABEL", 120, [100]),
+    ("IDC_SETUP_LAYOUT", 121, [100]),
+    ("IDC_SETUP_LAYOUT_OPTIONS", 122, [100]),
+    ("IDC_SETUP_DUPLEX_LABEL", 130, [100]),
+    ("IDC_SETUP_DUPLEX", 131, [100]),
+    ("IDC_SETUP_DUPLEX_PICTURE", 132, [100]),
+    ("IDC_SETUP_PRESET_LABEL", 140, [100]),
+    # The Job options page: print quality in three or in four levels, toner
+    # save in levels, job type
+    ("IDC_JOB_QUALITY3_FINE", 212, [200]),
+    ("IDC_JOB_QUALITY3_HIGH", 213, [200]),
+    ("IDC_JOB_QUALITY3_STANDARD", 214, [200]),
+    ("IDC_JOB_QUALITY4_FINE", 215, [200]),
+    ("IDC_JOB_QUALITY4_HIGH", 216, [200]),
+    ("IDC_JOB_QUALITY4_STANDARD", 217, [200]),
+    ("IDC_JOB_QUALITY4_DRAFT", 218, [200]),
+    ("IDC_JOB_TONER_OFF", 2571, [200]),
+    ("IDC_JOB_TONER_1", 2572, [200]),
+    ("IDC_JOB_TONER_2", 2573, [200]),
+    ("IDC_JOB_TYPE_NORMAL", 221, [200]),
+    ("IDC_JOB_TYPE_PROOF", 222, [200]),
+    ("IDC_JOB_TYPE_SECURE", 223, [200]),
+    ("IDC_JOB_TYPE_STORED", 224, [200]),
+    # The Image page
+    ("IDC_IMAGE_HALFTONE_FINE", 331, [301]),
+    ("IDC_IMAGE_HALFTONE_SMOOTH", 332, [301]),
+    ("IDC_IMAGE_HALFTONE_DETAIL", 333, [301]),
+    ("IDC_IMAGE_FINISH_GROUP", 370, [301]),
+    # The paper-feed dialog
+    ("IDC_FEED_FIT", 611, [600]),
+    ("IDC_FEED_OUTPUT_SIZE_LABEL", 612, [600]),
+    ("IDC_FEED_OUTPUT_SIZE", 613, [600]),
+    ("IDC_FEED_COVER", 621, [600]),
+    ("IDC_FEED_COVER_SOURCE", 623, [600]),
+    ("IDC_FEED_COVER_MEDIA", 625, [600]),
+    ("IDC_FEED_AUTO_TRAY", 631, [600]),
+    ("IDC_FEED_SIZE_CHECK", 632, [600]),
+    ("IDC_FEED_MANUAL", 641, [600]),
+    ("IDC_FEED_LONG_EDGE", 642, [600]),
+    ("IDC_FEED_TRAY_SIZE", 643, [600]),
+    ("IDC_FEED_USER_PAPERS", 650, [600]),
+    # The layout options dialog
+    ("IDC_LAYOUT_BINDING", 730, [700]),
+]
+
+# Texts of the string DLL: name, ID. A name whose ID has no text in the
+# string sources says so in the header.
+STRINGS = [
+    ("IDS_SHEET_IMAGE", 2004),
+    ("IDS_SHEET_DEVICE_OPTIONS", 2013),
+    ("IDS_ADVANCED_CAPTION", 2005),
+    ("IDS_OVERLAYS_CAPTION", 2010),
+    ("IDS_CUSTOM_SIZE_CAPTION", 2202),
+    ("IDS_USER_PAPERS_CAPTION", 2204),
+    ("IDS_UNIT_MM_SIZE", 2100),
+    ("IDS_UNIT_INCH_SIZE", 2101),
+    ("IDS_PRINTER_FONT", 3300),
+    ("IDS_DELETE_PAPER", 3800),
+    ("IDS_WARNING_CAPTION", 3801),
+    ("IDS_NUMBER_RANGE", 3804),
+    ("IDS_DIRECT_NO_LAYOUT", 4117),
+    ("IDS_OVERLAY_CHANGED", 4313),
+    ("IDS_COVER_SHEET", 4400),
+    ("IDS_BIN_FIRST", 4500),
+    ("IDS_BIN_STACKER", 4503),
+    ("IDS_LAYOUT_FIRST", 4600),
+    ("IDS_DUPLEX_OFF", 4700),
+    ("IDS_FINISHING_FIRST", 5400),
+    ("IDS_CUSTOM_NUP_CAPTION", 7410),
+    ("IDS_PRIVATE_JOB_CAPTION", 7900),
+    ("IDS_OVERLAY_PAGES_FIRST", 8400),
+    ("IDS_OVERLAY_COLUMN_NAME", 8507),
+    ("IDS_OVERLAY_COLUMN_PAGES", 8508),
+    ("IDS_OVERLAY_DEFINITIONS_CAPTION", 8609),
+    ("IDS_OVERLAY_IN_USE", 8715),
+    ("IDS_SUMMARY_PAPER", 9100),
+    ("IDS_SUMMARY_SOURCE", 9101),
+    ("IDS_SUMMARY_MEDIA", 9102),
+    ("IDS_SUMMARY_COLOUR", 9103),
+    ("IDS_SUMMARY_QUALITY", 9104),
+    ("IDS_CONFLICT_MESSAGE", 9200),
+    ("IDS_CONFLICT_COLUMN_SETTING", 9201),
+    ("IDS_CONFLICT_COLUMN_NOW", 9202),
+    ("IDS_CONFLICT_COLUMN_CHANGED", 9203),
+    ("IDS_CONFLICT_PAPER_SIZE", 9204),
+    ("IDS_CONFLICT_SOURCE", 9205),
+    ("IDS_CONFLICT_MEDIA", 9206),
+    ("IDS_CONFLICT_DUPLEX", 9207),
+    ("IDS_CONFLICT_BIN", 9208),
+    ("IDS_CONFLICT_LAYOUT", 9209),
+    ("IDS_CONFLICT_FEED", 9212),
+    ("IDS_CONFLICT_FINISHING", 9213),
+    ("IDS_FEED_LONG_EDGE", 9300),
+    ("IDS_FEED_SHORT_EDGE", 9301),
+    ("IDS_PAPER_FEED_CAPTION", 9701),
+    ("IDS_SAVE_SETTINGS_CAPTION", 10304),
+    ("IDS_BUTTON_OK", 10307),
+    ("IDS_BUTTON_CANCEL", 10308),
+    ("IDS_CUSTOM_POSTER_CAPTION", 10600),
+    ("IDS_POSTER_SIZE_FIRST", 10700),
+    ("IDS_PERMANENT_OVERLAY", 11500),
+    ("IDS_OVERLAY_NUMBER", 11501),
+    ("IDS_KEY_COMMAND", 11502),
+    ("IDS_FRAME_NONE", 1100),
+    # The user-defined papers dialog's warnings
+    ("IDS_PAPER_LENGTH_SHORT", 1904),
+    ("IDS_PAPER_WIDTH_RANGE", 1905),
+    ("IDS_PAPER_LENGTH_RANGE", 1906),
+    ("IDS_PAPER_NAME_COMMA", 1907),
+    ("IDS_PAPER_NAME_EXISTS", 1908),
+    ("IDS_PAPER_LIST_FULL", 1916),
+    # The settings file and keys that show the special media types
+    ("IDS_MEDIA_SECTION", 2058),
+    ("IDS_MEDIA_KEY_CUSTOM", 2060),
+    ("IDS_MEDIA_KEY_SPECIAL1", 2061),
+    ("IDS_MEDIA_KEY_SPECIAL2", 2062),
+    ("IDS_MEDIA_SETTINGS_FILE", 2102),
+    # Presets
+    ("IDS_PRESET_CONFIRM_DELETE", 4119),
+    ("IDS_PRESET_DEFAULTS", 9604),
+    ("IDS_PRESET_CURRENT", 9606),
+    ("IDS_PRESET_NAME_LONG", 10300),
+    ("IDS_PRESET_LIST_FULL", 10301),
+    ("IDS_PRESET_NAME_EXISTS", 10302),
+    ("IDS_PRESET_NAME_EMPTY", 10303),
+    # The overlay dialogs' warnings
+    ("IDS_OVERLAY_NAME", 8700),
+    ("IDS_OVERLAY_NAME_EMPTY", 8701),
+    ("IDS_OVERLAY_NAME_BANG", 8702),
+    ("IDS_OVERLAY_FORMS", 8703),
+    ("IDS_OVERLAY_FORMS_EMPTY", 8704),
+    ("IDS_OVERLAY_FORMS_CHARACTERS", 8705),
+    ("IDS_OVERLAY_FORM_TOO_HIGH", 8706),
+    ("IDS_OVERLAY_FORMS_TOO_MANY", 8707),
+    ("IDS_OVERLAY_FORMS_NONE", 8708),
+    ("IDS_OVERLAY_PAGES", 8709),
+    ("IDS_OVERLAY_PAGES_CHARACTERS", 8710),
+    ("IDS_OVERLAY_PAGE_TOO_HIGH", 8711),
+    ("IDS_OVERLAY_PAGES_EMPTY", 8712),
+    ("IDS_OVERLAY_CHOSEN_FULL", 8713),
+    ("IDS_OVERLAY_LIST_FULL", 8714),
+    ("IDS_OVERLAY_TEST_NONE", 8716),
+    ("IDS_OVERLAY_TEST_SENT", 8903),
+    ("IDS_OVERLAY_TEST_CAPTION", 8904),
+    ("IDS_SWATCH_MISSING", 8910),
+]
+
+# The names as this module's own, for the generators that import it.
+globals().update({name: ident for name, ident, *_ in DIALOGS + CONTROLS + STRINGS})
+
+
+def unquote(text):
+    return re.sub(r"\\u([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)),
+                  text.replace('\\"', '"'))
+
+
+def read_templates(here):
+    """Template ID -> {control ID: (class, text), "caption": caption} of every
+    dialog source, in its first language."""
+    templates = {}
+    current = None
+    for name in sorted(os.listdir(here)):
+        if not re.fullmatch(r"dialog\d+\.rc\.txt", name):
+            continue
+        with open(os.path.join(here, name), encoding="utf-8") as f:
+            for line in f:
+                m = re.match(r"dialogex (\d+) ", line)
+                if m:
+                    current = templates.setdefault(int(m.group(1)), {})
+                    continue
+                m = re.match(r'\s*caption "((?:[^"\\]|\\.)*)"', line)
+                if m and current is not None:
+                    current.setdefault("caption", unquote(m.group(1)))
+                    continue
+                m = re.match(r'\s*control "((?:[^"\\]|\\.)*)" (\d+) ("[^"]*"|\S+)', line)
+                if m and current is not None:
+                    current.setdefault(int(m.group(2)), (m.group(3).strip('"'),
+                                                         unquote(m.group(1))))
+    return templates
+
+
+def read_strings(here):
+    """String ID -> English text."""
+    texts = {}
+    english = False
+    with open(os.path.join(here, "strings.rc.txt"), encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"language (\d+)", line)
+            if m:
+                english = m.group(1) == "1033"
+            m = re.match(r'string (\d+) "((?:[^"\\]|\\.)*)"', line)
+            if m and english:
+                texts[int(m.group(1))] = unquote(m.group(2))
+    return texts
+
+
+def note(text, width=60):
+    text = text.replace("&", "").replace("\n", " ")
+    return text if len(text) <= width else text[:width - 3] + "..."
+
+
+def header(templates, texts):
+    errors = []
+    names = [n for n, *_ in DIALOGS + CONTROLS + STRINGS]
+    for n in {n for n in names if names.count(n) > 1}:
+        errors.append("%s is named twice" % n)
+    out = ["// The IDs of the dialog templates, controls and texts of the language",
+           "// resource files that the interface code names. Written by",
+           "// outside/langres/make_resource_ids.py from its tables; do not edit.",
+           "#pragma once", "",
+           "// Dialog templates"]
+    for name, ident in DIALOGS:
+        if ident not in templates:
+            errors.append("%s: no template %d" % (name, ident))
+        out.append('// "%s"' % note(templates.get(ident, {}).get("caption", "")))
+        out.append("inline constexpr int %s = %d;" % (name, ident))
+    out += ["", "// Controls, with their class and English text"]
+    for name, ident, where in CONTROLS:
+        found = None
+        for t in where:
+            if ident not in templates.get(t, {}):
+                errors.append("%s: template %d has no control %d" % (name, t, ident))
+            else:
+                found = found or templates[t][ident]
+        cls, text = found or ("", "")
+        comment = cls + (' "%s"' % note(text) if text else "")
+        out.append("// %s" % comment)
+        out.append("inline constexpr int %s = %d;" % (name, ident))
+    out += ["", "// Texts, with their English wording"]
+    for name, ident in STRINGS:
+        text = texts.get(ident)
+        comment = '"%s"' % note(text) if text is not None else "no text in the string sources"
+        out.append("// %s" % comment)
+        out.append("inline constexpr unsigned %s = %d;" % (name, ident))
+    return "\n".join(out) + "\n", errors
+
+
+if __name__ == "__main__":
+    here = os.path.dirname(os.path.abspath(__file__))
+    text, errors = header(read_templates(here), read_strings(here))
+    if errors:
+        raise SystemExit("make_resource_ids.py: " + "; ".join(sorted(errors)))
+    target = os.path.join(here, "..", "..", "ui", "lang", "resource_ids.h")
+    with open(target, "w", encoding="utf-8") as f:
+        f.write(text)

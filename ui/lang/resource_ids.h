@@ -1,0 +1,354 @@
+// The IDs of the dialog templates, controls and texts of the language
+// resource files that the interface code names. Written by
+// outside/langres/make_resource_ids.py from its tables; do not edit.
+#pragma once
+
+// Dialog templates
+// "Setup"
+inline constexpr int IDD_SETUP = 100;
+// "Job options"
+inline constexpr int IDD_JOB_OPTIONS = 200;
+// "Image"
+inline constexpr int IDD_IMAGE = 301;
+// "Device options"
+inline constexpr int IDD_DEVICE_OPTIONS = 400;
+// "Paper feed"
+inline constexpr int IDD_PAPER_FEED = 600;
+// "Layout options"
+inline constexpr int IDD_LAYOUT_OPTIONS = 700;
+// "Custom poster"
+inline constexpr int IDD_CUSTOM_POSTER = 800;
+// "Watermarks"
+inline constexpr int IDD_WATERMARKS = 901;
+// "Edit watermark"
+inline constexpr int IDD_WATERMARK_EDIT = 1000;
+// "Private job"
+inline constexpr int IDD_PRIVATE_JOB = 1100;
+// "Private job"
+inline constexpr int IDD_PRIVATE_JOB_PROMPT = 1101;
+// "Advanced"
+inline constexpr int IDD_ADVANCED = 1201;
+// "Overlays"
+inline constexpr int IDD_OVERLAYS = 1300;
+// "Define overlays"
+inline constexpr int IDD_OVERLAY_DEFINITIONS = 1400;
+// "TrueType fonts"
+inline constexpr int IDD_FONTS = 1600;
+// "Spool environment"
+inline constexpr int IDD_SPOOL_ENVIRONMENT = 1700;
+// "About"
+inline constexpr int IDD_ABOUT = 1800;
+// "Custom paper size"
+inline constexpr int IDD_CUSTOM_SIZE = 1900;
+// "Custom paper size"
+inline constexpr int IDD_CUSTOM_SIZE_ENVELOPE = 1901;
+// "User-defined papers"
+inline constexpr int IDD_USER_PAPERS = 2000;
+// "Save settings"
+inline constexpr int IDD_SAVE_SETTINGS = 2100;
+// "Conflict"
+inline constexpr int IDD_CONFLICT = 2200;
+// "Custom pages per sheet"
+inline constexpr int IDD_CUSTOM_NUP = 2770;
+
+// Controls, with their class and English text
+// button "Defaults"
+inline constexpr int IDC_DEFAULTS = 20;
+// button "Restore all"
+inline constexpr int IDC_RESTORE_ALL = 21;
+// button "Help"
+inline constexpr int IDC_HELP = 50;
+// VYRBITMAP_CTL
+inline constexpr int IDC_LOGO = 60;
+// static
+inline constexpr int IDC_PAPER_SUMMARY = 31;
+// static
+inline constexpr int IDC_COVER_SUMMARY = 33;
+// combobox
+inline constexpr int VL_PRESET_COMBO = 141;
+// button "Save..."
+inline constexpr int VL_PRESET_SAVE = 142;
+// button "Delete"
+inline constexpr int VL_PRESET_DELETE = 143;
+// button "About..."
+inline constexpr int IDC_ABOUT = 442;
+// button "Paper"
+inline constexpr int IDC_SETUP_PAPER_GROUP = 110;
+// static "Paper size:"
+inline constexpr int IDC_SETUP_PAPER_SIZE_LABEL = 111;
+// combobox
+inline constexpr int IDC_SETUP_PAPER_SIZE = 112;
+// static "Paper source:"
+inline constexpr int IDC_SETUP_SOURCE_LABEL = 113;
+// combobox
+inline constexpr int IDC_SETUP_SOURCE = 114;
+// static "Media type:"
+inline constexpr int IDC_SETUP_MEDIA_LABEL = 115;
+// combobox
+inline constexpr int IDC_SETUP_MEDIA = 116;
+// button "Feed..."
+inline constexpr int IDC_SETUP_FEED = 117;
+// static "Layout:"
+inline constexpr int IDC_SETUP_LAYOUT_LABEL = 120;
+// combobox
+inline constexpr int IDC_SETUP_LAYOUT = 121;
+// button "Options..."
+inline constexpr int IDC_SETUP_LAYOUT_OPTIONS = 122;
+// static "Duplex:"
+inline constexpr int IDC_SETUP_DUPLEX_LABEL = 130;
+// combobox
+inline constexpr int IDC_SETUP_DUPLEX = 131;
+// VYRBITMAP_CTL
+inline constexpr int IDC_SETUP_DUPLEX_PICTURE = 132;
+// static "Preset:"
+inline constexpr int IDC_SETUP_PRESET_LABEL = 140;
+// button "Fine"
+inline constexpr int IDC_JOB_QUALITY3_FINE = 212;
+// button "High"
+inline constexpr int IDC_JOB_QUALITY3_HIGH = 213;
+// button "Standard"
+inline constexpr int IDC_JOB_QUALITY3_STANDARD = 214;
+// button "Fine"
+inline constexpr int IDC_JOB_QUALITY4_FINE = 215;
+// button "High"
+inline constexpr int IDC_JOB_QUALITY4_HIGH = 216;
+// button "Standard"
+inline constexpr int IDC_JOB_QUALITY4_STANDARD = 217;
+// button "Draft"
+inline constexpr int IDC_JOB_QUALITY4_DRAFT = 218;
+// button "Off"
+inline constexpr int IDC_JOB_TONER_OFF = 2571;
+// button "1"
+inline constexpr int IDC_JOB_TONER_1 = 2572;
+// button "2"
+inline constexpr int IDC_JOB_TONER_2 = 2573;
+// button "Normal"
+inline constexpr int IDC_JOB_TYPE_NORMAL = 221;
+// button "Proof"
+inline constexpr int IDC_JOB_TYPE_PROOF = 222;
+// button "Secure"
+inline constexpr int IDC_JOB_TYPE_SECURE = 223;
+// button "Stored"
+inline constexpr int IDC_JOB_TYPE_STORED = 224;
+// button "Fine"
+inline constexpr int IDC_IMAGE_HALFTONE_FINE = 331;
+// button "Smooth"
+inline constexpr int IDC_IMAGE_HALFTONE_SMOOTH = 332;
+// button "Detail"
+inline constexpr int IDC_IMAGE_HALFTONE_DETAIL = 333;
+// button "Black finish"
+inline constexpr int IDC_IMAGE_FINISH_GROUP = 370;
+// button "Fit to the output size"
+inline constexpr int IDC_FEED_FIT = 611;
+// static "Output size:"
+inline constexpr int IDC_FEED_OUTPUT_SIZE_LABEL = 612;
+// combobox
+inline constexpr int IDC_FEED_OUTPUT_SIZE = 613;
+// button "Print a cover sheet"
+inline constexpr int IDC_FEED_COVER = 621;
+// combobox
+inline constexpr int IDC_FEED_COVER_SOURCE = 623;
+// combobox
+inline constexpr int IDC_FEED_COVER_MEDIA = 625;
+// button "Automatic tray selection"
+inline constexpr int IDC_FEED_AUTO_TRAY = 631;
+// button "Check the paper size"
+inline constexpr int IDC_FEED_SIZE_CHECK = 632;
+// button "Manual feed"
+inline constexpr int IDC_FEED_MANUAL = 641;
+// button "Long edge first"
+inline constexpr int IDC_FEED_LONG_EDGE = 642;
+// button "Use the tray's paper size"
+inline constexpr int IDC_FEED_TRAY_SIZE = 643;
+// button "User-defined papers..."
+inline constexpr int IDC_FEED_USER_PAPERS = 650;
+// combobox
+inline constexpr int IDC_LAYOUT_BINDING = 730;
+
+// Texts, with their English wording
+// "Image"
+inline constexpr unsigned IDS_SHEET_IMAGE = 2004;
+// "Device options"
+inline constexpr unsigned IDS_SHEET_DEVICE_OPTIONS = 2013;
+// "Advanced"
+inline constexpr unsigned IDS_ADVANCED_CAPTION = 2005;
+// "Overlays"
+inline constexpr unsigned IDS_OVERLAYS_CAPTION = 2010;
+// "Custom paper size"
+inline constexpr unsigned IDS_CUSTOM_SIZE_CAPTION = 2202;
+// "User-defined papers"
+inline constexpr unsigned IDS_USER_PAPERS_CAPTION = 2204;
+// no text in the string sources
+inline constexpr unsigned IDS_UNIT_MM_SIZE = 2100;
+// no text in the string sources
+inline constexpr unsigned IDS_UNIT_INCH_SIZE = 2101;
+// "Arial"
+inline constexpr unsigned IDS_PRINTER_FONT = 3300;
+// "Delete the selected paper?"
+inline constexpr unsigned IDS_DELETE_PAPER = 3800;
+// "VYR VELLORA Color"
+inline constexpr unsigned IDS_WARNING_CAPTION = 3801;
+// "%s must be a number from %s to %s."
+inline constexpr unsigned IDS_NUMBER_RANGE = 3804;
+// "Booklet and poster printing need the spooler. The printer..."
+inline constexpr unsigned IDS_DIRECT_NO_LAYOUT = 4117;
+// "The selected overlay was changed. Store the change?"
+inline constexpr unsigned IDS_OVERLAY_CHANGED = 4313;
+// "Cover sheet"
+inline constexpr unsigned IDS_COVER_SHEET = 4400;
+// "Top tray"
+inline constexpr unsigned IDS_BIN_FIRST = 4500;
+// "Stacker"
+inline constexpr unsigned IDS_BIN_STACKER = 4503;
+// "Normal"
+inline constexpr unsigned IDS_LAYOUT_FIRST = 4600;
+// "Off"
+inline constexpr unsigned IDS_DUPLEX_OFF = 4700;
+// "None"
+inline constexpr unsigned IDS_FINISHING_FIRST = 5400;
+// "Custom pages per sheet"
+inline constexpr unsigned IDS_CUSTOM_NUP_CAPTION = 7410;
+// "Private job"
+inline constexpr unsigned IDS_PRIVATE_JOB_CAPTION = 7900;
+// "All pages"
+inline constexpr unsigned IDS_OVERLAY_PAGES_FIRST = 8400;
+// "Name"
+inline constexpr unsigned IDS_OVERLAY_COLUMN_NAME = 8507;
+// "Pages"
+inline constexpr unsigned IDS_OVERLAY_COLUMN_PAGES = 8508;
+// "Define overlays"
+inline constexpr unsigned IDS_OVERLAY_DEFINITIONS_CAPTION = 8609;
+// "This overlay is chosen for the document. Delete it anyway?"
+inline constexpr unsigned IDS_OVERLAY_IN_USE = 8715;
+// no text in the string sources
+inline constexpr unsigned IDS_SUMMARY_PAPER = 9100;
+// no text in the string sources
+inline constexpr unsigned IDS_SUMMARY_SOURCE = 9101;
+// no text in the string sources
+inline constexpr unsigned IDS_SUMMARY_MEDIA = 9102;
+// no text in the string sources
+inline constexpr unsigned IDS_SUMMARY_COLOUR = 9103;
+// "Print quality"
+inline constexpr unsigned IDS_SUMMARY_QUALITY = 9104;
+// "The setting "%s" cannot be combined with some of the othe..."
+inline constexpr unsigned IDS_CONFLICT_MESSAGE = 9200;
+// "Setting"
+inline constexpr unsigned IDS_CONFLICT_COLUMN_SETTING = 9201;
+// "Now"
+inline constexpr unsigned IDS_CONFLICT_COLUMN_NOW = 9202;
+// "Changed to"
+inline constexpr unsigned IDS_CONFLICT_COLUMN_CHANGED = 9203;
+// "Paper size"
+inline constexpr unsigned IDS_CONFLICT_PAPER_SIZE = 9204;
+// "Paper source"
+inline constexpr unsigned IDS_CONFLICT_SOURCE = 9205;
+// "Media type"
+inline constexpr unsigned IDS_CONFLICT_MEDIA = 9206;
+// "Two-sided printing"
+inline constexpr unsigned IDS_CONFLICT_DUPLEX = 9207;
+// "Output bin"
+inline constexpr unsigned IDS_CONFLICT_BIN = 9208;
+// "Layout"
+inline constexpr unsigned IDS_CONFLICT_LAYOUT = 9209;
+// "Feed direction"
+inline constexpr unsigned IDS_CONFLICT_FEED = 9212;
+// "Finishing"
+inline constexpr unsigned IDS_CONFLICT_FINISHING = 9213;
+// "Long edge first"
+inline constexpr unsigned IDS_FEED_LONG_EDGE = 9300;
+// "Short edge first"
+inline constexpr unsigned IDS_FEED_SHORT_EDGE = 9301;
+// "Paper feed"
+inline constexpr unsigned IDS_PAPER_FEED_CAPTION = 9701;
+// "Save settings"
+inline constexpr unsigned IDS_SAVE_SETTINGS_CAPTION = 10304;
+// "OK"
+inline constexpr unsigned IDS_BUTTON_OK = 10307;
+// "Cancel"
+inline constexpr unsigned IDS_BUTTON_CANCEL = 10308;
+// "Custom poster"
+inline constexpr unsigned IDS_CUSTOM_POSTER_CAPTION = 10600;
+// "1"
+inline constexpr unsigned IDS_POSTER_SIZE_FIRST = 10700;
+// "Permanent overlay"
+inline constexpr unsigned IDS_PERMANENT_OVERLAY = 11500;
+// "Overlay number"
+inline constexpr unsigned IDS_OVERLAY_NUMBER = 11501;
+// "Key command"
+inline constexpr unsigned IDS_KEY_COMMAND = 11502;
+// "No frame"
+inline constexpr unsigned IDS_FRAME_NONE = 1100;
+// "The length must not be shorter than the width."
+inline constexpr unsigned IDS_PAPER_LENGTH_SHORT = 1904;
+// "The width lies outside the limits shown."
+inline constexpr unsigned IDS_PAPER_WIDTH_RANGE = 1905;
+// "The length lies outside the limits shown."
+inline constexpr unsigned IDS_PAPER_LENGTH_RANGE = 1906;
+// "A paper name must not contain a comma."
+inline constexpr unsigned IDS_PAPER_NAME_COMMA = 1907;
+// "A paper of this name exists already. Choose another name."
+inline constexpr unsigned IDS_PAPER_NAME_EXISTS = 1908;
+// "No more papers can be added: the list holds 32 papers."
+inline constexpr unsigned IDS_PAPER_LIST_FULL = 1916;
+// "MediaTypeCustom"
+inline constexpr unsigned IDS_MEDIA_SECTION = 2058;
+// "ShowCustomMediaType"
+inline constexpr unsigned IDS_MEDIA_KEY_CUSTOM = 2060;
+// "ShowSpecial1"
+inline constexpr unsigned IDS_MEDIA_KEY_SPECIAL1 = 2061;
+// "ShowSpecial2"
+inline constexpr unsigned IDS_MEDIA_KEY_SPECIAL2 = 2062;
+// "VARN.INI"
+inline constexpr unsigned IDS_MEDIA_SETTINGS_FILE = 2102;
+// "Delete the selected settings?"
+inline constexpr unsigned IDS_PRESET_CONFIRM_DELETE = 4119;
+// "Printer defaults"
+inline constexpr unsigned IDS_PRESET_DEFAULTS = 9604;
+// "Current settings"
+inline constexpr unsigned IDS_PRESET_CURRENT = 9606;
+// "The name is too long. Use at most 31 characters."
+inline constexpr unsigned IDS_PRESET_NAME_LONG = 10300;
+// "No more settings can be saved. Delete saved settings first."
+inline constexpr unsigned IDS_PRESET_LIST_FULL = 10301;
+// "Settings of this name exist already. Choose another name."
+inline constexpr unsigned IDS_PRESET_NAME_EXISTS = 10302;
+// "Enter a name for the settings."
+inline constexpr unsigned IDS_PRESET_NAME_EMPTY = 10303;
+// "Overlay name"
+inline constexpr unsigned IDS_OVERLAY_NAME = 8700;
+// "Enter a name for the overlay."
+inline constexpr unsigned IDS_OVERLAY_NAME_EMPTY = 8701;
+// "The name may not contain '!'."
+inline constexpr unsigned IDS_OVERLAY_NAME_BANG = 8702;
+// "Form numbers"
+inline constexpr unsigned IDS_OVERLAY_FORMS = 8703;
+// "Enter one to three form numbers."
+inline constexpr unsigned IDS_OVERLAY_FORMS_EMPTY = 8704;
+// "Form numbers may hold only digits, blanks and commas."
+inline constexpr unsigned IDS_OVERLAY_FORMS_CHARACTERS = 8705;
+// "A form number may not be above 32767."
+inline constexpr unsigned IDS_OVERLAY_FORM_TOO_HIGH = 8706;
+// "At most three form numbers can be given."
+inline constexpr unsigned IDS_OVERLAY_FORMS_TOO_MANY = 8707;
+// "Enter at least one form number."
+inline constexpr unsigned IDS_OVERLAY_FORMS_NONE = 8708;
+// "Page range"
+inline constexpr unsigned IDS_OVERLAY_PAGES = 8709;
+// "The page range may hold only page numbers, ',' and '-'."
+inline constexpr unsigned IDS_OVERLAY_PAGES_CHARACTERS = 8710;
+// "A page number may not be above 999."
+inline constexpr unsigned IDS_OVERLAY_PAGE_TOO_HIGH = 8711;
+// "Enter the pages of the page range."
+inline constexpr unsigned IDS_OVERLAY_PAGES_EMPTY = 8712;
+// "At most four overlays can be chosen."
+inline constexpr unsigned IDS_OVERLAY_CHOSEN_FULL = 8713;
+// "At most 32 overlays can be defined."
+inline constexpr unsigned IDS_OVERLAY_LIST_FULL = 8714;
+// "Select one overlay for the test print."
+inline constexpr unsigned IDS_OVERLAY_TEST_NONE = 8716;
+// "The test page was sent to the printer."
+inline constexpr unsigned IDS_OVERLAY_TEST_SENT = 8903;
+// "Overlay test print"
+inline constexpr unsigned IDS_OVERLAY_TEST_CAPTION = 8904;
+// "The colour swatch utility is not installed."
+inline constexpr unsigned IDS_SWATCH_MISSING = 8910;
