@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
 
+#include "platform/files/change_stamp.h"
 #include "platform/files/files.h"
 #include "platform/files/host_read.h"
 #include "platform/files/temp_files.h"
@@ -65,10 +67,10 @@ bool unhex(const std::string& s, std::vector<BYTE>& out) {
   return true;
 }
 
+// The registry's folders are made by the first write that needs them, never
+// by a look-up: a key that is only read leaves the disk as it was.
 std::string registryFolder() {
-  std::string f = files::MachineRoot() + "/registry";
-  ::mkdir(f.c_str(), 0755);
-  return f;
+  return files::MachineRoot() + "/registry";
 }
 
 std::string hiveFolder(HKEY h) {
@@ -78,9 +80,15 @@ std::string hiveFolder(HKEY h) {
                      : h == HKEY_USERS        ? "HKU"
                                               : nullptr;
   if (!name) return {};
-  std::string f = registryFolder() + "/" + name;
-  ::mkdir(f.c_str(), 0755);
-  return f;
+  return registryFolder() + "/" + name;
+}
+
+// Makes a root's folder (and the registry's) for a write into it.
+void makeHiveFolder(HKEY h) {
+  const std::string hive = hiveFolder(h);
+  if (hive.empty()) return;
+  ::mkdir(registryFolder().c_str(), 0755);
+  ::mkdir(hive.c_str(), 0755);
 }
 
 bool isDir(const std::string& p) {
@@ -129,13 +137,66 @@ bool writeAtomic(const std::string& path, const std::string& text) {
   return files::WriteHostFileAtomic(path, text) == 0;
 }
 
+// What was last read of a key folder (its subkeys) or of its value file,
+// kept with the change stamp it was read under: a look-up whose stat gives
+// the same settled stamp takes the copy instead of reading the folder or the
+// file again. Key folders keep their name file from their making to their
+// removal, so a folder's listing changes only with the folder's own stamp.
+template <typename T>
+struct Kept {
+  files::ChangeStamp stamp;
+  T content;
+};
+template <typename T>
+class KeptReads {
+ public:
+  bool find(const std::string& path, const struct stat& st, T* out) {
+    std::lock_guard g(lock_);
+    auto it = kept_.find(path);
+    if (it == kept_.end() || !(it->second.stamp == files::ChangeStampOf(st))) return false;
+    *out = it->second.content;
+    return true;
+  }
+  void keep(const std::string& path, const files::ChangeStamp& stamp, const T& content) {
+    if (!files::SettledStamp(stamp)) return;
+    std::lock_guard g(lock_);
+    if (kept_.size() >= kMostKept) kept_.clear();
+    kept_[path] = Kept<T>{stamp, content};
+  }
+
+ private:
+  static constexpr size_t kMostKept = 1024;
+  std::mutex lock_;
+  std::map<std::string, Kept<T>> kept_;
+};
+
+using Subkeys = std::vector<std::pair<std::u16string, std::string>>;
+// A folder's subkeys with the stamps of their name files: the registry
+// writes a name file once, but another hand may rewrite one in place.
+struct Listing {
+  Subkeys keys;
+  std::vector<files::ChangeStamp> names;
+};
+KeptReads<Listing>& keptSubkeys() {
+  static auto* k = new KeptReads<Listing>;
+  return *k;
+}
+KeptReads<std::vector<Value>>& keptValues() {
+  static auto* k = new KeptReads<std::vector<Value>>;
+  return *k;
+}
+
 // The values of a key into *out; false when its value file is there but
 // cannot be read (a folder in its place, a failing read), which no caller
 // may take for a key without values.
 bool readValues(const std::string& dir, std::vector<Value>* out) {
   out->clear();
+  const std::string path = dir + "/.values";
+  struct stat st;
+  const bool stamped = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (stamped && keptValues().find(path, st, out)) return true;
   std::string text;
-  const files::HostRead r = files::ReadHostFile(dir + "/.values", &text, kLargestRecord);
+  const files::HostRead r = files::ReadHostFile(path, &text, kLargestRecord);
   if (r.error == ENOENT) return true;
   if (!r.ok()) return false;
   std::istringstream in(text);
@@ -151,6 +212,8 @@ bool readValues(const std::string& dir, std::vector<Value>* out) {
     v.name = wstr::FromUtf8(std::string(n.begin(), n.end()));
     out->push_back(std::move(v));
   }
+  // The stamp from before the read: a change during it moves the stamp on.
+  if (stamped) keptValues().keep(path, files::ChangeStampOf(st), *out);
   return true;
 }
 
@@ -172,22 +235,55 @@ std::u16string keyName(const std::string& dir) {
   return wstr::FromUtf8(n);
 }
 
+// Whether the name files of a kept listing are as they were read.
+bool sameNames(const Listing& l) {
+  for (size_t i = 0; i < l.keys.size(); ++i) {
+    struct stat st;
+    if (::stat((l.keys[i].second + "/.name").c_str(), &st) != 0 ||
+        !(files::ChangeStampOf(st) == l.names[i]))
+      return false;
+  }
+  return true;
+}
+
 // Subkeys in name order.
-std::vector<std::pair<std::u16string, std::string>> subkeys(const std::string& dir) {
-  std::vector<std::pair<std::u16string, std::string>> out;
+Subkeys subkeys(const std::string& dir) {
+  Listing l;
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  if (keptSubkeys().find(dir, st, &l) && sameNames(l)) return l.keys;
+  l = {};
   DIR* d = ::opendir(dir.c_str());
-  if (!d) return out;
+  if (!d) return {};
+  // The stamps of the folder and of each name file from before they are
+  // read: a change meanwhile moves them on.
+  bool keep = ::fstat(::dirfd(d), &st) == 0;
+  std::vector<std::pair<std::pair<std::u16string, std::string>, files::ChangeStamp>> found;
   while (dirent* e = ::readdir(d)) {
     if (e->d_name[0] == '.') continue;
     std::string child = dir + "/" + e->d_name;
     if (!isDir(child)) continue;
+    struct stat nameSt;
+    const bool named = ::stat((child + "/.name").c_str(), &nameSt) == 0;
     std::u16string name = keyName(child);
-    if (!name.empty()) out.emplace_back(name, child);
+    if (!named || name.empty()) {
+      keep = false;  // a damaged key: its name may come later
+      continue;
+    }
+    const files::ChangeStamp stamp = files::ChangeStampOf(nameSt);
+    keep = keep && files::SettledStamp(stamp);
+    found.push_back({{std::move(name), std::move(child)}, stamp});
   }
   ::closedir(d);
-  std::sort(out.begin(), out.end(),
-            [](const auto& a, const auto& b) { return wstr::CompareI(a.first, b.first) < 0; });
-  return out;
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return wstr::CompareI(a.first.first, b.first.first) < 0;
+  });
+  for (auto& [key, stamp] : found) {
+    l.keys.push_back(std::move(key));
+    l.names.push_back(stamp);
+  }
+  if (keep) keptSubkeys().keep(dir, files::ChangeStampOf(st), l);
+  return l.keys;
 }
 
 std::string childFolder(const std::string& dir, const std::u16string& name) {
@@ -219,7 +315,13 @@ std::string makeChild(const std::string& dir, const std::u16string& name) {
 
 struct RegistryLock {
   int fd;
-  RegistryLock() : fd(::open(registryFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  RegistryLock() {
+    const std::string f = registryFolder();
+    fd = ::open(f.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      ::mkdir(f.c_str(), 0755);
+      fd = ::open(f.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
     if (fd >= 0)
       while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
       }
@@ -254,6 +356,8 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
     dir = childFolder(dir, p);
     if (dir.empty()) return ERROR_FILE_NOT_FOUND;
   }
+  // A root opened as itself is a key that is there, folder or not yet.
+  if (parts.empty()) makeHiveFolder(key);
   *result = newHandle(dir);
   return ERROR_SUCCESS;
 }
@@ -268,10 +372,13 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
   std::vector<std::u16string> parts;
   if (!subKey || !splitPath(subKey, parts)) return ERROR_INVALID_PARAMETER;
   RegistryLock lock;
+  if (parts.empty()) makeHiveFolder(key);
+  const std::string base = dir;
   bool created = false;
   for (const auto& p : parts) {
     std::string child = childFolder(dir, p);
     if (child.empty()) {
+      if (dir == base && !isDir(dir)) makeHiveFolder(key);
       child = makeChild(dir, p);
       if (child.empty()) return ERROR_CANTWRITE;
       created = true;
@@ -329,6 +436,7 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
   std::string dir = baseFolder(key, err);
   if (dir.empty()) return err;
   RegistryLock lock;
+  if (!isDir(dir)) makeHiveFolder(key);
   if (!isDir(dir)) return ERROR_KEY_DELETED;
   std::vector<Value> values;
   if (!readValues(dir, &values)) return ERROR_CANTREAD;

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/files/change_stamp.h"
 #include "platform/files/files.h"
 #include "platform/files/host_read.h"
 #include "platform/win/devmode.h"
@@ -179,12 +180,16 @@ std::optional<Printer> printerFrom(const std::string& bytes) {
   return p;
 }
 
-// Parsed printer records, kept with the bytes they were parsed from: every
-// call on a printer handle and every printer-data value reads the record
-// again, and reading it costs little next to parsing it.
+// Parsed printer records, kept with the bytes they were parsed from and the
+// file's change stamp: every call on a printer handle and every printer-data
+// value looks the record up again. A record whose stamp is unchanged (and was
+// settled when read) is not read again; one read again is not parsed again
+// when its bytes are the same.
 struct KeptPrinter {
   std::string bytes;
   std::optional<Printer> printer;
+  files::ChangeStamp stamp;
+  bool settled = false;
 };
 std::mutex g_keptLock;
 std::map<std::string, KeptPrinter>& keptPrinters() {
@@ -192,12 +197,14 @@ std::map<std::string, KeptPrinter>& keptPrinters() {
   return *k;
 }
 
-// A record file's bytes; false when it is no regular file or cannot be read.
-bool readRecordBytes(const std::string& path, std::string& bytes) {
+// A record file's bytes and its stamp as opened; false when it is no regular
+// file or cannot be read.
+bool readRecordBytes(const std::string& path, std::string& bytes, files::ChangeStamp* stamp) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) *stamp = files::ChangeStampOf(st);
   char buf[8192];
   while (ok) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -214,16 +221,30 @@ bool readRecordBytes(const std::string& path, std::string& bytes) {
 }
 
 std::optional<Printer> parsePrinter(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    std::lock_guard g(g_keptLock);
+    auto it = keptPrinters().find(path);
+    if (it != keptPrinters().end() && it->second.settled &&
+        it->second.stamp == files::ChangeStampOf(st))
+      return it->second.printer;
+  }
   std::string bytes;
-  if (!readRecordBytes(path, bytes)) return std::nullopt;
+  files::ChangeStamp stamp;
+  if (!readRecordBytes(path, bytes, &stamp)) return std::nullopt;
+  const bool settled = files::SettledStamp(stamp);
   {
     std::lock_guard g(g_keptLock);
     auto it = keptPrinters().find(path);
-    if (it != keptPrinters().end() && it->second.bytes == bytes) return it->second.printer;
+    if (it != keptPrinters().end() && it->second.bytes == bytes) {
+      it->second.stamp = stamp;
+      it->second.settled = settled;
+      return it->second.printer;
+    }
   }
   std::optional<Printer> p = printerFrom(bytes);
   std::lock_guard g(g_keptLock);
-  keptPrinters()[path] = KeptPrinter{std::move(bytes), p};
+  keptPrinters()[path] = KeptPrinter{std::move(bytes), p, stamp, settled};
   return p;
 }
 

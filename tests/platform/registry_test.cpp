@@ -4,9 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "child_processes.h"
 #include "machine_root.h"
 #include "platform/win/wstr.h"
 
@@ -137,6 +142,194 @@ TEST_F(Registry, EnumerationOrderAndLimits) {
   EXPECT_EQ(RegDeleteKeyW(k, u"beta"), ERROR_FILE_NOT_FOUND);
   RegCloseKey(beta);
   RegCloseKey(k);
+}
+
+// Every file and folder under a host folder, with the folders' modification
+// times, so that any change a call makes to the tree shows.
+std::vector<std::string> TreeOf(const std::string& dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) {
+    std::string line = e.path().string();
+    if (e.is_directory())
+      line += " " + std::to_string(
+                        std::filesystem::last_write_time(e.path(), ec).time_since_epoch().count());
+    out.push_back(line);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(Registry, LookUpsCreateNothingAndAnswerAsBefore) {
+  const std::string registry = root_ + "/registry";
+  struct Read {
+    const char* what;
+    HKEY root;
+    const WCHAR* path;  // opened first, nullptr for the root itself
+    const WCHAR* value;
+    LSTATUS open, query;
+  };
+  const Read reads[] = {
+      {"a missing key", HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tolvane", nullptr, ERROR_FILE_NOT_FOUND, 0},
+      {"a missing key of another root", HKEY_CURRENT_USER, u"Printers\\Settings", nullptr,
+       ERROR_FILE_NOT_FOUND, 0},
+      {"a value of a root", HKEY_LOCAL_MACHINE, nullptr, u"Missing", ERROR_SUCCESS,
+       ERROR_FILE_NOT_FOUND},
+      {"a value of another root", HKEY_USERS, nullptr, u"Missing", ERROR_SUCCESS,
+       ERROR_FILE_NOT_FOUND},
+  };
+  auto readAll = [&](const char* when) {
+    for (const Read& r : reads) {
+      SCOPED_TRACE(std::string(r.what) + ", " + when);
+      HKEY k = r.root;
+      if (r.path) {
+        HKEY opened = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(r.root, r.path, 0, KEY_READ, &opened), r.open);
+        if (opened) RegCloseKey(opened);
+        continue;
+      }
+      DWORD type = 0, cb = 0, subKeys = 7, values = 7;
+      EXPECT_EQ(RegQueryValueExW(k, r.value, nullptr, &type, nullptr, &cb), r.query);
+      WCHAR name[16];
+      DWORD cch = 16;
+      EXPECT_EQ(RegEnumKeyExW(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr),
+                ERROR_NO_MORE_ITEMS);
+      cch = 16;
+      EXPECT_EQ(RegEnumValueW(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr),
+                ERROR_NO_MORE_ITEMS);
+      EXPECT_EQ(RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
+                                 nullptr, nullptr, nullptr, nullptr),
+                ERROR_SUCCESS);
+      EXPECT_EQ(subKeys, 0u);
+      EXPECT_EQ(values, 0u);
+      EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+    }
+  };
+  readAll("with no registry on disk");
+  EXPECT_FALSE(std::filesystem::exists(registry));
+
+  // Once keys exist, reading them and missing keys beside them changes nothing.
+  HKEY k = create(u"SOFTWARE\\Tolvane\\VPVLLG");
+  ASSERT_EQ(setDword(k, u"LanguageID", 1041), ERROR_SUCCESS);
+  RegCloseKey(k);
+  const std::vector<std::string> before = TreeOf(registry);
+  HKEY r = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\tolvane\\vpvllg", 0, KEY_READ, &r),
+            ERROR_SUCCESS);
+  DWORD v = 0, cb = 4;
+  EXPECT_EQ(RegQueryValueExW(r, u"LanguageID", nullptr, nullptr, (LPBYTE)&v, &cb), ERROR_SUCCESS);
+  EXPECT_EQ(v, 1041u);
+  RegCloseKey(r);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tolvane\\Other", 0, KEY_READ, &r),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(TreeOf(registry), before);
+
+  // Writes still make the folders they need, on a root as on a key.
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_USERS}) {
+    ASSERT_EQ(setDword(root, u"OnTheRoot", 5), ERROR_SUCCESS);
+    v = 0, cb = 4;
+    EXPECT_EQ(RegQueryValueExW(root, u"OnTheRoot", nullptr, nullptr, (LPBYTE)&v, &cb),
+              ERROR_SUCCESS);
+    EXPECT_EQ(v, 5u);
+  }
+  HKEY opened = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"", 0, KEY_ALL_ACCESS, &opened), ERROR_SUCCESS);
+  EXPECT_EQ(setDword(opened, u"OnTheOpenedRoot", 6), ERROR_SUCCESS);
+  RegCloseKey(opened);
+}
+
+// What one process keeps of the registry's folders and value files gives
+// way to what another process writes: each change is made in a child after
+// the parent has read the keys, once they have stood long enough for a kept
+// copy to be trusted.
+TEST_F(Registry, ChangesByAnotherProcessAreSeen) {
+  RegCloseKey(create(u"SOFTWARE\\Turns\\Kept"));
+  RegCloseKey(create(u"SOFTWARE\\Turns\\Gone"));
+  HKEY kept = create(u"SOFTWARE\\Turns\\Kept");
+  ASSERT_EQ(setDword(kept, u"Value", 1), ERROR_SUCCESS);
+  auto value = [&] {
+    DWORD v = 0, cb = 4;
+    return RegQueryValueExW(kept, u"Value", nullptr, nullptr, (LPBYTE)&v, &cb) == ERROR_SUCCESS ? v
+                                                                                                : 0;
+  };
+  auto subkeys = [&] {
+    HKEY turns = nullptr;
+    std::vector<std::u16string> names;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Turns", 0, KEY_READ, &turns)) return names;
+    WCHAR name[32];
+    for (DWORD i = 0;; ++i) {
+      DWORD cch = 32;
+      if (RegEnumKeyExW(turns, i, name, &cch, nullptr, nullptr, nullptr, nullptr)) break;
+      names.emplace_back(name);
+    }
+    RegCloseKey(turns);
+    return names;
+  };
+  auto opens = [](const WCHAR* path) {
+    HKEY k = nullptr;
+    const LSTATUS s = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &k);
+    if (k) RegCloseKey(k);
+    return s == ERROR_SUCCESS;
+  };
+  using Names = std::vector<std::u16string>;
+  struct Change {
+    const char* what;
+    std::function<bool()> make;  // in the child
+    DWORD value;                 // then seen by the parent
+    Names names;
+  };
+  const Change changes[] = {
+      {"a value set",
+       [&] { return setDword(kept, u"Value", 2) == ERROR_SUCCESS; },
+       2,
+       {u"Gone", u"Kept"}},
+      {"a value deleted",
+       [&] { return RegDeleteValueW(kept, u"Value") == ERROR_SUCCESS; },
+       0,
+       {u"Gone", u"Kept"}},
+      {"a key added",
+       [&] {
+         HKEY k = nullptr;
+         const bool ok = RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Turns\\New", 0, nullptr, 0,
+                                         KEY_ALL_ACCESS, nullptr, &k, nullptr) == ERROR_SUCCESS;
+         RegCloseKey(k);
+         return ok;
+       },
+       0,
+       {u"Gone", u"Kept", u"New"}},
+      {"a key deleted",
+       [&] { return RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Turns\\Gone") == 0; },
+       0,
+       {u"Kept", u"New"}},
+      {"a name file rewritten in place by another hand",
+       [&] {
+         for (const auto& e : std::filesystem::recursive_directory_iterator(root_ + "/registry"))
+           if (e.path().filename() == ".name" && slurp(e.path().string()) == "New") {
+             std::ofstream(e.path(), std::ios::trunc) << "Newer";
+             return true;
+           }
+         return false;
+       },
+       0,
+       {u"Kept", u"Newer"}},
+      {"a value set again",
+       [&] { return setDword(kept, u"Value", 3) == ERROR_SUCCESS; },
+       3,
+       {u"Kept", u"Newer"}},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    usleep(120 * 1000);  // long enough for what the parent reads now to be kept
+    value(), subkeys(), opens(u"SOFTWARE\\Turns\\Gone"), opens(u"SOFTWARE\\Turns\\New");
+    ASSERT_EQ(RunInProcesses(1, [&](int) { return c.make(); }), 0);
+    EXPECT_EQ(value(), c.value);
+    EXPECT_EQ(subkeys(), c.names);
+    for (const char16_t* name : {u"Gone", u"New"}) {
+      const bool listed = std::find(c.names.begin(), c.names.end(), name) != c.names.end();
+      EXPECT_EQ(opens((u"SOFTWARE\\Turns\\" + std::u16string(name)).c_str()), listed);
+    }
+  }
+  RegCloseKey(kept);
 }
 
 TEST_F(Registry, TwoWriterProcessesLoseNothing) {

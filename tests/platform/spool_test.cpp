@@ -164,6 +164,109 @@ TEST_F(Spool, ARecordRewrittenInPlaceReadsAnew) {
   EXPECT_EQ(port(), u"LPT2:");
 }
 
+// Two processes take turns at one printer's record, each reading the value
+// the other has just set, then setting the next: through the store (a new
+// file) on most turns, in place at the same size with the old file times on
+// every third. The value is the printer's comment. A reader's kept copy of the record is sometimes
+// fresh and sometimes old enough for its stamp to be trusted; either way the other process's change
+// is seen.
+TEST_F(Spool, ARecordChangedByAnotherProcessIsReadAnew) {
+  constexpr DWORD kTurns = 12;
+  std::string record;
+  for (const auto& f : std::filesystem::directory_iterator(root_ + "/spooler/printers"))
+    record = f.path().string();
+  // The turn is the printer's comment, "Turn NN".
+  auto comment = [](DWORD turn) {
+    char c[16];
+    std::snprintf(c, sizeof c, "Turn %02u", unsigned(turn % 100));
+    return wstr::FromUtf8(c);
+  };
+  auto level2 = [](HANDLE h) {
+    DWORD need = 0;
+    GetPrinterW(h, 2, nullptr, 0, &need);
+    std::vector<BYTE> buf(need);
+    if (!need || !GetPrinterW(h, 2, buf.data(), need, &need)) buf.clear();
+    return buf;
+  };
+  auto set = [&](HANDLE h, DWORD turn) {
+    if (turn == 0 || turn % 3 != 0) {
+      std::vector<BYTE> buf = level2(h);
+      if (buf.empty()) return false;
+      const std::u16string text = comment(turn);
+      reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pComment = const_cast<LPWSTR>(text.c_str());
+      return SetPrinterW(h, 2, buf.data(), 0) != FALSE;
+    }
+    // In place: the comment's hex digits, as many as before.
+    struct stat st;
+    if (stat(record.c_str(), &st) != 0) return false;
+    std::string text = slurp(record);
+    const size_t at = text.find("\ncomment ");
+    const std::string now = wstr::ToUtf8(comment(turn));
+    std::string hex;
+    for (unsigned char ch : now) {
+      char d[3];
+      std::snprintf(d, sizeof d, "%02x", ch);
+      hex += d;
+    }
+    if (at == std::string::npos || text.compare(at + 9, 4, "5475") != 0) return false;
+    text.replace(at + 9, hex.size(), hex);
+    std::fstream(record, std::ios::in | std::ios::out | std::ios::binary)
+        .write(text.data(), std::streamsize(text.size()));
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    return utimensat(AT_FDCWD, record.c_str(), times, 0) == 0;
+  };
+  auto get = [&](HANDLE h) {
+    const std::vector<BYTE> buf = level2(h);
+    if (buf.empty()) return DWORD(-1);
+    const std::u16string c = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data())->pComment;
+    for (DWORD turn = 0; turn <= kTurns; ++turn)
+      if (c == comment(turn)) return turn;
+    return DWORD(-1);
+  };
+  ASSERT_TRUE(set(printer_, 0));
+  // Each process plays the turns of its parity; a byte on its pipe says the
+  // other has set the value before its turn.
+  auto play = [&](DWORD parity, int in, int out) {
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(u"Vellora One"), &h, nullptr)) return false;
+    bool ok = true;
+    for (DWORD turn = 1; turn <= kTurns; ++turn) {
+      if (turn % 2 != parity) continue;
+      char c = 0;
+      if (turn > 1 && read(in, &c, 1) != 1) ok = false;
+      if (!ok || get(h) != turn - 1 || !set(h, turn)) ok = false;
+      // Every fourth turn the reader's copy stands long enough to be trusted.
+      if (turn % 4 == 0) usleep(120 * 1000);
+      if (get(h) != turn) ok = false;
+      if (!ok || (turn < kTurns && write(out, "t", 1) != 1)) break;
+    }
+    ClosePrinter(h);
+    return ok;
+  };
+  int toChild[2], toParent[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(toParent), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(toChild[1]);
+    close(toParent[0]);
+    _exit(play(0, toChild[0], toParent[1]) ? 0 : 1);
+  }
+  close(toChild[0]);
+  close(toParent[1]);
+  // The parent's process has read the record before, as a long-lived one would.
+  usleep(120 * 1000);
+  EXPECT_EQ(get(printer_), 0u);
+  EXPECT_TRUE(play(1, toParent[0], toChild[1]));
+  close(toChild[1]);
+  close(toParent[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(get(printer_), kTurns);
+}
+
 // A record's DEVMODE whose sizes do not match its bytes is none at all:
 // callers read dmSize + dmDriverExtra bytes from what GetPrinterW returns.
 TEST_F(Spool, ARecordsDevModeIsReadOnlyWhenItsSizesMatchItsBytes) {

@@ -4,13 +4,20 @@
 // previews do not linger beside them.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/tools/print_command_fixture.h"
 #include "tools/jobfile/job.h"
+#include "tools/print/preview.h"
 
 namespace {
 
@@ -118,6 +125,70 @@ TEST_F(PrintPreview, TheResolutionIsAsAskedUpToTheJobsOwn) {
   }
   // A6 printable width at 600 dpi, less a sixth of an inch a side.
   EXPECT_EQ(width, 2480u - 200u);
+}
+
+// The peak resident memory, in kibibytes, of the print command run with
+// these arguments, or -1. The sanitizer's quarantine is turned off for it, so
+// that memory given back is used again as in a plain build.
+long PrintPeakKib(const std::string& exe, const std::string& root, const std::string& args) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string cmd = "exec env VL_ROOT='" + root + "' USER=ann ASAN_OPTIONS='" +
+                          (asan ? std::string(asan) + ":" : "") + "quarantine_size_mb=0' '" + exe +
+                          "' " + args + " >/dev/null 2>&1";
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status))
+    return -1;
+  return usage.ru_maxrss;
+}
+
+// A long job's previews take the memory of a page, not of the job: a job of
+// raw stripes (about a megabyte an A6 page) printed with and without them.
+TEST_F(PrintPreview, ALongJobIsPreviewedAPageAtATime) {
+  std::string lines;
+  for (int i = 0; i < 1000; ++i) lines += "line " + std::to_string(i) + " of a long text\n";
+  const std::string text = File("long.txt", lines), job = dir_ + "/job.prn";
+  const std::string args = "--quiet --no-compress --paper A6 -o " + job + " " + text;
+  ASSERT_EQ(Print(args).status, 0);  // installs the printer first
+  const long plainKib = PrintPeakKib(exe_, dir_ + "/root", args);
+  const long previewKib = PrintPeakKib(exe_, dir_ + "/root", "--preview " + dir_ + "/prev " + args);
+  ASSERT_GT(plainKib, 0);
+  ASSERT_GT(previewKib, 0);
+  const vl::jobfile::ParseResult checked = vl::jobfile::checkJobFile(job);
+  ASSERT_TRUE(checked.ok);
+  const size_t pages = checked.job.pages.size();
+  ASSERT_GE(pages, 25u);
+  char last[32];
+  std::snprintf(last, sizeof last, "/prev/page-%03zu.png", pages);
+  EXPECT_TRUE(fs::exists(dir_ + last));
+  // A page's stripes and planes, a few megabytes; the whole job is some thirty.
+  EXPECT_LT(previewKib - plainKib, long(checked.job.size / 2 / 1024))
+      << previewKib << " KiB with previews, " << plainKib << " KiB without, for a job of "
+      << checked.job.size << " bytes, " << pages << " pages";
+}
+
+// A job file cut short after its check is reported, page by page, not read past.
+TEST_F(PrintPreview, AJobCutShortAfterItsCheckIsReported) {
+  const std::string job = dir_ + "/job.prn";
+  const CommandRun r = Print("--quiet --paper A6 -o " + job + " " + File("t.txt", "hello\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  const vl::jobfile::ParseResult checked = vl::jobfile::checkJobFile(job);
+  ASSERT_TRUE(checked.ok);
+  ASSERT_EQ(checked.job.pages.size(), 1u);
+  const vl::jobfile::Page& page = checked.job.pages[0];
+  ASSERT_FALSE(page.stripes.empty());
+  fs::resize_file(job, page.stripes.back().dataOffset);
+  const vl::jobfile::DecodeResult d = vl::print::DecodeCheckedPage(job, page);
+  EXPECT_FALSE(d.ok);
+  EXPECT_NE(d.error.find("ended before the page's stripes"), std::string::npos) << d.error;
+  fs::remove(job);
+  EXPECT_NE(vl::print::DecodeCheckedPage(job, page).error.find("cannot open"), std::string::npos);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The print command's printer set-up: the driver and printer through the
 // spooler, then the interface DLL's initialise event.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -228,6 +231,43 @@ TEST_F(PrinterInstall, AnUnchangedSetUpIsOpenedNotRepeated) {
   const std::vector<ino_t> third = inodes();
   ASSERT_TRUE(install("VYR VELLORA Color 3500"));
   EXPECT_EQ(inodes(), third);
+}
+
+// A driver file whose source was touched but not changed (a rebuild that
+// gives the same bytes) is compared once; the run that finds it the same
+// records its new stamp, so the runs after it do not read it again.
+TEST_F(PrinterInstall, ASourceTouchedWithTheSameBytesIsComparedOnce) {
+  namespace fs = std::filesystem;
+  const fs::path data = root_ + "/data";
+  const char* source = std::getenv("VL_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  fs::copy(fs::path(source) / "data", data);
+  const bool hadDataDir = std::getenv("VL_DATA_DIR") != nullptr;
+  const std::string oldDataDir = hadDataDir ? std::getenv("VL_DATA_DIR") : "";
+  setenv("VL_DATA_DIR", data.c_str(), 1);
+  auto install = [] {
+    vl::print::Printer p = vl::print::InstallPrinter("VYR VELLORA Color 3500");
+    EXPECT_NE(p.printer, nullptr) << p.error;
+    vl::print::ClosePrinterHandle(&p);
+  };
+  install();
+  install();
+  const fs::path touched = data / "VLC35.INI";
+  const timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 5, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, touched.c_str(), later, 0), 0);
+  install();  // compares the source with the installed copy, finds them the same
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, touched.c_str(), IN_OPEN | IN_ACCESS), 0);
+  install();
+  alignas(inotify_event) char events[4096];
+  const ssize_t n = read(watch, events, sizeof events);
+  close(watch);
+  EXPECT_LT(n, 0) << "the touched source was opened or read again";
+  if (hadDataDir)
+    setenv("VL_DATA_DIR", oldDataDir.c_str(), 1);
+  else
+    unsetenv("VL_DATA_DIR");
 }
 
 }  // namespace

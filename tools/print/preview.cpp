@@ -1,11 +1,15 @@
 #include "tools/print/preview.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -37,6 +41,23 @@ Drop DropOf(bool c, bool m, bool y, bool k) {
   if (k) return {255, 255, 255};
   return {uint8_t(c ? 255 : 0), uint8_t(m ? 255 : (c ? cyanGreen : 0)),
           uint8_t(y ? 255 : (m ? magentaBlue : 0))};
+}
+
+// The back of a long-edge duplex sheet goes to the printer turned by half a
+// turn (its duplexer turns it back); a preview shows the page as it will lie
+// on the sheet, so that side is turned upright again.
+void TurnHalf(jobfile::PlaneBits* p) {
+  std::vector<uint8_t> turned(p->bits.size(), 0);
+  for (uint32_t y = 0; y < p->height; ++y) {
+    uint8_t* row = turned.data() + size_t(p->height - 1 - y) * p->bytesPerLine;
+    for (uint32_t x = 0; x < p->width; ++x) {
+      if (p->ink(x, y)) {
+        const uint32_t tx = p->width - 1 - x;
+        row[tx / 8] |= uint8_t(0x80 >> (tx % 8));
+      }
+    }
+  }
+  p->bits.swap(turned);
 }
 
 }  // namespace
@@ -119,6 +140,70 @@ std::string WritePreviewPng(const std::string& path, const std::vector<jobfile::
   png_destroy_write_struct(&png, &info);
   if (std::fflush(file.get()) != 0) return "cannot write " + path;
   return {};
+}
+
+jobfile::DecodeResult DecodeCheckedPage(const std::string& path, const jobfile::Page& page) {
+  jobfile::DecodeResult failed;
+  // The page's stripes lie in one stretch of the file; the decoder reads
+  // them from a job holding that stretch alone.
+  size_t first = SIZE_MAX, end = 0;
+  for (const jobfile::Stripe& s : page.stripes) {
+    first = std::min(first, s.dataOffset);
+    end = std::max(end, s.dataOffset + s.length);
+  }
+  if (page.stripes.empty()) first = end = 0;
+  jobfile::Job part;
+  part.bytes.resize(end - first);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    failed.error = "cannot open " + path + ": " + std::strerror(errno);
+    return failed;
+  }
+  size_t done = 0;
+  while (done < part.bytes.size()) {
+    const ssize_t n =
+        ::pread(fd, part.bytes.data() + done, part.bytes.size() - done, off_t(first + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed.error = n < 0 ? "cannot read " + path + ": " + std::strerror(errno)
+                           : path + " ended before the page's stripes (changed since checked)";
+      ::close(fd);
+      return failed;
+    }
+    done += size_t(n);
+  }
+  ::close(fd);
+  part.size = part.bytes.size();
+  jobfile::Page shifted = page;
+  for (jobfile::Stripe& s : shifted.stripes) s.dataOffset -= first;
+  return jobfile::decodePage(part, shifted);
+}
+
+std::string WritePreviews(const std::string& job, const jobfile::Job& checked,
+                          const std::string& dir, bool longEdgeDuplex, int xDpi, int dpi,
+                          bool quiet, FILE* progress) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return "cannot make the preview folder " + dir + ": " + ec.message();
+  RemovePreviews(dir);
+  for (size_t i = 0; i < checked.pages.size(); ++i) {
+    jobfile::DecodeResult page = DecodeCheckedPage(job, checked.pages[i]);
+    if (!page.ok) return "page " + std::to_string(i + 1) + " does not decode: " + page.error;
+    const auto& headers = checked.pages[i].planes;
+    if (longEdgeDuplex && !headers.empty() && headers[0].side() == jobfile::kSideBack) {
+      for (jobfile::PlaneBits& plane : page.planes) TurnHalf(&plane);
+    }
+    const uint32_t mode = headers.empty() ? jobfile::kMode600 : headers[0].mode;
+    const int x = mode == jobfile::kMode300 ? 300 : xDpi;
+    const int y = mode == jobfile::kMode600x1200 ? 2 * x : x;
+    char name[32];
+    std::snprintf(name, sizeof name, "page-%03zu.png", i + 1);
+    const std::string file = (fs::path(dir) / name).string();
+    std::string err = WritePreviewPng(file, page.planes, x, y, dpi);
+    if (!err.empty()) return err;
+    if (!quiet) std::fprintf(progress, "preview %s\n", file.c_str());
+  }
+  return "";
 }
 
 void RemovePreviews(const std::string& dir) {

@@ -107,53 +107,6 @@ std::string LoadPicture(const Input& in, Image* image) {
   return error.empty() ? DecodePicture(in, bytes, image) : error;
 }
 
-// The back of a long-edge duplex sheet goes to the printer turned by half a
-// turn (its duplexer turns it back); a preview shows the page as it will lie
-// on the sheet, so that side is turned upright again.
-void TurnHalf(vl::jobfile::PlaneBits* p) {
-  std::vector<uint8_t> turned(p->bits.size(), 0);
-  for (uint32_t y = 0; y < p->height; ++y) {
-    uint8_t* row = turned.data() + size_t(p->height - 1 - y) * p->bytesPerLine;
-    for (uint32_t x = 0; x < p->width; ++x) {
-      if (p->ink(x, y)) {
-        const uint32_t tx = p->width - 1 - x;
-        row[tx / 8] |= uint8_t(0x80 >> (tx % 8));
-      }
-    }
-  }
-  p->bits.swap(turned);
-}
-
-// The sheets of the job as PNG files of the folder, at dpi (dots of xDpi
-// across; the 600 x 1200 mode doubles the lines), after its earlier ones go.
-std::string WritePreviews(const std::string& job, const std::string& dir, bool longEdgeDuplex,
-                          int xDpi, int dpi, bool quiet, FILE* progress) {
-  vl::jobfile::ParseResult parsed = vl::jobfile::parseJobFile(job);
-  if (!parsed.ok) return "the job does not read back: " + parsed.error.message();
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return "cannot make the preview folder " + dir + ": " + ec.message();
-  RemovePreviews(dir);
-  for (size_t i = 0; i < parsed.job.pages.size(); ++i) {
-    vl::jobfile::DecodeResult page = vl::jobfile::decodePage(parsed.job, parsed.job.pages[i]);
-    if (!page.ok) return "page " + std::to_string(i + 1) + " does not decode: " + page.error;
-    const auto& headers = parsed.job.pages[i].planes;
-    if (longEdgeDuplex && !headers.empty() && headers[0].side() == vl::jobfile::kSideBack) {
-      for (vl::jobfile::PlaneBits& plane : page.planes) TurnHalf(&plane);
-    }
-    const uint32_t mode = headers.empty() ? vl::jobfile::kMode600 : headers[0].mode;
-    const int x = mode == vl::jobfile::kMode300 ? 300 : xDpi;
-    const int y = mode == vl::jobfile::kMode600x1200 ? 2 * x : x;
-    char name[32];
-    std::snprintf(name, sizeof name, "page-%03zu.png", i + 1);
-    const std::string file = (fs::path(dir) / name).string();
-    std::string err = WritePreviewPng(file, page.planes, x, y, dpi);
-    if (!err.empty()) return err;
-    if (!quiet) std::fprintf(progress, "preview %s\n", file.c_str());
-  }
-  return "";
-}
-
 }  // namespace
 
 int ListModels() {
@@ -242,7 +195,8 @@ int RunPrint(const Options& o) {
     const char* login = std::getenv("USER");
     setenv("VL_JOB_ACCOUNT", std::to_string(o.accountId).c_str(), 1);
     setenv("VL_JOB_ACCOUNT_USER",
-           (o.accountUser.empty() ? std::string(login ? login : "user") : o.accountUser).c_str(), 1);
+           (o.accountUser.empty() ? std::string(login ? login : "user") : o.accountUser).c_str(),
+           1);
   } else {
     unsetenv("VL_JOB_ACCOUNT");
     unsetenv("VL_JOB_ACCOUNT_USER");
@@ -327,8 +281,8 @@ int RunPrint(const Options& o) {
     const bool longEdge = dm.dm.dmDuplex == DMDUP_VERTICAL && dm.ex.dwFinishingMode != 1;
     const PRINFO* info = GetPrinterInfo(printer.model.c_str());
     const int dpi = info && GetInternalDPI(info, dm.dm.dmPrintQuality) >= 1200 ? 1200 : 600;
-    std::string err =
-        WritePreviews(output.spool, o.previewDir, longEdge, dpi, o.previewDpi, o.quiet, progress);
+    std::string err = WritePreviews(output.spool, check.job, o.previewDir, longEdge, dpi,
+                                    o.previewDpi, o.quiet, progress);
     if (!err.empty()) return cleanup("previews: " + err);
   }
   if (!DeliverOutput(output, &error)) return Fail(error);

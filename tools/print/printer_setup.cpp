@@ -363,6 +363,9 @@ Printer InstallPrinter(const std::string& model) {
       ClosePrinterHandle(&p);
       return p;
     }
+    // Files found the same as their copies under new stamps (a rebuild
+    // that gave the same bytes) are not compared again by the next run.
+    stamps.Save(stampFile);
     return OpenedPrinter(std::move(p), model);
   }
 
