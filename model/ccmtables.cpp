@@ -199,15 +199,40 @@ BOOL GetCapFileName(HANDLE printer, WCHAR* out, DWORD size, BOOL withDirectory) 
   return found;
 }
 
+namespace {
+
+// The capability file and the model's section name in it; FALSE when
+// either is missing.
+BOOL FindCapabilitySection(HANDLE printer, const WCHAR* model, WCHAR (&cap)[VL_DATAPATH_CHARS],
+                           WCHAR (&section)[512]) {
+  if (!model || !GetCapFileName(printer, cap, VL_DATAPATH_CHARS, TRUE)) return FALSE;
+  return GetPrivateProfileStringW(u"Capability", model, u"", section, 512, cap) != 0;
+}
+
+}  // namespace
+
+int GetCapabilityInt(HANDLE printer, const WCHAR* model, const WCHAR* key) {
+  WCHAR cap[VL_DATAPATH_CHARS];
+  WCHAR section[512];
+  if (!FindCapabilitySection(printer, model, cap, section)) return 0;
+  return int(GetPrivateProfileIntW(section, key, 0, cap));
+}
+
+std::u16string GetCapabilityString(HANDLE printer, const WCHAR* model, const WCHAR* key,
+                                   DWORD chars) {
+  WCHAR cap[VL_DATAPATH_CHARS];
+  WCHAR section[512];
+  if (!FindCapabilitySection(printer, model, cap, section)) return {};
+  return profile::ReadString(section, key, cap, chars);
+}
+
 BOOL GetCCMInfoFileName(HANDLE printer, const WCHAR* model, WCHAR* out, DWORD size,
                         BOOL withDirectory) {
   if (!out || size == 0) return FALSE;
   out[0] = 0;
   WCHAR cap[VL_DATAPATH_CHARS];
-  if (!GetCapFileName(printer, cap, VL_DATAPATH_CHARS, TRUE)) return FALSE;
-  WCHAR section[VL_DATAVALUE_CHARS];
-  if (GetPrivateProfileStringW(u"Capability", model, u"", section, VL_DATAVALUE_CHARS, cap) == 0)
-    return FALSE;
+  WCHAR section[512];
+  if (!FindCapabilitySection(printer, model, cap, section)) return FALSE;
   WCHAR name[VL_DATAVALUE_CHARS];
   if (GetPrivateProfileStringW(section, u"CCMInfoFile", u"", name, VL_DATAVALUE_CHARS, cap) == 0)
     return FALSE;

@@ -4,6 +4,8 @@
 // check byte; its length counts the data bytes only.
 #pragma once
 
+#include <string>
+
 #include "model/devmode.h"
 
 #ifndef VL_MODEL_KERNEL
@@ -25,6 +27,13 @@ int GetColorMatchingInfo(const WCHAR* model, int mode, int* recordNT, int* recor
 
 // The printer driver's first dependent file ending in ".CAP" (size: characters of out).
 BOOL GetCapFileName(HANDLE printer, WCHAR* out, DWORD size, BOOL withDirectory);
+// Keys of the model's capability section: the section that [Capability]
+// of the capability file names for the model (a name of at most 511
+// characters). The integer is 0 and the string (read into chars
+// characters) empty when the file, the section or the key is missing.
+int GetCapabilityInt(HANDLE printer, const WCHAR* model, const WCHAR* key);
+std::u16string GetCapabilityString(HANDLE printer, const WCHAR* model, const WCHAR* key,
+                                   DWORD chars);
 // The CCM info file that the capability file names for the model.
 BOOL GetCCMInfoFileName(HANDLE printer, const WCHAR* model, WCHAR* out, DWORD size,
                         BOOL withDirectory);

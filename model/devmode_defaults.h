@@ -15,6 +15,10 @@ BOOL AllDefaultVLDEVMODE(VLDEVMODE* dm, PRINFO* info, const WCHAR* deviceName,
 // untouched, when the driver information cannot be read.
 BOOL SetDefaultVLDEVMODE(VLDEVMODE* dm, const WCHAR* deviceName, HANDLE printer);
 
+// The bit of the capability masks (model/iniparse.h) that a paper source
+// ID needs; sources without a tray bit of their own need VLCAP_AUTO.
+DWORD GetSourceCapabilityBit(SHORT source);
+
 // Takes over the caller's record source into target (a complete record).
 // Reads only the bytes that source's dmSize and dmDriverExtra cover, and writes
 // the normalised dmDuplex and dmTTOption back into source when dmSize covers them.

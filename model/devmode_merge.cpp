@@ -89,29 +89,6 @@ bool AcceptsPrivatePart(const VLDEVMODE& target, const DEVMODEW* source) {
   return VLlstrcmpi(name, mine) == 0;
 }
 
-// Source bit of a source ID for the capability masks.
-DWORD SourceBit(SHORT source) {
-  switch (source) {
-    case DMBIN_UPPER:
-      return VLCAP_TRAY1;
-    case VL_SOURCE_FRONT:
-    case VL_SOURCE_FRONT2:
-      return VLCAP_FRONT;
-    case VL_SOURCE_EXTRA:
-      return VLCAP_SOURCEP;
-    case VL_SOURCE_TRAY2:
-      return VLCAP_TRAY2;
-    case VL_SOURCE_TRAY3:
-      return VLCAP_TRAY3;
-    case VL_SOURCE_TRAY4:
-      return VLCAP_TRAY4;
-    case VL_SOURCE_TRAY5:
-      return VLCAP_TRAY5;
-    default:
-      return VLCAP_AUTO;
-  }
-}
-
 DWORD BinBit(SHORT bin) {
   switch (bin) {
     case VL_BIN_STACKER_LOWER:
@@ -301,7 +278,7 @@ void CheckCapabilities(VLDEVMODE* t, const PRINFO* info) {
       mf = mediaCaps();
     }
   } else {
-    DWORD s = SourceBit(t->dm.dmDefaultSource);
+    DWORD s = GetSourceCapabilityBit(t->dm.dmDefaultSource);
     if (!(pf & s)) {
       t->dm.dmDefaultSource = VL_SOURCE_FRONT2;
       s = VLCAP_FRONT;
@@ -333,6 +310,28 @@ void CheckCapabilities(VLDEVMODE* t, const PRINFO* info) {
 }
 
 }  // namespace
+
+DWORD GetSourceCapabilityBit(SHORT source) {
+  switch (source) {
+    case DMBIN_UPPER:
+      return VLCAP_TRAY1;
+    case VL_SOURCE_FRONT:
+    case VL_SOURCE_FRONT2:
+      return VLCAP_FRONT;
+    case VL_SOURCE_EXTRA:
+      return VLCAP_SOURCEP;
+    case VL_SOURCE_TRAY2:
+      return VLCAP_TRAY2;
+    case VL_SOURCE_TRAY3:
+      return VLCAP_TRAY3;
+    case VL_SOURCE_TRAY4:
+      return VLCAP_TRAY4;
+    case VL_SOURCE_TRAY5:
+      return VLCAP_TRAY5;
+    default:
+      return VLCAP_AUTO;
+  }
+}
 
 BOOL MergeEnvironment(VLDEVMODE* target, DEVMODEW* source) {
   if (!target || !source) return FALSE;

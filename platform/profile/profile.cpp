@@ -588,6 +588,13 @@ WriteLock::~WriteLock() {
   delete static_cast<FolderLock*>(lock_);
 }
 
+std::u16string ReadString(LPCWSTR section, LPCWSTR key, LPCWSTR fileName, DWORD chars) {
+  std::u16string buf(chars, u'\0');
+  const DWORD n = GetPrivateProfileStringW(section, key, u"", buf.data(), chars, fileName);
+  buf.resize(n);
+  return buf;
+}
+
 Entries ReadSection(LPCWSTR section, LPCWSTR fileName) {
   Entries out;
   if (!section) return out;

@@ -71,6 +71,10 @@ struct Section {
 // section is missing.
 Entries ReadSection(LPCWSTR section, LPCWSTR fileName);
 
+// GetPrivateProfileStringW with an empty default into a buffer of chars
+// characters, as a string of the characters it returns.
+std::u16string ReadString(LPCWSTR section, LPCWSTR key, LPCWSTR fileName, DWORD chars);
+
 // Replaces each section's keys by its entries, in their order (a section
 // given none is removed, a missing one is added at the end of the file),
 // all in one replacement of the file under its write lock: a reader or a

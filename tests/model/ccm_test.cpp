@@ -172,6 +172,33 @@ TEST_F(Ccm, UserSettingsOfTheCcmInfoFile) {
   EXPECT_NE(std::string::npos, Slurp(DriverFile("VLC35CCM.INI")).find("Update=0"));
 }
 
+// Every key of the model's capability section is found through the same
+// section name, read into 512 characters: a name of 511 characters is
+// found, a longer one is cut and names no section.
+TEST_F(Ccm, CapabilityKeysShareOneSectionNameOfUpTo511Characters) {
+  InstallPrinter();
+  struct Case {
+    size_t length;
+    bool found;
+  };
+  for (const Case& c : {Case{3, true}, Case{511, true}, Case{512, false}, Case{519, false}}) {
+    SCOPED_TRACE(c.length);
+    const std::string section(c.length, 'S');
+    Spit(DriverFile("VARN.CAP"), "[Capability]\nVYR VELLORA Color 3500=" + section + "\n[" +
+                                     section +
+                                     "]\nCCMInfoFile=VLC35CCM.INI\nSuperColor=1\n"
+                                     "AskVyrRES=VARNWEB.DLL\n");
+    WCHAR name[MAX_PATH] = {};
+    EXPECT_EQ(GetCCMInfoFileName(printer_, kC35, name, MAX_PATH, FALSE), c.found ? TRUE : FALSE);
+    EXPECT_EQ(GetCapabilityInt(printer_, kC35, u"SuperColor"), c.found ? 1 : 0);
+    EXPECT_EQ(GetCapabilityString(printer_, kC35, u"AskVyrRES", 520),
+              c.found ? u"VARNWEB.DLL" : u"");
+  }
+  EXPECT_EQ(GetCapabilityInt(printer_, nullptr, u"SuperColor"), 0);
+  WCHAR name[MAX_PATH] = {};
+  EXPECT_FALSE(GetCCMInfoFileName(printer_, nullptr, name, MAX_PATH, FALSE));
+}
+
 TEST_F(Ccm, LongValuesAreCutTo255DataBytes) {
   InstallPrinter();
   std::string hex;

@@ -459,6 +459,48 @@ TEST_F(ImagePageTest, TheSwatchUtilityStartsByItsFullPathOrIsReportedMissing) {
   EXPECT_EQ(boxes_.size(), 1u);
 }
 
+// The swatch utility's registry key: the model's capability key
+// SwatchRegPath, else the built-in key when the section has none.
+TEST_F(ImagePageTest, TheSwatchKeyComesFromTheCapabilitySectionElseTheBuiltInOne) {
+  struct Case {
+    const char* capability;   // lines of the model's capability section
+    const char16_t* key;      // where the install folder is registered
+    const char16_t* install;  // the folder
+  };
+  const Case cases[] = {
+      {"SwatchRegPath=SOFTWARE\\Other\\Swatch\n", u"SOFTWARE\\Other\\Swatch", u"C:\\Other Swatch"},
+      {"NewLogo=0\n", u"SOFTWARE\\VYR\\Colour Swatch", u"C:\\Built-in Swatch"},
+  };
+  HANDLE printer = AddModelPrinter(u"C35", kC35);
+  std::vector<std::u16string> started;
+  user::Shell().createProcess = [&](const std::u16string& application, const std::u16string&,
+                                    const std::u16string&, PROCESS_INFORMATION*) {
+    started.push_back(application);
+    return TRUE;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.capability);
+    Spit(DriverFile("VARN.CAP"),
+         "[Capability]\n" + wstr::ToUtf8(kC35) + "=Caps\n[Caps]\n" + c.capability);
+    AddDriver(kC35, std::u16string(u"VARNJBGK.DLL\0VARN.CAP", 21));
+    // Both keys are registered, each with its own folder.
+    for (const Case& k : cases) {
+      HKEY key = nullptr;
+      ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, k.key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                &key, nullptr),
+                ERROR_SUCCESS);
+      RegSetValueExW(key, u"Install", 0, REG_SZ, reinterpret_cast<const BYTE*>(k.install),
+                     DWORD((std::u16string(k.install).size() + 1) * 2));
+      RegCloseKey(key);
+    }
+    started.clear();
+    Run(u"C35", {Click(380)});
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].rfind(c.install, 0), 0u) << wstr::ToUtf8(started[0]);
+  }
+  (void)printer;
+}
+
 TEST_F(ImagePageTest, PicturesInEnglishAndGerman) {
   AddModelPrinter(u"C35", kC35);
   const std::string dir = std::string(std::getenv("VL_BUILD_BIN")) + "/snapshots";

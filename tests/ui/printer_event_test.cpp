@@ -4,6 +4,7 @@
 #include "platform/registry/registry.h"
 #include "platform/res/res.h"
 #include "platform/security/security.h"
+#include "platform/win/wstr.h"
 #include "tests/ui/printer_fixture.h"
 #include "ui/printer/printerdata.h"
 #include "ui/printer/printerevent.h"
@@ -151,6 +152,35 @@ TEST_F(PrinterEvent, CapabilitySuperColorAddsTheEnhancementModules) {
   EXPECT_EQ(data[u"SuperColor2"], Sz("VARNENHK.DLL"));
   EXPECT_EQ(data[u"SuperColor3"], Sz("VARNENHU.DLL"));
   EXPECT_EQ(data.size(), 10u);
+}
+
+// The model's section name is read into 512 characters, as the sheet's
+// pages read it: a name of 511 characters is found, a longer one is cut and
+// names no section, so the enhancement modules are not installed for a
+// model whose Job options page does not offer enhancement.
+TEST_F(PrinterEvent, CapabilitySectionNamesOfUpTo511CharactersAreFound) {
+  struct Case {
+    size_t length;
+    bool found;
+  };
+  AddDriver(kC35, std::u16string(u"VARNJBGK.DLL\0VARN.CAP", 21));
+  int n = 0;
+  for (const Case& c : {Case{1, true}, Case{511, true}, Case{512, false}, Case{519, false}}) {
+    SCOPED_TRACE(c.length);
+    const std::string section(c.length, 'S');
+    Spit(DriverFile("VARN.CAP"),
+         "[Capability]\nVYR VELLORA Color 3500=" + section + "\n[" + section + "]\nSuperColor=1\n");
+    const std::u16string name = u"P" + wstr::FromUtf8(std::to_string(++n));
+    PRINTER_INFO_2W p{};
+    p.pPrinterName = const_cast<LPWSTR>(name.c_str());
+    p.pDriverName = const_cast<LPWSTR>(kC35);
+    p.pPortName = const_cast<LPWSTR>(u"FILE:");
+    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+    ASSERT_NE(h, nullptr);
+    open_.push_back(h);
+    ASSERT_TRUE(Initialise(name.c_str()));
+    EXPECT_EQ(Data(h).count(u"SuperColor2"), c.found ? 1u : 0u);
+  }
 }
 
 TEST_F(PrinterEvent, OtherEventsDoNothingAndUnknownPrintersFailNothing) {

@@ -51,29 +51,6 @@ std::string Mm(SHORT tenths) {
   return buf;
 }
 
-// The capability bit of a paper source, as the settings merge checks it.
-DWORD SourceBit(int source) {
-  switch (source) {
-    case DMBIN_UPPER:
-      return VLCAP_TRAY1;
-    case VL_SOURCE_FRONT:
-    case VL_SOURCE_FRONT2:
-      return VLCAP_FRONT;
-    case VL_SOURCE_EXTRA:
-      return VLCAP_SOURCEP;
-    case VL_SOURCE_TRAY2:
-      return VLCAP_TRAY2;
-    case VL_SOURCE_TRAY3:
-      return VLCAP_TRAY3;
-    case VL_SOURCE_TRAY4:
-      return VLCAP_TRAY4;
-    case VL_SOURCE_TRAY5:
-      return VLCAP_TRAY5;
-    default:
-      return VLCAP_AUTO;
-  }
-}
-
 void NupGrid(int n, LONG* columns, LONG* rows) {
   switch (n) {
     case 2:
@@ -149,8 +126,8 @@ std::string PrivateJobProblem(const VLDEVMODE& dm) {
   return "";
 }
 
-bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out,
-                   SettingsReport* report, const VLDEVMODE* base) {
+bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, SettingsReport* report,
+                   const VLDEVMODE* base) {
   *report = SettingsReport{};
   auto fail = [&](const std::string& why) {
     report->error = why;
@@ -215,8 +192,8 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out,
     if (!o.size.empty()) {
       FREESIZEINFO lim{};
       const SHORT w = o.sizeWidth, l = o.sizeLength;
-      if (!GetUserSizeLimits(info, installed.options, pub.dmPaperSize, &lim) ||
-          w < lim.minWidth || w > lim.maxWidth || l < lim.minLength || l > lim.maxLength)
+      if (!GetUserSizeLimits(info, installed.options, pub.dmPaperSize, &lim) || w < lim.minWidth ||
+          w > lim.maxWidth || l < lim.minLength || l > lim.maxLength)
         return refuse("user size " + Mm(w) + " x " + Mm(l) + " mm is outside what " + modelName +
                       " prints on paper " + std::to_string(pub.dmPaperSize) + ": " +
                       Mm(lim.minWidth) + " x " + Mm(lim.minLength) + " to " + Mm(lim.maxWidth) +
@@ -224,8 +201,7 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out,
       pub.dmPaperWidth = w;
       pub.dmPaperLength = l;
     } else if (!o.paper.empty()) {
-      return refuse("paper " + o.paper +
-                    " is a user size: give its width and length with --size");
+      return refuse("paper " + o.paper + " is a user size: give its width and length with --size");
     }
     pub.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
   } else if (!o.size.empty()) {
@@ -279,8 +255,9 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out,
   const bool layoutGiven = given({"--booklet", "--nup", "--right-to-left", "--signature"});
   if (layoutGiven && o.booklet) {
     if (!duplexUnit)
-      return refuse("--booklet: a booklet is printed on both sides, and the printer has no "
-                    "duplex unit installed (vl-props --device changes what is installed)");
+      return refuse(
+          "--booklet: a booklet is printed on both sides, and the printer has no "
+          "duplex unit installed (vl-props --device changes what is installed)");
     ex.dwFinishingMode = 1;
     ex.bookletFlags = o.rightToLeft ? ex.bookletFlags | VLBOOKLET_RIGHTTOLEFT
                                     : ex.bookletFlags & ~VLBOOKLET_RIGHTTOLEFT;
@@ -314,8 +291,7 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out,
   if (o.quality) {
     SHORT q = SearchQuality(info, o.quality);
     if (q == -1 && GetInternalDPI(info, -1) != o.quality)
-      return refuse("quality " + std::to_string(o.quality) + " dpi is not offered by " +
-                    modelName);
+      return refuse("quality " + std::to_string(o.quality) + " dpi is not offered by " + modelName);
     pub.dmPrintQuality = q;
     pub.dmFields |= DM_PRINTQUALITY;
   }
@@ -340,7 +316,7 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out,
       if (id == o.media) mediaName = name;
     for (const auto& [id, name] : ModelSources(printer.model)) {
       if (id == pub.dmDefaultSource) sourceName = name;
-      if (caps & SourceBit(id) && MissingSource(id, installed).empty())
+      if (caps & GetSourceCapabilityBit(SHORT(id)) && MissingSource(id, installed).empty())
         able += (able.empty() ? "" : ", ") + name;
     }
     return refuse("media type " + std::to_string(o.media) + " (" + mediaName +

@@ -348,17 +348,13 @@ INT_PTR FontDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     case IDC_HELP:
       WinHelpW(dialog, GetHelpFileName(c->printer), HELP_CONTEXT, 5310);
       return TRUE;
-    case 141:
-      if (code == CBN_SELCHANGE && OnPresetSelected(dialog, PresetContextOf(c))) {
+    case VL_PRESET_COMBO:
+    case VL_PRESET_SAVE:
+    case VL_PRESET_DELETE:
+      if (PresetControlCommand(dialog, PresetContextOf(c), id, code)) {
         refresh(dialog, c, false);
         MarkPageChanged(dialog);
       }
-      return TRUE;
-    case 142:
-      if (code == BN_CLICKED) SavePresetAs(dialog, PresetContextOf(c));
-      return TRUE;
-    case 143:
-      if (code == BN_CLICKED) DeletePreset(dialog, PresetContextOf(c));
       return TRUE;
     case IDOK:
       // Only a sheet of a resident-font model holds the table; on any other

@@ -281,10 +281,11 @@ int LoadLangString(HMODULE module, UINT id, WCHAR* buffer, int cchMax) {
   return 0;
 }
 
-std::u16string LoadLangText(HMODULE module, UINT id) {
-  WCHAR buf[512] = {};
-  if (!module || LoadLangString(module, id, buf, 512) <= 0) return u"";
-  return buf;
+std::u16string LoadLangText(HMODULE module, UINT id, int chars) {
+  if (!module || chars <= 0) return u"";
+  std::u16string buf(size_t(chars), u'\0');
+  if (LoadLangString(module, id, buf.data(), chars) <= 0) return u"";
+  return std::u16string(buf.c_str());
 }
 
 HGLOBAL LoadLangResource(HMODULE module, LPCWSTR name, LPCWSTR type, void** data, int slot) {

@@ -46,9 +46,9 @@ BOOL FreeResourceDll(HMODULE module);
 HMODULE LoadResourceDllOrDefault(const WCHAR* directory, const WCHAR* configured,
                                  const WCHAR* defaultName);
 int LoadLangString(HMODULE module, UINT id, WCHAR* buffer, int cchMax);
-// String id of module as LoadLangString finds it (at most 511 characters);
-// empty when the module is null or has no such string.
-std::u16string LoadLangText(HMODULE module, UINT id);
+// String id of module as LoadLangString finds it (at most chars - 1
+// characters); empty when the module is null or has no such string.
+std::u16string LoadLangText(HMODULE module, UINT id, int chars = 512);
 HGLOBAL LoadLangResource(HMODULE module, LPCWSTR name, LPCWSTR type, void** data, int slot);
 BOOL FreeLangResource(HGLOBAL resource);
 WORD FindLangResourceId(HMODULE module, WORD id, LPCWSTR type);

@@ -26,6 +26,7 @@
 #include "ui/device/traycount.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
+#include "ui/pages/pagenotify.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/pages/setupcombos.h"
 #include "ui/pageutil/capability.h"
@@ -413,16 +414,12 @@ void OnCommand(HWND page, SheetContext* c, WORD id, WORD code) {
       if (code == BN_CLICKED) RestoreDefaults(page, c, id == kAllDefaults);
       return;
     case VL_PRESET_COMBO:
-      if (code == CBN_SELCHANGE && OnPresetSelected(page, PresetContextOf(c))) {
+    case VL_PRESET_SAVE:
+    case VL_PRESET_DELETE:
+      if (PresetControlCommand(page, PresetContextOf(c), id, code)) {
         Refresh(page, c, false);
         MarkPageChanged(page);
       }
-      return;
-    case VL_PRESET_SAVE:
-      if (code == BN_CLICKED) SavePresetAs(page, PresetContextOf(c));
-      return;
-    case VL_PRESET_DELETE:
-      if (code == BN_CLICKED) DeletePreset(page, PresetContextOf(c));
       return;
     default:
       return;
@@ -438,21 +435,7 @@ INT_PTR OnNotify(HWND page, SheetContext* c, const NMHDR* nm) {
     SetWindowLongPtrW(page, DWLP_MSGRESULT, TRUE);
     return TRUE;
   }
-  switch (nm->code) {
-    case PSN_HELP:
-      WinHelpW(page, HelpFilePath().c_str(), HELP_CONTEXT, kHelpTopic);
-      return TRUE;
-    case PSN_RESET:
-      c->flags &= WORD(~SHEET_CHANGED);
-      return TRUE;
-    case PSN_APPLY:
-      c->flags |= SHEET_CHANGED;
-      CommitSheet(c, TRUE);
-      SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-      return TRUE;
-    default:
-      return FALSE;
-  }
+  return OnPageNotify(page, c, nm->code, kHelpTopic);
 }
 
 }  // namespace

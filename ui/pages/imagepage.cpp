@@ -1,6 +1,8 @@
 // The Image page: colour or monochrome output and the colour mode,
 // halftone, colour matching, brightness and contrast, dithering, black
 // finish and overprint of the working DEVMODE.
+#include <string>
+
 #include "model/ccmtables.h"
 #include "model/devmode_defaults.h"
 #include "model/modeltable.h"
@@ -10,10 +12,12 @@
 #include "platform/user/propsheet/propsheet.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"
+#include "platform/win/wstr.h"
 #include "ui/common/sheetcontext.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/lang/resource_ids.h"
 #include "ui/pages/imageparts.h"
+#include "ui/pages/pagenotify.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/pageutil/capability.h"
 #include "ui/pageutil/pagetext.h"
@@ -328,28 +332,13 @@ void OnActivate(HWND page, SheetContext* c) {
 }
 
 BOOL OnNotify(HWND page, SheetContext* c, const NMHDR* n) {
-  switch (n->code) {
-    case PSN_HELP:
-      WinHelpW(page, vl::ui::HelpFilePath().c_str(), HELP_CONTEXT, kPageHelp);
-      return TRUE;
-    case PSN_RESET:
-      c->flags &= WORD(~SHEET_CHANGED);
-      return TRUE;
-    case PSN_APPLY:
-      c->flags |= SHEET_CHANGED;
-      // The user committed: the CCM info file's update flag is cleared now,
-      // not each time the page is shown.
-      if (ModelHasUserColorSettings()) {
-        WCHAR model[33] = {};
-        for (int i = 0; i < 32; ++i) model[i] = c->ex->modelName[i];
-        ResetCCMInfoUpdate(c->printer, model);
-      }
-      CommitSheet(c, TRUE);
-      SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-      return TRUE;
-    default:
-      return FALSE;
+  // The user committed: the CCM info file's update flag is cleared now,
+  // not each time the page is shown.
+  if (n->code == PSN_APPLY && ModelHasUserColorSettings()) {
+    const std::u16string model(wstr::Field(c->ex->modelName));
+    ResetCCMInfoUpdate(c->printer, model.c_str());
   }
+  return OnPageNotify(page, c, n->code, kPageHelp);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/user/wm/paint.h"
 #include "ui/common/sheetcontext.h"
 #include "ui/controls/bitmap_control.h"
+#include "ui/pages/pagenotify.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/pageutil/pagehelp.h"
 #include "ui/pageutil/pagetext.h"
@@ -44,22 +45,11 @@ void Result(HWND page, LONG_PTR r) {
 
 BOOL OnNotify(HWND page, SheetContext* c, const NMHDR* n) {
   switch (n->code) {
-    case PSN_HELP:
-      ShowHelpTopic(page, 5173);
-      return TRUE;
-    case PSN_RESET:
-      c->flags &= WORD(~SHEET_CHANGED);
-      return TRUE;
-    case PSN_APPLY:
-      c->flags |= SHEET_CHANGED;
-      CommitSheet(c, TRUE);
-      Result(page, PSNRET_NOERROR);
-      return TRUE;
     case PSN_KILLACTIVE:
       Result(page, TakeJobNumbers(page, c) ? FALSE : TRUE);
       return TRUE;
     default:
-      return FALSE;
+      return OnPageNotify(page, c, n->code, 5173);
   }
 }
 

@@ -277,20 +277,20 @@ void OnDuplex(HWND page, SheetContext* c) {
 
 void OnPresetCommand(HWND page, SheetContext* c, int id) {
   const PresetContext pc = PresetContextOf(c);
-  if (id == 141) {
+  if (id == VL_PRESET_COMBO) {
     if (OnPresetSelected(page, pc) != 0 || c->current->ex.presetIndex != 1) {
       SetupPageRefresh(page, c, VL_REFRESH_NOPRESET);
       Changed(page);
     }
-  } else if (id == 142) {
+  } else if (id == VL_PRESET_SAVE) {
     SavePresetAs(page, pc);
   } else {
     DeletePreset(page, pc);
-    SetFocus(GetDlgItem(page, 142));
-    SendMessageW(page, DM_SETDEFID, 142, 0);
+    SetFocus(GetDlgItem(page, VL_PRESET_SAVE));
+    SendMessageW(page, DM_SETDEFID, VL_PRESET_SAVE, 0);
   }
-  SendDlgItemMessageW(page, 141, CB_SETCURSEL, WPARAM(c->current->ex.presetIndex), 0);
-  EnableWindow(GetDlgItem(page, 143), c->current->ex.presetIndex >= 2);
+  SendDlgItemMessageW(page, VL_PRESET_COMBO, CB_SETCURSEL, WPARAM(c->current->ex.presetIndex), 0);
+  EnableWindow(GetDlgItem(page, VL_PRESET_DELETE), c->current->ex.presetIndex >= 2);
 }
 
 void OnDefaults(HWND page, SheetContext* c) {
@@ -340,7 +340,7 @@ bool OnSetupCommand(HWND page, SheetContext* c, int id, int code, LPARAM lParam)
     case IDC_SETUP_DUPLEX:
       if (IsComboChange(code)) OnDuplex(page, c);
       return true;
-    case 141:
+    case VL_PRESET_COMBO:
       if (IsComboChange(code)) OnPresetCommand(page, c, id);
       return true;
     case VL_TRAY_CONTROL:
@@ -357,8 +357,8 @@ bool OnSetupCommand(HWND page, SheetContext* c, int id, int code, LPARAM lParam)
     case IDC_SETUP_LAYOUT_OPTIONS:
       OnLayoutOptions(page, c);
       return true;
-    case 142:
-    case 143:
+    case VL_PRESET_SAVE:
+    case VL_PRESET_DELETE:
       OnPresetCommand(page, c, id);
       return true;
     case IDC_DEFAULTS:

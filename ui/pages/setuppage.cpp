@@ -15,6 +15,7 @@
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
 #include "ui/pages/mediaview.h"
+#include "ui/pages/pagenotify.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/pages/setupcombos.h"
 #include "ui/pages/setupcommands.h"
@@ -182,21 +183,7 @@ INT_PTR SetupDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: {
       const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
       if (!c || !hdr) return FALSE;
-      switch (hdr->code) {
-        case PSN_HELP:
-          WinHelpW(page, vl::ui::HelpFilePath().c_str(), HELP_CONTEXT, 5029);
-          return TRUE;
-        case PSN_RESET:
-          c->flags &= WORD(~SHEET_CHANGED);
-          return TRUE;
-        case PSN_APPLY:
-          c->flags |= SHEET_CHANGED;
-          CommitSheet(c, TRUE);
-          SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-          return TRUE;
-        default:
-          return FALSE;
-      }
+      return OnPageNotify(page, c, hdr->code, 5029);
     }
     case WM_HELP: {
       const auto* help = reinterpret_cast<const HELPINFO*>(lParam);

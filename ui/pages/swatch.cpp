@@ -5,10 +5,10 @@
 #include <string>
 
 #include "model/ccmtables.h"
-#include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/user/shell/shell.h"
 #include "platform/win/handle.h"
+#include "platform/win/wstr.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
 #include "ui/pages/imageparts.h"
@@ -23,21 +23,14 @@ constexpr const char16_t* kDefaultKey = u"SOFTWARE\\VYR\\Colour Swatch";
 constexpr const char16_t* kDefaultFile = u"VYRSWTCH.EXE";
 
 std::u16string ModelName(const SheetContext* c) {
-  const WCHAR* m = c->ex->modelName;
-  return std::u16string(m, std::find(m, m + 32, u'\0'));
+  return std::u16string(wstr::Field(c->ex->modelName));
 }
 
 // The key named by the model's capability section, else by the
 // configuration, else the built-in one.
 std::u16string SwatchKey(const SheetContext* c, const std::u16string& model) {
-  WCHAR cap[MAX_PATH + 1] = {};
-  if (GetCapFileName(c->printer, cap, MAX_PATH + 1, TRUE)) {
-    WCHAR section[512] = {};
-    WCHAR key[520] = {};
-    if (GetPrivateProfileStringW(u"Capability", model.c_str(), u"", section, 512, cap) &&
-        GetPrivateProfileStringW(section, u"SwatchRegPath", u"", key, 520, cap))
-      return key;
-  }
+  std::u16string key = GetCapabilityString(c->printer, model.c_str(), u"SwatchRegPath", 520);
+  if (!key.empty()) return key;
   return DatItem(kDatSwatchKey, model, kDefaultKey, 520);
 }
 

@@ -8,7 +8,6 @@
 #include "platform/gdi/dib_reader.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/screen.h"
-#include "platform/profile/profile.h"
 #include "platform/res/res.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/owner_draw.h"
@@ -97,14 +96,7 @@ void DrawMark(HDC hdc, HMODULE dll) {
 }
 
 std::u16string SupportAddress(SheetContext* c) {
-  WCHAR cap[MAX_PATH + 1] = {};
-  if (!GetCapFileName(c->printer, cap, MAX_PATH + 1, TRUE)) return {};
-  WCHAR section[512] = {};
-  if (!GetPrivateProfileStringW(u"Capability", c->current->ex.modelName, u"", section, 512, cap))
-    return {};
-  WCHAR url[522] = {};
-  GetPrivateProfileStringW(section, u"AskVyrURL", u"", url, 522, cap);
-  return url;
+  return GetCapabilityString(c->printer, c->current->ex.modelName, u"AskVyrURL", 522);
 }
 
 void OpenSupportSite(HWND page, SheetContext* c) {

@@ -13,6 +13,7 @@
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/paperdlg/dialogparam.h"
 #include "ui/paperdlg/dialogtext.h"
 #include "ui/paperdlg/sizetext.h"
 
@@ -52,7 +53,7 @@ struct CustomSizeState {
 };
 
 CustomSizeState* StateOf(HWND dlg) {
-  auto* request = reinterpret_cast<CustomSizeRequest*>(GetWindowLongPtrW(dlg, DWLP_USER));
+  auto* request = DialogParam<CustomSizeRequest>(dlg);
   if (!request || !request->context) return nullptr;
   return WorkAreaAs<CustomSizeState>(request->context->work.paperDialogs);
 }
@@ -88,7 +89,6 @@ void TakeEdits(HWND dlg, CustomSizeState* s) {
 }
 
 void Init(HWND dlg, CustomSizeRequest* request) {
-  SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(request));
   SheetContext* ctx = request->context;
   CustomSizeState* s = WorkAreaAs<CustomSizeState>(ctx->work.paperDialogs);
   *s = CustomSizeState{};
@@ -155,10 +155,7 @@ void Accept(HWND dlg, CustomSizeState* s) {
 INT_PTR DialogDm_FreeSize(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     auto* request = reinterpret_cast<CustomSizeRequest*>(lParam);
-    if (!request || !request->context) {
-      EndDialog(hDlg, IDCANCEL);
-      return TRUE;
-    }
+    if (!KeepDialogParam(hDlg, request, request && request->context)) return TRUE;
     Init(hDlg, request);
     return FALSE;
   }

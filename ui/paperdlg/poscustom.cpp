@@ -13,6 +13,7 @@
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/paperdlg/dialogparam.h"
 #include "ui/paperdlg/dialogtext.h"
 
 using namespace vl::ui;
@@ -36,10 +37,6 @@ struct PosCustomState {
   DWORD order;  // the pending nupOrder
 };
 
-SheetContext* ContextOf(HWND dlg) {
-  return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dlg, DWLP_USER));
-}
-
 // The highest set bit among four bits from first: its index, 0 for none.
 int HighestOrderBit(DWORD order, int first) {
   for (int i = 3; i >= 0; --i)
@@ -54,7 +51,6 @@ int GridValue(HWND dlg, int control) {
 }
 
 void Init(HWND dlg, SheetContext* ctx) {
-  SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(ctx));
   auto* s = WorkAreaAs<PosCustomState>(ctx->work.paperDialogs);
   const VLDEVMODEEX& ex = *ctx->ex;
   s->order = ex.nupOrder;
@@ -95,15 +91,12 @@ void Accept(HWND dlg, SheetContext* ctx) {
 INT_PTR DialogDm_POSCustom(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     auto* ctx = reinterpret_cast<SheetContext*>(lParam);
-    if (!ctx || !ctx->ex) {
-      EndDialog(hDlg, IDCANCEL);
-      return TRUE;
-    }
+    if (!KeepDialogParam(hDlg, ctx, ctx && ctx->ex)) return TRUE;
     Init(hDlg, ctx);
     return TRUE;
   }
   if (message != WM_COMMAND) return FALSE;
-  SheetContext* ctx = ContextOf(hDlg);
+  SheetContext* ctx = DialogParam<SheetContext>(hDlg);
   if (!ctx) return FALSE;
   auto* s = WorkAreaAs<PosCustomState>(ctx->work.paperDialogs);
   const WORD id = LOWORD(wParam), code = HIWORD(wParam);

@@ -16,6 +16,7 @@
 #include "ui/lang/resource_ids.h"
 #include "ui/pageutil/editfilter.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/paperdlg/dialogparam.h"
 #include "ui/paperdlg/dialogtext.h"
 
 using namespace vl::ui;
@@ -49,10 +50,6 @@ const ControlText kTexts[] = {
     {kKeep, 7905},      {IDOK, 7906}, {IDCANCEL, 7907},  {-1, 0},
 };
 
-SheetContext* ContextOf(HWND dlg) {
-  return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dlg, DWLP_USER));
-}
-
 JobDialogState* StateOf(SheetContext* ctx) {
   return WorkAreaAs<JobDialogState>(ctx->work.paperDialogs);
 }
@@ -73,7 +70,6 @@ void CentreOnDesktop(HWND dlg) {
 }
 
 void Init(HWND dlg, SheetContext* ctx) {
-  SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(ctx));
   JobDialogState* s = StateOf(ctx);
   Wipe(s);
   const VLDEVMODEEX& ex = *ctx->ex;
@@ -146,16 +142,13 @@ void Accept(HWND dlg, SheetContext* ctx) {
 INT_PTR JobDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     auto* ctx = reinterpret_cast<SheetContext*>(lParam);
-    if (!ctx || !ctx->ex) {
-      EndDialog(hDlg, IDCANCEL);
-      return TRUE;
-    }
+    if (!KeepDialogParam(hDlg, ctx, ctx && ctx->ex)) return TRUE;
     Init(hDlg, ctx);
     SetFocus(GetDlgItem(hDlg, kName));
     return FALSE;
   }
   if (message != WM_COMMAND) return FALSE;
-  SheetContext* ctx = ContextOf(hDlg);
+  SheetContext* ctx = DialogParam<SheetContext>(hDlg);
   if (!ctx) return FALSE;
   JobDialogState* s = StateOf(ctx);
   const WORD id = LOWORD(wParam), code = HIWORD(wParam);

@@ -21,6 +21,7 @@
 #include "ui/lang/langdialog.h"
 #include "ui/lang/resource_ids.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/paperdlg/dialogparam.h"
 #include "ui/paperdlg/dialogtext.h"
 #include "ui/paperdlg/editpaperlist.h"
 #include "ui/paperdlg/sizetext.h"
@@ -73,10 +74,6 @@ struct UserPaperState {
   BOOL inch;     // the unit shown
   BOOL filling;  // the dialog is setting the edits itself
 };
-
-SheetContext* ContextOf(HWND dlg) {
-  return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dlg, DWLP_USER));
-}
 
 UserPaperState* StateOf(SheetContext* ctx) {
   return WorkAreaAs<UserPaperState>(ctx->work.paperDialogs);
@@ -181,7 +178,6 @@ void LoadLine(HWND dlg, SheetContext* ctx, int line) {
 }
 
 void Init(HWND dlg, SheetContext* ctx) {
-  SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(ctx));
   UserPaperState* s = StateOf(ctx);
   *s = UserPaperState{};
   const std::u16string caption = LoadLangText(ctx->strings, IDS_USER_PAPERS_CAPTION);
@@ -457,15 +453,12 @@ void Edited(HWND dlg, SheetContext* ctx, int control) {
 INT_PTR DialogDm_UdefPaper(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     auto* ctx = reinterpret_cast<SheetContext*>(lParam);
-    if (!ctx) {
-      EndDialog(hDlg, IDCANCEL);
-      return TRUE;
-    }
+    if (!KeepDialogParam(hDlg, ctx, ctx != nullptr)) return TRUE;
     Init(hDlg, ctx);
     return FALSE;
   }
   if (message != WM_COMMAND) return FALSE;
-  SheetContext* ctx = ContextOf(hDlg);
+  SheetContext* ctx = DialogParam<SheetContext>(hDlg);
   if (!ctx) return FALSE;
   UserPaperState* s = StateOf(ctx);
   const WORD id = LOWORD(wParam), code = HIWORD(wParam);

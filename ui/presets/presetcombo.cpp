@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/modeltable.h"
+#include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/shell/shell.h"
@@ -18,13 +19,6 @@
 #include "ui/presets/presetpaths.h"
 
 namespace {
-
-std::u16string Text(HMODULE strings, UINT id, int chars = 512) {
-  std::u16string buf(size_t(chars), u'\0');
-  int n = strings ? LoadLangString(strings, id, buf.data(), chars) : 0;
-  buf.resize(n > 0 ? size_t(n) : 0);
-  return buf;
-}
 
 void SetName(VLDEVMODE* dm, const std::u16string& name) {
   size_t i = 0;
@@ -56,8 +50,8 @@ bool ModelSlot(const PresetContext& ctx, PresetSlot* out) {
 void FillPresetCombo(HWND page, const PresetContext& ctx) {
   VLDEVMODEEX& x = ctx.dm->ex;
   const PresetList list = PresetListFor(x.modelName);
-  const std::u16string defaults = Text(ctx.strings, IDS_PRESET_DEFAULTS, 64);
-  const std::u16string current = Text(ctx.strings, IDS_PRESET_CURRENT, 64);
+  const std::u16string defaults = LoadLangText(ctx.strings, IDS_PRESET_DEFAULTS, 64);
+  const std::u16string current = LoadLangText(ctx.strings, IDS_PRESET_CURRENT, 64);
   if (InitPresetList(list, defaults, current)) x.presetIndex = 0;
   HWND combo = GetDlgItem(page, VL_PRESET_COMBO);
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
@@ -112,7 +106,8 @@ int OnPresetSelected(HWND page, const PresetContext& ctx) {
 void SavePresetAs(HWND page, const PresetContext& ctx) {
   VLDEVMODEEX& x = ctx.dm->ex;
   if (x.presetCount > 15) {
-    MessageBoxW(page, Text(ctx.strings, IDS_PRESET_LIST_FULL).c_str(), nullptr, MB_ICONWARNING);
+    MessageBoxW(page, LoadLangText(ctx.strings, IDS_PRESET_LIST_FULL).c_str(), nullptr,
+                MB_ICONWARNING);
     return;
   }
   const PresetList list = PresetListFor(x.modelName);
@@ -141,9 +136,10 @@ void SavePresetAs(HWND page, const PresetContext& ctx) {
 
 void DeletePreset(HWND page, const PresetContext& ctx) {
   VLDEVMODEEX& x = ctx.dm->ex;
-  const std::u16string ask = Text(ctx.strings, IDS_PRESET_CONFIRM_DELETE);
-  if (!ask.empty() && MessageBoxW(page, ask.c_str(), Text(ctx.strings, IDS_WARNING_CAPTION).c_str(),
-                                  MB_ICONWARNING | MB_YESNO) == IDNO)
+  const std::u16string ask = LoadLangText(ctx.strings, IDS_PRESET_CONFIRM_DELETE);
+  if (!ask.empty() &&
+      MessageBoxW(page, ask.c_str(), LoadLangText(ctx.strings, IDS_WARNING_CAPTION).c_str(),
+                  MB_ICONWARNING | MB_YESNO) == IDNO)
     return;
   const int sel = int(SendDlgItemMessageW(page, VL_PRESET_COMBO, CB_GETCURSEL, 0, 0));
   if (sel < 2) return;
@@ -156,4 +152,19 @@ void DeletePreset(HWND page, const PresetContext& ctx) {
   // The count the list now holds: a set that was not in it leaves it as it was.
   x.presetCount = SHORT(std::max(ReadPresetCount(list), 0));
   MarkPageChanged(page);
+}
+
+bool PresetControlCommand(HWND dialog, const PresetContext& ctx, int id, int code) {
+  switch (id) {
+    case VL_PRESET_COMBO:
+      return code == CBN_SELCHANGE && OnPresetSelected(dialog, ctx) != 0;
+    case VL_PRESET_SAVE:
+      if (code == BN_CLICKED) SavePresetAs(dialog, ctx);
+      return false;
+    case VL_PRESET_DELETE:
+      if (code == BN_CLICKED) DeletePreset(dialog, ctx);
+      return false;
+    default:
+      return false;
+  }
 }

@@ -18,3 +18,8 @@ int OnPresetSelected(HWND page, const PresetContext& ctx);
 // Button 142 and 143.
 void SavePresetAs(HWND page, const PresetContext& ctx);
 void DeletePreset(HWND page, const PresetContext& ctx);
+// A dialog's WM_COMMAND from one of the three controls: a new selection
+// (CBN_SELCHANGE) is taken with OnPresetSelected, a click (BN_CLICKED)
+// saves or deletes; other codes do nothing. True when the selection
+// rebuilt the DEVMODE, so the dialog shows it and marks itself changed.
+bool PresetControlCommand(HWND dialog, const PresetContext& ctx, int id, int code);

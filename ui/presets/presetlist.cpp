@@ -10,11 +10,7 @@ constexpr const WCHAR* kEntry = u"Entry";
 constexpr const WCHAR* kCount = u"numDefine";
 
 std::u16string Read(const PresetList& l, const std::u16string& key, DWORD chars) {
-  std::u16string buf(chars, u'\0');
-  DWORD n = GetPrivateProfileStringW(l.section.c_str(), key.c_str(), u"", buf.data(), chars,
-                                     l.ini.c_str());
-  buf.resize(n);
-  return buf;
+  return profile::ReadString(l.section.c_str(), key.c_str(), l.ini.c_str(), chars);
 }
 
 // The changes of one operation on the list, made on the section as it

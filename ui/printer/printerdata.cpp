@@ -8,7 +8,6 @@
 #include "model/ccmtables.h"
 #include "model/modeltable.h"
 #include "model/printerlookup.h"
-#include "platform/profile/profile.h"
 #include "platform/spool/spool.h"
 #include "platform/win/version.h"
 #include "ui/common/globals.h"
@@ -57,12 +56,7 @@ std::u16string defaultFont(const std::u16string& model) {
 
 // The "SuperColor" key of the model's section in the driver's capability file.
 bool superColor(HANDLE printer, const std::u16string& model) {
-  WCHAR cap[MAX_PATH + 520] = {};
-  if (!GetCapFileName(printer, cap, MAX_PATH + 520, TRUE) || !cap[0]) return false;
-  WCHAR section[520] = {};
-  if (GetPrivateProfileStringW(u"Capability", model.c_str(), u"", section, 520, cap) == 0)
-    return false;
-  return GetPrivateProfileIntW(section, u"SuperColor", 0, cap) != 0;
+  return GetCapabilityInt(printer, model.c_str(), u"SuperColor") != 0;
 }
 
 // Models with built-in fonts: the substitution table is read (with the

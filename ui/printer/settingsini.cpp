@@ -88,11 +88,7 @@ std::vector<std::u16string> ReadSettingsKeys(const WCHAR* section) {
 }
 
 std::u16string ReadSettingsValue(const WCHAR* section, const WCHAR* key, DWORD chars) {
-  std::u16string value(chars, u'\0');
-  DWORD n =
-      GetPrivateProfileStringW(section, key, u"", value.data(), chars, SettingsIniFile().c_str());
-  value.resize(n);
-  return value;
+  return profile::ReadString(section, key, SettingsIniFile().c_str(), chars);
 }
 
 bool IsSafeSettingsKey(const WCHAR* key) {

@@ -4,7 +4,6 @@
 
 #include "model/ccmtables.h"
 #include "platform/files/bare_name.h"
-#include "platform/profile/profile.h"
 #include "platform/user/wm/load_resource.h"
 #include "platform/user/wm/system_class.h"
 #include "ui/common/globals.h"
@@ -18,14 +17,6 @@ namespace {
 
 constexpr WORD kWebSupportTemplate = 800;
 constexpr WORD kWebSupportIcon = 1102;
-
-std::u16string ProfileString(const WCHAR* section, const WCHAR* key, const WCHAR* file,
-                             DWORD chars) {
-  std::u16string buf(chars, u'\0');
-  DWORD n = GetPrivateProfileStringW(section, key, u"", buf.data(), chars, file);
-  buf.resize(n);
-  return buf;
-}
 
 }  // namespace
 
@@ -58,12 +49,8 @@ bool AddSheetPage(SheetContext* c, HPROPSHEETPAGE page) {
 }
 
 void AddWebSupportPage(SheetContext* c) {
-  WCHAR cap[MAX_PATH + 1] = {};
-  if (!GetCapFileName(c->printer, cap, MAX_PATH + 1, TRUE)) return;
-  const std::u16string section = ProfileString(u"Capability", c->ex->modelName, cap, 512);
-  if (section.empty()) return;
-  const std::u16string url = ProfileString(section.c_str(), u"AskVyrURL", cap, 522);
-  const std::u16string res = ProfileString(section.c_str(), u"AskVyrRES", cap, 520);
+  const std::u16string url = GetCapabilityString(c->printer, c->ex->modelName, u"AskVyrURL", 522);
+  const std::u16string res = GetCapabilityString(c->printer, c->ex->modelName, u"AskVyrRES", 520);
   if (url.empty() || !files::IsBareFileName(res)) return;
   const std::u16string path = ModuleDirectory() + res;
   HMODULE dll = LoadResourceDll(path.c_str());

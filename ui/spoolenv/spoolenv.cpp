@@ -129,16 +129,12 @@ INT_PTR OnCommand(HWND dlg, SheetContext* c, WORD id, WORD code) {
       Changed(dlg);
       return TRUE;
     case VL_PRESET_COMBO:
-      if (code == CBN_SELCHANGE && OnPresetSelected(dlg, PresetContextOf(c))) {
+    case VL_PRESET_SAVE:
+    case VL_PRESET_DELETE:
+      if (PresetControlCommand(dlg, PresetContextOf(c), id, code)) {
         Refresh(dlg, c, false);
         Changed(dlg);
       }
-      return TRUE;
-    case VL_PRESET_SAVE:
-      if (code == BN_CLICKED) SavePresetAs(dlg, PresetContextOf(c));
-      return TRUE;
-    case VL_PRESET_DELETE:
-      if (code == BN_CLICKED) DeletePreset(dlg, PresetContextOf(c));
       return TRUE;
     case kHelp:
       if (code == BN_CLICKED)

@@ -300,17 +300,13 @@ INT_PTR WatermarkDlg(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     case kHelp:
       WinHelpW(dialog, GetHelpFileName(c->printer), HELP_CONTEXT, 5170);
       return TRUE;
-    case 141:
-      if (code == CBN_SELCHANGE && OnPresetSelected(dialog, PresetContextOf(c))) {
+    case VL_PRESET_COMBO:
+    case VL_PRESET_SAVE:
+    case VL_PRESET_DELETE:
+      if (PresetControlCommand(dialog, PresetContextOf(c), id, code)) {
         refresh(dialog, c, false);
         MarkPageChanged(dialog);
       }
-      return TRUE;
-    case 142:
-      if (code == BN_CLICKED) SavePresetAs(dialog, PresetContextOf(c));
-      return TRUE;
-    case 143:
-      if (code == BN_CLICKED) DeletePreset(dialog, PresetContextOf(c));
       return TRUE;
     case IDOK:
       SaveWatermarkList(c);

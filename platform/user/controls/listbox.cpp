@@ -18,8 +18,6 @@
 namespace user {
 namespace {
 
-constexpr UINT WM_NCLBUTTONDOWN_ = 0x00A1;
-
 struct Item {
   std::u16string text;
   ULONG_PTR data = 0;
@@ -418,7 +416,7 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (LRESULT hit = HitTestWindowScrollBars(hwnd, p)) return hit;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    case WM_NCLBUTTONDOWN_:
+    case WM_NCLBUTTONDOWN:
       if (LRESULT(wParam) == HTVSCROLL)
         ClickWindowScrollBar(hwnd, LRESULT(wParam),
                              POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});

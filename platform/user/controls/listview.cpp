@@ -22,8 +22,7 @@
 namespace user {
 namespace {
 
-constexpr UINT kNcLButtonDown = 0x00A1;  // WM_NCLBUTTONDOWN, on the scroll bar
-constexpr int kCheck = 13;               // check box side
+constexpr int kCheck = 13;  // check box side
 constexpr size_t kMaxItems = 1 << 20;
 constexpr size_t kMaxText = 0x10000;
 
@@ -601,7 +600,7 @@ LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (LRESULT hit = HitTestWindowScrollBars(hwnd, p)) return hit;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    case kNcLButtonDown:
+    case WM_NCLBUTTONDOWN:
       if (LRESULT(wParam) == HTVSCROLL)
         ClickWindowScrollBar(hwnd, LRESULT(wParam),
                              POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});

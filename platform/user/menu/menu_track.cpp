@@ -17,8 +17,6 @@ namespace {
 MenuTrack* g_track = nullptr;
 
 constexpr UINT WM_NCMOUSEMOVE_ = 0x00A0;
-constexpr UINT WM_NCLBUTTONDOWN_ = 0x00A1;
-constexpr UINT WM_NCLBUTTONUP_ = 0x00A2;
 constexpr UINT WM_NCLBUTTONDBLCLK_ = 0x00A3;
 constexpr UINT WM_NCRBUTTONDOWN_ = 0x00A4;
 constexpr UINT WM_NCRBUTTONUP_ = 0x00A5;
@@ -79,7 +77,7 @@ void mouse(MenuTrack& t, const MSG& msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
-    case WM_NCLBUTTONDOWN_:
+    case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK_:
     case WM_NCRBUTTONDOWN_:
       if (!inside) {
@@ -89,7 +87,7 @@ void mouse(MenuTrack& t, const MSG& msg) {
       SetHotItem(&t, i);
       break;
     case WM_LBUTTONUP:
-    case WM_NCLBUTTONUP_:
+    case WM_NCLBUTTONUP:
       if (i >= 0) choose(t, i);
       break;
     case WM_RBUTTONUP:

@@ -7,9 +7,6 @@
 namespace user {
 namespace {
 
-constexpr UINT WM_NCLBUTTONDOWN_ = 0x00A1;
-constexpr UINT WM_NCLBUTTONUP_ = 0x00A2;
-
 LPARAM pointParam(POINT p) {
   return MAKELPARAM(WORD(SHORT(p.x)), WORD(SHORT(p.y)));
 }
@@ -30,7 +27,7 @@ void PostMouse(UINT msg, POINT screen, WPARAM keys) {
   LRESULT hit =
       target == GetCapture() ? HTCLIENT : SendMessageW(target, WM_NCHITTEST, 0, pointParam(screen));
   if (hit != HTCLIENT && (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP)) {
-    PostMessageW(target, msg == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN_ : WM_NCLBUTTONUP_, WPARAM(hit),
+    PostMessageW(target, msg == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP, WPARAM(hit),
                  pointParam(screen));
     return;
   }
