@@ -285,6 +285,41 @@ LONG BuildRuns(LONG n, BYTE* vals, LONG* ends, Get get) {
   return k + 1;
 }
 
+// BuildRuns over n 24-bit pixels of one image line read straight (swapped
+// from B, G, R unless bgr). A pixel equal to the one before has the bytes of
+// three bytes back, so a run is followed eight bytes (two pixels) at a time,
+// and only the pixel that starts a run is stored.
+LONG BuildRuns24(const BYTE* p, LONG n, bool bgr, BYTE* vals, LONG* ends) {
+  auto pixel = [p, bgr](LONG i) {
+    const BYTE* q = p + 3 * SIZE_T(i);
+    return bgr ? DWORD(q[0]) | DWORD(q[1]) << 8 | DWORD(q[2]) << 16
+               : DWORD(q[2]) | DWORD(q[1]) << 8 | DWORD(q[0]) << 16;
+  };
+  auto repeats = [p](LONG i) {  // pixel i equals pixel i - 1
+    const BYTE* q = p + 3 * SIZE_T(i);
+    return q[0] == q[-3] && q[1] == q[-2] && q[2] == q[-1];
+  };
+  Store32(vals, pixel(0));
+  LONG k = 0;
+  for (LONG i = 1; i < n;) {
+    // Bytes [3i, 3i + 8) stay inside the n pixels while i + 3 <= n.
+    while (i + 3 <= n) {
+      ULONGLONG a, b;
+      std::memcpy(&a, p + 3 * SIZE_T(i), 8);
+      std::memcpy(&b, p + 3 * SIZE_T(i) - 3, 8);
+      if (a != b) break;
+      i += 2;
+    }
+    while (i < n && repeats(i)) ++i;
+    if (i == n) break;
+    ends[k++] = i;
+    Store32(vals + 4 * SIZE_T(k), pixel(i));
+    ++i;
+  }
+  ends[k] = n;
+  return k + 1;
+}
+
 // The bytes of the image line that hold the pixels the span reads.
 void SpanBytes(const Rows& w, ULONGLONG* from, ULONGLONG* to) {
   const LONGLONG x0 = w.mirrorX ? w.src.left + w.sw - 1 - w.c1 : w.src.left + w.c0;
@@ -414,24 +449,26 @@ void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
   auto fetch = [&](const BYTE* line) {
     const bool straight = straightFor > 0;
     if (straight) --straightFor;
-    auto take = [&](auto get) -> LONG {
-      if (!straight) return BuildRuns(n, vals, ends, get);
+    auto eachPixel = [&](auto get) -> LONG {
       for (LONG i = 0; i < n; ++i) Store32(vals + 4 * SIZE_T(i), get(i));
       return n;
     };
     LONG runs;
     if (straight24) {
-      // A word load reads one byte of the next pixel; the last pixel is read bytewise.
       const BYTE* p = line + 3 * (LONGLONG(w.src.left) + w.c0);
       const LONG lastAt = n - 1;
-      if (bgr)
-        runs = take([p, lastAt](LONG i) {
+      // Read straight, a word load reads one byte of the next pixel; the last
+      // pixel is read bytewise.
+      if (!straight)
+        runs = BuildRuns24(p, n, bgr, vals, ends);
+      else if (bgr)
+        runs = eachPixel([p, lastAt](LONG i) {
           const BYTE* q = p + 3 * i;
           if (i < lastAt) return Load32(q) & 0x00FFFFFFu;
           return DWORD(q[0]) | DWORD(q[1]) << 8 | DWORD(q[2]) << 16;
         });
       else
-        runs = take([p, lastAt](LONG i) {
+        runs = eachPixel([p, lastAt](LONG i) {
           const BYTE* q = p + 3 * i;
           if (i < lastAt) {
             const DWORD v = Load32(q);

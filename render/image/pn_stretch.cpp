@@ -47,6 +47,9 @@ void SetBit(BYTE* row, LONG x) {
   row[x >> 3] |= BYTE(0x80 >> (x & 7));
 }
 
+// Set by tests: every piece byte goes through the byte-by-byte combine.
+bool gByteCombine = false;
+
 // Eight bits of a row starting at bit pos (MSB first); bits before 0 or at
 // and past nBits read as 0.
 BYTE Fetch8(const BYTE* row, LONG nBits, LONG pos) {
@@ -153,6 +156,10 @@ void Combine(PDEV* pdev, const RECTL& dev, LONG cols, LONG rows, const Placed& t
   const LONG y1 = std::min<LONG>({dev.bottom, dev.top + rows, ph, t.origin.y + t.rows});
   if (x0 >= x1 || y0 >= y1) return;
   const LONG bytes = LONG(pdev->device.planeBytes);
+  // Unmasked, with the piece's columns on the page's byte edges: whole bytes
+  // at once, a plain copy as one block.
+  const bool wholeBytes = !mask && (t.origin.x & 7) == 0 && !gByteCombine;
+  const bool copies = (hi & (OURROP_INVERT_OPERAND | OURROP_NO_OPERAND | 0x30 | 0x01)) == 0;
   for (int p = 0; p < nPlanes; ++p) {
     BYTE* page = pdev->sheet.plane[firstPlane + p];
     const BYTE* tp = t.planes + int64_t(p) * t.planeSize;
@@ -163,7 +170,7 @@ void Combine(PDEV* pdev, const RECTL& dev, LONG cols, LONG rows, const Placed& t
       const BYTE* mrow = nullptr;
       LONG mr = maskRowsHalved ? r / 2 : r;
       if (mask && mp.y + mr >= 0 && mp.y + mr < mRows) mrow = mask + int64_t(mp.y + mr) * mDelta;
-      for (LONG bx = x0 & ~7; bx < x1; bx += 8) {
+      auto combineByte = [&](LONG bx) {
         BYTE keep = 0;
         if (bx < x0) keep |= BYTE(0xFF << (8 - (x0 - bx)));
         if (bx + 8 > x1) keep |= BYTE(0xFF >> (x1 - bx));
@@ -177,7 +184,22 @@ void Combine(PDEV* pdev, const RECTL& dev, LONG cols, LONG rows, const Placed& t
           out = EvalOurRop(hi, d, s);
         }
         prow[bx >> 3] = BYTE((d & keep) | (out & ~keep));
+      };
+      if (!wholeBytes) {
+        for (LONG bx = x0 & ~7; bx < x1; bx += 8) combineByte(bx);
+        continue;
       }
+      // The page bytes wholly inside [x0, x1) take the piece's bytes as they stand.
+      const LONG first = std::min((x0 + 7) & ~7, x1 & ~7), last = x1 & ~7;
+      for (LONG bx = x0 & ~7; bx < first; bx += 8) combineByte(bx);
+      BYTE* to = prow + (first >> 3);
+      const BYTE* from = trow + ((first - t.origin.x) >> 3);
+      const LONG n = (last - first) >> 3;
+      if (copies)
+        std::memcpy(to, from, SIZE_T(n));
+      else
+        for (LONG i = 0; i < n; ++i) to[i] = EvalOurRop(hi, to[i], from[i]);
+      for (LONG bx = last; bx < x1; bx += 8) combineByte(bx);
     }
   }
 }
@@ -622,6 +644,10 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
 
 void SetStretchPiecePixels(LONG pixels) {
   gPiecePixels = pixels > 0 ? pixels : kPiecePixels;
+}
+
+void ForceByteCombine(bool on) {
+  gByteCombine = on;
 }
 
 BOOL RasPnStretchBlt_Color(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XLATEOBJ* pxlo,

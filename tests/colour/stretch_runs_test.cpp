@@ -99,6 +99,17 @@ Rgb Edges(LONG x, LONG y) {
   return {250, 250, 250};
 }
 
+// Runs of 1 to 5 pixels whose neighbours differ in a single byte, the byte
+// moving from run to run, so that every run edge falls at every place of an
+// eight-byte word.
+Rgb ShortRuns(LONG x, LONG y) {
+  LONG run = 0, at = y % 3;
+  while (at + 1 + run % 5 <= x) at += 1 + run++ % 5;
+  Rgb c{30, 30, 30};
+  for (LONG t = 1; t <= run; ++t) c[size_t(t % 3)] ^= 30 ^ 230;  // run t changes byte t % 3 alone
+  return c;
+}
+
 struct Geometry {
   const char* what;
   RECTL src, dst, clip;
@@ -183,8 +194,9 @@ TEST(StretchRunsTest, RunLoopMatchesThePixelLoop) {
       {0, {3, 7, 18, 1}, {4, 1, 2, 3}, {1, 2, 16, 0}, {3, 0, 1, 2}, 11},
       {2, {17, 33, 16, 64}, {2, 3, 5, 2}, {16, 1, 0, 63}, {1, 2, 4, 1}, 13},
   };
-  const std::pair<const char*, Painter> images[] = {
-      {"random", Random}, {"photo", Photo}, {"flat", Flat}, {"white", White}, {"edges", Edges}};
+  const std::pair<const char*, Painter> images[] = {{"random", Random}, {"photo", Photo},
+                                                    {"flat", Flat},     {"white", White},
+                                                    {"edges", Edges},   {"short runs", ShortRuns}};
   struct Format {
     ULONG bits;
     DWORD compression;

@@ -28,6 +28,7 @@ class ImagePiecesTest : public ImageTest {
   }
   void TearDown() override {
     SetStretchPiecePixels(0);
+    ForceByteCombine(false);
     ImageTest::TearDown();
     random_.reset();
   }
@@ -122,6 +123,53 @@ TEST_F(ImagePiecesTest, PiecesGiveTheWholeClipsPlanes) {
               for (LONG piece : {1, 7 * kWidth, 500})
                 ASSERT_TRUE(Draw(piece, draw) == whole) << "pieces of " << piece << " pixels";
             }
+      }
+    }
+}
+
+// Unmasked pieces whose columns fall on the page's byte edges are combined
+// a whole byte at a time; the byte loop is the reference, on targets on and
+// off the byte edges, upright and turned, for every operation of the table.
+TEST_F(ImagePiecesTest, WholeBytePiecesMatchTheByteLoop) {
+  struct Turn {
+    LONG sheetTurned;
+    WORD flip;
+  } turns[] = {{0, 0}, {0, 3}, {1, 0}, {1, 3}};
+  const ROP4 rops[] = {0xCCCC, 0x8888, 0xEEEE, 0x6666, 0x3333, 0x0000, 0xFFFF, 0x4444};
+  const RECTL targets[] = {{0, 0, 96, 96}, {8, 2, 61, 33}, {16, 5, 130, 70}, {-8, -5, 50, 30},
+                           {3, 2, 61, 33}, {8, 1, 13, 9},  {0, 0, 7, 40},    {24, 3, 72, 50}};
+  std::mt19937 rng(11);
+  for (SHORT colour : {1, 8})
+    for (SHORT res : {0, 1}) {
+      Page(600, res, colour);
+      Real();
+      TestImage img(BMF_24BPP, 140, 100);
+      for (LONG y = 0; y < 100; ++y)
+        for (LONG x = 0; x < 140; ++x) img.Set(x, y, rng() & 0xFFFFFF);
+      for (const Turn& t : turns) {
+        pdev()->device.sheetTurned = t.sheetTurned;
+        pdev()->dm.ex.flipFlags = t.flip;
+        const LONG lines = res ? kHeight / 2 : kHeight;
+        pdev()->device.pageSize = t.sheetTurned ? SIZEL{lines, kWidth} : SIZEL{kWidth, lines};
+        for (ROP4 rop : rops)
+          for (const RECTL& target : targets) {
+            SCOPED_TRACE(testing::Message()
+                         << "colour " << colour << " 600x1200 " << res << " turned "
+                         << t.sheetTurned << " flip " << t.flip << " rop " << std::hex << rop
+                         << std::dec << " target " << target.left << "," << target.top << ","
+                         << target.right << "," << target.bottom);
+            auto draw = [&] {
+              RECTL d = target;
+              POINTL at{5, 3};
+              return DrvBitBlt(&surf_, &img.so, nullptr, nullptr, Default(BMF_24BPP), &d, &at,
+                               nullptr, nullptr, nullptr, rop);
+            };
+            ForceByteCombine(true);
+            const Result bytes = Draw(INT_MAX, draw);
+            ForceByteCombine(false);
+            ASSERT_TRUE(Draw(INT_MAX, draw) == bytes);
+            ASSERT_TRUE(Draw(500, draw) == bytes) << "in pieces";
+          }
       }
     }
 }
