@@ -128,9 +128,8 @@ int DeleteLoaderService() {
   const std::u16string& key = s.names.registrationKey;
   const size_t cut = key.rfind(u'\\');
   HKEY parent = nullptr;
-  if (cut != std::u16string::npos &&
-      RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.substr(0, cut).c_str(), 0, KEY_ALL_ACCESS, &parent) ==
-          ERROR_SUCCESS) {
+  if (cut != std::u16string::npos && RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.substr(0, cut).c_str(),
+                                                   0, KEY_ALL_ACCESS, &parent) == ERROR_SUCCESS) {
     RegDeleteKeyW(parent, key.substr(cut + 1).c_str());
     RegCloseKey(parent);
   }
@@ -148,10 +147,12 @@ int DeleteLoaderService() {
 void PrinterWatchThread() {
   Service& s = service();
   const auto stop = [&] { return !s.run.load(); };
+  bool held = false;  // said once that a stopped spooler keeps the service
   while (s.run) {
     const Verdict v = WaitPrinterChange(s.names.registrationKey, false, stop);
     if (!s.run) break;
     auto pause = std::chrono::milliseconds(1000);
+    if (v != kNothingLeft) held = false;
     switch (v) {
       case kServe:
         s.rpc->Start();
@@ -163,10 +164,14 @@ void PrinterWatchThread() {
       case kNothingLeft:
         // Only while the spooler surely runs: a stopped spooler shows no printers.
         if (GetSpoolerState() == SERVICE_RUNNING) {
+          held = false;
           if (DeleteLoaderService())
             StopFromInside();  // the manager no longer knows the service
           else if (!StopLoaderService())
             StopFromInside();
+        } else if (!held) {
+          held = true;
+          std::fprintf(stderr, "no printers seen while the spooler is not running: kept\n");
         }
         break;
       case kEnumFailed:

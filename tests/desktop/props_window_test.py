@@ -9,6 +9,7 @@ that works the window before the person, and Ctrl+C and a termination, each of w
 usage: props_window_test.py BINDIR OUTDIR
 Exits 77 (skipped) when the virtual X server or its tools are missing."""
 import os
+import itertools
 import re
 import shutil
 import signal
@@ -24,6 +25,7 @@ SKIP = 77
 PAPER = 'A5'
 COPIES = '3'
 SCREEN = (1024, 768)
+RUNS = itertools.count(1)  # the programs started on the displays, each with a trace of its own
 
 
 def fail(message):
@@ -87,6 +89,60 @@ class Display:
         self.name = ':' + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop('WAYLAND_DISPLAY', None)
+        self.trace, self.expected, self.program = None, 0, None
+
+    def start(self, args, env, work):
+        """Starts the program on this display; it is the one worked from now
+        on. It writes what it has handled to a trace file (VL_PRESENT_TRACE),
+        and each input waits on that."""
+        self.trace = os.path.join(work, 'present-%d.trace' % next(RUNS))
+        self.expected = 0
+        self.program = subprocess.Popen(
+            args, env=dict(env, DISPLAY=self.name, VL_PRESENT_TRACE=self.trace),
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        return self.program
+
+    def handled(self):
+        """The button and key events the program last said it had handled
+        and drawn, once idle; -1 before it said anything."""
+        try:
+            with open(self.trace) as f:
+                counts = [int(l.split()[1]) for l in f.read().splitlines() if l.startswith('idle ')]
+        except OSError:
+            return -1
+        return counts[-1] if counts else -1
+
+    def settled(self, events=0, timeout=60):
+        """Waits until the program has handled the events sent since the last
+        wait (button presses and releases, key presses and releases) and
+        has nothing left to do, or has ended (the input closed its window)."""
+        self.expected += events
+        deadline = time.time() + timeout
+        while self.handled() < self.expected and self.program.poll() is None:
+            if time.time() > deadline:
+                fail('the program did not handle its input: %d of %d events in %s'
+                     % (self.handled(), self.expected, self.trace))
+            time.sleep(0.05)
+
+    def ready(self, title):
+        """The program's window titled so, once the program has shown it and
+        handed the keyboard focus to one of its windows (a click in the
+        instant the focus arrives is taken for the focusing click and
+        dropped): its X window id and position."""
+        wid, left, top = self.window(title)
+        self.settled()
+        deadline = time.time() + 30
+        while True:
+            focus = self.run('xdotool', 'getwindowfocus', '-f').stdout.strip()
+            mine = self.run('xdotool', 'search', '--onlyvisible', '--pid',
+                            str(self.program.pid)).stdout.split()
+            if focus in mine or self.program.poll() is not None:
+                break
+            if time.time() > deadline:
+                fail('no window of the program (%s) had the keyboard focus: %s'
+                     % (' '.join(mine), focus))
+            time.sleep(0.05)
+        return wid, left, top
 
     def run(self, *args):
         return subprocess.run(list(args), env=self.env, capture_output=True, text=True, timeout=30)
@@ -102,25 +158,30 @@ class Display:
                 m = re.search(r'Position: (-?\d+),(-?\d+)', g)
                 if m:
                     return ids[0], int(m.group(1)), int(m.group(2))
+            if self.program and self.program.poll() is not None:
+                fail('the program ended (exit %d) before a window titled %r appeared: %s'
+                     % (self.program.returncode, title, self.program.stderr.read()))
             time.sleep(0.25)
-        fail('no window titled %r appeared' % title)
+        fail('no window titled %r appeared (the program %s); trace %s'
+             % (title, 'runs' if self.program and self.program.poll() is None else 'ended',
+                self.trace))
 
     def click(self, x, y):
-        # A person moves, then presses: the press is never at the same instant.
+        # A person moves, then presses: the motion reaches the program first.
         self.run('xdotool', 'mousemove', str(x), str(y))
-        time.sleep(0.2)
         self.run('xdotool', 'click', '1')
-        time.sleep(0.5)
+        self.settled(2)
 
     def keys(self, *names):
+        # Each key of a combination ("alt+o") pressed and released.
         for k in names:
             self.run('xdotool', 'key', k)
-            time.sleep(0.1)
-        time.sleep(0.4)
+            self.settled(2 * len(k.split('+')))
 
     def type(self, text):
+        # Characters typed with one key each (digits, small letters).
         self.run('xdotool', 'type', '--delay', '60', text)
-        time.sleep(0.4)
+        self.settled(2 * len(text))
 
     def screenshot(self, path):
         r = subprocess.run(['xwd', '-root', '-silent'], env=self.env, capture_output=True, timeout=30)
@@ -190,11 +251,9 @@ def keyboard_and_signals(props, env, work, shown):
         fail('headless vl-props picking the second source: %s %s' % (r.stdout, r.stderr))
 
     def sheet(display, act, what, actions=()):
-        p = subprocess.Popen([props, '--show', *actions], env=dict(shown, VL_ROOT=env['VL_ROOT'], DISPLAY=display.name),
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        p = display.start([props, '--show', *actions], dict(shown, VL_ROOT=env['VL_ROOT']), work)
         try:
-            _, left, top = display.window('Properties')
-            time.sleep(1.0)
+            _, left, top = display.ready('Properties')
             act(p, left, top)
             out, err = p.communicate(timeout=60)
         except subprocess.TimeoutExpired:
@@ -329,12 +388,10 @@ def main():
         # presenter's own tests check our code for leaks.
         shown = dict(env, DISPLAY=display.name,
                      ASAN_OPTIONS=os.environ.get('ASAN_OPTIONS', '') + ':detect_leaks=0')
-        sheet = subprocess.Popen([props, '--show'], env=shown,
-                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        sheet = display.start([props, '--show'], shown, work)
         try:
-            _, left, top = display.window('Properties')
+            _, left, top = display.ready('Properties')
             size = xwd.read_png_rgb(os.path.join(ref, maps[1][:-4] + '.png'))
-            time.sleep(1.0)
             # Each page in the window, for people to look at.
             shows(display, work, outdir, 'window-setup-first.png', left, top, opened,
                   'the Setup page as it opens')
@@ -390,11 +447,9 @@ def main():
         f for f in os.listdir(devref) if f.endswith('.png'))[0]))
     display = Display()
     try:
-        device = subprocess.Popen([props, '--show', '--device'], env=dict(shown, DISPLAY=display.name),
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        device = display.start([props, '--show', '--device'], shown, work)
         try:
-            _, left, top = display.window('Properties')
-            time.sleep(1.0)
+            _, left, top = display.ready('Properties')
             shows(display, work, outdir, 'window-device-options.png', left, top, device_page,
                   'the printer properties')
             display.keys('Escape')

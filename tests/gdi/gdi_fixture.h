@@ -10,34 +10,12 @@
 #include "platform/eng/memory.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/spooler.h"
-
-struct FakeGdiDriver {
-  void* module = nullptr;
-  const char* (*log)() = nullptr;
-  void (*reset)(int banded, int confirmJob) = nullptr;
-  int (*live)() = nullptr;
-  void (*write)(int on) = nullptr;  // pages written through EngWritePrinter
-  // The last banded page's pixels, 200 x 100, 3 bytes each in the device
-  // palette's order (red, green, blue).
-  const BYTE* (*page)() = nullptr;
-  explicit FakeGdiDriver(std::string path = eng::DriverHost::EngineDirectory() + "GDIFAKE.DLL") {
-    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) return;
-    log = reinterpret_cast<const char* (*)()>(dlsym(module, "FakeGdiLog"));
-    reset = reinterpret_cast<void (*)(int, int)>(dlsym(module, "FakeGdiReset"));
-    live = reinterpret_cast<int (*)()>(dlsym(module, "FakeGdiLive"));
-    write = reinterpret_cast<void (*)(int)>(dlsym(module, "FakeGdiWrite"));
-    page = reinterpret_cast<const BYTE* (*)()>(dlsym(module, "FakeGdiPage"));
-  }
-  ~FakeGdiDriver() {
-    if (module) dlclose(module);
-  }
-};
+#include "tests/support/fake_driver.h"
 
 class GdiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fake.log && fake.reset && fake.live && fake.write && fake.page);
+    ASSERT_TRUE(fake.complete());
     fake.write(0);
     gdi::SetSpooler({});
     fake.reset(banded(), 1);

@@ -15,7 +15,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/print_processor.h"
 #include "platform/spool/spool.h"
-#include "tests/platform/machine_root.h"
+#include "tests/support/installed_printer.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/print/printer_setup.h"
@@ -55,21 +55,8 @@ RECTL Cut(const RECTL& r, SIZEL to) {
                std::min<LONG>(r.bottom, to.cy)};
 }
 
-class PosterJobTest : public MachineRootTest {
+class PosterJobTest : public InstalledPrinterTest {
  protected:
-  void SetUp() override {
-    MachineRootTest::SetUp();
-    printer_ = vl::print::InstallPrinter("VYR VELLORA Color 3500");
-    ASSERT_NE(printer_.printer, nullptr) << printer_.error;
-    job_ = root_ + "/poster.prn";
-    spool::SetJobOutput(printer_.name, job_);
-  }
-  void TearDown() override {
-    spool::SetJobOutput(printer_.name, "");
-    vl::print::ClosePrinterHandle(&printer_);
-    MachineRootTest::TearDown();
-  }
-
   // Prints the pages (each the boxes, page coordinates) on A4 at 300 dpi in
   // black only, one-sided, with the poster fields the edit sets.
   Sheets Print(const std::function<void(VLDEVMODE&)>& edit, bool banded,
@@ -109,9 +96,6 @@ class PosterJobTest : public MachineRootTest {
     }
     return out;
   }
-
-  vl::print::Printer printer_;
-  std::string job_;
 };
 
 // The boxes of a page: one near each corner and one across the middle.

@@ -14,7 +14,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/print_processor.h"
 #include "platform/spool/spool.h"
-#include "tests/platform/machine_root.h"
+#include "tests/support/installed_printer.h"
 #include "tools/jobfile/job.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
@@ -23,25 +23,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PrintProcessorJobTest : public MachineRootTest {
+class PrintProcessorJobTest : public InstalledPrinterTest {
  protected:
   void SetUp() override {
-    MachineRootTest::SetUp();
-    printer_ = vl::print::InstallPrinter("VYR VELLORA Color 3500");
-    ASSERT_NE(printer_.printer, nullptr) << printer_.error;
-    job_ = root_ + "/job.prn";
-    spool::SetJobOutput(printer_.name, job_);
+    InstalledPrinterTest::SetUp();
+    if (HasFatalFailure()) return;
     vl::print::Options o;
     o.paper = "A4";
     o.quality = 300;
     o.booklet = true;
     std::string error;
     ASSERT_TRUE(vl::print::BuildSettings(printer_, o, &dm_, &error)) << error;
-  }
-  void TearDown() override {
-    spool::SetJobOutput(printer_.name, "");
-    vl::print::ClosePrinterHandle(&printer_);
-    MachineRootTest::TearDown();
   }
   void SetProcessor(const char16_t* name) {
     DWORD need = 0;
@@ -57,9 +49,7 @@ class PrintProcessorJobTest : public MachineRootTest {
     return StartDocW(dc, &di);
   }
 
-  vl::print::Printer printer_;
   VLDEVMODE dm_{};
-  std::string job_;
 };
 
 TEST_F(PrintProcessorJobTest, AMissingProcessorStopsTheDocumentAtItsStart) {

@@ -18,7 +18,7 @@
 #include "platform/gdi/print_processor.h"
 #include "platform/gdi/screen.h"
 #include "platform/spool/spool.h"
-#include "tests/platform/machine_root.h"
+#include "tests/support/installed_printer.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/print/printer_setup.h"
@@ -59,21 +59,8 @@ struct Printed {
   std::vector<jf::DecodeResult> pages;
 };
 
-class WatermarkJobTest : public MachineRootTest {
+class WatermarkJobTest : public InstalledPrinterTest {
  protected:
-  void SetUp() override {
-    MachineRootTest::SetUp();
-    printer_ = vl::print::InstallPrinter("VYR VELLORA Color 3500");
-    ASSERT_NE(printer_.printer, nullptr) << printer_.error;
-    job_ = root_ + "/watermark.prn";
-    spool::SetJobOutput(printer_.name, job_);
-  }
-  void TearDown() override {
-    spool::SetJobOutput(printer_.name, "");
-    vl::print::ClosePrinterHandle(&printer_);
-    MachineRootTest::TearDown();
-  }
-
   // Blank A4 pages at 300 dpi with the watermark the edit sets up (black
   // "HXH" in a 48-point bold sans face, level, centred, no frame).
   Printed Print(const std::function<void(VLDEVMODEEX&)>& edit, bool banded = false,
@@ -119,9 +106,6 @@ class WatermarkJobTest : public MachineRootTest {
     }
     return out;
   }
-
-  vl::print::Printer printer_;
-  std::string job_;
 };
 
 // The text's advance width and cell height at the printed size, as the

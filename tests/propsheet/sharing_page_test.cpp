@@ -14,6 +14,7 @@
 #include "platform/user/testing/snapshot.h"
 #include "platform/win/wstr.h"
 #include "sheet_fixture.h"
+#include "tests/support/message_boxes.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ class SharingPage : public sheettest::SheetTest {
   void SetUp() override {
     SheetTest::SetUp();
     if (HasFatalFailure()) return;
-    user::Shell().messageBox = [this](HWND, const std::u16string& text, const std::u16string&,
-                                      UINT) {
-      boxes_.push_back(text);
-      return IDOK;
-    };
+    testsupport::CaptureMessageBoxes(&boxes_);
   }
   void TearDown() override {
     user::ResetShellHooks();

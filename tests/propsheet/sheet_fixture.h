@@ -15,17 +15,15 @@
 #include "platform/res/res.h"
 #include "platform/spool/props/props.h"
 #include "platform/spool/spool.h"
-#include "platform/user/controls/tab.h"
-#include "platform/user/dialog/dialog.h"
-#include "platform/user/testing/scripted_user.h"
 #include "tests/propsheet/test_ui/test_ui.h"
+#include "tests/support/sheet_user.h"
 
 namespace sheettest {
 
 inline const char16_t* const kPrinter = u"Sheet Test";
 inline const char16_t* const kDriverDir = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\";
 
-class SheetTest : public MachineRootTest {
+class SheetTest : public MachineRootTest, public testsupport::SheetUser {
  protected:
   void SetUp() override {
     MachineRootTest::SetUp();
@@ -67,19 +65,6 @@ class SheetTest : public MachineRootTest {
     MachineRootTest::TearDown();
   }
 
-  // The sheet in front and its parts.
-  HWND sheet() const { return user_->Active(); }
-  HWND tab() const { return user_->Find(IDC_PS_TABCONTROL, sheet()); }
-  HWND button(int id) const { return user_->Find(id, sheet()); }
-  HWND currentPage() const {
-    return reinterpret_cast<HWND>(SendMessageW(sheet(), PSM_GETCURRENTPAGEHWND, 0, 0));
-  }
-  void clickTab(user::ScriptedUser& u, int i) {
-    RECT r{};
-    SendMessageW(tab(), TCM_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r));
-    u.ClickAt(tab(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  }
-  void step(std::function<void(user::ScriptedUser&)> f) { user_->WhenIdle(std::move(f)); }
   std::vector<std::string> log() const { return ui_->log; }
 
   LONG openDocumentSheet(DEVMODEW* out, DEVMODEW* in, DWORD mode, HWND owner = nullptr) {
@@ -89,7 +74,6 @@ class SheetTest : public MachineRootTest {
   HANDLE printer_ = nullptr;
   HMODULE dll_ = nullptr;
   testui::State* ui_ = nullptr;
-  std::unique_ptr<user::ScriptedUser> user_;
 };
 
 // A DEVMODE buffer of the test driver's size, filled with a pattern.

@@ -20,8 +20,8 @@
 #include "platform/eng/memory.h"
 #include "platform/gdi/gdi.h"
 #include "platform/spool/spool.h"
-#include "tests/platform/machine_root.h"
 #include "tests/platform/printed_job.h"
+#include "tests/support/installed_printer.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/print/pages.h"
@@ -50,14 +50,11 @@ struct Outcome {
 };
 
 // One case per kind of job, so that the kinds can run side by side.
-class FailureSweepTest : public MachineRootTest, public ::testing::WithParamInterface<Kind> {
+class FailureSweepTest : public InstalledPrinterTest, public ::testing::WithParamInterface<Kind> {
  protected:
   void SetUp() override {
-    MachineRootTest::SetUp();
+    InstalledPrinterTest::SetUp();
     if (HasFatalFailure()) return;
-    printer_ = vl::print::InstallPrinter("VYR VELLORA Color 3500");
-    ASSERT_NE(printer_.printer, nullptr) << printer_.error;
-    spool::SetJobOutput(printer_.name, JobPath());
     picture_.width = 24;
     picture_.height = 16;
     for (int i = 0; i < 24 * 16; ++i)
@@ -66,11 +63,9 @@ class FailureSweepTest : public MachineRootTest, public ::testing::WithParamInte
   void TearDown() override {
     eng::MemFailAt(0);
     eng::WritePrinterFailAt(0);
-    spool::SetJobOutput(printer_.name, "");
-    vl::print::ClosePrinterHandle(&printer_);
-    MachineRootTest::TearDown();
+    InstalledPrinterTest::TearDown();
   }
-  std::string JobPath() const { return root_ + "/job.prn"; }
+  std::string JobPath() const { return job_; }
 
   VLDEVMODE Settings(const Kind& k) {
     vl::print::Options o;
@@ -211,7 +206,6 @@ class FailureSweepTest : public MachineRootTest, public ::testing::WithParamInte
     }
   }
 
-  vl::print::Printer printer_;
   vl::print::Image picture_;
   // Allocations counted before and after the job set-up of the last run.
   SIZE_T setupFrom_ = 0, setupTo_ = 0;

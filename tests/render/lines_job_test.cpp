@@ -15,7 +15,7 @@
 #include "platform/files/files.h"
 #include "platform/gdi/gdi.h"
 #include "platform/spool/spool.h"
-#include "tests/platform/machine_root.h"
+#include "tests/support/installed_printer.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/print/printer_setup.h"
@@ -26,21 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace jf = vl::jobfile;
 
-class LinesJobTest : public MachineRootTest {
+class LinesJobTest : public InstalledPrinterTest {
  protected:
-  void SetUp() override {
-    MachineRootTest::SetUp();
-    if (HasFatalFailure()) return;
-    printer_ = vl::print::InstallPrinter("VYR VELLORA Color 3500");
-    ASSERT_NE(printer_.printer, nullptr) << printer_.error;
-    spool::SetJobOutput(printer_.name, root_ + "/job.prn");
-  }
-  void TearDown() override {
-    spool::SetJobOutput(printer_.name, "");
-    vl::print::ClosePrinterHandle(&printer_);
-    MachineRootTest::TearDown();
-  }
-
   // Prints one monochrome page drawn by draw, and decodes its K plane.
   jf::PlaneBits PrintPage(const std::function<void(HDC)>& draw, bool adjustLines) {
     vl::print::Options o;
@@ -77,8 +64,6 @@ class LinesJobTest : public MachineRootTest {
     ADD_FAILURE() << "no K plane";
     return {};
   }
-
-  vl::print::Printer printer_;
 };
 
 void Line(HDC dc, int style, int width, POINTL a, POINTL b) {

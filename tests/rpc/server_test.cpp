@@ -22,6 +22,7 @@
 #include "platform/rpc/rpc.h"
 #include "service/sensor_density_rpc.h"
 #include "tests/rpc/rpc_client.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -500,11 +501,12 @@ TEST(RpcServer, ConnectionsBeyondTheCapTakeThePlaceOfTheLongestIdle) {
   over.reset();
   // The freed places are taken again once the server has seen the clients go.
   std::unique_ptr<Client> again;
-  for (int attempt = 0; attempt < 200 && !again; ++attempt) {
-    again = Bound(kTransports[0]);
-    if (!again) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(again);
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        again = Bound(kTransports[0]);
+        return again != nullptr;
+      },
+      std::chrono::seconds(10)));
   ExpectEcho(*again, {"room"}, 4, "room");
 }
 

@@ -16,13 +16,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/registry/registry.h"
+#include "platform/svc/records.h"
 #include "tests/rpc/rpc_client.h"
+#include "tests/support/command.h"
+#include "tests/support/ports.h"
+#include "tests/support/wait.h"
 #include "tests/ui/printer_fixture.h"
 #include "ui/printer/printerevent.h"
 
@@ -38,13 +43,9 @@ constexpr const char16_t* kRegistration =
     u"SYSTEM\\CurrentControlSet\\Services\\VarnSens\\Printers";
 const std::string kDensity = "\x80\x80\x80\x80";  // the DLL's nominal C, M, Y, K
 
+// The change awaited: asked again every few milliseconds, up to the limit.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
+  return testsupport::WaitUntil(done, limit);
 }
 
 std::string Hex(const std::vector<std::uint8_t>& b) {
@@ -56,19 +57,6 @@ std::string Hex(const std::vector<std::uint8_t>& b) {
 
 std::string Hex(const std::string& b) {
   return Hex(std::vector<std::uint8_t>(b.begin(), b.end()));
-}
-
-// A TCP port on the loopback address that nobody listens on now.
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
 }
 
 bool Listens(int port) {
@@ -90,7 +78,7 @@ class LoaderService : public PrinterSetUpTest {
     const fs::path bin = std::getenv("VL_BUILD_BIN");
     for (const char* f : {"VARNSENS.EXE", "VARNSENS.DLL"})
       fs::copy_file(bin / f, fs::path(driverDir_) / f);
-    port_ = FreePort();
+    port_ = testsupport::FreeLoopbackPort();
     setenv("VL_SENSOR_PORT", std::to_string(port_).c_str(), 1);
   }
   void TearDown() override {
@@ -124,27 +112,26 @@ class LoaderService : public PrinterSetUpTest {
   }
   // Waits for the service's process to end; its exit status (-1 when it did not end).
   int WaitExit(long pid, std::chrono::milliseconds limit = 15s) {
-    int status = 0;
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      pid_t r = waitpid(pid_t(pid), &status, WNOHANG);
-      if (r == pid_t(pid)) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      if (r < 0) return kill(pid_t(pid), 0) == 0 ? -1 : 0;  // reaped by the manager
-      std::this_thread::sleep_for(50ms);
-    }
-    return -1;
+    int result = -1;
+    WaitFor(
+        [&] {
+          int status = 0;
+          const pid_t r = waitpid(pid_t(pid), &status, WNOHANG);
+          if (r == pid_t(pid))
+            result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+          else if (r < 0)
+            result = kill(pid_t(pid), 0) == 0 ? -1 : 0;  // reaped by the manager
+          return r != 0;
+        },
+        limit);
+    return result;
   }
   std::string Client(const std::string& args) {
     const char* py = std::getenv("VL_PYTHON");
     const std::string cmd = std::string(py && *py ? py : "/usr/bin/python3") + " " +
                             std::getenv("VL_SOURCE_DIR") + "/tests/service/sensor_client.py " +
                             args;
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buf[4096];
-      while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-      pclose(p);
-    }
+    std::string out = testsupport::RunCommand(cmd).out;
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
   }
@@ -238,7 +225,13 @@ TEST_F(LoaderService, WhileTheSpoolerIsStoppedNothingIsDeleted) {
   ExpectServing();
   ASSERT_TRUE(svc::SetState(u"Spooler", SERVICE_STOPPED));
   ASSERT_TRUE(DeletePrinter(h));
-  std::this_thread::sleep_for(2500ms);  // the change is seen at once; a pass follows
+  // The service says when a pass has found nothing left and kept it.
+  const std::string log = svc::records::LogFilePath(kService);
+  EXPECT_TRUE(WaitFor([&] {
+    std::ifstream in(log);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    return text.find("the spooler is not running") != std::string::npos;
+  })) << log;
   EXPECT_EQ(State(), DWORD(SERVICE_RUNNING));
   EXPECT_TRUE(KeyExists(kRegistration));
   ASSERT_TRUE(svc::SetState(u"Spooler", SERVICE_RUNNING));

@@ -16,6 +16,7 @@
 #include "platform/spool/spool.h"
 #include "service/rpc_server.h"
 #include "tests/platform/machine_root.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -228,8 +229,7 @@ TEST_F(PrinterCheck, TheRpcServerStartsAndStopsAsOftenAsAsked) {
   // A required endpoint that cannot be opened: the thread ends by itself.
   varnsens::RpcServer bad({{"ncacn_ip_tcp", "not-a-port", true}});
   bad.Start();
-  for (int i = 0; i < 500 && bad.Running(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return !bad.Running(); }, std::chrono::seconds(5)));
   EXPECT_FALSE(bad.Running());
   bad.Stop();
 }

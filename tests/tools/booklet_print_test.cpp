@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/command.h"
 #include "tests/tools/print_command_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
@@ -85,13 +86,8 @@ class BookletPrint : public PrintCommandFixture {
     const std::string cmd = "VL_ROOT='" + dir_ + "/root' '" + exe_ +
                             "' --quiet --quality 300 --paper A4 --booklet " + options + " -o '" +
                             job + "'" + files + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[512];
-    size_t n;
-    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int st = p ? pclose(p) : -1;
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << cmd << "\n" << out;
+    const testsupport::CommandRun r = testsupport::RunCommand(cmd);
+    EXPECT_EQ(r.status, 0) << cmd << "\n" << r.out;
     return jf::parseJobFile(job);
   }
 };

@@ -20,16 +20,7 @@ class CommandFailures : public PrintCommandFixture {
  protected:
   // Exit code and both streams of a shell command line run in the test's folder.
   CommandRun Shell(const std::string& line) {
-    const std::string cmd = "cd '" + dir_ + "' && (" + line + ") 2>&1";
-    CommandRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return testsupport::RunCommand("cd '" + dir_ + "' && (" + line + ") 2>&1");
   }
   std::string Bin(const std::string& tool) const {
     return (fs::path(exe_).parent_path() / tool).string();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/command.h"
 #include "tests/tools/job_builder.h"
 #include "tools/jobfile/plane_decoder.h"
 
@@ -25,14 +26,10 @@ struct CommandRun {
 CommandRun inspect(const std::string& args) {
   const char* bin = std::getenv("VL_BUILD_BIN");
   const std::string command = std::string(bin ? bin : ".") + "/vl-inspect " + args + " 2>&1";
+  const testsupport::CommandRun r = testsupport::RunCommand(command);
   CommandRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.status = r.status;
+  run.output = r.out;
   return run;
 }
 

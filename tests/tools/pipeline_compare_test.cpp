@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/command.h"
 #include "tests/tools/print_command_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
@@ -67,13 +68,8 @@ class PipelineCompare : public PrintCommandFixture {
     const std::string cmd = "VL_ROOT='" + dir_ + "/root-" + pipeline + "' '" + exe_ +
                             "' --quiet --quality 300 --duplex off --pipeline " + pipeline + " " +
                             args + " -o '" + job + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[512];
-    size_t n;
-    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int st = p ? pclose(p) : -1;
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << cmd << "\n" << out;
+    const testsupport::CommandRun r = testsupport::RunCommand(cmd);
+    EXPECT_EQ(r.status, 0) << cmd << "\n" << r.out;
     return jf::parseJobFile(job);
   }
   std::string TextFile() {

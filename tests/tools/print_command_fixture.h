@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -15,40 +14,35 @@
 #include <string>
 #include <vector>
 
-struct CommandRun {
-  int status = -1;
-  std::string out;  // stdout and stderr together
-};
+#include "tests/support/command.h"
+#include "tests/support/command_folder.h"
 
-class PrintCommandFixture : public ::testing::Test {
+using testsupport::CommandRun;
+
+class PrintCommandFixture : public CommandFolderTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vl-print-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    const char* bin = std::getenv("VL_BUILD_BIN");
-    ASSERT_NE(bin, nullptr);
-    exe_ = std::string(bin) + "/vl-print";
+    CommandFolderTest::SetUp();
+    if (HasFatalFailure()) return;
+    exe_ = bin_ + "/vl-print";
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // Runs the command with the arguments (shell words, redirections of
   // standard output among them) on the test's machine root; out gets both
   // streams unless the arguments send standard output elsewhere.
   CommandRun Print(const std::string& args) { return Run("vl-print", args); }
-  // The same for another command of the build: vl-props, vl-inspect.
-  CommandRun Run(const std::string& tool, const std::string& args) {
+  // The same for another command of the build: vl-props, vl-inspect;
+  // prefix is shell words before it (umask, environment), wrap a command
+  // it runs under.
+  CommandRun Run(const std::string& tool, const std::string& args, const std::string& prefix = "",
+                 const std::string& wrap = "") {
     const std::string path = (std::filesystem::path(exe_).parent_path() / tool).string();
-    std::string cmd = "VL_ROOT='" + dir_ + "/root' USER=ann '" + path + "' 2>&1 " + args;
-    CommandRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return testsupport::RunCommand(prefix + "VL_ROOT='" + dir_ + "/root' USER=ann " + wrap + "'" +
+                                   path + "' 2>&1 " + args);
+  }
+  // The settings command.
+  CommandRun Props(const std::string& args, const std::string& prefix = "") {
+    return Run("vl-props", args, prefix);
   }
   std::string File(const std::string& name, const std::string& bytes) {
     std::string path = dir_ + "/" + name;
@@ -73,5 +67,5 @@ class PrintCommandFixture : public ::testing::Test {
     return path;
   }
 
-  std::string dir_, exe_;
+  std::string exe_;
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/command.h"
 #include "tests/tools/print_command_fixture.h"
 #include "tools/jobfile/job.h"
 
@@ -130,13 +131,7 @@ TEST_F(PrintOutput, AFullDiskSaysWhyThePageCouldNotBeFinished) {
   const std::string cmd = "unshare -m sh -c \"" + mount + " && VL_ROOT='" + dir_ + "/root' '" +
                           exe_ + "' --quiet --sample -o '" + small +
                           "/job.prn'; echo rc=\\$?; ls -A '" + small + "'\" 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
+  const std::string out = testsupport::RunCommand(cmd).out;
   EXPECT_NE(out.find("the driver could not finish page 1: No space left on device"),
             std::string::npos)
       << out;

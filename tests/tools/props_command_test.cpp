@@ -12,19 +12,6 @@ namespace fs = std::filesystem;
 
 class PropsCommand : public PrintCommandFixture {
  protected:
-  CommandRun Props(const std::string& args, const std::string& env = "") {
-    std::string props = fs::path(exe_).parent_path() / "vl-props";
-    std::string cmd = env + "VL_ROOT='" + dir_ + "/root' USER=ann '" + props + "' 2>&1 " + args;
-    CommandRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-  }
   // The line of a settings printout that starts with key ("paper", "duplex").
   static std::string Setting(const std::string& out, const std::string& key) {
     for (size_t at = 0; at < out.size();) {

@@ -26,18 +26,7 @@ class SettingsFiles : public PrintCommandFixture {
   std::string Ini() const { return Windows() + "/VARN.ini"; }
   CommandRun Props(const std::string& args) { return Run("vl-props", args); }
   CommandRun Run(const std::string& tool, const std::string& args) {
-    const std::string exe = (fs::path(exe_).parent_path() / tool).string();
-    std::string cmd =
-        prefix_ + "VL_ROOT='" + Root() + "' USER=ann " + wrap_ + "'" + exe + "' 2>&1 " + args;
-    CommandRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return PrintCommandFixture::Run(tool, args, prefix_, wrap_);
   }
   CommandRun PrintLine() {
     return Run("vl-print",

@@ -14,19 +14,6 @@ namespace jf = vl::jobfile;
 
 class SetupPropsPrint : public PrintCommandFixture {
  protected:
-  CommandRun Props(const std::string& args) {
-    const std::string props = std::filesystem::path(exe_).parent_path() / "vl-props";
-    const std::string cmd = "VL_ROOT='" + dir_ + "/root' USER=ann '" + props + "' 2>&1 " + args;
-    CommandRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-  }
   static std::string Setting(const jf::Job& job, const std::string& name) {
     for (const jf::PjlBlock& b : job.pjl)
       if (auto it = b.settings.find(name); it != b.settings.end()) return it->second;

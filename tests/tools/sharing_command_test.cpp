@@ -19,6 +19,9 @@
 #include "platform/spool/spool.h"
 #include "platform/svc/svc.h"
 #include "print_command_fixture.h"
+#include "tests/support/command.h"
+#include "tests/support/ports.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -45,25 +48,9 @@ constexpr const char* kUnknownReply =
     "000000"
     "00000000";
 
+// The change awaited: asked again every few milliseconds, up to the limit.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
+  return testsupport::WaitUntil(done, limit);
 }
 
 // A process that runs (not ended, not a zombie waiting to be collected).
@@ -80,7 +67,7 @@ class SharingCommand : public PrintCommandFixture {
  protected:
   void SetUp() override {
     PrintCommandFixture::SetUp();
-    port_ = FreePort();
+    port_ = testsupport::FreeLoopbackPort();
     // This process looks at the same machine root as the commands.
     files::SetMachineRoot(dir_ + "/root");
   }
@@ -90,23 +77,10 @@ class SharingCommand : public PrintCommandFixture {
     files::SetMachineRoot("");
     PrintCommandFixture::TearDown();
   }
-  // The commands' environment: the machine root, the user, and the TCP
-  // port the loader listens on besides its named pipe.
-  std::string Env() const {
-    return "VL_ROOT='" + dir_ + "/root' USER=ann VL_SENSOR_PORT=" + std::to_string(port_) + " ";
-  }
+  // The commands run with the TCP port the loader listens on besides its
+  // named pipe.
   CommandRun Run(const std::string& command, const std::string& args) {
-    const std::string cmd =
-        Env() + "'" + (fs::path(exe_).parent_path() / command).string() + "' 2>&1 " + args;
-    CommandRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return PrintCommandFixture::Run(command, args, "VL_SENSOR_PORT=" + std::to_string(port_) + " ");
   }
   CommandRun Props(const std::string& args) { return Run("vl-props", "--device " + args); }
   // Procedure 0 asked by the independent client over the loader's TCP port.
@@ -121,12 +95,7 @@ class SharingCommand : public PrintCommandFixture {
                             std::getenv("VL_SOURCE_DIR") +
                             "/tests/service/sensor_client.py' call " + std::to_string(port_) + " " +
                             (hex.empty() ? "''" : hex) + " 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buf[4096];
-      while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-      pclose(p);
-    }
+    std::string out = testsupport::RunCommand(cmd).out;
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
   }

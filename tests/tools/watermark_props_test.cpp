@@ -11,22 +11,7 @@
 
 namespace {
 
-class WatermarkProps : public PrintCommandFixture {
- protected:
-  CommandRun Props(const std::string& args) {
-    std::string props = std::filesystem::path(exe_).parent_path() / "vl-props";
-    std::string cmd = "VL_ROOT='" + dir_ + "/root' USER=ann '" + props + "' 2>&1 " + args;
-    CommandRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-  }
-};
+class WatermarkProps : public PrintCommandFixture {};
 
 TEST_F(WatermarkProps, AChosenWatermarkReachesThePrintCommandsSettings) {
   const std::string saved = dir_ + "/wm.dev";

@@ -22,6 +22,8 @@
 #include "platform/user/wm/paint.h"
 #include "platform/user/wm/window.h"
 #include "tests/platform/machine_root.h"
+#include "tests/support/snapshot.h"
+#include "tests/support/test_window.h"
 #include "ui/controls/registration.h"
 
 namespace controlstest {
@@ -50,17 +52,9 @@ class ControlsTest : public MachineRootTest {
     pictures_ = LoadLibraryW(u"VLCTLTST.DLL");
     ASSERT_NE(pictures_, nullptr);
     ASSERT_TRUE(RegisterControlClasses(instance(), strings_));
-    static const ATOM parentClass = [] {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = parentProc;
-      wc.lpszClassName = u"ControlsTestParent";
-      wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
-      return RegisterClassW(&wc);
-    }();
-    ASSERT_NE(parentClass, 0);
     commands().clear();
-    parent_ = CreateWindowExW(0, u"ControlsTestParent", u"Controls", WS_OVERLAPPED | WS_VISIBLE, 0,
-                              0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    parent_ = testsupport::TestWindow(u"ControlsTestParent", parentProc, COLOR_BTNFACE, u"Controls",
+                                      400, 300);
     ASSERT_NE(parent_, nullptr);
     UpdateWindow(parent_);  // its background first, then the controls over it
   }
@@ -92,10 +86,7 @@ class ControlsTest : public MachineRootTest {
     return RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p));
   }
   static std::string SnapshotPath(const std::string& name) {
-    const char* bin = std::getenv("VL_BUILD_BIN");
-    std::string dir = bin ? std::string(bin) + "/snapshots/controls" : ::testing::TempDir();
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
+    return testsupport::SnapshotPath(name, "controls");
   }
   static std::vector<Command>& commands() {
     static std::vector<Command> c;

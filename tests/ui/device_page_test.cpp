@@ -25,6 +25,7 @@
 #include "platform/user/testing/snapshot.h"
 #include "platform/win/memory_status.h"
 #include "platform/win/wstr.h"
+#include "tests/support/wait.h"
 #include "tests/ui/sheet_fixture.h"
 #include "ui/controls/bitmap_control.h"
 
@@ -654,9 +655,7 @@ TEST_P(SharingDeviceSheet, SharingThePrinterRegistersTheLoaderService) {
     auto s = svc::Find(u"VarnSens");
     return s && s->state == SERVICE_RUNNING;
   };
-  for (int i = 0; i < 3000 && !running(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(running());
+  ASSERT_TRUE(testsupport::WaitUntil(running, std::chrono::seconds(30)));
   HKEY k = nullptr;
   ASSERT_EQ(
       RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Services\\VarnSens\\Printers",

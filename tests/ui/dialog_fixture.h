@@ -19,6 +19,8 @@
 #include "platform/user/testing/snapshot.h"
 #include "platform/user/wm/message.h"
 #include "tests/model/model_data.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/snapshot.h"
 #include "ui/lang/lang.h"
 
 class UiDialogTest : public ModelDataTest {
@@ -50,11 +52,7 @@ class UiDialogTest : public ModelDataTest {
     info_ = *p;
     user_ = std::make_unique<user::ScriptedUser>();
     // Message boxes are answered by the test and recorded.
-    user::Shell().messageBox = [this](HWND, const std::u16string& text, const std::u16string&,
-                                      UINT) {
-      boxes_.push_back(text);
-      return answer_;
-    };
+    testsupport::CaptureMessageBoxes(&boxes_, &answer_);
   }
   void TearDown() override {
     user_.reset();
@@ -74,9 +72,7 @@ class UiDialogTest : public ModelDataTest {
     return buf;
   }
   static std::string snapshotPath(const std::string& name) {
-    std::string dir = std::string(std::getenv("VL_BUILD_BIN")) + "/snapshots";
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
+    return testsupport::SnapshotPath(name);
   }
   void snapshot(HWND window, const std::string& name) {
     std::string error;

@@ -18,6 +18,10 @@
 #include "platform/user/controls/combobox.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/testing/snapshot.h"
+#include "tests/support/command.h"
+#include "tests/support/command_folder.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/wait.h"
 #include "tests/ui/sheet_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
@@ -59,11 +63,7 @@ class ImagePageTest : public SheetTest {
     SheetTest::SetUp();
     if (HasFatalFailure()) return;
     user::ResetShellHooks();
-    user::Shell().messageBox = [this](HWND, const std::u16string& text, const std::u16string&,
-                                      UINT) {
-      boxes_.push_back(text);
-      return IDOK;
-    };
+    testsupport::CaptureMessageBoxes(&boxes_);
   }
   void TearDown() override {
     user::ResetShellHooks();
@@ -452,8 +452,8 @@ TEST_F(ImagePageTest, TheSwatchUtilityStartsByItsFullPathOrIsReportedMissing) {
   Run(u"C35", {Click(380)});
   // The program runs on its own: its report is awaited (at most 20 s).
   const std::string expected = "started 1\n" + folder + "/VYRSWTCH.EXE\n";
-  for (int i = 0; i < 2000 && (!std::filesystem::exists(log) || Slurp(log) != expected); ++i)
-    usleep(10000);
+  testsupport::WaitUntil([&] { return std::filesystem::exists(log) && Slurp(log) == expected; },
+                         std::chrono::seconds(20));
   unsetenv("VL_SWATCH_LOG");
   EXPECT_EQ(Slurp(log), expected);
   EXPECT_EQ(boxes_.size(), 1u);
@@ -528,39 +528,17 @@ TEST_F(ImagePageTest, PicturesInEnglishAndGerman) {
 // command prints with it: the job read back with the job parser.
 namespace {
 
-struct Command {
-  int status = -1;
-  std::string out;
-};
-
-class ImagePageChain : public ::testing::Test {
+class ImagePageChain : public CommandFolderTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vl-image-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    bin_ = std::getenv("VL_BUILD_BIN");
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  Command Run(const std::string& program, const std::string& args) {
-    const std::string cmd =
-        "VL_ROOT='" + dir_ + "/root' USER=ann '" + bin_ + "/" + program + "' " + args + " 2>&1";
-    Command r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+  testsupport::CommandRun Run(const std::string& program, const std::string& args) {
+    return RunTool(program, args);
   }
   // Stores the page's settings, prints the sample and parses the job.
   vl::jobfile::Job PrintWith(const std::string& actions, const std::string& name) {
-    Command props = Run("vl-props", "-e '" + actions + "'");
+    testsupport::CommandRun props = Run("vl-props", "-e '" + actions + "'");
     EXPECT_EQ(props.status, 0) << props.out;
     const std::string job = dir_ + "/" + name + ".prn";
-    Command print = Run("vl-print", "--sample -o '" + job + "'");
+    testsupport::CommandRun print = Run("vl-print", "--sample -o '" + job + "'");
     EXPECT_EQ(print.status, 0) << print.out;
     vl::jobfile::ParseResult r = vl::jobfile::parseJobFile(job);
     EXPECT_TRUE(r.ok) << r.error.message();
@@ -575,7 +553,6 @@ class ImagePageChain : public ::testing::Test {
       for (uint8_t b : p.bits) dots += size_t(std::popcount(b));
     return dots;
   }
-  std::string dir_, bin_;
 };
 
 TEST_F(ImagePageChain, MonochromeAndBrightnessReachThePrintedJob) {

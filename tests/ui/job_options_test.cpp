@@ -15,6 +15,9 @@
 #include "platform/user/controls/trackbar.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/testing/snapshot.h"
+#include "tests/support/command.h"
+#include "tests/support/command_folder.h"
+#include "tests/support/message_boxes.h"
 #include "tests/ui/sheet_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
@@ -29,11 +32,7 @@ class JobOptionsTest : public SheetTest {
   void SetUp() override {
     SheetTest::SetUp();
     if (HasFatalFailure()) return;
-    user::Shell().messageBox = [this](HWND, const std::u16string& text, const std::u16string&,
-                                      UINT) {
-      boxes_.push_back(text);
-      return IDOK;
-    };
+    testsupport::CaptureMessageBoxes(&boxes_);
   }
   void TearDown() override {
     user::ResetShellHooks();
@@ -622,27 +621,12 @@ TEST_F(JobOptionsTest, HelpForThePageAndForAControl) {
 // prints with it. The job is read back with the job parser: the copies in the
 // PJL settings, the resolution of the planes, and a line of text that runs
 // across the sheet in portrait and along it in landscape.
-class JobOptionsPrinted : public ::testing::Test {
+class JobOptionsPrinted : public CommandFolderTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vl-jobopts-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    bin_ = std::getenv("VL_BUILD_BIN");
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Command(const std::string& tool, const std::string& args, int* status) {
-    const std::string cmd =
-        "VL_ROOT='" + dir_ + "/root' USER=ann '" + bin_ + "/" + tool + "' " + args + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int st = pclose(p);
-    *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
+    const testsupport::CommandRun r = RunTool(tool, args);
+    *status = r.status;
+    return r.out;
   }
   // The box round the black ink of the job's first page: {width, height}.
   static std::pair<int, int> InkBox(const vl::jobfile::Job& job) {
@@ -659,7 +643,6 @@ class JobOptionsPrinted : public ::testing::Test {
         }
     return {x1 - x0 + 1, y1 - y0 + 1};
   }
-  std::string dir_, bin_;
 };
 
 TEST_F(JobOptionsPrinted, CopiesCollateOrientationAndQualityReachThePrintedJob) {

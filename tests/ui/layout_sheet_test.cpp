@@ -14,6 +14,7 @@
 #include "platform/user/controls/combobox.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/testing/snapshot.h"
+#include "tests/support/message_boxes.h"
 #include "tests/ui/sheet_fixture.h"
 #include "ui/controls/control_state.h"
 #include "ui/controls/layout_state.h"
@@ -29,11 +30,7 @@ class LayoutSheetTest : public SheetTest {
   void SetUp() override {
     SheetTest::SetUp();
     if (HasFatalFailure()) return;
-    user::Shell().messageBox = [this](HWND, const std::u16string& text, const std::u16string&,
-                                      UINT) {
-      boxes_.push_back(text);
-      return IDOK;
-    };
+    testsupport::CaptureMessageBoxes(&boxes_);
     printer_ = AddModelPrinter(u"C35", kC35);
   }
   void TearDown() override {

@@ -19,6 +19,9 @@
 #include "platform/user/testing/snapshot.h"
 #include "platform/user/wm/message.h"
 #include "tests/platform/machine_root.h"
+#include "tests/support/command.h"
+#include "tests/support/command_folder.h"
+#include "tests/support/message_boxes.h"
 #include "tests/ui/paperdlg_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/print/printer_setup.h"
@@ -201,11 +204,7 @@ class PrintTimeJobTest : public MachineRootTest {
     o.quality = 300;
     std::string error;
     ASSERT_TRUE(vl::print::BuildSettings(printer_, o, &dm_, &error)) << error;
-    user::Shell().messageBox = [this](HWND, const std::u16string& text, const std::u16string&,
-                                      UINT) {
-      boxes_.push_back(text);
-      return IDOK;
-    };
+    testsupport::CaptureMessageBoxes(&boxes_);
     user_ = std::make_unique<user::ScriptedUser>();
   }
   void TearDown() override {
@@ -300,28 +299,17 @@ TEST_F(PrintTimeJobTest, JobsThatDoNotAskShowNoDialog) {
 // (vl-props --save, as an application keeps its document's settings) that
 // vl-print --settings prints with; the user's stored defaults keep the job
 // type but no PIN, and ask for it when the job prints.
-class PrivateJobPrinted : public ::testing::Test {
+class PrivateJobPrinted : public CommandFolderTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vl-privatejob-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    bin_ = std::getenv("VL_BUILD_BIN");
+    CommandFolderTest::SetUp();
+    if (HasFatalFailure()) return;
     std::ofstream(dir_ + "/note.txt") << "Salaries for March\n";
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Command(const std::string& tool, const std::string& args, int* status) {
-    const std::string cmd =
-        "VL_ROOT='" + dir_ + "/root' USER=ann '" + bin_ + "/" + tool + "' " + args + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int st = pclose(p);
-    *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
+    const testsupport::CommandRun r = RunTool(tool, args);
+    *status = r.status;
+    return r.out;
   }
   // The secure-job lines of the job's PJL header.
   static std::vector<std::string> SecureLines(const std::string& file) {
@@ -340,7 +328,6 @@ class PrivateJobPrinted : public ::testing::Test {
     std::memcpy(static_cast<void*>(dm), bytes.data(), sizeof *dm);
     return true;
   }
-  std::string dir_, bin_;
 };
 
 TEST_F(PrivateJobPrinted, ThePinTravelsWithTheJobAndNotInTheDefaults) {

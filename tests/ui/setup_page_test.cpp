@@ -18,6 +18,7 @@
 #include "platform/user/controls/combobox.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/testing/snapshot.h"
+#include "tests/support/message_boxes.h"
 #include "tests/ui/sheet_fixture.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/lang/resource_ids.h"
@@ -34,11 +35,7 @@ class SetupPageTest : public SheetTest {
   void SetUp() override {
     SheetTest::SetUp();
     if (HasFatalFailure()) return;
-    user::Shell().messageBox = [this](HWND, const std::u16string& text, const std::u16string&,
-                                      UINT) {
-      boxes_.push_back(text);
-      return IDOK;
-    };
+    testsupport::CaptureMessageBoxes(&boxes_);
     printer_ = AddModelPrinter(u"C35", kC35);
     // The model as the page sees it, for the cases to pick their papers from.
     GetBinaryFileData(kC35, nullptr);

@@ -12,13 +12,11 @@
 #include "model/devmode.h"
 #include "platform/res/res.h"
 #include "platform/spool/props/props.h"
-#include "platform/user/controls/tab.h"
-#include "platform/user/dialog/dialog.h"
-#include "platform/user/propsheet/propsheet.h"
-#include "platform/user/testing/scripted_user.h"
+#include "tests/support/sheet_user.h"
+#include "tests/support/snapshot.h"
 #include "tests/ui/printer_fixture.h"
 
-class SheetTest : public PrinterSetUpTest {
+class SheetTest : public PrinterSetUpTest, public testsupport::SheetUser {
  protected:
   void SetUp() override {
     PrinterSetUpTest::SetUp();
@@ -69,26 +67,10 @@ class SheetTest : public PrinterSetUpTest {
     return reinterpret_cast<VLDEVMODE*>(bytes.data());
   }
 
-  HWND sheet() const { return user_->Active(); }
-  HWND tab() const { return user_->Find(IDC_PS_TABCONTROL, sheet()); }
-  HWND button(int id) const { return user_->Find(id, sheet()); }
-  HWND currentPage() const {
-    return reinterpret_cast<HWND>(SendMessageW(sheet(), PSM_GETCURRENTPAGEHWND, 0, 0));
-  }
-  void clickTab(user::ScriptedUser& u, int i) {
-    RECT r{};
-    SendMessageW(tab(), TCM_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r));
-    u.ClickAt(tab(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  }
-  void step(std::function<void(user::ScriptedUser&)> f) { user_->WhenIdle(std::move(f)); }
-  // Where a picture of the test goes: the build's snapshots folder, made
-  // when it is not there yet.
+  // Where a picture of the test goes: the build's snapshots folder.
   static std::string SnapshotPath(const std::string& name) {
-    const std::string dir = std::string(std::getenv("VL_BUILD_BIN")) + "/snapshots";
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
+    return testsupport::SnapshotPath(name);
   }
 
   HMODULE dll_ = nullptr;
-  std::unique_ptr<user::ScriptedUser> user_;
 };

@@ -11,6 +11,7 @@
 #include "platform/registry/registry.h"
 #include "platform/spool/printerdata.h"
 #include "platform/svc/svc.h"
+#include "tests/support/wait.h"
 #include "tests/ui/sheet_fixture.h"
 #include "ui/common/context.h"
 
@@ -282,8 +283,8 @@ class SharedDeviceSheet : public SheetReasons, public ::testing::WithParamInterf
   // the machine root goes only after the last one is closed.
   void TearDown() override {
     for (const char16_t* name : {u"Shared", u"Remote"})
-      for (int i = 0; i < 500 && spool::OpenHandlesOn(name) > 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      testsupport::WaitUntil([&] { return spool::OpenHandlesOn(name) <= 1; },
+                             std::chrono::seconds(5));
     SheetReasons::TearDown();
   }
 };
@@ -296,9 +297,8 @@ TEST_P(SharedDeviceSheet, RegistersTheLoaderServiceOnClosing) {
   PROPSHEETUI_INFO info = Info(reinterpret_cast<LPARAM>(&h));
   ASSERT_EQ(Reason(dev_, &info, PROPSHEETUI_REASON_INIT, 0), 1);
   ASSERT_EQ(Reason(dev_, &info, PROPSHEETUI_REASON_DESTROY, 1), 1);
-  for (int i = 0; i < 3000 && !svc::Find(u"VarnSens"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(svc::Find(u"VarnSens"));
+  EXPECT_TRUE(testsupport::WaitUntil([] { return bool(svc::Find(u"VarnSens")); },
+                                     std::chrono::seconds(30)));
 }
 
 // A shared connection to another machine's printer gets no service here, as
@@ -338,9 +338,8 @@ TEST_P(SharedDeviceSheet, AConnectionToAnotherMachinesPrinterGetsNoService) {
     RegCloseKey(k);
     return found;
   };
-  for (int i = 0; i < 3000 && !registered(kC22); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(registered(kC22)) << "the local printer's driver";
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return registered(kC22); }, std::chrono::seconds(30)))
+      << "the local printer's driver";
   EXPECT_FALSE(registered(kC35)) << "the remote printer's driver";
 }
 INSTANTIATE_TEST_SUITE_P(Versions, SharedDeviceSheet, ::testing::Values(DWORD(5), DWORD(4)));

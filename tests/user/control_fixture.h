@@ -14,6 +14,8 @@
 #include "platform/user/controls/updown.h"
 #include "platform/user/draw/draw.h"
 #include "platform/user/testing/scripted_user.h"
+#include "tests/support/snapshot.h"
+#include "tests/support/test_window.h"
 #include "tests/user/wm_fixture.h"
 
 namespace usertest {
@@ -32,16 +34,8 @@ class ControlTest : public WindowTest {
     WindowTest::SetUp();
     reports().clear();
     refuse() = 0;
-    static const ATOM atom = [] {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = parentProc;
-      wc.lpszClassName = u"ControlTestParent";
-      wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
-      return RegisterClassW(&wc);
-    }();
-    ASSERT_NE(atom, 0);
-    parent_ = keep(CreateWindowExW(0, u"ControlTestParent", u"Controls", WS_OVERLAPPED | WS_VISIBLE,
-                                   0, 0, 320, 240, nullptr, nullptr, nullptr, nullptr));
+    parent_ = keep(testsupport::TestWindow(u"ControlTestParent", parentProc, COLOR_BTNFACE,
+                                           u"Controls", 320, 240));
     ASSERT_TRUE(parent_);
   }
   HWND child(LPCWSTR cls, DWORD style, int x, int y, int w, int h, int id, LPCWSTR text = u"") {
@@ -60,10 +54,7 @@ class ControlTest : public WindowTest {
   // Where pictures of the controls are kept for a person to look at: beside
   // the dialogs' pictures in the build, else in the test's temporary folder.
   static std::string snapshotPath(const std::string& name) {
-    const char* bin = std::getenv("VL_BUILD_BIN");
-    std::string dir = bin ? std::string(bin) + "/snapshots" : ::testing::TempDir();
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
+    return testsupport::SnapshotPath(name);
   }
   std::vector<UINT> codes(UINT msg) const {
     std::vector<UINT> out;

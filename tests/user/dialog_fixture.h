@@ -10,6 +10,7 @@
 #include "platform/res/res.h"
 #include "platform/user/testing/scripted_user.h"
 #include "platform/user/testing/snapshot.h"
+#include "tests/support/snapshot.h"
 #include "wm_fixture.h"
 
 namespace usertest {
@@ -42,9 +43,7 @@ class DialogTest : public MachineRootTest {
   }
   // Where pictures of windows are kept for a person to look at.
   static std::string snapshotPath(const std::string& name) {
-    std::string dir = std::string(std::getenv("VL_BUILD_BIN")) + "/snapshots";
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
+    return testsupport::SnapshotPath(name);
   }
   HWND keep(HWND h) {
     owned_.push_back(h);

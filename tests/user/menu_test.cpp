@@ -14,6 +14,8 @@
 #include "platform/user/testing/scripted_user.h"
 #include "platform/user/testing/snapshot.h"
 #include "platform/user/wm/draw_target.h"
+#include "tests/support/snapshot.h"
+#include "tests/support/test_window.h"
 #include "tests/user/wm_fixture.h"
 
 namespace usertest {
@@ -60,16 +62,8 @@ class Menus : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     log() = OwnerLog{};
-    static const ATOM atom = [] {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = ownerProc;
-      wc.lpszClassName = u"MenuTestOwner";
-      wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1));
-      return RegisterClassW(&wc);
-    }();
-    ASSERT_NE(atom, 0);
-    owner_ = keep(CreateWindowExW(0, u"MenuTestOwner", u"Menus", WS_OVERLAPPED | WS_VISIBLE, 0, 0,
-                                  400, 300, nullptr, nullptr, nullptr, nullptr));
+    owner_ = keep(
+        testsupport::TestWindow(u"MenuTestOwner", ownerProc, COLOR_WINDOW, u"Menus", 400, 300));
     ASSERT_NE(owner_, nullptr);
     UpdateWindow(owner_);
     user_ = std::make_unique<user::ScriptedUser>();  // after the message state is reset
@@ -102,10 +96,7 @@ class Menus : public WindowTest {
     return out;
   }
   static std::string snapshotPath(const std::string& name) {
-    const char* bin = std::getenv("VL_BUILD_BIN");
-    std::string dir = bin ? std::string(bin) + "/snapshots" : ::testing::TempDir();
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
+    return testsupport::SnapshotPath(name);
   }
   HWND owner_ = nullptr;
   HMENU menu_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -32,9 +33,13 @@ struct Shown {
 class Presenter {
  public:
   explicit Presenter(std::unique_ptr<Desktop> desktop)
-      : desktop_(std::move(desktop)), last_(std::chrono::steady_clock::now()) {}
+      : desktop_(std::move(desktop)), last_(std::chrono::steady_clock::now()) {
+    if (const char* path = std::getenv("VL_PRESENT_TRACE"); path && *path)
+      trace_ = std::fopen(path, "a");
+  }
   ~Presenter() {
     for (auto& [hwnd, shown] : shown_) desktop_->Destroy(shown.id);
+    if (trace_) std::fclose(trace_);
   }
 
   bool idle() {
@@ -43,6 +48,7 @@ class Presenter {
     sync();
     show();
     if (waiting_.empty()) {
+      traceIdle();
       DesktopEvent ev;
       if (desktop_->Next(&ev, kWaitMs)) {
         waiting_.push_back(std::move(ev));
@@ -62,6 +68,18 @@ class Presenter {
   }
 
  private:
+  // With VL_PRESENT_TRACE naming a file, an idle turn with no input left
+  // to handle appends "idle N" to it, N the button and key events handled
+  // so far, when N has changed or once a window is first shown: whoever
+  // works the windows from outside can wait until its input was handled
+  // and drawn.
+  void traceIdle() {
+    if (!trace_ || shown_.empty() || handled_ == traced_) return;
+    std::fprintf(trace_, "idle %ld\n", handled_);
+    std::fflush(trace_);
+    traced_ = handled_;
+  }
+
   void followClock() {
     auto now = std::chrono::steady_clock::now();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_).count();
@@ -171,6 +189,9 @@ class Presenter {
   }
 
   void handle(const DesktopEvent& ev) {
+    if (ev.kind == DesktopEvent::kButtonDown || ev.kind == DesktopEvent::kButtonUp ||
+        ev.kind == DesktopEvent::kKeyDown || ev.kind == DesktopEvent::kKeyUp)
+      ++handled_;
     auto found = byId_.find(ev.window);
     HWND h = found == byId_.end() ? nullptr : found->second;
     Window* w = h ? Peek(h) : nullptr;
@@ -272,6 +293,9 @@ class Presenter {
   int held_ = 0;
   HWND focused_ = nullptr;  // the active window the desktop was last told to focus
   HWND closing_ = nullptr;  // the window last asked to close on a close request
+  FILE* trace_ = nullptr;
+  long handled_ = 0;  // button and key events handled
+  long traced_ = -1;  // the count last written to the trace
 };
 
 std::unique_ptr<Presenter>& current() {

@@ -1,6 +1,7 @@
-// A printer graphics driver for the device-context tests: logs every DDI
-// call with the engine objects it receives (clip, brush, colours, paths,
-// strings, escapes), declines path fills, and draws banding surfaces
+// A printer graphics driver for the tests of the engine's driver host and
+// the device-context front end: logs every DDI call with the engine objects
+// it receives (clip, brush, colours, paths, strings, escapes), declines path
+// fills, refuses a PDEV reset when told to, and draws banding surfaces
 // through the engine, keeping what the bands held as one page of pixels.
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +40,10 @@ int gLive = 0;
 int gBanded = 0;
 int gConfirmJob = 1;
 int gWrite = 0;
+int gRefuseReset = 0;
+// DrvEnableDriver and DrvDisableDriver calls since the module was loaded.
+int gEnabled = 0;
+int gDisabled = 0;
 // The last banded page as its bands left it: 24-bit rows in the palette's
 // order (red, green, blue), white to start.
 std::vector<BYTE> gPage(size_t(kWidth) * kHeight * 3, 0xFF);
@@ -128,8 +133,9 @@ BOOL FakeResetPDEV(DHPDEV oldp, DHPDEV newp) {
   Pdev* o = valid(oldp);
   Pdev* n = valid(newp);
   if (!o || !n) return FALSE;
-  n->jobId = o->jobId;
   line(fmt("ResetPDEV %ld %ld", o->id, n->id));
+  if (gRefuseReset) return FALSE;
+  n->jobId = o->jobId;
   return TRUE;
 }
 
@@ -392,6 +398,10 @@ BOOL FakePaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, 
   return TRUE;
 }
 
+void FakeDisableDriver() {
+  ++gDisabled;
+}
+
 DRVFN gTable[] = {
     {INDEX_DrvEnablePDEV, AsPfn(FakeEnablePDEV)},
     {INDEX_DrvResetPDEV, AsPfn(FakeResetPDEV)},
@@ -415,12 +425,17 @@ DRVFN gTable[] = {
     {INDEX_DrvTextOut, AsPfn(FakeTextOut)},
     {INDEX_DrvEscape, AsPfn(FakeEscape)},
     {INDEX_DrvPaint, AsPfn(FakePaint)},
+    {INDEX_DrvDisableDriver, AsPfn(FakeDisableDriver)},
 };
 
 }  // namespace
 
 FAKE_EXPORT BOOL DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded) {
-  if (iEngineVersion < DDI_DRIVER_VERSION_NT4 || cj < CJ_DRVENABLEDATA_MIN) return FALSE;
+  if (iEngineVersion < DDI_DRIVER_VERSION_NT4 || cj < CJ_DRVENABLEDATA_MIN) {
+    EngSetLastError(ERROR_BAD_DRIVER_LEVEL);
+    return FALSE;
+  }
+  ++gEnabled;
   pded->iDriverVersion = DDI_DRIVER_VERSION_NT4;
   pded->c = sizeof gTable / sizeof gTable[0];
   pded->pdrvfn = gTable;
@@ -431,11 +446,23 @@ FAKE_EXPORT BOOL DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* 
 FAKE_EXPORT const char* FakeGdiLog() {
   return gLog.c_str();
 }
+// Clears the log (and the PDEV numbering when none is left) and sets the
+// mode for what follows; a reset is accepted again.
 FAKE_EXPORT void FakeGdiReset(int banded, int confirmJob) {
   gLog.clear();
   if (gLive == 0) gNextId = 0;
   gBanded = banded;
   gConfirmJob = confirmJob;
+  gRefuseReset = 0;
+}
+FAKE_EXPORT void FakeGdiRefuseReset(int on) {
+  gRefuseReset = on;
+}
+FAKE_EXPORT int FakeGdiDriverEnables() {
+  return gEnabled;
+}
+FAKE_EXPORT int FakeGdiDriverDisables() {
+  return gDisabled;
 }
 FAKE_EXPORT void FakeGdiWrite(int on) {
   gWrite = on;
