@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 
 #include "model/commontables.h"
 #include "model/datfile.h"
@@ -25,6 +26,9 @@ struct ModelTable {
 };
 
 ModelTable* g_table = nullptr;
+// Two DCs on two threads fill and refresh the table at once; the one
+// process-wide table is made, filled and freed under this lock.
+std::recursive_mutex g_tableLock;
 
 #ifdef VL_MODEL_KERNEL
 constexpr ULONG kTag = PoolTag("Dada");
@@ -163,6 +167,7 @@ const UDTBLHEADER* GetModelTableHeader() {
 }
 
 void FreeModelTable() {
+  std::lock_guard hold(g_tableLock);
   if (!g_table) return;
   for (int i = 0; i < g_table->header.count; ++i) Free(g_table->entries[i]);
   Free(g_table);
@@ -313,6 +318,7 @@ BOOL InputModelCacheFile(const WCHAR* model, UDDETAILTBL* entry, const short ver
 
 BOOL GetBinaryFileDataEx(const WCHAR* model, short* stamp, BOOL force) {
   if (!model || !model[0]) return FALSE;
+  std::lock_guard hold(g_tableLock);
   UDDETAILTBL* entry = nullptr;
   BOOL m = force;
   if (!g_table) {

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/files/files.h"
@@ -36,14 +38,18 @@ struct Module {
   std::string host;
   unsigned long serial = 0;  // which load this is, never reused
   int refs = 1;
+  bool attached = false;            // its entry point has returned from the attach
+  std::thread::id attacher;         // the thread running that attach
   void* dl = nullptr;               // code module
   std::vector<Resource> resources;  // sorted as a resource directory
 };
 
 struct State {
   std::mutex lock;
+  std::condition_variable settled;  // an attach or a detach has finished
   std::set<Module*> modules;
   std::map<std::string, Module*> byHost;
+  std::multiset<std::string> leaving;  // hosts whose detach is running
   unsigned long loads = 0;
   std::vector<unsigned long> atExit;  // code modules to tell at exit, in load order
 };
@@ -137,6 +143,22 @@ std::string resolveHost(LPCWSTR fileName) {
 // A code module's entry point, called after it is loaded and before it is unloaded.
 using DllEntry = BOOL (*)(HMODULE, DWORD, void*);
 constexpr DWORD kProcessDetach = 0, kProcessAttach = 1;
+// A module's attach and detach never overlap another load of the same
+// file, as the system's loader lock keeps them apart: a load waits while the
+// file's last module is being detached (the code keeps its globals across
+// the two), and a module is handed out only once its attach has returned,
+// except to the thread running that attach. Loads of other files go on.
+Module* settledModule(State& s, std::unique_lock<std::mutex>& g, const std::string& host) {
+  Module* m = nullptr;
+  s.settled.wait(g, [&] {
+    if (s.leaving.count(host)) return false;
+    auto it = s.byHost.find(host);
+    m = it == s.byHost.end() ? nullptr : it->second;
+    return !m || m->attached || m->attacher == std::this_thread::get_id();
+  });
+  return m;
+}
+
 void callEntry(Module* m, DWORD reason) {
   if (!m->dl) return;
   if (auto entry = reinterpret_cast<DllEntry>(::dlsym(m->dl, "VL_DllInitialize")))
@@ -163,8 +185,13 @@ void detachAtExit() {
     if (!m) return;  // freed before the end
     s.modules.erase(m);
     s.byHost.erase(m->host);
+    s.leaving.insert(m->host);
   }
   callEntry(m, kProcessDetach);
+  State& s = state();
+  std::lock_guard g(s.lock);
+  s.leaving.erase(s.leaving.find(m->host));
+  s.settled.notify_all();
 }
 
 bool readFile(const std::string& host, std::vector<BYTE>& bytes) {
@@ -217,12 +244,11 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
   }
   State& s = state();
   {
-    std::lock_guard g(s.lock);
-    auto it = s.byHost.find(host);
-    if (it != s.byHost.end() &&
-        (it->second->dl == nullptr || !(flags & LOAD_LIBRARY_AS_DATAFILE))) {
-      ++it->second->refs;
-      return reinterpret_cast<HMODULE>(it->second);
+    std::unique_lock g(s.lock);
+    Module* loaded = settledModule(s, g, host);
+    if (loaded && (loaded->dl == nullptr || !(flags & LOAD_LIBRARY_AS_DATAFILE))) {
+      ++loaded->refs;
+      return reinterpret_cast<HMODULE>(loaded);
     }
   }
   std::vector<BYTE> bytes;
@@ -256,25 +282,26 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
     adopt(m, entries);
   }
   std::unique_lock g(s.lock);
-  auto it = s.byHost.find(host);
-  if (it != s.byHost.end()) {  // loaded meanwhile by another thread
+  if (Module* loaded = settledModule(s, g, host)) {  // loaded meanwhile by another thread
     if (m->dl) ::dlclose(m->dl);
     delete m;
-    ++it->second->refs;
-    return reinterpret_cast<HMODULE>(it->second);
+    ++loaded->refs;
+    return reinterpret_cast<HMODULE>(loaded);
   }
   m->serial = ++s.loads;
+  m->attacher = std::this_thread::get_id();
   s.modules.insert(m);
   s.byHost[host] = m;
   g.unlock();
   callEntry(m, kProcessAttach);
-  if (m->dl && ::dlsym(m->dl, "VL_DllInitialize")) {
-    {
-      std::lock_guard again(s.lock);
-      s.atExit.push_back(m->serial);
-    }
-    std::atexit(detachAtExit);
+  const bool tellAtExit = m->dl && ::dlsym(m->dl, "VL_DllInitialize");
+  {
+    std::lock_guard again(s.lock);
+    m->attached = true;
+    if (tellAtExit) s.atExit.push_back(m->serial);
+    s.settled.notify_all();
   }
+  if (tellAtExit) std::atexit(detachAtExit);
   return reinterpret_cast<HMODULE>(m);
 }
 
@@ -298,9 +325,16 @@ BOOL FreeLibrary(HMODULE module) {
     s.byHost.erase(m->host);
     auto told = std::find(s.atExit.begin(), s.atExit.end(), m->serial);
     if (told != s.atExit.end()) s.atExit.erase(told);
+    s.leaving.insert(m->host);
   }
   callEntry(m, kProcessDetach);
   if (m->dl) ::dlclose(m->dl);
+  {
+    State& s = state();
+    std::lock_guard g(s.lock);
+    s.leaving.erase(s.leaving.find(m->host));
+    s.settled.notify_all();
+  }
   delete m;
   return TRUE;
 }

@@ -1,17 +1,21 @@
 #include "platform/res/res.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "machine_root.h"
 #include "platform/locale/locale.h"
 #include "platform/res/elf_section.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -20,7 +24,8 @@ class Resources : public MachineRootTest {
   void SetUp() override {
     MachineRootTest::SetUp();
     std::string bin = std::getenv("VL_BUILD_BIN");
-    for (const char* f : {"VLTSTRES.DLL", "VLTSTIMG.DLL", "VLTSTRSC.DLL", "VLTSTBAD.DLL"})
+    for (const char* f :
+         {"VLTSTRES.DLL", "VLTSTIMG.DLL", "VLTSTRSC.DLL", "VLTSTBAD.DLL", "VLTSTSEQ.DLL"})
       std::filesystem::copy_file(bin + "/" + f, root_ + "/C/WINDOWS/system32/" + f);
     module_ = LoadLibraryExW(u"vltstres.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module_, nullptr);
@@ -179,6 +184,60 @@ TEST_F(Resources, CodeModulesCarryTheirOwnResources) {
   SetLastError(0);
   EXPECT_EQ(LoadLibraryW(u"VLTSTBAD.DLL"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
+}
+
+// A module is handed out only once its attach has returned, and a load of
+// a file whose last module is being detached waits for the detach: the
+// module's code keeps its globals between the two, so an attach running
+// beside a detach would see them torn down under it.
+TEST_F(Resources, AttachAndDetachOfOneFileNeverOverlapALoad) {
+  const std::string host = root_ + "/C/WINDOWS/system32/VLTSTSEQ.DLL";
+  void* own = ::dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);  // the module's globals
+  ASSERT_NE(own, nullptr) << ::dlerror();
+  auto hold = reinterpret_cast<void (*)(bool, bool)>(::dlsym(own, "VlTestHold"));
+  auto inside = reinterpret_cast<int (*)()>(::dlsym(own, "VlTestInside"));
+  auto attaches = reinterpret_cast<int (*)()>(::dlsym(own, "VlTestAttaches"));
+  auto overlaps = reinterpret_cast<int (*)()>(::dlsym(own, "VlTestOverlaps"));
+  ASSERT_TRUE(hold && inside && attaches && overlaps);
+  using testsupport::WaitUntil;
+  const auto moment = std::chrono::milliseconds(300);
+
+  // A second load while the first is still attaching.
+  hold(true, false);
+  HMODULE first = nullptr, second = nullptr;
+  std::atomic<bool> secondBack{false};
+  std::thread a([&] { first = LoadLibraryW(u"VLTSTSEQ.DLL"); });
+  ASSERT_TRUE(WaitUntil([&] { return inside() == 1; }));
+  std::thread b([&] {
+    second = LoadLibraryW(u"VLTSTSEQ.DLL");
+    secondBack = true;
+  });
+  EXPECT_FALSE(WaitUntil([&] { return secondBack.load(); }, moment))
+      << "handed out before its attach returned";
+  hold(false, false);
+  a.join();
+  b.join();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(attaches(), 1);
+  EXPECT_TRUE(FreeLibrary(second));
+
+  // A load while the last reference's detach is running.
+  hold(false, true);
+  std::thread c([&] { FreeLibrary(first); });
+  ASSERT_TRUE(WaitUntil([&] { return inside() == 2; }));
+  HMODULE again = nullptr;
+  std::thread d([&] { again = LoadLibraryW(u"VLTSTSEQ.DLL"); });
+  EXPECT_FALSE(WaitUntil([&] { return attaches() == 2; }, moment))
+      << "attached again while the detach ran";
+  hold(false, false);
+  c.join();
+  d.join();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(attaches(), 2);
+  EXPECT_EQ(overlaps(), 0);
+  EXPECT_TRUE(FreeLibrary(again));
+  ::dlclose(own);
 }
 
 // Section headers that point outside the file, or a file cut short, leave
