@@ -2,7 +2,7 @@
 // button over a sheet whose printer has resident fonts, and the
 // substitution table it keeps in the settings INI, read back against lines
 // written by hand.
-#include "ui/fontsubst/fontsubst.h"
+#include "ui/printer/fontsubst.h"
 
 #include <gtest/gtest.h>
 

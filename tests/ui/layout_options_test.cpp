@@ -16,14 +16,14 @@
 #include "platform/user/propsheet/propsheet.h"
 #include "platform/win/wstr.h"
 #include "tests/ui/dialog_fixture.h"
+#include "ui/common/context.h"
+#include "ui/common/dialogprocs.h"
 #include "ui/controls/control_state.h"
 #include "ui/controls/layout_state.h"
 #include "ui/controls/registration.h"
 #include "ui/lang/langdialog.h"
 #include "ui/lang/resource_ids.h"
-#include "ui/layout/layoutfeed.h"
-#include "ui/pages/dialogprocs.h"
-#include "ui/sheet/context.h"
+#include "ui/pageutil/layoutfeed.h"
 
 namespace {
 

@@ -34,14 +34,14 @@
 #include "tools/jobfile/job.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
+#include "ui/common/context.h"
+#include "ui/common/dialogprocs.h"
+#include "ui/common/globals.h"
 #include "ui/controls/registration.h"
-#include "ui/dll/globals.h"
 #include "ui/lang/langdialog.h"
 #include "ui/lang/resource_ids.h"
 #include "ui/overlay/overlaydefs.h"
 #include "ui/overlay/pagerange.h"
-#include "ui/pages/dialogprocs.h"
-#include "ui/sheet/context.h"
 
 namespace {
 

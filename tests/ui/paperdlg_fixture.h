@@ -13,9 +13,9 @@
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/edit.h"
 #include "tests/ui/dialog_fixture.h"
+#include "ui/common/context.h"
+#include "ui/common/dialogprocs.h"
 #include "ui/lang/langdialog.h"
-#include "ui/pages/dialogprocs.h"
-#include "ui/sheet/context.h"
 
 namespace paperdlg_test {
 

@@ -13,7 +13,7 @@
 #include "platform/svc/svc.h"
 #include "tests/support/wait.h"
 #include "tests/ui/sheet_fixture.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/listbox.h"
 #include "tests/ui/dialog_fixture.h"
+#include "ui/common/context.h"
+#include "ui/common/dialogprocs.h"
 #include "ui/controls/registration.h"
 #include "ui/lang/langdialog.h"
-#include "ui/pages/dialogprocs.h"
 #include "ui/printer/settingsini.h"
-#include "ui/sheet/context.h"
 
 namespace wmtest {
 

@@ -4,12 +4,12 @@
 
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/wm/paint.h"
+#include "ui/common/context.h"
+#include "ui/common/dialogprocs.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/lang/lang.h"
-#include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/capability.h"
 #include "ui/pageutil/pagetext.h"
-#include "ui/sheet/context.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/wm/message.h"
 #include "ui/advanced/advancedwork.h"
+#include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
-#include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/pagehelp.h"
 #include "ui/pageutil/pagetext.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/user/wm/window.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 struct AdvancedWork {
   WORD driverOption;

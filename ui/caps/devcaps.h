@@ -3,7 +3,7 @@
 #pragma once
 
 #include "model/devmode.h"
-#include "ui/dll/exports.h"
+#include "ui/common/exports.h"
 
 // A count, a value, or -1 for an index that is not answered; 0 when the
 // printer's information cannot be read or its defaults cannot be built.

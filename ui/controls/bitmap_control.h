@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/user/wm/message.h"
+#include "ui/common/exports.h"
 #include "ui/controls/color_adjust.h"
-#include "ui/dll/exports.h"
 
 inline constexpr UINT MBM_SETBITMAP = 0x401;
 inline constexpr UINT MBM_GETBITMAP = 0x402;

@@ -6,7 +6,7 @@
 
 #include "platform/gdi/screen.h"
 #include "platform/user/wm/message.h"
-#include "ui/dll/exports.h"
+#include "ui/common/exports.h"
 
 inline constexpr UINT LPM_SETPAPERSIZE = 0x1117;
 inline constexpr UINT LPM_SETORIENTATION = 0x1118;

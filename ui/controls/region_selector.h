@@ -6,7 +6,7 @@
 
 #include "platform/gdi/screen.h"
 #include "platform/user/wm/message.h"
-#include "ui/dll/exports.h"
+#include "ui/common/exports.h"
 
 inline constexpr UINT RSM_SETREGIONS = 0x401;
 inline constexpr UINT RSM_SETBITMAP = 0x402;

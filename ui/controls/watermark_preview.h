@@ -5,7 +5,7 @@
 
 #include "platform/gdi/screen.h"
 #include "platform/user/wm/message.h"
-#include "ui/dll/exports.h"
+#include "ui/common/exports.h"
 
 inline constexpr UINT WPM_SETPAPERSIZE = 0x1107;
 inline constexpr UINT WPM_SETOFFSET = 0x1108;

@@ -5,7 +5,7 @@
 
 #include "platform/res/res.h"
 #include "platform/win/wstr.h"
-#include "ui/dll/globals.h"
+#include "ui/common/globals.h"
 #include "ui/extern/netext.h"
 #include "ui/printer/datitems.h"
 

@@ -1,4 +1,4 @@
-#include "ui/dll/globals.h"
+#include "ui/common/globals.h"
 
 #include <iterator>
 

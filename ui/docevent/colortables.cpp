@@ -12,7 +12,7 @@
 #include "platform/user/shell/shell.h"
 #include "platform/win/wstr.h"
 #include "platform/wts/wts.h"
-#include "ui/dll/globals.h"
+#include "ui/common/globals.h"
 #include "ui/docevent/colourdata.h"
 #include "ui/extern/sensor.h"
 #include "ui/lang/lang.h"

@@ -16,7 +16,9 @@
 #include "platform/user/draw/draw.h"
 #include "platform/user/wm/window.h"
 #include "platform/win/wstr.h"
-#include "ui/dll/globals.h"
+#include "ui/common/context.h"
+#include "ui/common/dialogprocs.h"
+#include "ui/common/globals.h"
 #include "ui/docevent/colortables.h"
 #include "ui/docevent/dcrecord.h"
 #include "ui/docevent/escape.h"
@@ -24,11 +26,9 @@
 #include "ui/docevent/overlay.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
-#include "ui/pages/dialogprocs.h"
 #include "ui/printer/datitems.h"
 #include "ui/printer/printerdata.h"
 #include "ui/printer/printproc.h"
-#include "ui/sheet/context.h"
 #include "ui/spoolenv/spoolcheck.h"
 
 namespace vl::ui {

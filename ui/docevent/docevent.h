@@ -5,7 +5,7 @@
 
 #include "model/devmode.h"
 #include "platform/gdi/document_event.h"
-#include "ui/dll/exports.h"
+#include "ui/common/exports.h"
 
 struct HDC__;
 

@@ -13,7 +13,7 @@
 #include "platform/locale/codepage.h"
 #include "platform/res/res.h"
 #include "platform/win/wstr.h"
-#include "ui/dll/globals.h"
+#include "ui/common/globals.h"
 #include "ui/docevent/jobinfo_escapes.h"
 #include "ui/docevent/jobtext.h"
 #include "ui/extern/jobaccount.h"

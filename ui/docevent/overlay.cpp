@@ -7,7 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/res/res.h"
 #include "platform/spool/spool.h"
-#include "ui/dll/globals.h"
+#include "ui/common/globals.h"
 #include "ui/docevent/overlaydata.h"
 #include "ui/lang/lang.h"
 #include "ui/printer/datitems.h"

@@ -14,15 +14,15 @@
 #include "platform/user/draw/draw.h"
 #include "platform/user/shell/shell.h"
 #include "platform/win/wstr.h"
+#include "ui/common/dialogprocs.h"
 #include "ui/controls/bitmap_control.h"
-#include "ui/fontsubst/fontsubst.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
-#include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetsheet.h"
+#include "ui/printer/fontsubst.h"
 
 namespace {
 

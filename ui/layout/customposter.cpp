@@ -5,12 +5,12 @@
 #include "platform/user/controls/combobox.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/shell/shell.h"
+#include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
-#include "ui/layout/layoutfeed.h"
 #include "ui/layout/layoutsaved.h"
-#include "ui/pages/dialogprocs.h"
-#include "ui/sheet/sheetresources.h"
+#include "ui/pageutil/layoutfeed.h"
+#include "ui/pageutil/sheetresources.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "platform/locale/locale.h"
 #include "platform/spool/spool.h"
 #include "platform/user/shell/shell.h"
+#include "ui/common/context.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
-#include "ui/sheet/context.h"
 
 namespace {
 

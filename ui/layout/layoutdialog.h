@@ -5,7 +5,7 @@
 
 #include "platform/user/controls/owner_draw.h"
 #include "platform/user/wm/window.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 namespace layoutdlg {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "model/devmode.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 // The N-up, booklet and poster fields: the first 200 bytes of the private part.
 inline constexpr size_t VL_LAYOUT_SAVED_BYTES = 200;

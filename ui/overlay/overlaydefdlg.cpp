@@ -12,14 +12,14 @@
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"
+#include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
 #include "ui/overlay/overlaydefs.h"
 #include "ui/overlay/overlayrows.h"
 #include "ui/overlay/pagerange.h"
-#include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/pagetext.h"
-#include "ui/sheet/sheetresources.h"
+#include "ui/pageutil/sheetresources.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/profile/profile.h"
 #include "platform/win/global_mem.h"
 #include "platform/win/wstr.h"
-#include "ui/dll/globals.h"
+#include "ui/common/globals.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "platform/win/types.h"
+#include "ui/common/context.h"
 #include "ui/handlelist/handlelist.h"
-#include "ui/sheet/context.h"
 
 inline constexpr int VL_OVERLAY_MAX = 32;   // definitions, one key bit each
 inline constexpr int VL_OVERLAY_SLOTS = 4;  // chosen for a document

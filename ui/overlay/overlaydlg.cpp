@@ -10,6 +10,7 @@
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"
+#include "ui/common/dialogprocs.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
@@ -17,12 +18,11 @@
 #include "ui/overlay/overlaydefs.h"
 #include "ui/overlay/overlayrows.h"
 #include "ui/overlay/testprint.h"
-#include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/pageutil/sheetresources.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetsheet.h"
-#include "ui/sheet/sheetresources.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"
 #include "platform/win/wstr.h"
+#include "ui/common/sheetcontext.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/lang/resource_ids.h"
 #include "ui/pages/imageparts.h"
@@ -20,11 +21,10 @@
 #include "ui/pages/pageprocs.h"
 #include "ui/pageutil/capability.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/pageutil/sheetresources.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetsheet.h"
-#include "ui/sheet/sheetcontext.h"
-#include "ui/sheet/sheetresources.h"
 
 namespace {
 

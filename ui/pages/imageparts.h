@@ -5,7 +5,7 @@
 
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/wm/window.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 namespace vl::ui::image {
 

@@ -7,12 +7,12 @@
 #include "platform/user/propsheet/propsheet.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/paint.h"
+#include "ui/common/sheetcontext.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/pages/pagenotify.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/pageutil/pagehelp.h"
 #include "ui/pageutil/pagetext.h"
-#include "ui/sheet/sheetcontext.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/user/wm/window.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 // Kept in the sheet's jobOptions work area.
 struct JobPageState {

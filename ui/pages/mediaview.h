@@ -2,7 +2,7 @@
 // less the special ones that the settings file does not ask to show.
 #pragma once
 
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 inline constexpr int VL_MEDIA_VIEW_MAX = 16;
 

@@ -3,8 +3,8 @@
 // accepts is never refused when another page checks it again.
 #pragma once
 
+#include "ui/common/context.h"
 #include "ui/conflict/conflictcheck.h"
-#include "ui/sheet/context.h"
 
 // The working settings as the check reads them, with paperId as the paper
 // (the output paper instead while fit-to-page is on); a caller changes the

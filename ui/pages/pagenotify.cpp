@@ -2,8 +2,8 @@
 
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/propsheet/propsheet.h"
+#include "ui/common/sheetcontext.h"
 #include "ui/pageutil/pagehelp.h"
-#include "ui/sheet/sheetcontext.h"
 
 BOOL OnPageNotify(HWND page, SheetContext* c, UINT code, DWORD helpTopic) {
   switch (code) {

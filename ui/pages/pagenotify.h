@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/user/wm/window.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 // PSN_HELP opens the page's help topic; PSN_RESET clears the sheet's
 // changed mark; PSN_APPLY sets it, commits the sheet and answers

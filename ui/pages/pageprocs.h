@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/user/wm/window.h"
-#include "ui/dll/exports.h"
+#include "ui/common/exports.h"
 
 VL_PROP_EXPORT INT_PTR SetupDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 VL_PROP_EXPORT INT_PTR JobOptionDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);

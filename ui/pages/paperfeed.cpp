@@ -4,18 +4,18 @@
 #include "platform/user/controls/combobox.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/shell/shell.h"
+#include "ui/common/dialogprocs.h"
 #include "ui/conflict/conflictmask.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
-#include "ui/pages/dialogprocs.h"
 #include "ui/pages/mediaview.h"
 #include "ui/pages/pagecheck.h"
 #include "ui/pages/setupcombos.h"
 #include "ui/pages/setuppage.h"
 #include "ui/pages/setuppaper.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/pageutil/sheetresources.h"
 #include "ui/presets/presetapply.h"
-#include "ui/sheet/sheetresources.h"
 
 namespace {
 

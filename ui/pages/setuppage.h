@@ -2,7 +2,7 @@
 // dialog share.
 #pragma once
 
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 inline constexpr int VL_REFRESH_FULL = 0;      // the preset list too
 inline constexpr int VL_REFRESH_NOPRESET = 1;  // after a preset was applied

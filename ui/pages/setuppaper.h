@@ -4,7 +4,7 @@
 #pragma once
 
 #include "model/devmode.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 // 256, 263 and 264: the papers whose size the user types.
 bool IsCustomSizePaper(SHORT paperId);

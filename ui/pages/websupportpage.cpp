@@ -16,9 +16,9 @@
 #include "platform/user/propsheet/propsheet.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/paint.h"
+#include "ui/common/context.h"
 #include "ui/pages/pageprocs.h"
-#include "ui/sheet/context.h"
-#include "ui/sheet/sheetresources.h"
+#include "ui/pageutil/sheetresources.h"
 #include "ui/websupport/webaddress.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "model/ccmtables.h"
 #include "platform/user/wm/window.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 // The integer "NewLogo" of the model's capability section; 0 when absent.
 int GetCapabilityNewLogo(HANDLE printer, const WCHAR* model);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/user/wm/window.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 // "The <item> must lie between <minimum> and <maximum>": IDS_NUMBER_RANGE
 // with the item string and the two limits, caption IDS_WARNING_CAPTION. With

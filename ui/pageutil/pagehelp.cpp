@@ -2,7 +2,7 @@
 
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"
-#include "ui/sheet/sheetresources.h"
+#include "ui/pageutil/sheetresources.h"
 
 BOOL ShowControlHelp(UINT message, WPARAM wParam, LPARAM lParam, const ControlHelp* table) {
   const std::u16string& file = vl::ui::HelpFilePath();

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/user/wm/window.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 // One {control ID, string ID} pair of a page's text table; the table ends
 // with control ID -1.

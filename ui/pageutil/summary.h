@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/user/wm/window.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 inline constexpr int VL_SUMMARY_CONTROL = 32;
 inline constexpr DWORD VL_SUMMARY_PAPER = 0x1;

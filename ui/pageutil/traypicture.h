@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/user/wm/window.h"
+#include "ui/common/context.h"
 #include "ui/controls/region_selector.h"
-#include "ui/sheet/context.h"
 
 inline constexpr int VL_TRAY_CONTROL = 150;
 

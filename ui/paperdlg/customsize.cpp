@@ -8,14 +8,14 @@
 #include "platform/user/controls/edit.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/wm/message.h"
+#include "ui/common/context.h"
+#include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
-#include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/paperdlg/dialogparam.h"
 #include "ui/paperdlg/dialogtext.h"
 #include "ui/paperdlg/sizetext.h"
-#include "ui/sheet/context.h"
 
 using namespace vl::ui;
 

@@ -3,7 +3,7 @@
 #include "model/modeltable.h"
 #include "model/textnum.h"
 #include "platform/user/dialog/dialog.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 namespace vl::ui {
 

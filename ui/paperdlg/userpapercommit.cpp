@@ -8,13 +8,13 @@
 #include "model/userpaper.h"
 #include "platform/profile/profile.h"
 #include "platform/user/dialog/dialog.h"
+#include "ui/common/context.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
-#include "ui/layout/layoutfeed.h"
+#include "ui/pageutil/layoutfeed.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/pageutil/summary.h"
 #include "ui/paperdlg/editpaperlist.h"
-#include "ui/sheet/context.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "model/paperlookup.h"
 #include "model/printerlookup.h"
 #include "model/userpaper.h"
-#include "ui/fontsubst/fontsubst.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
+#include "ui/printer/fontsubst.h"
 
 namespace {
 

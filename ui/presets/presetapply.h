@@ -3,7 +3,7 @@
 #pragma once
 
 #include "model/devmode.h"
-#include "ui/presets/presetslot.h"
+#include "ui/common/presetslot.h"
 
 struct SheetContext;
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "model/devmode.h"
-#include "ui/presets/presetslot.h"
+#include "ui/common/presetslot.h"
 
 // slot = model, then the DEVMODE's settings over it.
 void CapturePreset(const PresetSlot& model, const VLDEVMODE& dm, PresetSlot* slot);

@@ -6,8 +6,8 @@
 
 #include "model/devmode.h"
 #include "platform/user/wm/user_types.h"
+#include "ui/common/presetslot.h"
 #include "ui/lang/resource_ids.h"
-#include "ui/presets/presetslot.h"
 
 struct SheetContext;
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "platform/win/types.h"
-#include "ui/presets/presetslot.h"
+#include "ui/common/presetslot.h"
 
 inline constexpr DWORD VL_PRESET_FILE_SIZE = 4110;
 inline constexpr WORD VL_PRESET_RECORD_INFO = 1;

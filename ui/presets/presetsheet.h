@@ -1,8 +1,8 @@
 // The preset operations' view of a sheet's context.
 #pragma once
 
+#include "ui/common/context.h"
 #include "ui/presets/presetcontext.h"
-#include "ui/sheet/context.h"
 
 inline PresetContext PresetContextOf(SheetContext* sheet) {
   PresetContext p;

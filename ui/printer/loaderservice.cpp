@@ -4,7 +4,7 @@
 
 #include "platform/registry/registry.h"
 #include "platform/svc/svc.h"
-#include "ui/dll/globals.h"
+#include "ui/common/globals.h"
 #include "ui/printer/datitems.h"
 
 int RegisterLoaderService(const PRINTER_INFO_2W* info) {

@@ -4,7 +4,7 @@
 
 #include "model/devmode.h"
 #include "platform/win/types.h"
-#include "ui/dll/exports.h"
+#include "ui/common/exports.h"
 
 // 1 when the values were written; 0 when the printer was initialised before
 // or a step failed (then "PrinterData" is not there, and the next

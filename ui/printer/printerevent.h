@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/spool/spool.h"
-#include "ui/dll/exports.h"
+#include "ui/common/exports.h"
 #include "ui/printer/loaderservice.h"
 
 inline constexpr int PRINTER_EVENT_ADD_CONNECTION = 1;

@@ -7,7 +7,7 @@
 #include "platform/files/files.h"
 #include "platform/win/version.h"
 #include "platform/win/wstr.h"
-#include "ui/dll/globals.h"
+#include "ui/common/globals.h"
 #include "ui/printer/datitems.h"
 
 namespace vl::ui {

@@ -4,8 +4,8 @@
 #include "model/devmode_convert.h"
 #include "platform/spool/publish.h"
 #include "platform/spool/spool.h"
+#include "ui/common/sheetcontext.h"
 #include "ui/printer/printerdata.h"
-#include "ui/sheet/sheetcontext.h"
 
 LONG CommitSheet(SheetContext* c, BOOL saveWorking) {
   if (!c || !c->active) return -1;

@@ -5,18 +5,18 @@
 #include "model/printerlookup.h"
 #include "platform/spool/spool.h"
 #include "platform/win/version.h"
-#include "ui/dll/globals.h"
+#include "ui/common/globals.h"
+#include "ui/common/sheetcontext.h"
 #include "ui/fonts/residentfonts.h"
-#include "ui/fontsubst/fontsubst.h"
 #include "ui/lang/resource_ids.h"
 #include "ui/pages/pageprocs.h"
+#include "ui/pageutil/sheetresources.h"
+#include "ui/printer/fontsubst.h"
 #include "ui/printer/loaderservice.h"
 #include "ui/printer/printerdata.h"
 #include "ui/sheet/docsheet.h"
 #include "ui/sheet/sharedwatch.h"
-#include "ui/sheet/sheetcontext.h"
 #include "ui/sheet/sheetpages.h"
-#include "ui/sheet/sheetresources.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/spool/props/driver_ui.h"
-#include "ui/dll/exports.h"
+#include "ui/common/exports.h"
 
 // 1 success, -1 failure; without pPSUIInfo the DEVMODE size 1720 when only
 // the size is asked for.

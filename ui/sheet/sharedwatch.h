@@ -3,7 +3,7 @@
 // loader service for a shared printer.
 #pragma once
 
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 namespace vl::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/sheet/sheetcontext.h"
+#include "ui/common/sheetcontext.h"
 
 #include <mutex>
 #include <set>

@@ -6,8 +6,8 @@
 #include "platform/files/bare_name.h"
 #include "platform/user/wm/load_resource.h"
 #include "platform/user/wm/system_class.h"
+#include "ui/common/globals.h"
 #include "ui/controls/registration.h"
-#include "ui/dll/globals.h"
 #include "ui/lang/lang.h"
 #include "ui/pages/pageprocs.h"
 

@@ -1,7 +1,7 @@
 // Adding the pages of a sheet to the common property-sheet UI.
 #pragma once
 
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 namespace vl::ui {
 

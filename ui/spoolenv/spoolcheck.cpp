@@ -4,7 +4,7 @@
 
 #include "platform/user/shell/shell.h"
 #include "platform/win/wstr.h"
-#include "ui/dll/globals.h"
+#include "ui/common/globals.h"
 #include "ui/lang/lang.h"
 #include "ui/printer/datitems.h"
 #include "ui/spoolenv/spoolspace.h"

@@ -9,14 +9,14 @@
 #include "platform/user/controls/combobox.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/shell/shell.h"
+#include "ui/common/context.h"
+#include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
-#include "ui/pages/dialogprocs.h"
 #include "ui/pageutil/pagetext.h"
+#include "ui/pageutil/sheetresources.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetsheet.h"
-#include "ui/sheet/context.h"
-#include "ui/sheet/sheetresources.h"
 #include "ui/spoolenv/spoolspace.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/user/wm/window.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 #include "ui/watermark/watermarkinfo.h"
 
 inline constexpr const WCHAR* WM_SECTION = u"Watermark";

@@ -5,7 +5,7 @@
 
 #include "model/devmode.h"
 #include "platform/user/wm/window.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 #include "ui/watermark/watermarkinfo.h"
 
 // Control IDs.

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/user/wm/window.h"
-#include "ui/dll/exports.h"
+#include "ui/common/exports.h"
 
 struct SheetContext;
 

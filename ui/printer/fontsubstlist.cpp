@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "platform/win/wstr.h"
-#include "ui/fontsubst/fontsubst.h"
+#include "ui/printer/fontsubst.h"
 #include "ui/printer/settingsini.h"
 
 namespace {

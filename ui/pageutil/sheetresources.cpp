@@ -1,7 +1,7 @@
-#include "ui/sheet/sheetresources.h"
+#include "ui/pageutil/sheetresources.h"
 
 #include "model/printerinfo.h"
-#include "ui/dll/globals.h"
+#include "ui/common/globals.h"
 #include "ui/lang/lang.h"
 #include "ui/printer/datitems.h"
 

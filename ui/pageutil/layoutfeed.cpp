@@ -1,4 +1,4 @@
-#include "ui/layout/layoutfeed.h"
+#include "ui/pageutil/layoutfeed.h"
 
 #include <utility>
 
@@ -7,8 +7,8 @@
 #include "model/paperlookup.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/dialog/dialog.h"
+#include "ui/common/context.h"
 #include "ui/controls/layout_preview.h"
-#include "ui/sheet/context.h"
 
 namespace {
 

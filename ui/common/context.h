@@ -9,9 +9,9 @@
 #include "model/devmode.h"
 #include "model/records.h"
 #include "platform/spool/props/driver_ui.h"
+#include "ui/common/presetslot.h"
 #include "ui/fonts/residentfonts.h"
 #include "ui/handlelist/handlelist.h"
-#include "ui/presets/presetslot.h"
 
 inline constexpr WORD SHEET_CHANGED = 0x0001;  // a page applied a change
 inline constexpr WORD SHEET_DEVICE = 0x8000;   // the device (printer properties) sheet

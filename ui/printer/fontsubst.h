@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/win/types.h"
+#include "ui/common/context.h"
 #include "ui/fonts/residentfonts.h"
 #include "ui/handlelist/handlelist.h"
-#include "ui/sheet/context.h"
 
 inline constexpr int FS_NAME_CHARS = 32;
 inline constexpr LONG FS_DOWNLOAD = -1;  // an explicit download, overriding a default

@@ -2,8 +2,8 @@
 // that writes a sheet's result back.
 #pragma once
 
-#include "ui/dll/exports.h"
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
+#include "ui/common/exports.h"
 
 // A zero-filled, locked context; NULL when the block cannot be had.
 SheetContext* AllocSheetContext();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/sheet/context.h"
+#include "ui/common/context.h"
 
 namespace vl::ui {
 

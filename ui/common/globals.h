@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/win/types.h"
-#include "ui/dll/exports.h"
+#include "ui/common/exports.h"
 
 inline constexpr DWORD DLL_PROCESS_DETACH = 0;
 inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
