@@ -320,6 +320,24 @@ LONG BuildRuns24(const BYTE* p, LONG n, bool bgr, BYTE* vals, LONG* ends) {
   return k + 1;
 }
 
+// BuildRuns of an enlarged row from its span of spanW pixels (in vals, read
+// in place): with at most one span column per clip column, every span column
+// has clip columns, firstOut[c] the first, and the clip row's runs end where
+// the span's do.
+LONG SourceRuns(BYTE* vals, LONG spanW, const LONG* firstOut, LONG n, LONG* ends) {
+  DWORD prev = Load32(vals);
+  LONG k = 0;
+  for (LONG c = 1; c < spanW; ++c) {
+    const DWORD px = Load32(vals + 4 * SIZE_T(c));
+    ends[k] = firstOut[c];
+    k += LONG(px != prev);
+    Store32(vals + 4 * SIZE_T(k), px);
+    prev = px;
+  }
+  ends[k] = n;
+  return k + 1;
+}
+
 // The bytes of the image line that hold the pixels the span reads.
 void SpanBytes(const Rows& w, ULONGLONG* from, ULONGLONG* to) {
   const LONGLONG x0 = w.mirrorX ? w.src.left + w.sw - 1 - w.c1 : w.src.left + w.c0;
@@ -430,6 +448,22 @@ DWORD SpreadRuns(const BYTE* vals, const LONG* ends, LONG runs, LONG n, BYTE* co
 void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
   const LONG n = w.n;
   const bool oneToOne = w.sw == LONGLONG(w.dst.right) - w.dst.left && !w.mirrorX;
+  const LONG spanW = w.c1 - w.c0 + 1;
+  // An enlarged row has the runs of its span: each span column's first clip
+  // column is found once for the call (without the memory, every clip column
+  // is compared).
+  LONG* firstOut = nullptr;
+  if (!oneToOne && w.xStep <= (LONGLONG(1) << 32) && spanW > 1) {
+    firstOut = static_cast<LONG*>(ColourAlloc(SIZE_T(spanW) * sizeof(LONG)));
+    if (firstOut) {
+      LONGLONG acc = w.xHalf + (LONGLONG(w.clip.left) - w.dst.left) * w.xStep;
+      LONG seen = -1;
+      for (LONG i = 0; i < n; ++i, acc += w.xStep) {
+        const LONG c = LONG(acc >> 32) - w.c0;
+        if (c != seen) firstOut[c] = i, seen = c;
+      }
+    }
+  }
   const bool straight24 = oneToOne && w.s->bitCount == 24;
   const bool bgr = w.s->compression == BI_BGR;
   ULONGLONG byteFrom, byteTo;
@@ -481,6 +515,8 @@ void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
       if (oneToOne) {
         runs = straight ? n
                         : BuildRuns(n, vals, ends, [vals](LONG i) { return Load32(vals + 4 * i); });
+      } else if (firstOut) {
+        runs = SourceRuns(vals, spanW, firstOut, n, ends);
       } else {
         // Columns only move right, so a run's pixel never overwrites one still to be read.
         LONGLONG acc = w.xHalf + (LONGLONG(w.clip.left) - w.dst.left) * w.xStep;
@@ -527,6 +563,7 @@ void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
       d.NextRow();
     }
   }
+  ColourFree(firstOut);
 }
 
 bool g_generalOnly = false;

@@ -130,6 +130,14 @@ std::vector<Geometry> Geometries(LONG w, LONG h) {
       {"doubled, flipped", {0, 0, w, h}, {0, 2 * h, 2 * w, 0}, {0, 0, 2 * w, 2 * h}},
       {"reduced", {0, 0, w, h}, {0, 0, w / 2 + 1, h / 2}, {0, 0, w / 2 + 1, h / 2}},
       {"stretched unevenly", {1, 1, w - 1, h}, {3, 0, w + w / 3, h + 3}, {7, 1, w + 5, h + 2}},
+      {"mirrored, stretched unevenly",
+       {w - 2, 0, 1, h},
+       {0, 0, 2 * w - 5, h + 2},
+       {1, 0, 2 * w - 7, h + 1}},
+      {"part enlarged, clipped to a few columns",
+       {5, 2, 12, h},
+       {2, 0, 2 * w + 1, h},
+       {17, 0, 42, h}},
   };
 }
 
