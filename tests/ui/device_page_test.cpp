@@ -28,6 +28,7 @@
 #include "tests/support/wait.h"
 #include "tests/ui/sheet_fixture.h"
 #include "ui/controls/bitmap_control.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
@@ -761,7 +762,7 @@ TEST_F(DevicePageTest, TheAboutBoxNamesTheModel) {
     locale::SetUserDefault(lcid);
     SetThreadLocale(lcid);
     const bool en = lcid == 1033;
-    Run(printer, {[&](user::ScriptedUser& u) { u.Click(item(442)); },
+    Run(printer, {[&](user::ScriptedUser& u) { u.Click(item(IDC_ABOUT)); },
                   [&](user::ScriptedUser& u) {
                     HWND dlg = u.Active();
                     EXPECT_EQ(Text(dlg), en ? u"About" : u"Info");
