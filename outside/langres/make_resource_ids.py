@@ -40,9 +40,9 @@ DIALOGS = [
 # asks for but no template holds has an empty list, and the header says so.
 CONTROLS = [
     # Buttons and pictures that several pages and dialogs share
-    ("IDC_DEFAULTS", 20, [100, 200, 301, 400, 600, 901, 1201, 1300, 1600]),
-    ("IDC_RESTORE_ALL", 21, [100, 200, 301, 400, 901, 1300, 1600]),
-    ("IDC_HELP", 50, [301, 600, 700, 901, 1000, 1201, 1300, 1400, 1600]),
+    ("IDC_DEFAULTS", 20, [100, 200, 301, 400, 600, 901, 1201, 1300, 1600, 1700]),
+    ("IDC_RESTORE_ALL", 21, [100, 200, 301, 400, 901, 1300, 1600, 1700]),
+    ("IDC_HELP", 50, [301, 600, 700, 901, 1000, 1201, 1300, 1400, 1600, 1700]),
     ("IDC_LOGO", 60, [100, 200, 301, 400]),
     ("IDC_PAPER_SUMMARY", 31, [100]),
     ("IDC_COVER_SUMMARY", 33, [100]),
@@ -239,6 +239,39 @@ CONTROLS = [
     ("IDC_FONTS_DEV_LABEL", 1623, [1600]),
     ("IDC_FONTS_DEV_LIST", 1624, [1600]),
     ("IDC_FONTS_SAMENAMED", 2740, [1600]),
+    # The overlay dialog
+    ("IDC_OVERLAYS_PRINT", 1310, [1300]),
+    ("IDC_OVERLAYS_CHOSEN", 1312, [1300]),
+    ("IDC_OVERLAYS_ADD", 1313, [1300]),
+    ("IDC_OVERLAYS_REMOVE", 1314, [1300]),
+    ("IDC_OVERLAYS_DEFINED", 1321, [1300]),
+    ("IDC_OVERLAYS_DEFINE", 1322, [1300]),
+    ("IDC_OVERLAYS_TEST_PRINT", 1323, [1300]),
+    # The overlay definitions dialog
+    ("IDC_OVERLAY_DEF_LIST", 1411, [1400]),
+    ("IDC_OVERLAY_DEF_ADD", 1412, [1400]),
+    ("IDC_OVERLAY_DEF_DELETE", 1413, [1400]),
+    ("IDC_OVERLAY_DEF_MODIFY", 1414, [1400]),
+    ("IDC_OVERLAY_DEF_NAME", 1421, [1400]),
+    ("IDC_OVERLAY_DEF_FORMS", 1423, [1400]),
+    ("IDC_OVERLAY_DEF_CODE", 1425, [1400]),
+    ("IDC_OVERLAY_DEF_PAGES", 1427, [1400]),
+    # The conflict dialog
+    ("IDC_CONFLICT_PICTURE", 2210, [2200]),
+    ("IDC_CONFLICT_MESSAGE", 2211, [2200]),
+    ("IDC_CONFLICT_LIST", 2212, [2200]),
+    # The dialog that names a set of saved settings
+    ("IDC_SAVE_SETTINGS_LABEL", 2110, [2100]),
+    ("IDC_SAVE_SETTINGS_NAME", 2111, [2100]),
+    ("IDC_SAVE_SETTINGS_WITH_PAPER", 2112, [2100]),
+    # The spool environment dialog
+    ("IDC_SPOOL_DISK_FREE", 1712, [1700]),
+    ("IDC_SPOOL_PHYSICAL_FREE", 1715, [1700]),
+    ("IDC_SPOOL_PAGE_FILE_FREE", 1718, [1700]),
+    ("IDC_SPOOL_GENERAL", 1721, [1700]),
+    ("IDC_SPOOL_DTP", 1722, [1700]),
+    ("IDC_SPOOL_WARN", 1723, [1700]),
+    ("IDC_SPOOL_STATE", 1731, [1700]),
 ]
 
 # Texts of the string DLL: name, ID. A name whose ID has no text in the
@@ -252,6 +285,8 @@ STRINGS = [
     ("IDS_USER_PAPERS_CAPTION", 2204),
     ("IDS_UNIT_MM_SIZE", 2100),
     ("IDS_UNIT_INCH_SIZE", 2101),
+    ("IDS_LAYOUT_UNIT_MM", 700),
+    ("IDS_LAYOUT_UNIT_INCH", 4636),
     ("IDS_PRINTER_FONT", 3300),
     ("IDS_DELETE_PAPER", 3800),
     ("IDS_WARNING_CAPTION", 3801),
@@ -353,6 +388,12 @@ STRINGS = [
     ("IDS_FONTS_DOWNLOAD", 3600),
     ("IDS_FONTS_CHARSET", 3700),
     ("IDS_FONTS_PITCH", 3701),
+    # The spool environment dialog
+    ("IDS_SPOOL_CAPTION", 2012),
+    ("IDS_SPOOL_ALL_WELL", 10200),
+    ("IDS_SPOOL_ADVICE", 10204),
+    ("IDS_SPOOL_DISK_SHORT", 10201),
+    ("IDS_SPOOL_MEMORY_SHORT", 10202),
 ]
 
 # The names as this module's own, for the generators that import it.

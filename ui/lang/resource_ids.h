@@ -428,6 +428,62 @@ inline constexpr int IDC_FONTS_DEV_LABEL = 1623;
 inline constexpr int IDC_FONTS_DEV_LIST = 1624;
 // button "Add same-named fonts"
 inline constexpr int IDC_FONTS_SAMENAMED = 2740;
+// button "Print with overlays"
+inline constexpr int IDC_OVERLAYS_PRINT = 1310;
+// SysListView32
+inline constexpr int IDC_OVERLAYS_CHOSEN = 1312;
+// VYRBITMAP_CTL
+inline constexpr int IDC_OVERLAYS_ADD = 1313;
+// VYRBITMAP_CTL
+inline constexpr int IDC_OVERLAYS_REMOVE = 1314;
+// SysListView32
+inline constexpr int IDC_OVERLAYS_DEFINED = 1321;
+// button "Define..."
+inline constexpr int IDC_OVERLAYS_DEFINE = 1322;
+// button "Test print"
+inline constexpr int IDC_OVERLAYS_TEST_PRINT = 1323;
+// SysListView32
+inline constexpr int IDC_OVERLAY_DEF_LIST = 1411;
+// button "Add"
+inline constexpr int IDC_OVERLAY_DEF_ADD = 1412;
+// button "Delete"
+inline constexpr int IDC_OVERLAY_DEF_DELETE = 1413;
+// button "Modify"
+inline constexpr int IDC_OVERLAY_DEF_MODIFY = 1414;
+// edit
+inline constexpr int IDC_OVERLAY_DEF_NAME = 1421;
+// edit
+inline constexpr int IDC_OVERLAY_DEF_FORMS = 1423;
+// combobox
+inline constexpr int IDC_OVERLAY_DEF_CODE = 1425;
+// edit
+inline constexpr int IDC_OVERLAY_DEF_PAGES = 1427;
+// VYRBITMAP_CTL
+inline constexpr int IDC_CONFLICT_PICTURE = 2210;
+// static
+inline constexpr int IDC_CONFLICT_MESSAGE = 2211;
+// SysListView32
+inline constexpr int IDC_CONFLICT_LIST = 2212;
+// static "Name of the settings:"
+inline constexpr int IDC_SAVE_SETTINGS_LABEL = 2110;
+// edit
+inline constexpr int IDC_SAVE_SETTINGS_NAME = 2111;
+// button "Include paper, orientation and trays"
+inline constexpr int IDC_SAVE_SETTINGS_WITH_PAPER = 2112;
+// static
+inline constexpr int IDC_SPOOL_DISK_FREE = 1712;
+// static
+inline constexpr int IDC_SPOOL_PHYSICAL_FREE = 1715;
+// static
+inline constexpr int IDC_SPOOL_PAGE_FILE_FREE = 1718;
+// button "General documents"
+inline constexpr int IDC_SPOOL_GENERAL = 1721;
+// button "DTP documents (many pictures)"
+inline constexpr int IDC_SPOOL_DTP = 1722;
+// button "Warn before printing when this computer is short"
+inline constexpr int IDC_SPOOL_WARN = 1723;
+// static
+inline constexpr int IDC_SPOOL_STATE = 1731;
 
 // Texts, with their English wording
 // "Image"
@@ -446,6 +502,10 @@ inline constexpr unsigned IDS_USER_PAPERS_CAPTION = 2204;
 inline constexpr unsigned IDS_UNIT_MM_SIZE = 2100;
 // no text in the string sources
 inline constexpr unsigned IDS_UNIT_INCH_SIZE = 2101;
+// "mm"
+inline constexpr unsigned IDS_LAYOUT_UNIT_MM = 700;
+// "inch"
+inline constexpr unsigned IDS_LAYOUT_UNIT_INCH = 4636;
 // "Arial"
 inline constexpr unsigned IDS_PRINTER_FONT = 3300;
 // "Delete the selected paper?"
@@ -636,3 +696,13 @@ inline constexpr unsigned IDS_FONTS_DOWNLOAD = 3600;
 inline constexpr unsigned IDS_FONTS_CHARSET = 3700;
 // "The printer font and the TrueType font differ in pitch; l..."
 inline constexpr unsigned IDS_FONTS_PITCH = 3701;
+// "Spool environment"
+inline constexpr unsigned IDS_SPOOL_CAPTION = 2012;
+// "This computer has enough free disk space and memory for s..."
+inline constexpr unsigned IDS_SPOOL_ALL_WELL = 10200;
+// "Large jobs may print slowly or fail. Close other programs..."
+inline constexpr unsigned IDS_SPOOL_ADVICE = 10204;
+// "The computer is low on free disk space for spooling this ..."
+inline constexpr unsigned IDS_SPOOL_DISK_SHORT = 10201;
+// "The computer is low on free memory for spooling this job."
+inline constexpr unsigned IDS_SPOOL_MEMORY_SHORT = 10202;

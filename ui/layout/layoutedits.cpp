@@ -17,9 +17,6 @@ namespace layoutdlg {
 
 namespace {
 
-constexpr UINT kUnitMm = 700;
-constexpr UINT kUnitInch = 4636;
-
 WCHAR* Remembered(LayoutSaved* s, int edit) {
   return edit == IDC_LAYOUT_MARGIN ? s->marginText : s->overlapText;
 }
@@ -61,7 +58,8 @@ void ShowLength(HWND dlg, int edit, int unitLabel, int tenthsMm, const SheetCont
   SendDlgItemMessageW(dlg, edit, EM_LIMITTEXT, VL_LENGTH_TEXT_CHARS, 0);
   SetDlgItemTextW(dlg, edit, text);
   WCHAR unit[32] = {};
-  if (LoadLangString(c->strings, c->measurement == 1 ? kUnitInch : kUnitMm, unit, 32) <= 0)
+  if (LoadLangString(c->strings, c->measurement == 1 ? IDS_LAYOUT_UNIT_INCH : IDS_LAYOUT_UNIT_MM,
+                     unit, 32) <= 0)
     std::memcpy(unit, c->measurement == 1 ? u"inch" : u"mm", c->measurement == 1 ? 10 : 6);
   SetDlgItemTextW(dlg, unitLabel, unit);
 }

@@ -33,7 +33,6 @@ namespace layoutdlg {
 
 namespace {
 
-constexpr int kCustomPosterTemplate = 800;
 constexpr UINT kMarginItem = 4302;
 constexpr UINT kOverlapItem = 4316;
 constexpr int kOrderItemHeight = 24;  // pixels
@@ -368,7 +367,7 @@ void OnClick(HWND dlg, SheetContext* c, int id) {
       MarkChanged(dlg, c, false);
       return;
     case IDC_LAYOUT_CUSTOM_POSTER:
-      if (LangDialogBox(c->instance, c->dialogs, kCustomPosterTemplate, dlg, CustomPosterDlgProc,
+      if (LangDialogBox(c->instance, c->dialogs, IDD_CUSTOM_POSTER, dlg, CustomPosterDlgProc,
                         LPARAM(c)) == IDOK)
         MarkChanged(dlg, c, true);
       else
