@@ -237,8 +237,8 @@ TEST_F(PresetFontsTest, ASetOrTheDefaultsBringTheModelsSubstitutionsBack) {
        Acts(changedAndWritten, std::vector<Act>{Tab(kSetup), Pick(VL_PRESET_COMBO, 0)},
             reopenedShowsDefaults)},
       {"a saved set picked in the Setup page's preset list",
-       Acts(std::vector<Act>{Tab(kSetup), Click(VL_PRESET_SAVE), TypeIn(2111, u"Fonts"),
-                             ClickIn(IDOK)},
+       Acts(std::vector<Act>{Tab(kSetup), Click(VL_PRESET_SAVE),
+                             TypeIn(IDC_SAVE_SETTINGS_NAME, u"Fonts"), ClickIn(IDOK)},
             changedAndWritten, std::vector<Act>{Tab(kSetup), Pick(VL_PRESET_COMBO, 2)},
             reopenedShowsDefaults),
        DMTT_DOWNLOAD_OUTLINE},  // as the set was saved; its table is still the model's

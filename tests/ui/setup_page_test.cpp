@@ -539,7 +539,7 @@ TEST_F(SetupPageTest, TheConflictDialogShowsItsWarningSign) {
     step([&](user::ScriptedUser& u) {
       HWND dlg = conflictDialog(u);
       ASSERT_NE(dlg, nullptr);
-      HWND sign = GetDlgItem(dlg, 2210);
+      HWND sign = GetDlgItem(dlg, IDC_CONFLICT_PICTURE);
       picture = UINT(SendMessageW(sign, MBM_GETBITMAP, 0, 0));
       visible = IsWindowVisible(sign);
       std::string error;

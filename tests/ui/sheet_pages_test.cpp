@@ -115,7 +115,7 @@ class SheetRun : public SheetTest {
   // Saves the current settings as a preset named name from the Setup page.
   std::vector<BYTE> SavePreset(const std::u16string& name) {
     return Run({[](user::ScriptedUser& u) { u.Click(u.Find(VL_PRESET_SAVE)); },
-                [name](user::ScriptedUser& u) { u.Type(u.Find(2111), name); },
+                [name](user::ScriptedUser& u) { u.Type(u.Find(IDC_SAVE_SETTINGS_NAME), name); },
                 [](user::ScriptedUser& u) { u.Click(u.Find(IDOK)); }});
   }
   int PresetEntry(const std::u16string& name) {
