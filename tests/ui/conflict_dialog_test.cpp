@@ -77,7 +77,7 @@ class ConflictDialogTest : public UiDialogTest {
     p.dialogs = pictures_;
     user_->WhenIdle([&, button, png](user::ScriptedUser& u) {
       HWND dlg = u.Active();
-      HWND picture = u.Find(2210);
+      HWND picture = u.Find(IDC_CONFLICT_PICTURE);
       pictureId_ = picture ? UINT(SendMessageW(picture, MBM_GETBITMAP, 0, 0)) : 0;
       RECT pr{};
       if (picture) GetClientRect(picture, &pr);
@@ -91,9 +91,9 @@ class ConflictDialogTest : public UiDialogTest {
       title_ = std::u16string(128, u'\0');
       title_.resize(GetWindowTextW(dlg, title_.data(), 128));
       WCHAR msg[512] = {0};
-      GetDlgItemTextW(dlg, 2211, msg, 512);
+      GetDlgItemTextW(dlg, IDC_CONFLICT_MESSAGE, msg, 512);
       message_ = msg;
-      HWND list = u.Find(2212);
+      HWND list = u.Find(IDC_CONFLICT_LIST);
       rows_.clear();
       int n = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
       for (int i = 0; i < n; ++i) {

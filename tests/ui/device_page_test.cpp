@@ -28,6 +28,7 @@
 #include "tests/support/wait.h"
 #include "tests/ui/sheet_fixture.h"
 #include "ui/controls/bitmap_control.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
@@ -700,21 +701,21 @@ TEST_F(DevicePageTest, TheSpoolEnvironmentDialogShowsWhatIsShortAndKeepsItsChoic
          [&](user::ScriptedUser& u) {
            HWND dlg = u.Active();
            EXPECT_EQ(Text(dlg), en ? u"Spool environment" : u"Spool-Umgebung");
-           EXPECT_EQ(Text(GetDlgItem(dlg, 1712)), u"50");
-           EXPECT_EQ(Text(GetDlgItem(dlg, 1715)), u"30");
-           EXPECT_EQ(Text(GetDlgItem(dlg, 1718)), u"20");
-           EXPECT_EQ(IsDlgButtonChecked(dlg, 1721), BST_CHECKED);
+           EXPECT_EQ(Text(GetDlgItem(dlg, IDC_SPOOL_DISK_FREE)), u"50");
+           EXPECT_EQ(Text(GetDlgItem(dlg, IDC_SPOOL_PHYSICAL_FREE)), u"30");
+           EXPECT_EQ(Text(GetDlgItem(dlg, IDC_SPOOL_PAGE_FILE_FREE)), u"20");
+           EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_SPOOL_GENERAL), BST_CHECKED);
            // General: 50 MB disk and 50 MB memory are enough.
-           EXPECT_EQ(Text(GetDlgItem(dlg, 1731))
+           EXPECT_EQ(Text(GetDlgItem(dlg, IDC_SPOOL_STATE))
                          .rfind(en ? u"This computer has enough" : u"Dieser Computer hat genug", 0),
                      0u);
            Snap("spoolenv-" + lang, dlg);
-           u.Click(GetDlgItem(dlg, 1722));
+           u.Click(GetDlgItem(dlg, IDC_SPOOL_DTP));
          },
          [&](user::ScriptedUser& u) {
            HWND dlg = u.Active();
            // DTP: the disk (100 MB) and the memory (64 MB) are short.
-           const std::u16string t = Text(GetDlgItem(dlg, 1731));
+           const std::u16string t = Text(GetDlgItem(dlg, IDC_SPOOL_STATE));
            EXPECT_EQ(t.rfind(en ? u"The computer is low on free disk space"
                                 : u"Auf dem Computer ist zu wenig freier Speicherplatz",
                              0),
@@ -726,7 +727,7 @@ TEST_F(DevicePageTest, TheSpoolEnvironmentDialogShowsWhatIsShortAndKeepsItsChoic
            EXPECT_NE(t.find(en ? u"spooling this job.\r\nLarge jobs" : u"Druckauftrag.\r\nGro"),
                      t.npos);
            Snap("spoolenv-dtp-" + lang, dlg);
-           u.Click(GetDlgItem(dlg, 1723));
+           u.Click(GetDlgItem(dlg, IDC_SPOOL_WARN));
            u.Click(GetDlgItem(dlg, IDOK));
          }});
     EXPECT_EQ(Value(printer, u"EnvDocContents"), 1u);
@@ -745,10 +746,12 @@ TEST_F(DevicePageTest, CancelInTheSpoolEnvironmentDialogPutsItsValuesBack) {
       {[&](user::ScriptedUser& u) { u.Click(item(440)); },
        [&](user::ScriptedUser& u) {
          HWND dlg = u.Active();
-         EXPECT_EQ(Text(GetDlgItem(dlg, 1731)).rfind(u"The computer is low on free memory", 0), 0u);
-         EXPECT_EQ(IsDlgButtonChecked(dlg, 1723), BST_CHECKED);
-         u.Click(GetDlgItem(dlg, 1722));
-         u.Click(GetDlgItem(dlg, 1723));
+         EXPECT_EQ(
+             Text(GetDlgItem(dlg, IDC_SPOOL_STATE)).rfind(u"The computer is low on free memory", 0),
+             0u);
+         EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_SPOOL_WARN), BST_CHECKED);
+         u.Click(GetDlgItem(dlg, IDC_SPOOL_DTP));
+         u.Click(GetDlgItem(dlg, IDC_SPOOL_WARN));
          u.Click(GetDlgItem(dlg, IDCANCEL));
        }});
   EXPECT_EQ(Value(printer, u"EnvDocContents"), 0u);
@@ -761,7 +764,7 @@ TEST_F(DevicePageTest, TheAboutBoxNamesTheModel) {
     locale::SetUserDefault(lcid);
     SetThreadLocale(lcid);
     const bool en = lcid == 1033;
-    Run(printer, {[&](user::ScriptedUser& u) { u.Click(item(442)); },
+    Run(printer, {[&](user::ScriptedUser& u) { u.Click(item(IDC_ABOUT)); },
                   [&](user::ScriptedUser& u) {
                     HWND dlg = u.Active();
                     EXPECT_EQ(Text(dlg), en ? u"About" : u"Info");

@@ -148,14 +148,14 @@ TEST_F(ImagePageTest, ScenariosThroughTheSheet) {
   ASSERT_EQ(d.ex.colorOutput, 1);
   const std::vector<Scenario> scenarios = {
       {"monochrome",
-       {Click(313)},
+       {Click(IDC_IMAGE_MONO)},
        [](const VLDEVMODE& m) {
          EXPECT_EQ(m.dm.dmColor, 1);
          EXPECT_EQ(m.ex.colorOutput, 0);
          EXPECT_EQ(m.ex.colorModeChoice, 0);
        }},
       {"colour matching by hand",
-       {Click(312)},
+       {Click(IDC_IMAGE_MATCHING)},
        [](const VLDEVMODE& m) {
          EXPECT_EQ(m.dm.dmColor, 2);
          EXPECT_EQ(m.ex.colorOutput, 1);
@@ -163,13 +163,13 @@ TEST_F(ImagePageTest, ScenariosThroughTheSheet) {
          EXPECT_EQ(m.ex.useCcmTables, 1);
        }},
       {"fixed mode 1",
-       {Click(314)},
+       {Click(IDC_IMAGE_FIXED_1)},
        [](const VLDEVMODE& m) { EXPECT_EQ(m.ex.colorModeChoice, 1); }},
       {"fixed mode 2",
-       {Click(315)},
+       {Click(IDC_IMAGE_FIXED_2)},
        [](const VLDEVMODE& m) { EXPECT_EQ(m.ex.colorModeChoice, 2); }},
       {"monochrome, then automatic again",
-       {Click(313), Click(311)},
+       {Click(IDC_IMAGE_MONO), Click(IDC_IMAGE_AUTO)},
        [](const VLDEVMODE& m) {
          EXPECT_EQ(m.dm.dmColor, 2);
          EXPECT_EQ(m.ex.colorModeChoice, 3);
@@ -177,81 +177,85 @@ TEST_F(ImagePageTest, ScenariosThroughTheSheet) {
          EXPECT_EQ(m.ex.useCcmTables, 0);
        }},
       {"colour brightness typed",
-       {Click(312), Type(352, u"25")},
+       {Click(IDC_IMAGE_MATCHING), Type(IDC_IMAGE_COLOR_BRIGHT_EDIT, u"25")},
        [](const VLDEVMODE& m) { EXPECT_EQ(m.ex.colorBrightness, 25); }},
       {"colour brightness typed too high is held at 50",
-       {Click(312), Type(352, u"99")},
+       {Click(IDC_IMAGE_MATCHING), Type(IDC_IMAGE_COLOR_BRIGHT_EDIT, u"99")},
        [](const VLDEVMODE& m) { EXPECT_EQ(m.ex.colorBrightness, 50); }},
       {"colour contrast slider at its right end",
-       {Click(312), End(358)},
+       {Click(IDC_IMAGE_MATCHING), End(IDC_IMAGE_COLOR_CONTRAST)},
        [](const VLDEVMODE& m) { EXPECT_EQ(m.ex.colorContrast, 50); }},
       {"colour contrast slider at its left end",
-       {Click(312), Home(358)},
+       {Click(IDC_IMAGE_MATCHING), Home(IDC_IMAGE_COLOR_CONTRAST)},
        [](const VLDEVMODE& m) { EXPECT_EQ(m.ex.colorContrast, -50); }},
       {"monochrome brightness typed negative",
-       {Click(313), Clear(2609), Type(2609, u"-20")},
+       {Click(IDC_IMAGE_MONO), Clear(IDC_IMAGE_MONO_BRIGHT_EDIT),
+        Type(IDC_IMAGE_MONO_BRIGHT_EDIT, u"-20")},
        [](const VLDEVMODE& m) { EXPECT_EQ(m.ex.monoBrightness, 128 - 20); }},
       {"monochrome contrast slider at its right end",
-       {Click(313), End(2614)},
+       {Click(IDC_IMAGE_MONO), End(IDC_IMAGE_MONO_CONTRAST)},
        [](const VLDEVMODE& m) { EXPECT_EQ(m.ex.monoContrast, 128 + 50); }},
       {"colour matching by file, third mode",
-       {Click(312), Click(342), Pick(346, 2)},
+       {Click(IDC_IMAGE_MATCHING), Click(IDC_IMAGE_ADJ_FILE), Pick(IDC_IMAGE_ADJ_OPT, 2)},
        [](const VLDEVMODE& m) {
          EXPECT_EQ(m.ex.coloradjust, 1);
          EXPECT_EQ(m.ex.coloradjustOpt, 2);
        }},
       {"the matching mode shown is the stored one",
-       {Click(312), Click(342), Pick(346, 3), Click(313), Click(312)},
+       {Click(IDC_IMAGE_MATCHING), Click(IDC_IMAGE_ADJ_FILE), Pick(IDC_IMAGE_ADJ_OPT, 3),
+        Click(IDC_IMAGE_MONO), Click(IDC_IMAGE_MATCHING)},
        [](const VLDEVMODE& m) { EXPECT_EQ(m.ex.coloradjustOpt, 3); }},
       {"soft colour adjustment",
-       {Click(312), Click(344)},
+       {Click(IDC_IMAGE_MATCHING), Click(IDC_IMAGE_ADJ_SOFT)},
        [](const VLDEVMODE& m) { EXPECT_EQ(m.ex.coloradjust, 2); }},
       {"halftone detail asks for true 1200",
-       {Click(312), Click(IDC_IMAGE_HALFTONE_DETAIL)},
+       {Click(IDC_IMAGE_MATCHING), Click(IDC_IMAGE_HALFTONE_DETAIL)},
        [](const VLDEVMODE& m) {
          EXPECT_EQ(m.ex.halftone, 2);
          EXPECT_EQ(m.ex.true1200Request, 1);
        }},
       {"halftone smooth",
-       {Click(312), Click(IDC_IMAGE_HALFTONE_SMOOTH)},
+       {Click(IDC_IMAGE_MATCHING), Click(IDC_IMAGE_HALFTONE_SMOOTH)},
        [](const VLDEVMODE& m) {
          EXPECT_EQ(m.ex.halftone, 1);
          EXPECT_EQ(m.ex.true1200Request, 0);
        }},
       {"black finish matte",
-       {Click(312), Click(373)},
+       {Click(IDC_IMAGE_MATCHING), Click(IDC_IMAGE_FINISH_4)},
        [](const VLDEVMODE& m) {
          EXPECT_EQ(m.ex.fDriverOption2 & 0xF, 4);
          EXPECT_EQ(m.ex.blackFinishMode, 0);
          EXPECT_EQ(m.ex.blackFinishLevel, 3);
        }},
       {"black finish standard",
-       {Click(312), Click(373), Click(371)},
+       {Click(IDC_IMAGE_MATCHING), Click(IDC_IMAGE_FINISH_4), Click(IDC_IMAGE_FINISH_1)},
        [](const VLDEVMODE& m) {
          EXPECT_EQ(m.ex.fDriverOption2 & 0xF, 1);
          EXPECT_EQ(m.ex.blackFinishMode, 1);
          EXPECT_EQ(m.ex.blackFinishLevel, 1);
        }},
       {"overprint on",
-       {Click(1224)},
+       {Click(IDC_IMAGE_OVERPRINT)},
        [&d](const VLDEVMODE& m) { EXPECT_EQ(m.ex.fOverPrint, d.ex.fOverPrint | 1); }},
       {"overprint on and off again clears its bit",
-       {Click(1224), Click(1224)},
+       {Click(IDC_IMAGE_OVERPRINT), Click(IDC_IMAGE_OVERPRINT)},
        [&d](const VLDEVMODE& m) { EXPECT_EQ(m.ex.fOverPrint, d.ex.fOverPrint & ~1); }},
       {"smooth edges toggles its bit",
-       {Click(2629)},
+       {Click(IDC_IMAGE_SMOOTH)},
        [&d](const VLDEVMODE& m) { EXPECT_EQ(m.ex.fColor, d.ex.fColor ^ 2); }},
       // Pattern 3 is what the page shows at 600 dpi for a high byte of 0,
       // so it is chosen after another one.
       {"coarse dither, pattern 3",
-       {Click(313), Click(2595), Click(2598), Click(2600)},
+       {Click(IDC_IMAGE_MONO), Click(IDC_IMAGE_DITHER_COARSE), Click(IDC_IMAGE_PATTERN_1),
+        Click(IDC_IMAGE_PATTERN_3)},
        [&d](const VLDEVMODE& m) {
          EXPECT_EQ(m.ex.Dizaling & 0xFF, 3);
          EXPECT_EQ(m.ex.Dizaling >> 8, 0xFD);
          (void)d;
        }},
       {"the page's defaults after changes",
-       {Click(313), Click(1224), End(2614), Click(IDC_DEFAULTS)},
+       {Click(IDC_IMAGE_MONO), Click(IDC_IMAGE_OVERPRINT), End(IDC_IMAGE_MONO_CONTRAST),
+        Click(IDC_DEFAULTS)},
        [&d](const VLDEVMODE& m) {
          EXPECT_EQ(m.dm.dmColor, d.dm.dmColor);
          EXPECT_EQ(m.ex.colorOutput, d.ex.colorOutput);
@@ -260,13 +264,13 @@ TEST_F(ImagePageTest, ScenariosThroughTheSheet) {
          EXPECT_EQ(m.ex.fOverPrint, d.ex.fOverPrint);
        }},
       {"all defaults after changes",
-       {Click(312), Click(IDC_IMAGE_HALFTONE_DETAIL), Click(IDC_RESTORE_ALL)},
+       {Click(IDC_IMAGE_MATCHING), Click(IDC_IMAGE_HALFTONE_DETAIL), Click(IDC_RESTORE_ALL)},
        [&d](const VLDEVMODE& m) {
          EXPECT_EQ(m.ex.colorModeChoice, d.ex.colorModeChoice);
          EXPECT_EQ(m.ex.halftone, d.ex.halftone);
        }},
       {"pattern 1 keeps the low byte",
-       {Click(313), Click(2598)},
+       {Click(IDC_IMAGE_MONO), Click(IDC_IMAGE_PATTERN_1)},
        [&d](const VLDEVMODE& m) {
          EXPECT_EQ(m.ex.Dizaling, WORD((d.ex.Dizaling & 0xFF) | 0xFE00));
        }},
@@ -283,7 +287,10 @@ TEST_F(ImagePageTest, CancelKeepsTheSettings) {
   AddModelPrinter(u"C35", kC35);
   const std::vector<BYTE> unchanged = Run(u"C35", {});
   EXPECT_EQ(result_, IDOK);
-  std::vector<BYTE> out = Run(u"C35", {Click(313), Click(1224), Click(2629), End(358)}, false);
+  std::vector<BYTE> out = Run(u"C35",
+                              {Click(IDC_IMAGE_MONO), Click(IDC_IMAGE_OVERPRINT),
+                               Click(IDC_IMAGE_SMOOTH), End(IDC_IMAGE_COLOR_CONTRAST)},
+                              false);
   EXPECT_EQ(result_, IDCANCEL);
   // A cancelled sheet leaves the next one where it started.
   out = Run(u"C35", {});
@@ -295,12 +302,12 @@ TEST_F(ImagePageTest, TheMonochromeModelOffersNoColourModes) {
   AddModelPrinter(u"M18", kM18);
   Run(u"M18", {}, true, [](HWND page) {
     for (int id : {311, 312, 314}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
-    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 313)));
-    EXPECT_EQ(SendDlgItemMessageW(page, 313, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_IMAGE_MONO)));
+    EXPECT_EQ(SendDlgItemMessageW(page, IDC_IMAGE_MONO, BM_GETCHECK, 0, 0), BST_CHECKED);
     // The monochrome group is shown, the colour groups are not.
-    EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, 2610)));
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, 353)));
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, 380)));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, IDC_IMAGE_MONO_BRIGHT)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_IMAGE_COLOR_BRIGHT)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_IMAGE_SWATCH)));
   });
 }
 
@@ -308,7 +315,8 @@ TEST_F(ImagePageTest, WithoutPermissionNothingCanBeChanged) {
   AddModelPrinter(u"C35", kC35);
   std::vector<BYTE> unchanged = Run(u"C35", {});
   std::vector<BYTE> out = Run(
-      u"C35", {Click(313), Click(1224), End(358)}, true,
+      u"C35", {Click(IDC_IMAGE_MONO), Click(IDC_IMAGE_OVERPRINT), End(IDC_IMAGE_COLOR_CONTRAST)},
+      true,
       [](HWND page) {
         for (int id : {311, 312, 313, 331, 341, 353, 358, 371, 380, 1224, 2629, 20, 21})
           EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
@@ -323,24 +331,24 @@ TEST_F(ImagePageTest, WithoutPermissionNothingCanBeChanged) {
 TEST_F(ImagePageTest, GroupsFollowTheColourMode) {
   AddModelPrinter(u"C35", kC35);
   auto visible = [](HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)) != FALSE; };
-  Run(u"C35", {Click(312)}, true, [&](HWND page) {
+  Run(u"C35", {Click(IDC_IMAGE_MATCHING)}, true, [&](HWND page) {
     for (int id : {331, 341, 346, 353, 358, 371, 374}) EXPECT_TRUE(visible(page, id)) << id;
-    EXPECT_GE(SendDlgItemMessageW(page, 346, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_GE(SendDlgItemMessageW(page, IDC_IMAGE_ADJ_OPT, CB_GETCURSEL, 0, 0), 0);
     for (int id : {2610, 2614, 2594, 2698}) EXPECT_FALSE(visible(page, id)) << id;
     // Without user colour settings the stored-setting choice is hidden.
-    EXPECT_FALSE(visible(page, 345));
-    EXPECT_FALSE(visible(page, 347));
-    EXPECT_TRUE(visible(page, 380));
+    EXPECT_FALSE(visible(page, IDC_IMAGE_ADJ_USER));
+    EXPECT_FALSE(visible(page, IDC_IMAGE_USER_SETTING));
+    EXPECT_TRUE(visible(page, IDC_IMAGE_SWATCH));
   });
-  Run(u"C35", {Click(313)}, true, [&](HWND page) {
+  Run(u"C35", {Click(IDC_IMAGE_MONO)}, true, [&](HWND page) {
     for (int id : {2610, 2614, 2594, 2598}) EXPECT_TRUE(visible(page, id)) << id;
     for (int id : {331, 341, 353, 371, 380}) EXPECT_FALSE(visible(page, id)) << id;
   });
   // The C22 has no black-finish choice: it shows what the settings mean.
   AddModelPrinter(u"C22", kC22);
-  Run(u"C22", {Click(312)}, true, [&](HWND page) {
-    EXPECT_TRUE(visible(page, 2698) || visible(page, 2699));
-    EXPECT_FALSE(visible(page, 371));
+  Run(u"C22", {Click(IDC_IMAGE_MATCHING)}, true, [&](HWND page) {
+    EXPECT_TRUE(visible(page, IDC_IMAGE_FINISH_COMPOSITE) || visible(page, IDC_IMAGE_FINISH_PURE));
+    EXPECT_FALSE(visible(page, IDC_IMAGE_FINISH_1));
   });
 }
 
@@ -370,13 +378,14 @@ TEST_F(ImagePageTest, UserColorSettingsChosenAndTheirFileMarkedOnlyAtCommit) {
   HANDLE printer = AddModelPrinter(u"C35", kC35);
   WriteUserColorSettings(kC35, printer);
   // Shown and cancelled: the CCM info file is left as it was.
-  Run(u"C35", {Click(312), Click(345)}, false, [&](HWND page) {
-    EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, 345)));
-    EXPECT_EQ(SendDlgItemMessageW(page, 347, CB_GETCOUNT, 0, 0), 3);
+  Run(u"C35", {Click(IDC_IMAGE_MATCHING), Click(IDC_IMAGE_ADJ_USER)}, false, [&](HWND page) {
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, IDC_IMAGE_ADJ_USER)));
+    EXPECT_EQ(SendDlgItemMessageW(page, IDC_IMAGE_USER_SETTING, CB_GETCOUNT, 0, 0), 3);
   });
   EXPECT_EQ(CcmUpdateFlag(), "1");
   // The gamma setting (third entry) chosen and confirmed.
-  std::vector<BYTE> out = Run(u"C35", {Click(312), Click(345), Pick(347, 2)});
+  std::vector<BYTE> out = Run(u"C35", {Click(IDC_IMAGE_MATCHING), Click(IDC_IMAGE_ADJ_USER),
+                                       Pick(IDC_IMAGE_USER_SETTING, 2)});
   EXPECT_EQ(result_, IDOK);
   const VLDEVMODE& m = *Vl(out);
   EXPECT_EQ(m.ex.coloradjust, 3);
@@ -391,7 +400,8 @@ TEST_F(ImagePageTest, UserColorSettingsChosenAndTheirFileMarkedOnlyAtCommit) {
   EXPECT_EQ(CcmUpdateFlag(), "0");
 
   // The second colour setting.
-  out = Run(u"C35", {Click(312), Click(345), Pick(347, 1)});
+  out = Run(u"C35", {Click(IDC_IMAGE_MATCHING), Click(IDC_IMAGE_ADJ_USER),
+                     Pick(IDC_IMAGE_USER_SETTING, 1)});
   EXPECT_EQ(Vl(out)->ex.ccmSettingGroup, 0);
   EXPECT_EQ(Vl(out)->ex.ccmSettingId, 9);
 }
@@ -427,7 +437,7 @@ TEST_F(ImagePageTest, TheSwatchUtilityStartsByItsFullPathOrIsReportedMissing) {
     ++started;
     return TRUE;
   };
-  Run(u"C35", {Click(380)});
+  Run(u"C35", {Click(IDC_IMAGE_SWATCH)});
   EXPECT_EQ(started, 0);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0], u"The colour swatch utility is not installed.");
@@ -449,7 +459,7 @@ TEST_F(ImagePageTest, TheSwatchUtilityStartsByItsFullPathOrIsReportedMissing) {
   RegCloseKey(key);
   const std::string log = folder + "/started.txt";
   setenv("VL_SWATCH_LOG", log.c_str(), 1);
-  Run(u"C35", {Click(380)});
+  Run(u"C35", {Click(IDC_IMAGE_SWATCH)});
   // The program runs on its own: its report is awaited (at most 20 s).
   const std::string expected = "started 1\n" + folder + "/VYRSWTCH.EXE\n";
   testsupport::WaitUntil([&] { return std::filesystem::exists(log) && Slurp(log) == expected; },
@@ -494,7 +504,7 @@ TEST_F(ImagePageTest, TheSwatchKeyComesFromTheCapabilitySectionElseTheBuiltInOne
       RegCloseKey(key);
     }
     started.clear();
-    Run(u"C35", {Click(380)});
+    Run(u"C35", {Click(IDC_IMAGE_SWATCH)});
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].rfind(c.install, 0), 0u) << wstr::ToUtf8(started[0]);
   }

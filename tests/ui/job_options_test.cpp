@@ -100,7 +100,8 @@ Act TypeIn(int id, std::u16string text) {
 // The scale box 254 ("Auto") cleared, so that the scale edit takes a number.
 Act ScaleOn() {
   return [](user::ScriptedUser& u, HWND page) {
-    if (IsDlgButtonChecked(page, 254) == BST_CHECKED) u.Click(GetDlgItem(page, 254));
+    if (IsDlgButtonChecked(page, IDC_JOB_SCALE_AUTO) == BST_CHECKED)
+      u.Click(GetDlgItem(page, IDC_JOB_SCALE_AUTO));
   };
 }
 Act Pick(int id, int index) {
@@ -155,33 +156,34 @@ TEST_F(JobOptionsTest, CopiesScaleOrientationQualityAndTonerReachTheSettings) {
   };
   const std::vector<Case> cases = {
       {"copies typed",
-       {TypeIn(227, u"5")},
+       {TypeIn(IDC_JOB_COPIES, u"5")},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmCopies, 5); }},
       {"copies and scale typed before a dialog of the page stay",
-       {TypeIn(227, u"12"), ScaleOn(), TypeIn(252, u"250"), Click(262), ClickIn(IDOK)},
+       {TypeIn(IDC_JOB_COPIES, u"12"), ScaleOn(), TypeIn(IDC_JOB_SCALE, u"250"),
+        Click(IDC_JOB_ADVANCED), ClickIn(IDOK)},
        [](const VLDEVMODE& o) {
          EXPECT_EQ(o.dm.dmCopies, 12);
          EXPECT_EQ(o.dm.dmScale, 250);
        }},
       {"copies: at most three digits",
-       {TypeIn(227, u"1234")},
+       {TypeIn(IDC_JOB_COPIES, u"1234")},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmCopies, 123); }},
       {"copies spin wraps round both ways",
-       {TypeIn(227, u"999"), Spin(228, true),
-        Expect([](HWND p) { EXPECT_EQ(GetDlgItemInt(p, 227, nullptr, FALSE), 1u); }),
-        Spin(228, false), Spin(228, false)},
+       {TypeIn(IDC_JOB_COPIES, u"999"), Spin(IDC_JOB_COPIES_SPIN, true),
+        Expect([](HWND p) { EXPECT_EQ(GetDlgItemInt(p, IDC_JOB_COPIES, nullptr, FALSE), 1u); }),
+        Spin(IDC_JOB_COPIES_SPIN, false), Spin(IDC_JOB_COPIES_SPIN, false)},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmCopies, 998); }},
       {"collate",
-       {Click(229)},
+       {Click(IDC_JOB_COLLATE)},
        [&](const VLDEVMODE& o) {
          EXPECT_EQ(o.ex.fCollate, d.ex.fCollate ? 0 : 1);
          EXPECT_EQ(o.dm.dmCollate, o.ex.fCollate);
          EXPECT_TRUE(o.dm.dmFields & DM_COLLATE);
        }},
       {"landscape turned by half a turn",
-       {Click(232), Click(233), Expect([](HWND p) {
-          EXPECT_TRUE(Checked(p, 232));
-          EXPECT_TRUE(Checked(p, 233));
+       {Click(IDC_JOB_LANDSCAPE), Click(IDC_JOB_LAND_TURNED), Expect([](HWND p) {
+          EXPECT_TRUE(Checked(p, IDC_JOB_LANDSCAPE));
+          EXPECT_TRUE(Checked(p, IDC_JOB_LAND_TURNED));
         })},
        [](const VLDEVMODE& o) {
          EXPECT_EQ(o.dm.dmOrientation, 2);
@@ -189,21 +191,24 @@ TEST_F(JobOptionsTest, CopiesScaleOrientationQualityAndTonerReachTheSettings) {
          EXPECT_EQ(o.ex.landDirectByPaper & 0xFF, 0);  // Letter: bits 0-3 take it
        }},
       {"portrait turned",
-       {Click(234)},
+       {Click(IDC_JOB_PORT_TURNED)},
        [](const VLDEVMODE& o) {
          EXPECT_EQ(o.dm.dmOrientation, 1);
          EXPECT_EQ(o.ex.PortDirect, 1);
        }},
       {"scale typed once Auto is off",
-       {Expect([&](HWND p) { EXPECT_EQ(Checked(p, 254), !(d.dm.dmFields & DM_SCALE)); }), ScaleOn(),
-        Expect([](HWND p) { EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, 252))); }),
-        TypeIn(252, u"150")},
+       {Expect([&](HWND p) {
+          EXPECT_EQ(Checked(p, IDC_JOB_SCALE_AUTO), !(d.dm.dmFields & DM_SCALE));
+        }),
+        ScaleOn(),
+        Expect([](HWND p) { EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, IDC_JOB_SCALE))); }),
+        TypeIn(IDC_JOB_SCALE, u"150")},
        [](const VLDEVMODE& o) {
          EXPECT_EQ(o.dm.dmScale, 150);
          EXPECT_TRUE(o.dm.dmFields & DM_SCALE);
        }},
       {"scale back to Auto",
-       {ScaleOn(), TypeIn(252, u"150"), Click(254)},
+       {ScaleOn(), TypeIn(IDC_JOB_SCALE, u"150"), Click(IDC_JOB_SCALE_AUTO)},
        [](const VLDEVMODE& o) {
          EXPECT_EQ(o.dm.dmScale, 100);
          EXPECT_FALSE(o.dm.dmFields & DM_SCALE);
@@ -215,19 +220,22 @@ TEST_F(JobOptionsTest, CopiesScaleOrientationQualityAndTonerReachTheSettings) {
       {"quality draft",
        {Click(IDC_JOB_QUALITY4_DRAFT)},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmPrintQuality, -1); }},
-      {"toner save", {Click(219)}, [](const VLDEVMODE& o) { EXPECT_EQ(o.ex.TonerSave, 1); }},
+      {"toner save",
+       {Click(IDC_JOB_TONER)},
+       [](const VLDEVMODE& o) { EXPECT_EQ(o.ex.TonerSave, 1); }},
       {"blank pages skipped",
-       {Click(265)},
+       {Click(IDC_JOB_BLANK_SKIP)},
        [&](const VLDEVMODE& o) { EXPECT_EQ(o.ex.BlankPaper_Skip, d.ex.BlankPaper_Skip ? 0 : 1); }},
       {"print mode quality keeps the fonts button off",
-       {Click(2690), Expect([](HWND p) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, 441))); })},
+       {Click(IDC_JOB_MODE_QUALITY),
+        Expect([](HWND p) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, IDC_JOB_FONTS))); })},
        [](const VLDEVMODE& o) {
          EXPECT_EQ(o.ex.printModeSelect, 1);
          EXPECT_EQ(o.ex.PrintMode, 1);
        }},
       {"defaults undo the page's changes",
-       {TypeIn(227, u"7"), Click(IDC_JOB_QUALITY4_FINE), Click(232), Click(219),
-        Click(IDC_DEFAULTS)},
+       {TypeIn(IDC_JOB_COPIES, u"7"), Click(IDC_JOB_QUALITY4_FINE), Click(IDC_JOB_LANDSCAPE),
+        Click(IDC_JOB_TONER), Click(IDC_DEFAULTS)},
        [&](const VLDEVMODE& o) {
          EXPECT_EQ(o.dm.dmCopies, 1);
          EXPECT_EQ(o.dm.dmPrintQuality, d.dm.dmPrintQuality);
@@ -256,28 +264,28 @@ TEST_F(JobOptionsTest, CopiesAndScaleOutOfRangeKeepThePageOpen) {
   };
   const std::vector<Case> cases = {
       {"copies 0",
-       {TypeIn(227, u"0")},
+       {TypeIn(IDC_JOB_COPIES, u"0")},
        227,
        u"The number of copies must be a number from 1 to 999.",
-       {TypeIn(227, u"2")},
+       {TypeIn(IDC_JOB_COPIES, u"2")},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmCopies, 2); }},
       {"copies empty",
-       {TypeIn(227, u"")},
+       {TypeIn(IDC_JOB_COPIES, u"")},
        227,
        u"The number of copies must be a number from 1 to 999.",
-       {TypeIn(227, u"4")},
+       {TypeIn(IDC_JOB_COPIES, u"4")},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmCopies, 4); }},
       {"scale 24",
-       {ScaleOn(), TypeIn(252, u"24")},
+       {ScaleOn(), TypeIn(IDC_JOB_SCALE, u"24")},
        252,
        u"The scale must be a number from 25 to 400.",
-       {TypeIn(252, u"25")},
+       {TypeIn(IDC_JOB_SCALE, u"25")},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmScale, 25); }},
       {"scale 401",
-       {ScaleOn(), TypeIn(252, u"401")},
+       {ScaleOn(), TypeIn(IDC_JOB_SCALE, u"401")},
        252,
        u"The scale must be a number from 25 to 400.",
-       {TypeIn(252, u"400")},
+       {TypeIn(IDC_JOB_SCALE, u"400")},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.dm.dmScale, 400); }},
   };
   for (const Case& c : cases) {
@@ -347,8 +355,8 @@ TEST_F(JobOptionsTest, JobTypes) {
        VLOPT_HDD,
        [](VLDEVMODE& dm) { dm.ex.dwJobTypeOption &= ~0x2u; },
        {Click(IDC_JOB_TYPE_PROOF), Expect([](HWND p) {
-          EXPECT_FALSE(IsWindowVisible(GetDlgItem(p, 229)));
-          EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, 225)));
+          EXPECT_FALSE(IsWindowVisible(GetDlgItem(p, IDC_JOB_COLLATE)));
+          EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, IDC_JOB_TYPE_DETAILS)));
         })},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.ex.wJobType, 1); }},
       {"stored",
@@ -365,7 +373,7 @@ TEST_F(JobOptionsTest, JobTypes) {
        {Click(IDC_JOB_TYPE_SECURE), CancelAnyDialog(), Expect([](HWND p) {
           EXPECT_TRUE(Checked(p, IDC_JOB_TYPE_NORMAL));
           EXPECT_FALSE(Checked(p, IDC_JOB_TYPE_SECURE));
-          EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, 225)));
+          EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, IDC_JOB_TYPE_DETAILS)));
         }),
         // The cancelled flag stands: the secure job is taken without the dialog.
         Click(IDC_JOB_TYPE_SECURE),
@@ -404,7 +412,7 @@ TEST_F(JobOptionsTest, OutputBinAndFinishingWithTheirConflicts) {
   Printer(kC35, VLOPT_FINISHER | VLOPT_HDD | VLOPT_DUPLEX);
   DWORD picked = 0;
   auto remember = [&](int index) {
-    return Expect([&picked, index](HWND p) { picked = ItemData(p, 245, index); });
+    return Expect([&picked, index](HWND p) { picked = ItemData(p, IDC_JOB_FINISHING, index); });
   };
   struct Case {
     const char* name;
@@ -416,15 +424,15 @@ TEST_F(JobOptionsTest, OutputBinAndFinishingWithTheirConflicts) {
       {"the lists with the finisher",
        nullptr,
        {Expect([](HWND p) {
-         ASSERT_EQ(SendDlgItemMessageW(p, 242, CB_GETCOUNT, 0, 0), 3);
-         EXPECT_EQ(ItemData(p, 242, 0), 0u);
-         EXPECT_EQ(ItemData(p, 242, 1), 17u);
-         EXPECT_EQ(ItemData(p, 242, 2), 18u);
-         ASSERT_EQ(SendDlgItemMessageW(p, 245, CB_GETCOUNT, 0, 0), 5);
-         EXPECT_EQ(ItemData(p, 245, 0), 0u);
-         EXPECT_EQ(ItemData(p, 245, 1), 1u);
-         EXPECT_EQ(ItemData(p, 245, 2), ItemData(p, 245, 3) | 1);
-         EXPECT_TRUE(IsWindowVisible(GetDlgItem(p, 245)));
+         ASSERT_EQ(SendDlgItemMessageW(p, IDC_JOB_BIN, CB_GETCOUNT, 0, 0), 3);
+         EXPECT_EQ(ItemData(p, IDC_JOB_BIN, 0), 0u);
+         EXPECT_EQ(ItemData(p, IDC_JOB_BIN, 1), 17u);
+         EXPECT_EQ(ItemData(p, IDC_JOB_BIN, 2), 18u);
+         ASSERT_EQ(SendDlgItemMessageW(p, IDC_JOB_FINISHING, CB_GETCOUNT, 0, 0), 5);
+         EXPECT_EQ(ItemData(p, IDC_JOB_FINISHING, 0), 0u);
+         EXPECT_EQ(ItemData(p, IDC_JOB_FINISHING, 1), 1u);
+         EXPECT_EQ(ItemData(p, IDC_JOB_FINISHING, 2), ItemData(p, IDC_JOB_FINISHING, 3) | 1);
+         EXPECT_TRUE(IsWindowVisible(GetDlgItem(p, IDC_JOB_FINISHING)));
        })},
        nullptr},
       {"finishing at bin 0 refused in the conflict dialog",
@@ -432,8 +440,9 @@ TEST_F(JobOptionsTest, OutputBinAndFinishingWithTheirConflicts) {
          dm.ex.OutputBin = 0;
          dm.ex.finishingMarks = 0;
        },
-       {Pick(245, 1), CancelAnyDialog(),
-        Expect([](HWND p) { EXPECT_EQ(SendDlgItemMessageW(p, 245, CB_GETCURSEL, 0, 0), 0); })},
+       {Pick(IDC_JOB_FINISHING, 1), CancelAnyDialog(), Expect([](HWND p) {
+          EXPECT_EQ(SendDlgItemMessageW(p, IDC_JOB_FINISHING, CB_GETCURSEL, 0, 0), 0);
+        })},
        [](const VLDEVMODE& o) {
          EXPECT_EQ(o.ex.finishingMarks, 0u);
          EXPECT_EQ(o.ex.OutputBin, 0);
@@ -443,7 +452,7 @@ TEST_F(JobOptionsTest, OutputBinAndFinishingWithTheirConflicts) {
          dm.ex.OutputBin = 0;
          dm.ex.finishingMarks = 0;
        },
-       {Pick(245, 1), AcceptAnyDialog()},
+       {Pick(IDC_JOB_FINISHING, 1), AcceptAnyDialog()},
        [](const VLDEVMODE& o) {
          EXPECT_EQ(o.ex.finishingMarks, 1u);
          EXPECT_NE(o.ex.OutputBin, 0);
@@ -455,7 +464,7 @@ TEST_F(JobOptionsTest, OutputBinAndFinishingWithTheirConflicts) {
          dm.dm.dmDuplex = 2;
          dm.ex.bindingEdge = 17;
        },
-       {remember(4), Pick(245, 4), AcceptAnyDialog()},
+       {remember(4), Pick(IDC_JOB_FINISHING, 4), AcceptAnyDialog()},
        [&](const VLDEVMODE& o) {
          EXPECT_EQ(o.ex.finishingMarks, picked);
          EXPECT_TRUE(picked & 0x2220000);
@@ -470,7 +479,7 @@ TEST_F(JobOptionsTest, OutputBinAndFinishingWithTheirConflicts) {
          dm.dm.dmDuplex = 3;
          dm.ex.bindingEdge = 18;
        },
-       {remember(3), Pick(245, 3), AcceptAnyDialog()},
+       {remember(3), Pick(IDC_JOB_FINISHING, 3), AcceptAnyDialog()},
        [&](const VLDEVMODE& o) {
          EXPECT_EQ(o.ex.finishingMarks, picked);
          EXPECT_TRUE(picked & 0x1110000);
@@ -482,7 +491,7 @@ TEST_F(JobOptionsTest, OutputBinAndFinishingWithTheirConflicts) {
          dm.ex.OutputBin = 0;
          dm.ex.finishingMarks = 0;
        },
-       {Pick(242, 2), AcceptAnyDialog()},
+       {Pick(IDC_JOB_BIN, 2), AcceptAnyDialog()},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.ex.OutputBin, 18); }},
   };
   for (const Case& c : cases) {
@@ -495,9 +504,9 @@ TEST_F(JobOptionsTest, OutputBinAndFinishingWithTheirConflicts) {
   // Without the finisher: bins 0 and 1, no finishing.
   Install(VLOPT_DUPLEX);
   Run({Expect([](HWND p) {
-    ASSERT_EQ(SendDlgItemMessageW(p, 242, CB_GETCOUNT, 0, 0), 2);
-    EXPECT_EQ(ItemData(p, 242, 1), 1u);
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(p, 245)));
+    ASSERT_EQ(SendDlgItemMessageW(p, IDC_JOB_BIN, CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(ItemData(p, IDC_JOB_BIN, 1), 1u);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(p, IDC_JOB_FINISHING)));
   })});
 }
 
@@ -507,8 +516,8 @@ TEST_F(JobOptionsTest, AdvancedDialogOkTakesTheCopiesAndCancelPutsEverythingBack
   const VLDEVMODE& d = Vlo(defaults);
   // In the dialog: the raw-data box, then thin-out to its first step and toner save to its last.
   const std::vector<Act> work = {
-      Click(262),    ClickIn(1226), ClickIn(1211), Key(VK_HOME),
-      ClickIn(2575), Key(VK_END),   ClickIn(1236),
+      Click(IDC_JOB_ADVANCED), ClickIn(1226), ClickIn(1211), Key(VK_HOME),
+      ClickIn(2575),           Key(VK_END),   ClickIn(1236),
   };
   auto with = [&](std::vector<Act> acts, int button) {
     acts.push_back(ClickIn(button));
@@ -532,14 +541,14 @@ TEST_F(JobOptionsTest, AdvancedDialogOkTakesTheCopiesAndCancelPutsEverythingBack
   // Defaults write the thin-out at once; Cancel puts it back too.
   std::vector<BYTE> in = defaults;
   Vl(in)->ex.ImageThinOut = 50;
-  out = Run({Click(262), ClickIn(20), ClickIn(IDCANCEL)}, true, &in);
+  out = Run({Click(IDC_JOB_ADVANCED), ClickIn(IDC_DEFAULTS), ClickIn(IDCANCEL)}, true, &in);
   EXPECT_EQ(Vlo(out).ex.ImageThinOut, 50);
 
   // A thin-out outside the table shows 66 and keeps its value; the density
   // slider shows the magnitude.
   Vl(in)->ex.PrDensity = -4;
   Vl(in)->ex.ImageThinOut = 40;
-  out = Run({Click(262), Expect([](HWND) {
+  out = Run({Click(IDC_JOB_ADVANCED), Expect([](HWND) {
                HWND dlg = GetActiveWindow();
                EXPECT_EQ(SendDlgItemMessageW(dlg, 1237, TBM_GETPOS, 0, 0), 3);  // 4
                EXPECT_EQ(SendDlgItemMessageW(dlg, 1211, TBM_GETPOS, 0, 0), 2);
@@ -569,10 +578,11 @@ TEST_F(JobOptionsTest, PicturesOfThePageAndTheAdvancedDialogInEnglishAndGerman) 
     };
     Run({Expect([lcid](HWND p) {
            WCHAR t[64] = {};
-           GetDlgItemTextW(p, 262, t, 64);
+           GetDlgItemTextW(p, IDC_JOB_ADVANCED, t, 64);
            EXPECT_EQ(std::u16string(t), lcid == 1033 ? u"Ad&vanced..." : u"Er&weitert...");
          }),
-         picture("job-options", false), Click(262), picture("advanced", true), ClickIn(IDCANCEL)},
+         picture("job-options", false), Click(IDC_JOB_ADVANCED), picture("advanced", true),
+         ClickIn(IDCANCEL)},
         false);
   }
   SetThreadLocale(1033);
@@ -586,7 +596,7 @@ TEST_F(JobOptionsTest, WithoutPermissionNothingCanBeChanged) {
          for (int id : {215, 219, 221, 227, 228, 229, 231, 233, 252, 254, 260, 262, 265, 20, 21})
            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, id))) << id;
        }),
-       Click(232), Click(229), Click(262)},
+       Click(IDC_JOB_LANDSCAPE), Click(IDC_JOB_COLLATE), Click(IDC_JOB_ADVANCED)},
       true, &in, DM_NOPERMISSION);
   EXPECT_EQ(Vlo(out).dm.dmOrientation, Vlo(in).dm.dmOrientation);
   EXPECT_EQ(Vlo(out).ex.fCollate, Vlo(in).ex.fCollate);
@@ -601,7 +611,7 @@ TEST_F(JobOptionsTest, HelpForThePageAndForAControl) {
   };
   Run({[this](user::ScriptedUser& u, HWND) { u.Click(button(IDHELP)); },
        [](user::ScriptedUser& u, HWND p) {
-         u.Click(GetDlgItem(p, 227));
+         u.Click(GetDlgItem(p, IDC_JOB_COPIES));
          u.PressKey(VK_F1);
        }},
       false);

@@ -54,7 +54,7 @@ HINSTANCE Instance() {
 }
 
 controls::LayoutState PreviewOf(HWND dialog) {
-  controls::LockedState<controls::LayoutState> s(GetDlgItem(dialog, 30));
+  controls::LockedState<controls::LayoutState> s(GetDlgItem(dialog, IDC_LAYOUT_PREVIEW));
   return s ? *s.get() : controls::LayoutState{};
 }
 
@@ -100,7 +100,7 @@ class LayoutOptionsTest : public UiDialogTest {
   // became enabled and cancels the sheet.
   void Run(std::vector<Step> steps) {
     before_ = ctx_->working;
-    user_->WhenIdle([](user::ScriptedUser& u) { u.Click(u.Find(122)); });
+    user_->WhenIdle([](user::ScriptedUser& u) { u.Click(u.Find(IDC_SETUP_LAYOUT_OPTIONS)); });
     for (Step& s : steps) user_->WhenIdle(std::move(s));
     user_->WhenIdle([this](user::ScriptedUser& u) {
       applyEnabled_ = IsWindowEnabled(u.Find(ID_APPLY_NOW)) != FALSE;
@@ -223,16 +223,17 @@ TEST_F(LayoutOptionsTest, NupScenarios) {
     int landscapeCount = 0;
     std::u16string unit;
     Run({[&](user::ScriptedUser& u) {
-           u.PickItem(u.Find(721), k.pagesItem);
-           if (k.frameItem >= 0) u.PickItem(u.Find(723), k.frameItem);
-           if (k.portraitItem >= 0) u.PickItem(u.Find(727), k.portraitItem);
-           Retype(u, 750, k.margin);
+           u.PickItem(u.Find(IDC_LAYOUT_PAGES_PER_SHEET), k.pagesItem);
+           if (k.frameItem >= 0) u.PickItem(u.Find(IDC_LAYOUT_FRAME_STYLE), k.frameItem);
+           if (k.portraitItem >= 0) u.PickItem(u.Find(IDC_LAYOUT_PORTRAIT_ORDER), k.portraitItem);
+           Retype(u, IDC_LAYOUT_MARGIN, k.margin);
          },
          [&](user::ScriptedUser& u) {
            seen = PreviewOf(u.Active());
-           landscapeEnabled = IsWindowEnabled(u.Find(728)) != FALSE;
-           landscapeCount = int(SendMessageW(u.Find(728), CB_GETCOUNT, 0, 0));
-           unit = Text(u.Find(752));
+           landscapeEnabled = IsWindowEnabled(u.Find(IDC_LAYOUT_LANDSCAPE_ORDER)) != FALSE;
+           landscapeCount =
+               int(SendMessageW(u.Find(IDC_LAYOUT_LANDSCAPE_ORDER), CB_GETCOUNT, 0, 0));
+           unit = Text(u.Find(IDC_LAYOUT_MARGIN_UNIT));
            u.Click(u.Find(IDOK));
          }});
     EXPECT_EQ(g_result, IDOK);
@@ -367,7 +368,7 @@ TEST_F(LayoutOptionsTest, StoredValuesBeyondTheRangeDoNotBlockOk) {
   ex().OverlapWidth = 900;
   std::u16string margin;
   Run({[&](user::ScriptedUser& u) {
-    margin = Text(u.Find(750));
+    margin = Text(u.Find(IDC_LAYOUT_MARGIN));
     u.Click(u.Find(IDOK));
   }});
   EXPECT_EQ(g_result, IDOK);
@@ -388,22 +389,22 @@ TEST_F(LayoutOptionsTest, BookletScenario) {
   int signatureSelection = -1;
   Run({[&](user::ScriptedUser& u) {
          caption = Text(u.Active());
-         u.PickItem(u.Find(742), 2);
-         u.Click(u.Find(744));
-         u.Click(u.Find(745));
-         u.Click(u.Find(746));
-         Retype(u, 750, u"5.0");
+         u.PickItem(u.Find(IDC_LAYOUT_SIGNATURE), 2);
+         u.Click(u.Find(IDC_LAYOUT_FOUR_PER_SHEET));
+         u.Click(u.Find(IDC_LAYOUT_RIGHT_TO_LEFT));
+         u.Click(u.Find(IDC_LAYOUT_BOOKLET_BINDING));
+         Retype(u, IDC_LAYOUT_MARGIN, u"5.0");
        },
        [&](user::ScriptedUser& u) {
          seen = PreviewOf(u.Active());
-         HWND combo = u.Find(742);
+         HWND combo = u.Find(IDC_LAYOUT_SIGNATURE);
          signatureSelection = int(SendMessageW(combo, CB_GETCURSEL, 0, 0));
          WCHAR t[128] = {};
          SendMessageW(combo, CB_GETLBTEXT, WPARAM(signatureSelection), LPARAM(t));
          signatureText = t;
-         EXPECT_FALSE(IsWindowVisible(u.Find(721)));
-         EXPECT_FALSE(IsWindowVisible(u.Find(761)));
-         EXPECT_TRUE(IsWindowVisible(u.Find(750)));
+         EXPECT_FALSE(IsWindowVisible(u.Find(IDC_LAYOUT_PAGES_PER_SHEET)));
+         EXPECT_FALSE(IsWindowVisible(u.Find(IDC_LAYOUT_POSTER_SIZE)));
+         EXPECT_TRUE(IsWindowVisible(u.Find(IDC_LAYOUT_MARGIN)));
          u.Click(u.Find(IDOK));
        }});
   EXPECT_EQ(caption, String(4601));
@@ -433,7 +434,8 @@ TEST_F(LayoutOptionsTest, DirectQueueTurnsBookletToNup) {
     bool nupShown = false;
     Run({[&](user::ScriptedUser& u) {
       caption = Text(u.Active());
-      nupShown = IsWindowVisible(u.Find(721)) && !IsWindowVisible(u.Find(742));
+      nupShown = IsWindowVisible(u.Find(IDC_LAYOUT_PAGES_PER_SHEET)) &&
+                 !IsWindowVisible(u.Find(IDC_LAYOUT_SIGNATURE));
       u.Click(u.Find(IDOK));
     }});
     EXPECT_EQ(caption, String(IDS_LAYOUT_FIRST));
@@ -496,10 +498,10 @@ TEST_F(LayoutOptionsTest, PosterScenario) {
   };
   controls::LayoutState inCustom{}, seen{};
   bool customEnabled = false;
-  Run({[&](user::ScriptedUser& u) { u.PickItem(u.Find(761), 3); },
+  Run({[&](user::ScriptedUser& u) { u.PickItem(u.Find(IDC_LAYOUT_POSTER_SIZE), 3); },
        [&](user::ScriptedUser& u) {
-         customEnabled = IsWindowEnabled(u.Find(762)) != FALSE;
-         u.Click(u.Find(762));
+         customEnabled = IsWindowEnabled(u.Find(IDC_LAYOUT_CUSTOM_POSTER)) != FALSE;
+         u.Click(u.Find(IDC_LAYOUT_CUSTOM_POSTER));
        },
        [&](user::ScriptedUser& u) {  // the custom poster dialog
          u.PickItem(u.Find(822), 3);
@@ -510,14 +512,14 @@ TEST_F(LayoutOptionsTest, PosterScenario) {
          u.Click(u.Find(IDOK));
        },
        [&](user::ScriptedUser& u) {
-         u.Click(u.Find(763));
-         u.Click(u.Find(764));
-         u.Click(u.Find(765));
-         Retype(u, 766, u"5.0");
+         u.Click(u.Find(IDC_LAYOUT_MARKS));
+         u.Click(u.Find(IDC_LAYOUT_MARK_COLOUR));
+         u.Click(u.Find(IDC_LAYOUT_OVERLAP));
+         Retype(u, IDC_LAYOUT_OVERLAP_WIDTH, u"5.0");
        },
        [&](user::ScriptedUser& u) {
          seen = PreviewOf(u.Active());
-         EXPECT_FALSE(IsWindowVisible(u.Find(750)));
+         EXPECT_FALSE(IsWindowVisible(u.Find(IDC_LAYOUT_MARGIN)));
          u.Click(u.Find(IDOK));
        }});
   EXPECT_TRUE(customEnabled);
@@ -550,7 +552,7 @@ TEST_F(LayoutOptionsTest, CustomPosterCancelRestoresGrid) {
   ex().posterFlags = VLPOSTER_DIRECTIONPORT;
   const DWORD flags = ex().posterFlags;
   controls::LayoutState inCustom{}, after{};
-  Run({[](user::ScriptedUser& u) { u.Click(u.Find(762)); },
+  Run({[](user::ScriptedUser& u) { u.Click(u.Find(IDC_LAYOUT_CUSTOM_POSTER)); },
        [&](user::ScriptedUser& u) {
          u.Click(u.Find(811));
          u.PickItem(u.Find(822), 3);
@@ -583,30 +585,30 @@ TEST_F(LayoutOptionsTest, CancelRestoresEverything) {
   } cases[] = {
       {"N-up", 0,
        [](user::ScriptedUser& u) {
-         u.PickItem(u.Find(721), 5);
-         u.PickItem(u.Find(723), 2);
-         u.PickItem(u.Find(728), 3);
-         Retype(u, 750, u"7.5");
+         u.PickItem(u.Find(IDC_LAYOUT_PAGES_PER_SHEET), 5);
+         u.PickItem(u.Find(IDC_LAYOUT_FRAME_STYLE), 2);
+         u.PickItem(u.Find(IDC_LAYOUT_LANDSCAPE_ORDER), 3);
+         Retype(u, IDC_LAYOUT_MARGIN, u"7.5");
        }},
       {"N-up, defaults", 0,
        [](user::ScriptedUser& u) {
-         u.PickItem(u.Find(721), 6);
-         u.Click(u.Find(21));
+         u.PickItem(u.Find(IDC_LAYOUT_PAGES_PER_SHEET), 6);
+         u.Click(u.Find(IDC_LAYOUT_DEFAULTS));
        }},
       {"booklet", 1,
        [](user::ScriptedUser& u) {
-         u.PickItem(u.Find(742), 4);
-         u.Click(u.Find(744));
-         u.Click(u.Find(2746));
-         u.Click(u.Find(2747));
-         u.Click(u.Find(746));
+         u.PickItem(u.Find(IDC_LAYOUT_SIGNATURE), 4);
+         u.Click(u.Find(IDC_LAYOUT_FOUR_PER_SHEET));
+         u.Click(u.Find(IDC_LAYOUT_BOOKLET_OPTION_1));
+         u.Click(u.Find(IDC_LAYOUT_BOOKLET_OPTION_2));
+         u.Click(u.Find(IDC_LAYOUT_BOOKLET_BINDING));
        }},
       {"poster", 2,
        [](user::ScriptedUser& u) {
-         u.PickItem(u.Find(761), 2);
-         u.Click(u.Find(763));
-         u.Click(u.Find(765));
-         Retype(u, 766, u"12.0");
+         u.PickItem(u.Find(IDC_LAYOUT_POSTER_SIZE), 2);
+         u.Click(u.Find(IDC_LAYOUT_MARKS));
+         u.Click(u.Find(IDC_LAYOUT_OVERLAP));
+         Retype(u, IDC_LAYOUT_OVERLAP_WIDTH, u"12.0");
        }},
   };
   for (const Case& k : cases) {
@@ -640,10 +642,10 @@ TEST_F(LayoutOptionsTest, HelpTopics) {
   for (DWORD mode : {0u, 1u, 2u}) {
     ex().dwFinishingMode = mode;
     ex().Enlarge = 3;
-    std::vector<Step> steps{[](user::ScriptedUser& u) { u.Click(u.Find(50)); }};
+    std::vector<Step> steps{[](user::ScriptedUser& u) { u.Click(u.Find(IDC_HELP)); }};
     if (mode == 2) {
-      steps.push_back([](user::ScriptedUser& u) { u.Click(u.Find(762)); });
-      steps.push_back([](user::ScriptedUser& u) { u.Click(u.Find(50)); });
+      steps.push_back([](user::ScriptedUser& u) { u.Click(u.Find(IDC_LAYOUT_CUSTOM_POSTER)); });
+      steps.push_back([](user::ScriptedUser& u) { u.Click(u.Find(IDC_HELP)); });
       steps.push_back([](user::ScriptedUser& u) { u.Click(u.Find(IDOK)); });
     }
     steps.push_back([](user::ScriptedUser& u) { u.Click(u.Find(IDOK)); });
@@ -847,16 +849,16 @@ TEST_P(LayoutOptionsPictures, EachLayout) {
     std::vector<Step> steps{[&, s](user::ScriptedUser& u) {
       snapshot(u.Active(), "layout700_" + std::string(s.name) + "_" + lang + ".png");
       if (s.mode == 2)
-        u.Click(u.Find(762));
+        u.Click(u.Find(IDC_LAYOUT_CUSTOM_POSTER));
       else if (s.mode == 0)
-        u.Click(u.Find(727));  // the page orders, dropped
+        u.Click(u.Find(IDC_LAYOUT_PORTRAIT_ORDER));  // the page orders, dropped
       else
         u.Click(u.Find(IDOK));
     }};
     if (s.mode == 0) {
       steps.push_back([&](user::ScriptedUser& u) {
         snapshot(u.Active(), "layout700_orders_" + lang + ".png");
-        u.Click(u.Find(727));
+        u.Click(u.Find(IDC_LAYOUT_PORTRAIT_ORDER));
       });
       steps.push_back([](user::ScriptedUser& u) { u.Click(u.Find(IDOK)); });
     }

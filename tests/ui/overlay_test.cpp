@@ -183,10 +183,10 @@ class OverlayTest : public MachineRootTest {
   void Fill(const std::u16string& name, const std::u16string& forms, int code,
             const std::u16string& pages) {
     step([=](user::ScriptedUser& u) {
-      Retype(u, item(u, 1421), name);
-      Retype(u, item(u, 1423), forms);
-      Retype(u, item(u, 1427), pages);
-      if (code >= 0) u.PickItem(item(u, 1425), code);
+      Retype(u, item(u, IDC_OVERLAY_DEF_NAME), name);
+      Retype(u, item(u, IDC_OVERLAY_DEF_FORMS), forms);
+      Retype(u, item(u, IDC_OVERLAY_DEF_PAGES), pages);
+      if (code >= 0) u.PickItem(item(u, IDC_OVERLAY_DEF_CODE), code);
     });
   }
   std::u16string String(UINT id) {
@@ -239,47 +239,48 @@ TEST_F(OverlayTest, DefinitionsAreCheckedStoredInCanonicalFormAndReadBack) {
       {u"Form", u"1", -1, u"2-4-6", 8709, 8710}, {u"Form", u"1", -1, u"1;2", 8709, 8710},
       {u"Form", u"1", 4, u"", 8709, 8712},
   };
-  step([](user::ScriptedUser& u) { u.Click(item(u, 1322)); });
+  step([](user::ScriptedUser& u) { u.Click(item(u, IDC_OVERLAYS_DEFINE)); });
   step([](user::ScriptedUser& u) {
     // A new definition starts on the first page choice.
-    EXPECT_EQ(SendMessageW(item(u, 1425), CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(item(u, IDC_OVERLAY_DEF_CODE), CB_GETCURSEL, 0, 0), 0);
   });
   for (const Refusal& r : refused) {
     Fill(r.name, r.forms, r.code, r.pages);
-    step([](user::ScriptedUser& u) { u.Click(item(u, 1412)); });
+    step([](user::ScriptedUser& u) { u.Click(item(u, IDC_OVERLAY_DEF_ADD)); });
     step([this, r](user::ScriptedUser& u) {
       ASSERT_FALSE(boxes_.empty());
       EXPECT_EQ(boxes_.back().text, String(r.text)) << wstr::ToUtf8(r.forms);
       EXPECT_EQ(boxes_.back().caption, String(r.title));
       EXPECT_EQ(boxes_.back().type, UINT(MB_ICONWARNING));
-      EXPECT_EQ(SendMessageW(item(u, 1411), LVM_GETITEMCOUNT, 0, 0), 0);
+      EXPECT_EQ(SendMessageW(item(u, IDC_OVERLAY_DEF_LIST), LVM_GETITEMCOUNT, 0, 0), 0);
     });
   }
   // Accepted, and written back in canonical form.
   Fill(u"Letterhead", u"12,, 7", -1, u"5-3, 7");
-  step([](user::ScriptedUser& u) { u.Click(item(u, 1412)); });
+  step([](user::ScriptedUser& u) { u.Click(item(u, IDC_OVERLAY_DEF_ADD)); });
   step([this](user::ScriptedUser& u) {
     WCHAR t[64] = {};
-    GetDlgItemTextW(u.Active(), 1423, t, 64);
+    GetDlgItemTextW(u.Active(), IDC_OVERLAY_DEF_FORMS, t, 64);
     EXPECT_EQ(std::u16string(t), u"12,7");
-    GetDlgItemTextW(u.Active(), 1427, t, 64);
+    GetDlgItemTextW(u.Active(), IDC_OVERLAY_DEF_PAGES, t, 64);
     EXPECT_EQ(std::u16string(t), u"3-5,7");
     // Typing a range chose the page-range code.
-    EXPECT_EQ(SendMessageW(item(u, 1425), CB_GETCURSEL, 0, 0), 4);
-    EXPECT_EQ(Rows(item(u, 1411)), std::vector<std::u16string>{u"Letterhead | 3-5,7"});
+    EXPECT_EQ(SendMessageW(item(u, IDC_OVERLAY_DEF_CODE), CB_GETCURSEL, 0, 0), 4);
+    EXPECT_EQ(Rows(item(u, IDC_OVERLAY_DEF_LIST)),
+              std::vector<std::u16string>{u"Letterhead | 3-5,7"});
   });
   Fill(u"Invoice", u"1", 1, u"");
-  step([](user::ScriptedUser& u) { u.Click(item(u, 1412)); });
+  step([](user::ScriptedUser& u) { u.Click(item(u, IDC_OVERLAY_DEF_ADD)); });
   Fill(u"Tail", u"32767", -1, u"998-");
-  step([](user::ScriptedUser& u) { u.Click(item(u, 1412)); });
+  step([](user::ScriptedUser& u) { u.Click(item(u, IDC_OVERLAY_DEF_ADD)); });
   step([this](user::ScriptedUser& u) {
-    EXPECT_EQ(Rows(item(u, 1411)),
+    EXPECT_EQ(Rows(item(u, IDC_OVERLAY_DEF_LIST)),
               (std::vector<std::u16string>{u"Letterhead | 3-5,7", u"Invoice | " + String(8401),
                                            u"Tail | 998-999"}));
     u.Click(item(u, IDOK));
   });
   step([](user::ScriptedUser& u) {
-    EXPECT_EQ(SendMessageW(item(u, 1321), LVM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessageW(item(u, IDC_OVERLAYS_DEFINED), LVM_GETITEMCOUNT, 0, 0), 3);
     u.Click(item(u, IDOK));
   });
   EXPECT_EQ(RunOverlayDialog(), IDOK);
@@ -336,13 +337,13 @@ TEST_F(OverlayTest, UpToFourAreChosenInSlotOrderAndCancelPutsThemBack) {
   auto choose = [this](std::vector<int> rows) {
     for (int row : rows)
       step([this, row](user::ScriptedUser& u) {
-        ClickRow(u, item(u, 1321), row);
-        u.Click(item(u, 1313));
+        ClickRow(u, item(u, IDC_OVERLAYS_DEFINED), row);
+        u.Click(item(u, IDC_OVERLAYS_ADD));
       });
   };
   choose({2, 0, 4, 1});
   step([this](user::ScriptedUser& u) {
-    EXPECT_EQ(Rows(item(u, 1312)),
+    EXPECT_EQ(Rows(item(u, IDC_OVERLAYS_CHOSEN)),
               (std::vector<std::u16string>{u"Form 2 | " + String(IDS_OVERLAY_PAGES_FIRST),
                                            u"Form 0 | " + String(IDS_OVERLAY_PAGES_FIRST),
                                            u"Form 4 | " + String(IDS_OVERLAY_PAGES_FIRST),
@@ -353,11 +354,11 @@ TEST_F(OverlayTest, UpToFourAreChosenInSlotOrderAndCancelPutsThemBack) {
   step([this](user::ScriptedUser& u) {
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].text, String(8713));
-    EXPECT_EQ(SendMessageW(item(u, 1312), LVM_GETITEMCOUNT, 0, 0), 4);
+    EXPECT_EQ(SendMessageW(item(u, IDC_OVERLAYS_CHOSEN), LVM_GETITEMCOUNT, 0, 0), 4);
     // The second chosen removed: the later ones move up.
-    ClickRow(u, item(u, 1312), 1);
-    u.Click(item(u, 1314));
-    u.Click(item(u, 1310));
+    ClickRow(u, item(u, IDC_OVERLAYS_CHOSEN), 1);
+    u.Click(item(u, IDC_OVERLAYS_REMOVE));
+    u.Click(item(u, IDC_OVERLAYS_PRINT));
   });
   step([](user::ScriptedUser& u) { u.Click(item(u, IDOK)); });
   EXPECT_EQ(RunOverlayDialog(), IDOK);
@@ -368,7 +369,7 @@ TEST_F(OverlayTest, UpToFourAreChosenInSlotOrderAndCancelPutsThemBack) {
   // Cancel puts the choice and the mode back.
   choose({3});
   step([](user::ScriptedUser& u) {
-    u.Click(item(u, 1310));
+    u.Click(item(u, IDC_OVERLAYS_PRINT));
     u.Click(item(u, IDCANCEL));
   });
   EXPECT_EQ(RunOverlayDialog(), IDCANCEL);
@@ -413,14 +414,14 @@ TEST_F(OverlayTest, TheArrowButtonsLookDisabledWhileTheyAre) {
                 PixelsOf(w, GetSysColor(COLOR_GRAYTEXT))};
   };
   auto look = [&](user::ScriptedUser& u) {
-    add.push_back(seen(item(u, 1313)));
-    remove.push_back(seen(item(u, 1314)));
+    add.push_back(seen(item(u, IDC_OVERLAYS_ADD)));
+    remove.push_back(seen(item(u, IDC_OVERLAYS_REMOVE)));
   };
   step(look);  // nothing selected: both disabled
-  step([&](user::ScriptedUser& u) { ClickRow(u, item(u, 1321), 0); });
+  step([&](user::ScriptedUser& u) { ClickRow(u, item(u, IDC_OVERLAYS_DEFINED), 0); });
   step(look);  // a definition selected: the add arrow
-  step([&](user::ScriptedUser& u) { u.Click(item(u, 1313)); });
-  step([&](user::ScriptedUser& u) { ClickRow(u, item(u, 1312), 0); });
+  step([&](user::ScriptedUser& u) { u.Click(item(u, IDC_OVERLAYS_ADD)); });
+  step([&](user::ScriptedUser& u) { ClickRow(u, item(u, IDC_OVERLAYS_CHOSEN), 0); });
   step(look);  // a chosen overlay selected: the remove arrow
   step([](user::ScriptedUser& u) { u.Click(item(u, IDCANCEL)); });
   EXPECT_EQ(RunOverlayDialog(), IDCANCEL);
@@ -452,25 +453,25 @@ TEST_F(OverlayTest, ADeletedOverlaysKeyIsNeverGivenToAnother) {
   ctx_->ex->overlayBits[1] = 2;
   // Alpha opened by a double click and deleted: it is chosen, so the
   // dialog asks first; No keeps it.
-  step([](user::ScriptedUser& u) { ClickRow(u, item(u, 1321), 0, true); });
+  step([](user::ScriptedUser& u) { ClickRow(u, item(u, IDC_OVERLAYS_DEFINED), 0, true); });
   step([this](user::ScriptedUser& u) {
-    EXPECT_TRUE(IsWindowEnabled(item(u, 1413)));
+    EXPECT_TRUE(IsWindowEnabled(item(u, IDC_OVERLAY_DEF_DELETE)));
     answer_ = IDNO;
-    u.Click(item(u, 1413));
+    u.Click(item(u, IDC_OVERLAY_DEF_DELETE));
   });
   step([this](user::ScriptedUser& u) {
     EXPECT_EQ(boxes_.back().text, String(IDS_OVERLAY_IN_USE));
     EXPECT_EQ(boxes_.back().type, UINT(MB_ICONWARNING | MB_YESNO));
-    EXPECT_EQ(SendMessageW(item(u, 1411), LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(item(u, IDC_OVERLAY_DEF_LIST), LVM_GETITEMCOUNT, 0, 0), 2);
     answer_ = IDYES;
-    u.Click(item(u, 1413));
+    u.Click(item(u, IDC_OVERLAY_DEF_DELETE));
   });
   // A new overlay gets a key no definition ever had.
   Fill(u"Gamma", u"3", 0, u"");
-  step([](user::ScriptedUser& u) { u.Click(item(u, 1412)); });
+  step([](user::ScriptedUser& u) { u.Click(item(u, IDC_OVERLAY_DEF_ADD)); });
   step([](user::ScriptedUser& u) { u.Click(item(u, IDOK)); });
   step([this](user::ScriptedUser& u) {
-    EXPECT_EQ(Rows(item(u, 1312)),
+    EXPECT_EQ(Rows(item(u, IDC_OVERLAYS_CHOSEN)),
               std::vector<std::u16string>{u"Beta | " + String(IDS_OVERLAY_PAGES_FIRST)});
     u.Click(item(u, IDOK));
   });
@@ -484,9 +485,9 @@ TEST_F(OverlayTest, ADeletedOverlaysKeyIsNeverGivenToAnother) {
   // A document stored while Alpha was chosen still names key 1; another
   // sheet never gives that key to a new overlay.
   OpenContext();
-  step([](user::ScriptedUser& u) { u.Click(item(u, 1322)); });
+  step([](user::ScriptedUser& u) { u.Click(item(u, IDC_OVERLAYS_DEFINE)); });
   Fill(u"Delta", u"4", 0, u"");
-  step([](user::ScriptedUser& u) { u.Click(item(u, 1412)); });
+  step([](user::ScriptedUser& u) { u.Click(item(u, IDC_OVERLAY_DEF_ADD)); });
   step([](user::ScriptedUser& u) { u.Click(item(u, IDOK)); });
   step([](user::ScriptedUser& u) { u.Click(item(u, IDOK)); });
   EXPECT_EQ(RunOverlayDialog(), IDOK);
@@ -524,9 +525,9 @@ TEST_F(OverlayTest, TheThirtyThirdDefinitionIsRefused) {
   }
   OpenContext();
   ASSERT_EQ(ctx_->overlays->count, 32u);
-  step([](user::ScriptedUser& u) { u.Click(item(u, 1322)); });
+  step([](user::ScriptedUser& u) { u.Click(item(u, IDC_OVERLAYS_DEFINE)); });
   Fill(u"One more", u"1", 0, u"");
-  step([](user::ScriptedUser& u) { u.Click(item(u, 1412)); });
+  step([](user::ScriptedUser& u) { u.Click(item(u, IDC_OVERLAY_DEF_ADD)); });
   step([this](user::ScriptedUser& u) {
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_.back().text, String(8714));
@@ -564,12 +565,12 @@ TEST_F(OverlayTest, TheTestPrintGoesToThePrinterByItsFullName) {
   OpenContext(kLongName);
   const DWORD before = ctx_->ex->overlayBits[0];
   // Without a selection the button is off; with one, the page is printed.
-  step([](user::ScriptedUser& u) { u.Click(item(u, 1323)); });
+  step([](user::ScriptedUser& u) { u.Click(item(u, IDC_OVERLAYS_TEST_PRINT)); });
   step([this](user::ScriptedUser& u) {
     ASSERT_EQ(boxes_.size(), 0u);
-    EXPECT_FALSE(IsWindowEnabled(item(u, 1323)));
-    ClickRow(u, item(u, 1321), 0);
-    u.Click(item(u, 1323));
+    EXPECT_FALSE(IsWindowEnabled(item(u, IDC_OVERLAYS_TEST_PRINT)));
+    ClickRow(u, item(u, IDC_OVERLAYS_DEFINED), 0);
+    u.Click(item(u, IDC_OVERLAYS_TEST_PRINT));
   });
   step([this](user::ScriptedUser& u) {
     ASSERT_EQ(boxes_.size(), 1u);
@@ -601,13 +602,13 @@ TEST_F(OverlayTest, PicturesInEnglishAndGerman) {
     const std::string lang = lcid == 1033 ? "en" : "de";
     OpenContext();
     ctx_->ex->overlayBits[0] = 2;
-    step([](user::ScriptedUser& u) { ClickRow(u, item(u, 1321), 0); });
+    step([](user::ScriptedUser& u) { ClickRow(u, item(u, IDC_OVERLAYS_DEFINED), 0); });
     step([lang](user::ScriptedUser& u) {
       std::string error;
       EXPECT_TRUE(
           user::SnapshotWindow(u.Active(), snapshotPath("overlay1300_" + lang + ".png"), &error))
           << error;
-      ClickRow(u, item(u, 1321), 0, true);
+      ClickRow(u, item(u, IDC_OVERLAYS_DEFINED), 0, true);
     });
     step([lang](user::ScriptedUser& u) {
       std::string error;
@@ -639,13 +640,13 @@ TEST_F(OverlaySheetTest, OverlaysChosenOnTheJobOptionsPageLeaveInTheDevmode) {
   step([&](user::ScriptedUser& u) { clickTab(u, 1); });
   step([&](user::ScriptedUser& u) { u.Click(GetDlgItem(currentPage(), 261)); });
   step([](user::ScriptedUser& u) {
-    HWND defined = GetDlgItem(u.Active(), 1321);
+    HWND defined = GetDlgItem(u.Active(), IDC_OVERLAYS_DEFINED);
     ASSERT_EQ(SendMessageW(defined, LVM_GETITEMCOUNT, 0, 0), 2);
     RECT r{};
     SendMessageW(defined, LVM_GETITEMRECT, 1, LPARAM(&r));
     u.ClickAt(defined, POINT{r.left + 10, (r.top + r.bottom) / 2});
-    u.Click(GetDlgItem(u.Active(), 1313));
-    u.Click(GetDlgItem(u.Active(), 1310));
+    u.Click(GetDlgItem(u.Active(), IDC_OVERLAYS_ADD));
+    u.Click(GetDlgItem(u.Active(), IDC_OVERLAYS_PRINT));
   });
   step([](user::ScriptedUser& u) { u.Click(GetDlgItem(u.Active(), IDOK)); });
   step([&](user::ScriptedUser& u) { u.Click(button(IDOK)); });

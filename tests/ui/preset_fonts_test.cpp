@@ -212,8 +212,9 @@ TEST_F(PresetFontsTest, ASetOrTheDefaultsBringTheModelsSubstitutionsBack) {
   // Opens the dialog again: DejaVu Serif has no substitution of its own.
   // The model's defaults print in the mode that sends no TrueType fonts,
   // which locks the font button; the speed mode opens it again.
-  const std::vector<Act> reopenedShowsDefaults = {Tab(kJobOptions), Click(2689), Click(kFonts),
-                                                  ExpectSerifShows(0), ClickIn(IDOK)};
+  const std::vector<Act> reopenedShowsDefaults = {Tab(kJobOptions), Click(IDC_JOB_MODE_SPEED),
+                                                  Click(kFonts), ExpectSerifShows(0),
+                                                  ClickIn(IDOK)};
 
   struct Case {
     const char* name;
@@ -223,21 +224,21 @@ TEST_F(PresetFontsTest, ASetOrTheDefaultsBringTheModelsSubstitutionsBack) {
   const std::vector<Case> cases = {
       {"the dialog's Defaults button",
        Acts(std::vector<Act>{Tab(kJobOptions), Click(kFonts)}, SubstituteSerif(),
-            std::vector<Act>{ClickIn(20), ExpectSerifShows(0), ClickIn(IDOK)})},
+            std::vector<Act>{ClickIn(IDC_DEFAULTS), ExpectSerifShows(0), ClickIn(IDOK)})},
       {"the dialog's Restore all button",
        Acts(std::vector<Act>{Tab(kJobOptions), Click(kFonts)}, SubstituteSerif(),
-            std::vector<Act>{ClickIn(21), ExpectSerifShows(0), ClickIn(IDOK)})},
+            std::vector<Act>{ClickIn(IDC_RESTORE_ALL), ExpectSerifShows(0), ClickIn(IDOK)})},
       {"the model's defaults picked in the dialog's preset list",
        Acts(std::vector<Act>{Tab(kJobOptions), Click(kFonts)}, SubstituteSerif(),
-            std::vector<Act>{PickIn(141, 0), ExpectSerifShows(0), ClickIn(IDOK)})},
+            std::vector<Act>{PickIn(VL_PRESET_COMBO, 0), ExpectSerifShows(0), ClickIn(IDOK)})},
       {"the Job options page's Restore all button",
        Acts(changedAndWritten, std::vector<Act>{Click(IDC_RESTORE_ALL)}, reopenedShowsDefaults)},
       {"the model's defaults picked in the Setup page's preset list",
        Acts(changedAndWritten, std::vector<Act>{Tab(kSetup), Pick(VL_PRESET_COMBO, 0)},
             reopenedShowsDefaults)},
       {"a saved set picked in the Setup page's preset list",
-       Acts(std::vector<Act>{Tab(kSetup), Click(VL_PRESET_SAVE), TypeIn(2111, u"Fonts"),
-                             ClickIn(IDOK)},
+       Acts(std::vector<Act>{Tab(kSetup), Click(VL_PRESET_SAVE),
+                             TypeIn(IDC_SAVE_SETTINGS_NAME, u"Fonts"), ClickIn(IDOK)},
             changedAndWritten, std::vector<Act>{Tab(kSetup), Pick(VL_PRESET_COMBO, 2)},
             reopenedShowsDefaults),
        DMTT_DOWNLOAD_OUTLINE},  // as the set was saved; its table is still the model's
@@ -265,7 +266,7 @@ TEST_F(PresetFontsTest, AModelWithoutResidentFontsKeepsTheTable) {
   Vl(in)->dm.dmTTOption = DMTT_DOWNLOAD_OUTLINE;
   std::vector<BYTE> out =
       Run(in, {Tab(kJobOptions), Click(IDC_RESTORE_ALL), Tab(kSetup), Pick(VL_PRESET_COMBO, 0),
-               Tab(kJobOptions), Click(2689), Click(kFonts), ClickIn(IDOK)});
+               Tab(kJobOptions), Click(IDC_JOB_MODE_SPEED), Click(kFonts), ClickIn(IDOK)});
   EXPECT_EQ(Section(), std::vector<std::string>{"DejaVu Serif=1"});
   EXPECT_EQ(Vl(out)->dm.dmTTOption, DMTT_DOWNLOAD_OUTLINE);
 }
@@ -280,7 +281,8 @@ TEST_F(PresetFontsTest, NoFontTableInTheDataFileKeepsTheUsersTable) {
   Vl(in)->ex.presetIndex = 1;
   std::vector<BYTE> out =
       Run(in, {Tab(kJobOptions), Click(IDC_RESTORE_ALL), Tab(kSetup), Pick(VL_PRESET_COMBO, 0),
-               Tab(kJobOptions), Click(2689), Click(kFonts), ClickIn(21), ClickIn(IDOK)});
+               Tab(kJobOptions), Click(IDC_JOB_MODE_SPEED), Click(kFonts), ClickIn(IDC_RESTORE_ALL),
+               ClickIn(IDOK)});
   EXPECT_EQ(Section(), std::vector<std::string>{"DejaVu Serif=1"});
   EXPECT_EQ(Vl(out)->dm.dmTTOption, DMTT_DOWNLOAD);  // the font group's DEVMODE part still applies
 }

@@ -79,10 +79,10 @@ class PresetPageTest : public UiDialogTest {
   // Saves under name through the dialog; the steps in it run before OK.
   void Save(const std::u16string& name, bool withPaper, const std::string& png = "") {
     user_->WhenIdle([=](user::ScriptedUser& u) {
-      HWND check = u.Find(2112);
+      HWND check = u.Find(IDC_SAVE_SETTINGS_WITH_PAPER);
       bool checked = SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
       if (checked != withPaper) u.Click(check);
-      u.Type(u.Find(2111), name);
+      u.Type(u.Find(IDC_SAVE_SETTINGS_NAME), name);
     });
     user_->WhenIdle([=, this](user::ScriptedUser& u) {
       if (!png.empty()) snapshot(u.Active(), png);
@@ -174,7 +174,7 @@ TEST_F(PresetPageTest, NamesRefused) {
   for (const Case& c : cases) {
     boxes_.clear();
     user_->WhenIdle([&](user::ScriptedUser& u) {
-      if (!c.name.empty()) u.Type(u.Find(2111), c.name);
+      if (!c.name.empty()) u.Type(u.Find(IDC_SAVE_SETTINGS_NAME), c.name);
       u.Click(u.Find(IDOK));
     });
     user_->WhenIdle([](user::ScriptedUser& u) { u.Click(u.Find(IDCANCEL)); });
@@ -248,6 +248,7 @@ TEST_F(PresetPageGermanTest, NameDialogGerman) {
 
 }  // namespace
 
+#include "ui/lang/resource_ids.h"
 #include "ui/presets/presetsheet.h"
 
 namespace {

@@ -333,11 +333,15 @@ TEST_F(SetupPageTest, ItChecksWhatTheJobOptionsPageAcceptedWithTheSameSettings) 
     std::vector<Act> acts;
   };
   const Case cases[] = {
-      {"the front tray chosen", 1, {[&](user::ScriptedUser& u) { Pick(u, item(114), front); }}},
-      {"a media type chosen", 4, {[&](user::ScriptedUser& u) { Pick(u, item(116), fullMedia); }}},
+      {"the front tray chosen", 1, {[&](user::ScriptedUser& u) {
+         Pick(u, item(IDC_SETUP_SOURCE), front);
+       }}},
+      {"a media type chosen", 4, {[&](user::ScriptedUser& u) {
+         Pick(u, item(IDC_SETUP_MEDIA), fullMedia);
+       }}},
       {"the paper-feed dialog confirmed",
        4,
-       {[&](user::ScriptedUser& u) { u.Click(item(117)); },
+       {[&](user::ScriptedUser& u) { u.Click(item(IDC_SETUP_FEED)); },
         [&](user::ScriptedUser& u) {
           ASSERT_NE(u.Active(), sheet_);
           u.Click(u.Find(IDOK, u.Active()));
@@ -361,9 +365,9 @@ TEST_F(SetupPageTest, ItChecksWhatTheJobOptionsPageAcceptedWithTheSameSettings) 
       };
     };
     first([&](user::ScriptedUser& u) { clickTab(u, 1); });
-    step([&](user::ScriptedUser& u) { Pick(u, item(242), 18); });  // the stacker bin
+    step([&](user::ScriptedUser& u) { Pick(u, item(IDC_JOB_BIN), 18); });  // the stacker bin
     step(answer("job options: bin"));
-    step([&](user::ScriptedUser& u) { Pick(u, item(245), 1); });  // staple
+    step([&](user::ScriptedUser& u) { Pick(u, item(IDC_JOB_FINISHING), 1); });  // staple
     step(answer("job options: staple"));
     step([&](user::ScriptedUser& u) { clickTab(u, 0); });
     for (const Act& a : k.acts) step(a);
@@ -393,8 +397,8 @@ TEST_F(SetupPageTest, UserDefinedPapersTakeTheirSizeAndUnitFromTheList) {
     SCOPED_TRACE(c.id);
     std::vector<BYTE> in = DefaultSettings(u"C35");
     Vl(in)->ex.fUserDefPaper = SHORT(1 - c.inch);
-    first([&](user::ScriptedUser& u) { u.Click(item(20)); });
-    step([&](user::ScriptedUser& u) { Pick(u, item(112), c.id); });
+    first([&](user::ScriptedUser& u) { u.Click(item(IDC_DEFAULTS)); });
+    step([&](user::ScriptedUser& u) { Pick(u, item(IDC_SETUP_PAPER_SIZE), c.id); });
     for (int i = 0; i < 2; ++i)
       step([&](user::ScriptedUser& u) {
         if (HWND dlg = conflictDialog(u)) u.Click(u.Find(IDOK, dlg));
@@ -412,13 +416,13 @@ TEST_F(SetupPageTest, UserDefinedPapersTakeTheirSizeAndUnitFromTheList) {
 
 TEST_F(SetupPageTest, SixteenUpShowsItsItemWhenTheSheetOpensAgain) {
   std::vector<BYTE> in = DefaultSettings(u"C35");
-  first([&](user::ScriptedUser& u) { Pick(u, item(121), 8); });
+  first([&](user::ScriptedUser& u) { Pick(u, item(IDC_SETUP_LAYOUT), 8); });
   step([&](user::ScriptedUser& u) { u.Click(button(IDOK)); });
   std::vector<BYTE> out = Open(in);
   ASSERT_EQ(Vl(out)->ex.multipage, 6);
   LPARAM shown = -1;
   first([&](user::ScriptedUser& u) {
-    shown = Selected(item(121));
+    shown = Selected(item(IDC_SETUP_LAYOUT));
     u.Click(button(IDCANCEL));
   });
   Open(out, IDCANCEL);
@@ -428,8 +432,8 @@ TEST_F(SetupPageTest, SixteenUpShowsItsItemWhenTheSheetOpensAgain) {
 TEST_F(SetupPageTest, CancelOfTheSheetGivesBackTheSettingsUnchanged) {
   std::vector<BYTE> in = DefaultSettings(u"C35");
   Vl(in)->dm.dmPaperSize = 1;
-  first([&](user::ScriptedUser& u) { Pick(u, item(112), 9); });
-  step([&](user::ScriptedUser& u) { Pick(u, item(121), 4); });
+  first([&](user::ScriptedUser& u) { Pick(u, item(IDC_SETUP_PAPER_SIZE), 9); });
+  step([&](user::ScriptedUser& u) { Pick(u, item(IDC_SETUP_LAYOUT), 4); });
   step([&](user::ScriptedUser& u) { u.Click(button(IDCANCEL)); });
   std::vector<BYTE> out = Open(in, IDCANCEL);
   EXPECT_EQ(Differences(out, in), std::vector<size_t>{});
@@ -462,13 +466,13 @@ TEST_F(SetupPageTest, WithAFinisherPapersItCannotTakeAreNotOffered) {
   std::vector<LPARAM> papers, outputSizes;
   LPARAM shown = -1, outputShown = -1;
   first([&](user::ScriptedUser& u) {
-    papers = Data(item(112));
-    shown = Selected(item(112));
-    u.Click(item(117));
+    papers = Data(item(IDC_SETUP_PAPER_SIZE));
+    shown = Selected(item(IDC_SETUP_PAPER_SIZE));
+    u.Click(item(IDC_SETUP_FEED));
   });
   step([&](user::ScriptedUser& u) {
-    outputSizes = Data(u.Find(613, u.Active()));
-    outputShown = Selected(u.Find(613, u.Active()));
+    outputSizes = Data(u.Find(IDC_FEED_OUTPUT_SIZE, u.Active()));
+    outputShown = Selected(u.Find(IDC_FEED_OUTPUT_SIZE, u.Active()));
     u.Click(u.Find(IDCANCEL, u.Active()));
   });
   step([&](user::ScriptedUser& u) { u.Click(button(IDOK)); });
@@ -489,7 +493,7 @@ TEST_F(SetupPageTest, WithAFinisherPapersItCannotTakeAreNotOffered) {
   Vl(in)->ex.installedOptions &= WORD(~kFinisher);
   ASSERT_TRUE(SetRegDevOption(printer_, Vl(in)));
   first([&](user::ScriptedUser& u) {
-    papers = Data(item(112));
+    papers = Data(item(IDC_SETUP_PAPER_SIZE));
     u.Click(button(IDCANCEL));
   });
   Open(in, IDCANCEL);
@@ -506,8 +510,8 @@ TEST_F(SetupPageTest, TheShippedMediaAreAllShownWhateverTheSettingsFileAsks) {
     std::vector<LPARAM> media;
     std::u16string firstName;
     first([&](user::ScriptedUser& u) {
-      media = Data(item(116));
-      firstName = Text(item(116), 0);
+      media = Data(item(IDC_SETUP_MEDIA));
+      firstName = Text(item(IDC_SETUP_MEDIA), 0);
       u.Click(button(IDCANCEL));
     });
     Open(in, IDCANCEL);
@@ -531,11 +535,11 @@ TEST_F(SetupPageTest, TheConflictDialogShowsItsWarningSign) {
     Vl(in)->dm.dmDuplex = 1;
     UINT picture = 0;
     bool visible = false;
-    first([&](user::ScriptedUser& u) { Pick(u, item(131), 2); });
+    first([&](user::ScriptedUser& u) { Pick(u, item(IDC_SETUP_DUPLEX), 2); });
     step([&](user::ScriptedUser& u) {
       HWND dlg = conflictDialog(u);
       ASSERT_NE(dlg, nullptr);
-      HWND sign = GetDlgItem(dlg, 2210);
+      HWND sign = GetDlgItem(dlg, IDC_CONFLICT_PICTURE);
       picture = UINT(SendMessageW(sign, MBM_GETBITMAP, 0, 0));
       visible = IsWindowVisible(sign);
       std::string error;
@@ -568,7 +572,7 @@ TEST_F(SetupPageTest, ARefusedMediaChangeShowsThePreviousMedia) {
   Vl(in)->ex.mediaTypeCode = 0x11;
   bool conflictSeen = false;
   LPARAM shownAfter = -1;
-  first([&](user::ScriptedUser& u) { Pick(u, item(116), transparency); });
+  first([&](user::ScriptedUser& u) { Pick(u, item(IDC_SETUP_MEDIA), transparency); });
   step([&](user::ScriptedUser& u) {
     if (HWND dlg = conflictDialog(u)) {
       conflictSeen = true;
@@ -576,7 +580,7 @@ TEST_F(SetupPageTest, ARefusedMediaChangeShowsThePreviousMedia) {
     }
   });
   step([&](user::ScriptedUser& u) {
-    shownAfter = Selected(item(116));
+    shownAfter = Selected(item(IDC_SETUP_MEDIA));
     u.Click(button(IDOK));
   });
   std::vector<BYTE> out = Open(in);
@@ -594,9 +598,9 @@ TEST_F(SetupPageTest, BookletAndPosterAreRefusedOnAPrinterThatPrintsDirectly) {
   for (LPARAM layout : {LPARAM(1), LPARAM(2)}) {
     boxes_.clear();
     LPARAM shown = -1;
-    first([&](user::ScriptedUser& u) { Pick(u, item(121), layout); });
+    first([&](user::ScriptedUser& u) { Pick(u, item(IDC_SETUP_LAYOUT), layout); });
     step([&](user::ScriptedUser& u) {
-      shown = Selected(item(121));
+      shown = Selected(item(IDC_SETUP_LAYOUT));
       u.Click(button(IDOK));
     });
     std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
@@ -618,7 +622,7 @@ class PaperFeedTest : public SetupPageTest {
   std::vector<BYTE> Feed(const std::vector<BYTE>& in, Inside inside, int button,
                          std::function<void(user::ScriptedUser&)> after = nullptr,
                          std::vector<Inside> more = {}) {
-    first([&](user::ScriptedUser& u) { u.Click(item(117)); });
+    first([&](user::ScriptedUser& u) { u.Click(item(IDC_SETUP_FEED)); });
     step([&, inside](user::ScriptedUser& u) {
       feed_ = u.Active();
       ASSERT_NE(feed_, sheet_);
@@ -640,10 +644,10 @@ TEST_F(PaperFeedTest, OkStoresWhatWasChangedAndCancelPutsItBack) {
   std::vector<BYTE> in = DefaultSettings(u"C35");
   const VLDEVMODEEX before = Vl(in)->ex;
   auto toggle = [](user::ScriptedUser& u, HWND dlg) {
-    u.Click(u.Find(621, dlg));
-    u.Click(u.Find(631, dlg));
-    u.Click(u.Find(632, dlg));
-    u.Click(u.Find(641, dlg));
+    u.Click(u.Find(IDC_FEED_COVER, dlg));
+    u.Click(u.Find(IDC_FEED_AUTO_TRAY, dlg));
+    u.Click(u.Find(IDC_FEED_SIZE_CHECK, dlg));
+    u.Click(u.Find(IDC_FEED_MANUAL, dlg));
   };
   std::vector<BYTE> cancelled = Feed(in, toggle, IDCANCEL);
   EXPECT_EQ(Vl(cancelled)->ex.CoverPrint, before.CoverPrint);
@@ -672,19 +676,19 @@ TEST_F(PaperFeedTest, FitToAnOutputSizeStoresItsSizeAndTheCoverSheetItsSourceAnd
   bool coverHidden = false, coverShown = false;
   std::vector<BYTE> out = Feed(in,
                                [&](user::ScriptedUser& u, HWND dlg) {
-                                 coverHidden = !IsWindowVisible(u.Find(623, dlg));
-                                 u.Click(u.Find(611, dlg));
-                                 u.Click(u.Find(621, dlg));
+                                 coverHidden = !IsWindowVisible(u.Find(IDC_FEED_COVER_SOURCE, dlg));
+                                 u.Click(u.Find(IDC_FEED_FIT, dlg));
+                                 u.Click(u.Find(IDC_FEED_COVER, dlg));
                                },
                                IDOK, nullptr,
                                {[&](user::ScriptedUser& u, HWND dlg) {
-                                  coverShown = IsWindowVisible(u.Find(623, dlg));
-                                  Pick(u, u.Find(613, dlg), 9);
-                                  Pick(u, u.Find(623, dlg), tray1);
-                                  Pick(u, u.Find(625, dlg), heavy2);
+                                  coverShown = IsWindowVisible(u.Find(IDC_FEED_COVER_SOURCE, dlg));
+                                  Pick(u, u.Find(IDC_FEED_OUTPUT_SIZE, dlg), 9);
+                                  Pick(u, u.Find(IDC_FEED_COVER_SOURCE, dlg), tray1);
+                                  Pick(u, u.Find(IDC_FEED_COVER_MEDIA, dlg), heavy2);
                                 },
                                 [&](user::ScriptedUser& u, HWND dlg) {
-                                  HWND combo = u.Find(613, dlg);
+                                  HWND combo = u.Find(IDC_FEED_OUTPUT_SIZE, dlg);
                                   entry = Text(combo, int(SendMessageW(combo, CB_GETCURSEL, 0, 0)));
                                 }});
   const VLDEVMODEEX& x = Vl(out)->ex;
@@ -718,26 +722,26 @@ TEST_F(PaperFeedTest, TheCoverSheetSummaryNamesTheSourceTheListShows) {
     Vl(in)->ex.CoverPrint = 0;
     std::vector<std::pair<std::u16string, std::u16string>> seen;  // {list entry, summary}
     int entries = 0;
-    first([&](user::ScriptedUser& u) { u.Click(item(117)); });
+    first([&](user::ScriptedUser& u) { u.Click(item(IDC_SETUP_FEED)); });
     step([&](user::ScriptedUser& u) {
-      entries = int(SendMessageW(u.Find(623, u.Active()), CB_GETCOUNT, 0, 0));
+      entries = int(SendMessageW(u.Find(IDC_FEED_COVER_SOURCE, u.Active()), CB_GETCOUNT, 0, 0));
       u.Click(u.Find(IDCANCEL, u.Active()));
     });
     Open(in, IDCANCEL);
     ASSERT_GE(entries, 14);  // automatic, trays 1-4, the front tray, eight paper types
     for (int i = 0; i < entries; ++i) {
-      first([&](user::ScriptedUser& u) { u.Click(item(117)); });
+      first([&](user::ScriptedUser& u) { u.Click(item(IDC_SETUP_FEED)); });
       step([&, i](user::ScriptedUser& u) {
         HWND dlg = u.Active();
-        u.Click(u.Find(621, dlg));  // cover sheet on
-        HWND list = u.Find(623, dlg);
+        u.Click(u.Find(IDC_FEED_COVER, dlg));  // cover sheet on
+        HWND list = u.Find(IDC_FEED_COVER_SOURCE, dlg);
         u.PickItem(list, i);
         seen.push_back({Text(list, i), u""});
         u.Click(u.Find(IDOK, dlg));
       });
       step([&](user::ScriptedUser& u) {
         WCHAR t[128] = {};
-        GetWindowTextW(item(33), t, 128);
+        GetWindowTextW(item(IDC_COVER_SUMMARY), t, 128);
         seen.back().second = t;
         u.Click(button(IDCANCEL));
       });
@@ -777,12 +781,12 @@ TEST_F(PaperFeedTest, ARefusedOkKeepsTheDialogOpenAndCancelStillCloses) {
     int asked = 0;
     bool stayedOpen = false, fitShown = false;
     HWND feed = nullptr;
-    first([&](user::ScriptedUser& u) { u.Click(item(117)); });
+    first([&](user::ScriptedUser& u) { u.Click(item(IDC_SETUP_FEED)); });
     step([&](user::ScriptedUser& u) {
       feed = u.Active();
-      u.Click(u.Find(611, feed));  // fit to an output size
+      u.Click(u.Find(IDC_FEED_FIT, feed));  // fit to an output size
     });
-    step([&](user::ScriptedUser& u) { Pick(u, u.Find(613, feed), a6); });
+    step([&](user::ScriptedUser& u) { Pick(u, u.Find(IDC_FEED_OUTPUT_SIZE, feed), a6); });
     step([&](user::ScriptedUser& u) { u.Click(u.Find(IDOK, feed)); });
     step([&](user::ScriptedUser& u) {
       if (HWND dlg = conflictDialog(u)) {
@@ -821,8 +825,8 @@ TEST_F(PaperFeedTest, LongEdgeFeedIsOfferedOnTheA3Model) {
   bool shown = false;
   std::vector<BYTE> out = Feed(in,
                                [&](user::ScriptedUser& u, HWND dlg) {
-                                 shown = IsWindowVisible(u.Find(642, dlg));
-                                 u.Click(u.Find(642, dlg));
+                                 shown = IsWindowVisible(u.Find(IDC_FEED_LONG_EDGE, dlg));
+                                 u.Click(u.Find(IDC_FEED_LONG_EDGE, dlg));
                                },
                                IDOK, nullptr, {[&](user::ScriptedUser& u, HWND dlg) {
                                  if (HWND c = conflictDialog(u); c && c != dlg)
@@ -841,8 +845,8 @@ TEST_F(PaperFeedTest, HelpButtonsOpenTheirTopics) {
   };
   std::vector<BYTE> in = DefaultSettings(u"C35");
   first([&](user::ScriptedUser& u) { u.Click(button(9)); });  // the sheet's Help
-  step([&](user::ScriptedUser& u) { u.Click(item(117)); });
-  step([&](user::ScriptedUser& u) { u.Click(u.Find(50, u.Active())); });
+  step([&](user::ScriptedUser& u) { u.Click(item(IDC_SETUP_FEED)); });
+  step([&](user::ScriptedUser& u) { u.Click(u.Find(IDC_HELP, u.Active())); });
   step([&](user::ScriptedUser& u) { u.Click(u.Find(IDCANCEL, u.Active())); });
   step([&](user::ScriptedUser& u) { u.Click(button(IDCANCEL)); });
   Open(in, IDCANCEL);
@@ -864,11 +868,13 @@ TEST_F(PaperFeedTest, PicturesInEnglishAndGerman) {
       EXPECT_TRUE(user::SnapshotWindow(sheet_, SnapshotPath("setup100_" + lang + ".png"), &error))
           << error;
       WCHAR t[64] = {};
-      GetWindowTextW(item(111), t, 64);
+      GetWindowTextW(item(IDC_SETUP_PAPER_SIZE_LABEL), t, 64);
       label = t;
-      u.Click(item(117));
+      u.Click(item(IDC_SETUP_FEED));
     });
-    step([&](user::ScriptedUser& u) { u.Click(u.Find(621, u.Active())); });  // cover sheet on
+    step([&](user::ScriptedUser& u) {
+      u.Click(u.Find(IDC_FEED_COVER, u.Active()));
+    });  // cover sheet on
     step([&](user::ScriptedUser& u) {
       HWND dlg = u.Active();
       std::string error;

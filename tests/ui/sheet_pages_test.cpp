@@ -8,6 +8,7 @@
 #include "platform/user/testing/snapshot.h"
 #include "platform/win/wstr.h"
 #include "tests/ui/sheet_fixture.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
@@ -113,8 +114,8 @@ class SheetRun : public SheetTest {
   }
   // Saves the current settings as a preset named name from the Setup page.
   std::vector<BYTE> SavePreset(const std::u16string& name) {
-    return Run({[](user::ScriptedUser& u) { u.Click(u.Find(142)); },
-                [name](user::ScriptedUser& u) { u.Type(u.Find(2111), name); },
+    return Run({[](user::ScriptedUser& u) { u.Click(u.Find(VL_PRESET_SAVE)); },
+                [name](user::ScriptedUser& u) { u.Type(u.Find(IDC_SAVE_SETTINGS_NAME), name); },
                 [](user::ScriptedUser& u) { u.Click(u.Find(IDOK)); }});
   }
   int PresetEntry(const std::u16string& name) {

@@ -15,10 +15,7 @@
 
 namespace {
 
-constexpr int kPicture = 2210;
 constexpr UINT kWarningBitmap = 294;
-constexpr int kMessage = 2211;
-constexpr int kList = 2212;
 
 // The string ID naming the setting of a change code.
 UINT SettingName(WORD code) {
@@ -139,7 +136,7 @@ void InitDialog(HWND dlg, const ConflictDialogParams& p) {
   SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(&p));
   if (p.font) {
     SendMessageW(dlg, WM_SETFONT, WPARAM(p.font), 0);
-    for (int id : {kMessage, kList, IDOK, IDCANCEL})
+    for (int id : {IDC_CONFLICT_MESSAGE, IDC_CONFLICT_LIST, IDOK, IDCANCEL})
       if (HWND c = GetDlgItem(dlg, id)) SendMessageW(c, WM_SETFONT, WPARAM(p.font), 0);
   }
   SetWindowTextW(dlg, LoadLangText(p.strings, IDS_WARNING_CAPTION).c_str());
@@ -147,13 +144,13 @@ void InitDialog(HWND dlg, const ConflictDialogParams& p) {
   SetDlgItemTextW(dlg, IDCANCEL, LoadLangText(p.strings, IDS_BUTTON_CANCEL).c_str());
   const WORD code = WORD(p.lastChange & 0xFFFF);
   // Without the dialog DLL, or without the bitmap in it, the control stays empty.
-  if (HWND picture = GetDlgItem(dlg, kPicture); picture && p.dialogs)
+  if (HWND picture = GetDlgItem(dlg, IDC_CONFLICT_PICTURE); picture && p.dialogs)
     SendMessageW(picture, MBM_SETBITMAP, WPARAM(p.dialogs), LPARAM(kWarningBitmap));
-  SetDlgItemTextW(dlg, kMessage,
+  SetDlgItemTextW(dlg, IDC_CONFLICT_MESSAGE,
                   Fill(LoadLangText(p.strings, IDS_CONFLICT_MESSAGE),
                        LoadLangText(p.strings, SettingName(code)))
                       .c_str());
-  HWND list = GetDlgItem(dlg, kList);
+  HWND list = GetDlgItem(dlg, IDC_CONFLICT_LIST);
   if (!list) return;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   LVCOLUMNW probe{};

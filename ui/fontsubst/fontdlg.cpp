@@ -26,23 +26,17 @@
 
 namespace {
 
-constexpr int IDC_OUTLINE = 1611, IDC_BITMAP = 1612, IDC_BITMAP2 = 2739;
-constexpr int IDC_USESUBST = 1613, IDC_PICTURE = 1614;
-constexpr int IDC_TABLE_LABEL = 1620, IDC_TT_LABEL = 1621, IDC_TT_LIST = 1622, IDC_DEV_LABEL = 1623,
-              IDC_DEV_LIST = 1624;
-constexpr int IDC_SAMENAMED = 2740, IDC_RESTORE = IDC_DEFAULTS;
-constexpr UINT IDS_CAPTION = 2008, IDS_DOWNLOAD = 3600, IDS_CHARSET = 3700, IDS_PITCH = 3701;
 constexpr UINT PICTURE_OUTLINE = 113, PICTURE_BITMAP = 114;
 
-constexpr ControlText kTexts[] = {{IDC_OUTLINE, 3610},
-                                  {IDC_BITMAP, 3611},
-                                  {IDC_BITMAP2, 3611},
-                                  {IDC_USESUBST, 3612},
-                                  {IDC_TABLE_LABEL, 3613},
-                                  {IDC_TT_LABEL, 3614},
-                                  {IDC_DEV_LABEL, 3615},
-                                  {IDC_SAMENAMED, 3616},
-                                  {IDC_RESTORE, 10435},
+constexpr ControlText kTexts[] = {{IDC_FONTS_OUTLINE, 3610},
+                                  {IDC_FONTS_BITMAP, 3611},
+                                  {IDC_FONTS_BITMAP2, 3611},
+                                  {IDC_FONTS_USESUBST, 3612},
+                                  {IDC_FONTS_TABLE_LABEL, 3613},
+                                  {IDC_FONTS_TT_LABEL, 3614},
+                                  {IDC_FONTS_DEV_LABEL, 3615},
+                                  {IDC_FONTS_SAMENAMED, 3616},
+                                  {IDC_DEFAULTS, 10435},
                                   {IDC_RESTORE_ALL, 10436},
                                   {1610, 3617},
                                   {142, 10438},
@@ -95,21 +89,22 @@ std::vector<Family> installedFamilies(HWND dialog) {
 }
 
 void showPicture(HWND dialog, SheetContext* c) {
-  if (HWND p = GetDlgItem(dialog, IDC_PICTURE))
+  if (HWND p = GetDlgItem(dialog, IDC_FONTS_PICTURE))
     SendMessageW(
         p, MBM_SETBITMAP, reinterpret_cast<WPARAM>(c->dialogs),
         settings(c).dm.dmTTOption == DMTT_DOWNLOAD_OUTLINE ? PICTURE_OUTLINE : PICTURE_BITMAP);
 }
 
 void enableTable(HWND dialog, BOOL on) {
-  for (int id = IDC_TT_LABEL; id <= IDC_DEV_LIST; ++id) EnableWindow(GetDlgItem(dialog, id), on);
+  for (int id = IDC_FONTS_TT_LABEL; id <= IDC_FONTS_DEV_LIST; ++id)
+    EnableWindow(GetDlgItem(dialog, id), on);
 }
 
 // The selected family's substitution shown in list 1624.
 void showSubstitution(HWND dialog, SheetContext* c) {
   FontSubstWork* w = FontSubstWorkOf(c);
-  const int line = int(SendDlgItemMessageW(dialog, IDC_TT_LIST, LB_GETCURSEL, 0, 0));
-  std::u16string name = line >= 0 ? lineText(dialog, IDC_TT_LIST, line) : u"";
+  const int line = int(SendDlgItemMessageW(dialog, IDC_FONTS_TT_LIST, LB_GETCURSEL, 0, 0));
+  std::u16string name = line >= 0 ? lineText(dialog, IDC_FONTS_TT_LIST, line) : u"";
   std::fill(std::begin(w->working.szTrueType), std::end(w->working.szTrueType), u'\0');
   for (size_t i = 0; i < name.size() && i < FS_NAME_CHARS - 1; ++i)
     w->working.szTrueType[i] = name[i];
@@ -125,23 +120,23 @@ void showSubstitution(HWND dialog, SheetContext* c) {
     }
   }
   w->working.iDeviceFont = device;
-  SendDlgItemMessageW(dialog, IDC_DEV_LIST, LB_SETCURSEL, WPARAM(select), 0);
+  SendDlgItemMessageW(dialog, IDC_FONTS_DEV_LIST, LB_SETCURSEL, WPARAM(select), 0);
 }
 
 void fillLists(HWND dialog, SheetContext* c) {
-  SendDlgItemMessageW(dialog, IDC_TT_LIST, LB_RESETCONTENT, 0, 0);
+  SendDlgItemMessageW(dialog, IDC_FONTS_TT_LIST, LB_RESETCONTENT, 0, 0);
   for (const Family& f : installedFamilies(dialog))
-    SendDlgItemMessageW(dialog, IDC_TT_LIST, LB_ADDSTRING, 0,
+    SendDlgItemMessageW(dialog, IDC_FONTS_TT_LIST, LB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(f.name.c_str()));
-  SendDlgItemMessageW(dialog, IDC_DEV_LIST, LB_RESETCONTENT, 0, 0);
-  const std::u16string download = LoadLangText(c->strings, IDS_DOWNLOAD);
-  SendDlgItemMessageW(dialog, IDC_DEV_LIST, LB_ADDSTRING, 0,
+  SendDlgItemMessageW(dialog, IDC_FONTS_DEV_LIST, LB_RESETCONTENT, 0, 0);
+  const std::u16string download = LoadLangText(c->strings, IDS_FONTS_DOWNLOAD);
+  SendDlgItemMessageW(dialog, IDC_FONTS_DEV_LIST, LB_ADDSTRING, 0,
                       reinterpret_cast<LPARAM>(download.c_str()));
   for (DWORD i = 0; i < ResidentFontCount(c); ++i)
     if (ResidentFontFlags(c, i) & FS_FONT_SUBSTITUTES)
-      SendDlgItemMessageW(dialog, IDC_DEV_LIST, LB_ADDSTRING, 0,
+      SendDlgItemMessageW(dialog, IDC_FONTS_DEV_LIST, LB_ADDSTRING, 0,
                           reinterpret_cast<LPARAM>(ResidentFontName(c, i)));
-  SendDlgItemMessageW(dialog, IDC_TT_LIST, LB_SETCURSEL, 0, 0);
+  SendDlgItemMessageW(dialog, IDC_FONTS_TT_LIST, LB_SETCURSEL, 0, 0);
   showSubstitution(dialog, c);
 }
 
@@ -149,27 +144,32 @@ void refresh(HWND dialog, SheetContext* c, bool presetCombo) {
   if (presetCombo && GetDlgItem(dialog, VL_PRESET_COMBO))
     FillPresetCombo(dialog, PresetContextOf(c));
   const SHORT tt = settings(c).dm.dmTTOption;
-  CheckDlgButton(dialog, IDC_OUTLINE, tt == DMTT_DOWNLOAD_OUTLINE ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(dialog, IDC_BITMAP, tt == DMTT_DOWNLOAD_OUTLINE ? BST_UNCHECKED : BST_CHECKED);
-  CheckDlgButton(dialog, IDC_BITMAP2, tt == DMTT_DOWNLOAD_OUTLINE ? BST_UNCHECKED : BST_CHECKED);
+  CheckDlgButton(dialog, IDC_FONTS_OUTLINE,
+                 tt == DMTT_DOWNLOAD_OUTLINE ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dialog, IDC_FONTS_BITMAP,
+                 tt == DMTT_DOWNLOAD_OUTLINE ? BST_UNCHECKED : BST_CHECKED);
+  CheckDlgButton(dialog, IDC_FONTS_BITMAP2,
+                 tt == DMTT_DOWNLOAD_OUTLINE ? BST_UNCHECKED : BST_CHECKED);
   showPicture(dialog, c);
-  CheckDlgButton(dialog, IDC_USESUBST, settings(c).ex.useFontSubst ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dialog, IDC_FONTS_USESUBST,
+                 settings(c).ex.useFontSubst ? BST_CHECKED : BST_UNCHECKED);
   fillLists(dialog, c);
   const SHORT mode = settings(c).ex.printModeSelect;
   const bool locked = mode == 1 || mode == 3;
-  for (int id : {IDC_OUTLINE, IDC_BITMAP, IDC_USESUBST})
+  for (int id : {IDC_FONTS_OUTLINE, IDC_FONTS_BITMAP, IDC_FONTS_USESUBST})
     EnableWindow(GetDlgItem(dialog, id), !locked);
   enableTable(dialog, !locked && settings(c).ex.useFontSubst);
   if (!(c->printerInfo.flags & PI_FONTSUBSTITUTION)) {
-    for (int id :
-         {IDC_USESUBST, IDC_TABLE_LABEL, IDC_TT_LABEL, IDC_TT_LIST, IDC_DEV_LABEL, IDC_DEV_LIST}) {
+    for (int id : {IDC_FONTS_USESUBST, IDC_FONTS_TABLE_LABEL, IDC_FONTS_TT_LABEL, IDC_FONTS_TT_LIST,
+                   IDC_FONTS_DEV_LABEL, IDC_FONTS_DEV_LIST}) {
       ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
       EnableWindow(GetDlgItem(dialog, id), FALSE);
     }
   }
   if (!c->mayChange)
-    for (int id : {IDC_OUTLINE, IDC_BITMAP, IDC_BITMAP2, IDC_USESUBST, IDC_TT_LIST, IDC_DEV_LIST,
-                   IDC_SAMENAMED, IDC_RESTORE, IDC_RESTORE_ALL, 141, 142, 143})
+    for (int id : {IDC_FONTS_OUTLINE, IDC_FONTS_BITMAP, IDC_FONTS_BITMAP2, IDC_FONTS_USESUBST,
+                   IDC_FONTS_TT_LIST, IDC_FONTS_DEV_LIST, IDC_FONTS_SAMENAMED, IDC_DEFAULTS,
+                   IDC_RESTORE_ALL, 141, 142, 143})
       EnableWindow(GetDlgItem(dialog, id), FALSE);
 }
 
@@ -181,9 +181,9 @@ void changed(HWND dialog, SheetContext* c) {
 // A device font (or the download line) chosen for the selected family.
 void onDeviceChosen(HWND dialog, SheetContext* c) {
   FontSubstWork* w = FontSubstWorkOf(c);
-  const int line = int(SendDlgItemMessageW(dialog, IDC_DEV_LIST, LB_GETCURSEL, 0, 0));
+  const int line = int(SendDlgItemMessageW(dialog, IDC_FONTS_DEV_LIST, LB_GETCURSEL, 0, 0));
   if (line < 0 || !w->working.szTrueType[0]) return;
-  const std::u16string text = lineText(dialog, IDC_DEV_LIST, line);
+  const std::u16string text = lineText(dialog, IDC_FONTS_DEV_LIST, line);
   const bool download = line == 0;
   LONG b = FS_DOWNLOAD;
   for (DWORD i = 0; !download && i < ResidentFontCount(c); ++i)
@@ -197,12 +197,12 @@ void onDeviceChosen(HWND dialog, SheetContext* c) {
       if (f.name != wstr::View(w->working.szTrueType)) continue;
       const std::u16string caption = LoadLangText(c->strings, IDS_WARNING_CAPTION);
       if (f.charSet >= 128 && ResidentFontKind(c, DWORD(b)) != 12)
-        MessageBoxW(dialog, LoadLangText(c->strings, IDS_CHARSET).c_str(), caption.c_str(),
+        MessageBoxW(dialog, LoadLangText(c->strings, IDS_FONTS_CHARSET).c_str(), caption.c_str(),
                     MB_ICONWARNING);
       const bool variable = (f.pitchAndFamily & 0x2) != 0;
       const bool residentPitch = (ResidentFontFlags(c, DWORD(b)) & FS_FONT_PITCH) != 0;
       if (variable != residentPitch)
-        MessageBoxW(dialog, LoadLangText(c->strings, IDS_PITCH).c_str(), caption.c_str(),
+        MessageBoxW(dialog, LoadLangText(c->strings, IDS_FONTS_PITCH).c_str(), caption.c_str(),
                     MB_ICONWARNING);
       break;
     }
@@ -232,7 +232,7 @@ void onDeviceChosen(HWND dialog, SheetContext* c) {
     // A family whose name cannot be a key of the INI gets no entry.
     if (!AddFontSubstitution(&c->fontList, w->working.szTrueType, b)) {
       MessageBeep(MB_ICONASTERISK);
-      SendDlgItemMessageW(dialog, IDC_DEV_LIST, LB_SETCURSEL, 0, 0);
+      SendDlgItemMessageW(dialog, IDC_FONTS_DEV_LIST, LB_SETCURSEL, 0, 0);
     }
   }
 }
@@ -294,7 +294,7 @@ INT_PTR FontDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (font) c->dialogFont = font;
     if (c->dialogFont) SetDialogFont(dialog, c->dialogFont);
     SetControlTexts(dialog, kTexts, c->strings);
-    const std::u16string caption = LoadLangText(c->strings, IDS_CAPTION);
+    const std::u16string caption = LoadLangText(c->strings, IDS_FONTS_CAPTION);
     if (!caption.empty()) SetWindowTextW(dialog, caption.c_str());
     FontSubstWork* w = FontSubstWorkOf(c);
     w->openedTTOption = settings(c).dm.dmTTOption;
@@ -307,15 +307,15 @@ INT_PTR FontDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const WORD code = HIWORD(wParam);
   switch (id) {
-    case IDC_OUTLINE:
-    case IDC_BITMAP:
-    case IDC_BITMAP2: {
+    case IDC_FONTS_OUTLINE:
+    case IDC_FONTS_BITMAP:
+    case IDC_FONTS_BITMAP2: {
       if (code != BN_CLICKED) return TRUE;
-      const SHORT tt = id == IDC_OUTLINE ? DMTT_DOWNLOAD_OUTLINE : DMTT_DOWNLOAD;
-      CheckDlgButton(dialog, IDC_OUTLINE,
+      const SHORT tt = id == IDC_FONTS_OUTLINE ? DMTT_DOWNLOAD_OUTLINE : DMTT_DOWNLOAD;
+      CheckDlgButton(dialog, IDC_FONTS_OUTLINE,
                      tt == DMTT_DOWNLOAD_OUTLINE ? BST_CHECKED : BST_UNCHECKED);
-      CheckDlgButton(dialog, IDC_BITMAP, tt == DMTT_DOWNLOAD ? BST_CHECKED : BST_UNCHECKED);
-      CheckDlgButton(dialog, IDC_BITMAP2, tt == DMTT_DOWNLOAD ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(dialog, IDC_FONTS_BITMAP, tt == DMTT_DOWNLOAD ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(dialog, IDC_FONTS_BITMAP2, tt == DMTT_DOWNLOAD ? BST_CHECKED : BST_UNCHECKED);
       if (tt != settings(c).dm.dmTTOption) {
         settings(c).dm.dmTTOption = tt;
         showPicture(dialog, c);
@@ -323,25 +323,25 @@ INT_PTR FontDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     }
-    case IDC_USESUBST:
+    case IDC_FONTS_USESUBST:
       if (code == BN_CLICKED) {
         settings(c).ex.useFontSubst = settings(c).ex.useFontSubst ? 0 : 1;
-        CheckDlgButton(dialog, IDC_USESUBST,
+        CheckDlgButton(dialog, IDC_FONTS_USESUBST,
                        settings(c).ex.useFontSubst ? BST_CHECKED : BST_UNCHECKED);
         enableTable(dialog, settings(c).ex.useFontSubst);
         changed(dialog, c);
       }
       return TRUE;
-    case IDC_TT_LIST:
+    case IDC_FONTS_TT_LIST:
       if (code == LBN_SELCHANGE) showSubstitution(dialog, c);
       return TRUE;
-    case IDC_DEV_LIST:
+    case IDC_FONTS_DEV_LIST:
       if (code == LBN_SELCHANGE) onDeviceChosen(dialog, c);
       return TRUE;
-    case IDC_SAMENAMED:
+    case IDC_FONTS_SAMENAMED:
       if (code == BN_CLICKED) addSameNamed(dialog, c);
       return TRUE;
-    case IDC_RESTORE:
+    case IDC_DEFAULTS:
     case IDC_RESTORE_ALL:
       if (code == BN_CLICKED) onRestore(dialog, c, id == IDC_RESTORE_ALL);
       return TRUE;

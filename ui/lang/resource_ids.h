@@ -164,6 +164,326 @@ inline constexpr int IDC_FEED_TRAY_SIZE = 643;
 inline constexpr int IDC_FEED_USER_PAPERS = 650;
 // combobox
 inline constexpr int IDC_LAYOUT_BINDING = 730;
+// VYRBITMAP_CTL
+inline constexpr int IDC_JOB_QUALITY_PICTURE = 211;
+// button "Image enhancement"
+inline constexpr int IDC_JOB_ENHANCE = 382;
+// button "Toner save"
+inline constexpr int IDC_JOB_TONER = 219;
+// button "Details..."
+inline constexpr int IDC_JOB_TYPE_DETAILS = 225;
+// edit
+inline constexpr int IDC_JOB_COPIES = 227;
+// msctls_updown32
+inline constexpr int IDC_JOB_COPIES_SPIN = 228;
+// button "Collate"
+inline constexpr int IDC_JOB_COLLATE = 229;
+// button "Portrait"
+inline constexpr int IDC_JOB_PORTRAIT = 231;
+// button "Landscape"
+inline constexpr int IDC_JOB_LANDSCAPE = 232;
+// button "Rotated 180°"
+inline constexpr int IDC_JOB_LAND_TURNED = 233;
+// button "Portrait turned"
+inline constexpr int IDC_JOB_PORT_TURNED = 234;
+// VYRBITMAP_CTL
+inline constexpr int IDC_JOB_ORIENT_PICTURE = 235;
+// combobox
+inline constexpr int IDC_JOB_BIN = 242;
+// combobox
+inline constexpr int IDC_JOB_FINISHING = 245;
+// edit
+inline constexpr int IDC_JOB_SCALE = 252;
+// msctls_updown32
+inline constexpr int IDC_JOB_SCALE_SPIN = 253;
+// button "Auto"
+inline constexpr int IDC_JOB_SCALE_AUTO = 254;
+// button "Speed"
+inline constexpr int IDC_JOB_MODE_SPEED = 2689;
+// button "Quality"
+inline constexpr int IDC_JOB_MODE_QUALITY = 2690;
+// button "Watermark..."
+inline constexpr int IDC_JOB_WATERMARK = 260;
+// button "Overlay..."
+inline constexpr int IDC_JOB_OVERLAY = 261;
+// button "Advanced..."
+inline constexpr int IDC_JOB_ADVANCED = 262;
+// button "Fonts..."
+inline constexpr int IDC_JOB_FONTS = 441;
+// button "Skip blank pages"
+inline constexpr int IDC_JOB_BLANK_SKIP = 265;
+// button "Automatic"
+inline constexpr int IDC_IMAGE_AUTO = 311;
+// button "Colour matching"
+inline constexpr int IDC_IMAGE_MATCHING = 312;
+// button "Monochrome"
+inline constexpr int IDC_IMAGE_MONO = 313;
+// button "Vivid"
+inline constexpr int IDC_IMAGE_FIXED_1 = 314;
+// button "Photo"
+inline constexpr int IDC_IMAGE_FIXED_2 = 315;
+// button "External colour data"
+inline constexpr int IDC_IMAGE_EXT_COLOR = 316;
+// VYRBITMAP_CTL
+inline constexpr int IDC_IMAGE_SAMPLE = 320;
+// button "Office document density"
+inline constexpr int IDC_IMAGE_DENSITY = 327;
+// button "None"
+inline constexpr int IDC_IMAGE_ADJ_NONE = 341;
+// button "Matching"
+inline constexpr int IDC_IMAGE_ADJ_FILE = 342;
+// button "Soft"
+inline constexpr int IDC_IMAGE_ADJ_SOFT = 344;
+// button "Stored"
+inline constexpr int IDC_IMAGE_ADJ_USER = 345;
+// combobox
+inline constexpr int IDC_IMAGE_ADJ_OPT = 346;
+// combobox
+inline constexpr int IDC_IMAGE_USER_SETTING = 347;
+// edit
+inline constexpr int IDC_IMAGE_COLOR_BRIGHT_EDIT = 352;
+// msctls_trackbar32
+inline constexpr int IDC_IMAGE_COLOR_BRIGHT = 353;
+// edit
+inline constexpr int IDC_IMAGE_COLOR_CONTRAST_EDIT = 357;
+// msctls_trackbar32
+inline constexpr int IDC_IMAGE_COLOR_CONTRAST = 358;
+// edit
+inline constexpr int IDC_IMAGE_MONO_BRIGHT_EDIT = 2609;
+// msctls_trackbar32
+inline constexpr int IDC_IMAGE_MONO_BRIGHT = 2610;
+// edit
+inline constexpr int IDC_IMAGE_MONO_CONTRAST_EDIT = 2613;
+// msctls_trackbar32
+inline constexpr int IDC_IMAGE_MONO_CONTRAST = 2614;
+// button "Fine"
+inline constexpr int IDC_IMAGE_DITHER_FINE = 2594;
+// button "Coarse"
+inline constexpr int IDC_IMAGE_DITHER_COARSE = 2595;
+// button "1"
+inline constexpr int IDC_IMAGE_PATTERN_1 = 2598;
+// button "2"
+inline constexpr int IDC_IMAGE_PATTERN_2 = 2599;
+// button "3"
+inline constexpr int IDC_IMAGE_PATTERN_3 = 2600;
+// button "Smooth edges"
+inline constexpr int IDC_IMAGE_SMOOTH = 2629;
+// button "Standard"
+inline constexpr int IDC_IMAGE_FINISH_1 = 371;
+// button "Deep"
+inline constexpr int IDC_IMAGE_FINISH_2 = 372;
+// button "Matte"
+inline constexpr int IDC_IMAGE_FINISH_4 = 373;
+// VYRBITMAP_CTL
+inline constexpr int IDC_IMAGE_FINISH_PICTURE = 374;
+// button "Composite"
+inline constexpr int IDC_IMAGE_FINISH_COMPOSITE = 2698;
+// button "Pure"
+inline constexpr int IDC_IMAGE_FINISH_PURE = 2699;
+// button "Overprint black"
+inline constexpr int IDC_IMAGE_OVERPRINT = 1224;
+// button "Swatches..."
+inline constexpr int IDC_IMAGE_SWATCH = 380;
+// VYRLAYOUTPREVIEW_CTL
+inline constexpr int IDC_LAYOUT_PREVIEW = 30;
+// button "Defaults"
+inline constexpr int IDC_LAYOUT_DEFAULTS = 21;
+// button "Page layout"
+inline constexpr int IDC_LAYOUT_NUP_GROUP = 120;
+// button "Poster"
+inline constexpr int IDC_LAYOUT_POSTER_GROUP = 2742;
+// combobox
+inline constexpr int IDC_LAYOUT_PAGES_PER_SHEET = 721;
+// static "Frame lines:"
+inline constexpr int IDC_LAYOUT_FRAME_LABEL = 722;
+// combobox
+inline constexpr int IDC_LAYOUT_FRAME_STYLE = 723;
+// static "Page order"
+inline constexpr int IDC_LAYOUT_ORDER_LABEL = 724;
+// static "Portrait:"
+inline constexpr int IDC_LAYOUT_PORTRAIT_LABEL = 725;
+// static "Landscape:"
+inline constexpr int IDC_LAYOUT_LANDSCAPE_LABEL = 726;
+// combobox
+inline constexpr int IDC_LAYOUT_PORTRAIT_ORDER = 727;
+// combobox
+inline constexpr int IDC_LAYOUT_LANDSCAPE_ORDER = 728;
+// combobox
+inline constexpr int IDC_LAYOUT_SIGNATURE = 742;
+// button "Four pages per sheet"
+inline constexpr int IDC_LAYOUT_FOUR_PER_SHEET = 744;
+// button "Right to left"
+inline constexpr int IDC_LAYOUT_RIGHT_TO_LEFT = 745;
+// button "Bind with a margin"
+inline constexpr int IDC_LAYOUT_BOOKLET_BINDING = 746;
+// button "Fit pages to the sheet"
+inline constexpr int IDC_LAYOUT_BOOKLET_OPTION_1 = 2746;
+// button "Separate cover"
+inline constexpr int IDC_LAYOUT_BOOKLET_OPTION_2 = 2747;
+// combobox
+inline constexpr int IDC_LAYOUT_POSTER_SIZE = 761;
+// button "Custom..."
+inline constexpr int IDC_LAYOUT_CUSTOM_POSTER = 762;
+// button "Registration marks"
+inline constexpr int IDC_LAYOUT_MARKS = 763;
+// button "Colour..."
+inline constexpr int IDC_LAYOUT_MARK_COLOUR = 764;
+// button "Overlap:"
+inline constexpr int IDC_LAYOUT_OVERLAP = 765;
+// edit
+inline constexpr int IDC_LAYOUT_OVERLAP_WIDTH = 766;
+// msctls_updown32
+inline constexpr int IDC_LAYOUT_OVERLAP_SPIN = 767;
+// static "mm"
+inline constexpr int IDC_LAYOUT_OVERLAP_UNIT = 768;
+// edit
+inline constexpr int IDC_LAYOUT_MARGIN = 750;
+// msctls_updown32
+inline constexpr int IDC_LAYOUT_MARGIN_SPIN = 751;
+// static "mm"
+inline constexpr int IDC_LAYOUT_MARGIN_UNIT = 752;
+// in no template; the code asks for it all the same
+inline constexpr int IDC_LAYOUT_SCALE_MODE = 2682;
+// listbox
+inline constexpr int IDC_WM_LIST = 911;
+// VYRPAGE_WATERMARK_CTL
+inline constexpr int IDC_WM_PREVIEW = 912;
+// button "New..."
+inline constexpr int IDC_WM_NEW = 913;
+// button "Delete"
+inline constexpr int IDC_WM_DELETE = 914;
+// button "Edit..."
+inline constexpr int IDC_WM_EDIT = 915;
+// button "First page only"
+inline constexpr int IDC_WM_PRINTFLAG = 916;
+// button "Changed"
+inline constexpr int IDC_WM_UNSAVED = 2715;
+// edit
+inline constexpr int IDC_WM_TEXT = 1011;
+// static "Size (pt):"
+inline constexpr int IDC_WM_SIZE_LABEL = 1012;
+// edit
+inline constexpr int IDC_WM_SIZE = 1013;
+// msctls_trackbar32
+inline constexpr int IDC_WM_SIZE_SLIDER = 1014;
+// msctls_updown32
+inline constexpr int IDC_WM_SIZE_SPIN = 2717;
+// static "Angle:"
+inline constexpr int IDC_WM_ANGLE_LABEL = 1015;
+// edit
+inline constexpr int IDC_WM_ANGLE = 1016;
+// msctls_trackbar32
+inline constexpr int IDC_WM_ANGLE_SLIDER = 1017;
+// msctls_updown32
+inline constexpr int IDC_WM_ANGLE_SPIN = 2718;
+// static "Horizontal:"
+inline constexpr int IDC_WM_X_LABEL = 1033;
+// edit
+inline constexpr int IDC_WM_X = 1034;
+// msctls_updown32
+inline constexpr int IDC_WM_X_SPIN = 1035;
+// msctls_trackbar32
+inline constexpr int IDC_WM_X_SLIDER = 2721;
+// static "Vertical:"
+inline constexpr int IDC_WM_Y_LABEL = 1036;
+// edit
+inline constexpr int IDC_WM_Y = 1037;
+// msctls_updown32
+inline constexpr int IDC_WM_Y_SPIN = 1038;
+// msctls_trackbar32
+inline constexpr int IDC_WM_Y_SLIDER = 2722;
+// button "Font..."
+inline constexpr int IDC_WM_FONT = 1018;
+// button "Colour..."
+inline constexpr int IDC_WM_COLOR = 1019;
+// button "No frame"
+inline constexpr int IDC_WM_BOX_FIRST = 1021;
+// button "Double frame"
+inline constexpr int IDC_WM_BOX_LAST = 1024;
+// combobox
+inline constexpr int IDC_WM_PLACEMENT = 1031;
+// button "Centred on the position"
+inline constexpr int IDC_WM_CENTRED = 2719;
+// button "Moved by"
+inline constexpr int IDC_WM_OFFSET = 2720;
+// button "Send as outlines"
+inline constexpr int IDC_FONTS_OUTLINE = 1611;
+// button "Send as bitmaps"
+inline constexpr int IDC_FONTS_BITMAP = 1612;
+// in no template; the code asks for it all the same
+inline constexpr int IDC_FONTS_BITMAP2 = 2739;
+// button "Replace TrueType fonts by printer fonts"
+inline constexpr int IDC_FONTS_USESUBST = 1613;
+// VYRBITMAP_CTL
+inline constexpr int IDC_FONTS_PICTURE = 1614;
+// button "Substitution table"
+inline constexpr int IDC_FONTS_TABLE_LABEL = 1620;
+// static "TrueType font:"
+inline constexpr int IDC_FONTS_TT_LABEL = 1621;
+// listbox
+inline constexpr int IDC_FONTS_TT_LIST = 1622;
+// static "Printer font:"
+inline constexpr int IDC_FONTS_DEV_LABEL = 1623;
+// listbox
+inline constexpr int IDC_FONTS_DEV_LIST = 1624;
+// button "Add same-named fonts"
+inline constexpr int IDC_FONTS_SAMENAMED = 2740;
+// button "Print with overlays"
+inline constexpr int IDC_OVERLAYS_PRINT = 1310;
+// SysListView32
+inline constexpr int IDC_OVERLAYS_CHOSEN = 1312;
+// VYRBITMAP_CTL
+inline constexpr int IDC_OVERLAYS_ADD = 1313;
+// VYRBITMAP_CTL
+inline constexpr int IDC_OVERLAYS_REMOVE = 1314;
+// SysListView32
+inline constexpr int IDC_OVERLAYS_DEFINED = 1321;
+// button "Define..."
+inline constexpr int IDC_OVERLAYS_DEFINE = 1322;
+// button "Test print"
+inline constexpr int IDC_OVERLAYS_TEST_PRINT = 1323;
+// SysListView32
+inline constexpr int IDC_OVERLAY_DEF_LIST = 1411;
+// button "Add"
+inline constexpr int IDC_OVERLAY_DEF_ADD = 1412;
+// button "Delete"
+inline constexpr int IDC_OVERLAY_DEF_DELETE = 1413;
+// button "Modify"
+inline constexpr int IDC_OVERLAY_DEF_MODIFY = 1414;
+// edit
+inline constexpr int IDC_OVERLAY_DEF_NAME = 1421;
+// edit
+inline constexpr int IDC_OVERLAY_DEF_FORMS = 1423;
+// combobox
+inline constexpr int IDC_OVERLAY_DEF_CODE = 1425;
+// edit
+inline constexpr int IDC_OVERLAY_DEF_PAGES = 1427;
+// VYRBITMAP_CTL
+inline constexpr int IDC_CONFLICT_PICTURE = 2210;
+// static
+inline constexpr int IDC_CONFLICT_MESSAGE = 2211;
+// SysListView32
+inline constexpr int IDC_CONFLICT_LIST = 2212;
+// static "Name of the settings:"
+inline constexpr int IDC_SAVE_SETTINGS_LABEL = 2110;
+// edit
+inline constexpr int IDC_SAVE_SETTINGS_NAME = 2111;
+// button "Include paper, orientation and trays"
+inline constexpr int IDC_SAVE_SETTINGS_WITH_PAPER = 2112;
+// static
+inline constexpr int IDC_SPOOL_DISK_FREE = 1712;
+// static
+inline constexpr int IDC_SPOOL_PHYSICAL_FREE = 1715;
+// static
+inline constexpr int IDC_SPOOL_PAGE_FILE_FREE = 1718;
+// button "General documents"
+inline constexpr int IDC_SPOOL_GENERAL = 1721;
+// button "DTP documents (many pictures)"
+inline constexpr int IDC_SPOOL_DTP = 1722;
+// button "Warn before printing when this computer is short"
+inline constexpr int IDC_SPOOL_WARN = 1723;
+// static
+inline constexpr int IDC_SPOOL_STATE = 1731;
 
 // Texts, with their English wording
 // "Image"
@@ -182,6 +502,10 @@ inline constexpr unsigned IDS_USER_PAPERS_CAPTION = 2204;
 inline constexpr unsigned IDS_UNIT_MM_SIZE = 2100;
 // no text in the string sources
 inline constexpr unsigned IDS_UNIT_INCH_SIZE = 2101;
+// "mm"
+inline constexpr unsigned IDS_LAYOUT_UNIT_MM = 700;
+// "inch"
+inline constexpr unsigned IDS_LAYOUT_UNIT_INCH = 4636;
 // "Arial"
 inline constexpr unsigned IDS_PRINTER_FONT = 3300;
 // "Delete the selected paper?"
@@ -352,3 +676,33 @@ inline constexpr unsigned IDS_OVERLAY_TEST_SENT = 8903;
 inline constexpr unsigned IDS_OVERLAY_TEST_CAPTION = 8904;
 // "The colour swatch utility is not installed."
 inline constexpr unsigned IDS_SWATCH_MISSING = 8910;
+// "(none)"
+inline constexpr unsigned IDS_WM_NONE = 1702;
+// "Watermarks"
+inline constexpr unsigned IDS_WM_CAPTION = 2006;
+// "Delete this watermark?"
+inline constexpr unsigned IDS_WM_CONFIRM_DELETE = 3802;
+// "No more watermarks can be added. Delete a watermark first."
+inline constexpr unsigned IDS_WM_LIST_FULL = 3905;
+// "Top left"
+inline constexpr unsigned IDS_WM_PLACEMENT_FIRST = 10100;
+// "Edit watermark"
+inline constexpr unsigned IDS_WM_EDIT_CAPTION = 10400;
+// "TrueType fonts"
+inline constexpr unsigned IDS_FONTS_CAPTION = 2008;
+// "Download as soft font"
+inline constexpr unsigned IDS_FONTS_DOWNLOAD = 3600;
+// "The printer font may not show all characters of this True..."
+inline constexpr unsigned IDS_FONTS_CHARSET = 3700;
+// "The printer font and the TrueType font differ in pitch; l..."
+inline constexpr unsigned IDS_FONTS_PITCH = 3701;
+// "Spool environment"
+inline constexpr unsigned IDS_SPOOL_CAPTION = 2012;
+// "This computer has enough free disk space and memory for s..."
+inline constexpr unsigned IDS_SPOOL_ALL_WELL = 10200;
+// "Large jobs may print slowly or fail. Close other programs..."
+inline constexpr unsigned IDS_SPOOL_ADVICE = 10204;
+// "The computer is low on free disk space for spooling this ..."
+inline constexpr unsigned IDS_SPOOL_DISK_SHORT = 10201;
+// "The computer is low on free memory for spooling this job."
+inline constexpr unsigned IDS_SPOOL_MEMORY_SHORT = 10202;

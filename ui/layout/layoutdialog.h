@@ -6,43 +6,9 @@
 #include "platform/user/controls/owner_draw.h"
 #include "platform/user/wm/window.h"
 #include "ui/common/context.h"
+#include "ui/lang/resource_ids.h"
 
 namespace layoutdlg {
-
-enum : int {
-  kPreview = 30,
-  kDefaults = 21,
-  kHelp = 50,
-  kNupGroup = 120,
-  kPosterGroup = 2742,
-  kPagesPerSheet = 721,
-  kFrameLabel = 722,
-  kFrameStyle = 723,
-  kOrderLabel = 724,
-  kPortraitLabel = 725,
-  kLandscapeLabel = 726,
-  kPortraitOrder = 727,
-  kLandscapeOrder = 728,
-  kBinding = 730,
-  kSignature = 742,
-  kFourPerSheet = 744,
-  kRightToLeft = 745,
-  kBookletBinding = 746,
-  kBookletOption1 = 2746,
-  kBookletOption2 = 2747,
-  kPosterSize = 761,
-  kCustomPoster = 762,
-  kMarks = 763,
-  kMarkColour = 764,
-  kOverlap = 765,
-  kOverlapWidth = 766,
-  kOverlapSpin = 767,
-  kOverlapUnit = 768,
-  kMargin = 750,
-  kMarginSpin = 751,
-  kMarginUnit = 752,
-  kScaleMode = 2682,
-};
 
 inline constexpr int kMarginMax = 300;   // 0.1 mm
 inline constexpr int kOverlapMax = 200;  // 0.1 mm

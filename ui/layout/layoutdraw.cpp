@@ -79,7 +79,7 @@ void DrawOrderPath(HDC dc, const RECT& r, int value) {
 void DrawTwoUpArrow(HDC dc, const RECT& r, int control, int value) {
   const LONG h = r.bottom - r.top;
   const LONG L = r.left + 8, R = r.right - 8, T = r.top + h / 4, B = r.bottom - h / 4 - 2;
-  if (control == kLandscapeOrder) {
+  if (control == IDC_LAYOUT_LANDSCAPE_ORDER) {
     const LONG x = (r.left + r.right) / 2;
     Line(dc, x, T, x, B);
     ArrowHead(dc, x, B, 0, 1);
@@ -98,8 +98,9 @@ void DrawTwoUpArrow(HDC dc, const RECT& r, int control, int value) {
 }  // namespace
 
 BOOL DrawLayoutItem(const SheetContext* c, const DRAWITEMSTRUCT* d) {
-  if (!d || (d->CtlID != UINT(kFrameStyle) && d->CtlID != UINT(kPortraitOrder) &&
-             d->CtlID != UINT(kLandscapeOrder)))
+  if (!d ||
+      (d->CtlID != UINT(IDC_LAYOUT_FRAME_STYLE) && d->CtlID != UINT(IDC_LAYOUT_PORTRAIT_ORDER) &&
+       d->CtlID != UINT(IDC_LAYOUT_LANDSCAPE_ORDER)))
     return FALSE;
   HDC dc = d->hDC;
   const RECT& r = d->rcItem;
@@ -109,7 +110,7 @@ BOOL DrawLayoutItem(const SheetContext* c, const DRAWITEMSTRUCT* d) {
   DeleteObject(back);
   if (int(d->itemID) >= 0) {
     const int value = int(d->itemData);
-    if (d->CtlID == UINT(kFrameStyle) && value == 0) {
+    if (d->CtlID == UINT(IDC_LAYOUT_FRAME_STYLE) && value == 0) {
       // The item's text is string 1100; the item may be drawn by the
       // combo's list, so it is not read back from the combo.
       WCHAR text[128] = {};
@@ -122,11 +123,12 @@ BOOL DrawLayoutItem(const SheetContext* c, const DRAWITEMSTRUCT* d) {
     } else {
       static constexpr int kStyles[] = {PS_SOLID, PS_SOLID,   PS_DASH,
                                         PS_DOT,   PS_DASHDOT, PS_DASHDOTDOT};
-      const int style =
-          d->CtlID == UINT(kFrameStyle) && value >= 1 && value <= 5 ? kStyles[value] : PS_SOLID;
+      const int style = d->CtlID == UINT(IDC_LAYOUT_FRAME_STYLE) && value >= 1 && value <= 5
+                            ? kStyles[value]
+                            : PS_SOLID;
       HPEN pen = CreatePen(style, 1, k.fore);
       HGDIOBJ old = SelectObject(dc, pen);
-      if (d->CtlID == UINT(kFrameStyle)) {
+      if (d->CtlID == UINT(IDC_LAYOUT_FRAME_STYLE)) {
         const LONG y = (r.top + r.bottom) / 2;
         Line(dc, r.left + 4, y, r.right - 4, y);
       } else if (c && c->ex->nupPages == 2) {

@@ -17,11 +17,8 @@ namespace layoutdlg {
 
 namespace {
 
-constexpr UINT kUnitMm = 700;
-constexpr UINT kUnitInch = 4636;
-
 WCHAR* Remembered(LayoutSaved* s, int edit) {
-  return edit == kMargin ? s->marginText : s->overlapText;
+  return edit == IDC_LAYOUT_MARGIN ? s->marginText : s->overlapText;
 }
 
 void ReadText(HWND dlg, int edit, WCHAR (&text)[VL_LAYOUT_EDIT_CHARS + 1]) {
@@ -37,12 +34,12 @@ bool SameText(const WCHAR* a, const WCHAR* b) {
 
 // The stored value of an edit's field.
 int FieldValue(const SheetContext* c, int edit) {
-  return edit == kMargin ? c->ex->bindingMargin : c->ex->OverlapWidth;
+  return edit == IDC_LAYOUT_MARGIN ? c->ex->bindingMargin : c->ex->OverlapWidth;
 }
 
 void StoreField(SheetContext* c, int edit, int v) {
   VLDEVMODEEX& x = *c->ex;
-  if (edit == kOverlapWidth) {
+  if (edit == IDC_LAYOUT_OVERLAP_WIDTH) {
     x.OverlapWidth = v;
     return;
   }
@@ -61,7 +58,8 @@ void ShowLength(HWND dlg, int edit, int unitLabel, int tenthsMm, const SheetCont
   SendDlgItemMessageW(dlg, edit, EM_LIMITTEXT, VL_LENGTH_TEXT_CHARS, 0);
   SetDlgItemTextW(dlg, edit, text);
   WCHAR unit[32] = {};
-  if (LoadLangString(c->strings, c->measurement == 1 ? kUnitInch : kUnitMm, unit, 32) <= 0)
+  if (LoadLangString(c->strings, c->measurement == 1 ? IDS_LAYOUT_UNIT_INCH : IDS_LAYOUT_UNIT_MM,
+                     unit, 32) <= 0)
     std::memcpy(unit, c->measurement == 1 ? u"inch" : u"mm", c->measurement == 1 ? 10 : 6);
   SetDlgItemTextW(dlg, unitLabel, unit);
 }
@@ -92,7 +90,7 @@ void OnLengthEdit(HWND dlg, SheetContext* c, int edit, WORD code) {
   int v = 0;
   // Text that is no number yet (an empty edit reads as 0) changes nothing.
   if (!ReadTypedLength(text, c->measurement, &v)) return;
-  const int maximum = edit == kMargin ? kMarginMax : kOverlapMax;
+  const int maximum = edit == IDC_LAYOUT_MARGIN ? kMarginMax : kOverlapMax;
   if (v > maximum) v = maximum;
   if (v == FieldValue(c, edit)) return;
   StoreField(c, edit, v);
@@ -100,8 +98,8 @@ void OnLengthEdit(HWND dlg, SheetContext* c, int edit, WORD code) {
 }
 
 void OnLengthSpin(HWND dlg, SheetContext* c, int spin, int up) {
-  const int edit = spin == kMarginSpin ? kMargin : kOverlapWidth;
-  const int limit = spin == kMarginSpin ? kMarginMax : kOverlapMax;
+  const int edit = spin == IDC_LAYOUT_MARGIN_SPIN ? IDC_LAYOUT_MARGIN : IDC_LAYOUT_OVERLAP_WIDTH;
+  const int limit = spin == IDC_LAYOUT_MARGIN_SPIN ? kMarginMax : kOverlapMax;
   const int maximum = LengthInShownUnit(limit, c->measurement);
   const int digits = LengthDigits(c->measurement);
   WCHAR text[VL_LAYOUT_EDIT_CHARS + 1];

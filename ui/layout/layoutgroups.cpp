@@ -33,7 +33,7 @@ bool IsBooklet(const SheetContext* c) {
 }
 
 void EnableMargin(HWND dlg, BOOL enable) {
-  for (int id : {kMargin, kMarginSpin, kMarginUnit})
+  for (int id : {IDC_LAYOUT_MARGIN, IDC_LAYOUT_MARGIN_SPIN, IDC_LAYOUT_MARGIN_UNIT})
     if (HWND w = GetDlgItem(dlg, id)) EnableWindow(w, enable);
 }
 
@@ -41,8 +41,8 @@ void ShowLayoutGroups(HWND dlg, const SheetContext* c) {
   const VLDEVMODEEX& x = *c->ex;
   const DWORD mode = x.dwFinishingMode <= 2 ? x.dwFinishingMode : 0;
   const bool nup = mode == 0, booklet = mode == 1, poster = mode == 2;
-  Show(dlg, {kNupGroup}, !poster);
-  Show(dlg, {kPosterGroup}, poster);
+  Show(dlg, {IDC_LAYOUT_NUP_GROUP}, !poster);
+  Show(dlg, {IDC_LAYOUT_POSTER_GROUP}, poster);
   Show(dlg, kNupAlways, nup);
   Show(dlg, kNupFrame, nup);
   Show(dlg, kNupOrder, nup);
@@ -52,14 +52,16 @@ void ShowLayoutGroups(HWND dlg, const SheetContext* c) {
     Enable(dlg, kNupFrame, several);
     Enable(dlg, kNupOrder, several);
     // Two pages per sheet have one landscape order only.
-    if (x.nupPages == 2) Enable(dlg, {kLandscapeLabel, kLandscapeOrder}, false);
+    if (x.nupPages == 2)
+      Enable(dlg, {IDC_LAYOUT_LANDSCAPE_LABEL, IDC_LAYOUT_LANDSCAPE_ORDER}, false);
   }
   Show(dlg, kBooklet, booklet);
   Show(dlg, kPoster, poster);
   if (poster) {
-    EnableWindow(GetDlgItem(dlg, kCustomPoster), x.Enlarge == 3);
-    EnableWindow(GetDlgItem(dlg, kMarkColour), (x.posterFlags & VLPOSTER_REGISTMARKS) != 0);
-    Enable(dlg, {kOverlapWidth, kOverlapSpin, kOverlapUnit},
+    EnableWindow(GetDlgItem(dlg, IDC_LAYOUT_CUSTOM_POSTER), x.Enlarge == 3);
+    EnableWindow(GetDlgItem(dlg, IDC_LAYOUT_MARK_COLOUR),
+                 (x.posterFlags & VLPOSTER_REGISTMARKS) != 0);
+    Enable(dlg, {IDC_LAYOUT_OVERLAP_WIDTH, IDC_LAYOUT_OVERLAP_SPIN, IDC_LAYOUT_OVERLAP_UNIT},
            (x.posterFlags & VLPOSTER_OVERLAP) != 0);
   }
   Show(dlg, kMarginControls, !poster);

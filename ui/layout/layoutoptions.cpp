@@ -33,7 +33,6 @@ namespace layoutdlg {
 
 namespace {
 
-constexpr int kCustomPosterTemplate = 800;
 constexpr UINT kMarginItem = 4302;
 constexpr UINT kOverlapItem = 4316;
 constexpr int kOrderItemHeight = 24;  // pixels
@@ -58,30 +57,30 @@ struct ControlString {
   UINT string;
 };
 constexpr ControlString kTexts[] = {
-    {kNupGroup, 4610},
-    {kPosterGroup, 4611},
+    {IDC_LAYOUT_NUP_GROUP, 4610},
+    {IDC_LAYOUT_POSTER_GROUP, 4611},
     {720, 4612},
-    {kFrameLabel, 4613},
-    {kOrderLabel, 4614},
-    {kPortraitLabel, 4615},
-    {kLandscapeLabel, 4616},
+    {IDC_LAYOUT_FRAME_LABEL, 4613},
+    {IDC_LAYOUT_ORDER_LABEL, 4614},
+    {IDC_LAYOUT_PORTRAIT_LABEL, 4615},
+    {IDC_LAYOUT_LANDSCAPE_LABEL, 4616},
     {729, 4617},
     {741, 4618},
-    {kFourPerSheet, 4619},
-    {kRightToLeft, 4620},
-    {kBookletBinding, 4621},
-    {kBookletOption1, 4622},
-    {kBookletOption2, 4623},
+    {IDC_LAYOUT_FOUR_PER_SHEET, 4619},
+    {IDC_LAYOUT_RIGHT_TO_LEFT, 4620},
+    {IDC_LAYOUT_BOOKLET_BINDING, 4621},
+    {IDC_LAYOUT_BOOKLET_OPTION_1, 4622},
+    {IDC_LAYOUT_BOOKLET_OPTION_2, 4623},
     {760, 4624},
-    {kCustomPoster, 4625},
-    {kMarks, 4626},
-    {kMarkColour, 4627},
-    {kOverlap, 4628},
+    {IDC_LAYOUT_CUSTOM_POSTER, 4625},
+    {IDC_LAYOUT_MARKS, 4626},
+    {IDC_LAYOUT_MARK_COLOUR, 4627},
+    {IDC_LAYOUT_OVERLAP, 4628},
     {250, 4629},
-    {kDefaults, 4631},
+    {IDC_LAYOUT_DEFAULTS, 4631},
     {IDOK, 4632},
     {IDCANCEL, 4633},
-    {kHelp, 4634},
+    {IDC_HELP, 4634},
 };
 
 SheetContext* ContextOf(HWND dlg) {
@@ -125,7 +124,7 @@ bool Checked(HWND dlg, int id) {
 // Whether the binding is on: the binding list's selection when it has one,
 // else the margin bit of the active binding.
 bool BindingOn(HWND dlg, const SheetContext* c) {
-  return SelectedData(dlg, kBinding, (c->ex->bindingEdge & 0x10) ? 1 : 0) != 0;
+  return SelectedData(dlg, IDC_LAYOUT_BINDING, (c->ex->bindingEdge & 0x10) ? 1 : 0) != 0;
 }
 
 void InitLayoutOptions(HWND dlg, SheetContext* c) {
@@ -144,20 +143,21 @@ void InitLayoutOptions(HWND dlg, SheetContext* c) {
   x.bindingEdge = booklet ? x.BandArea_BookLet : x.BandArea_Nup;
   FillBindingCombo(dlg, c);
   const bool binding = BindingOn(dlg, c);
-  Check(dlg, kBookletBinding, binding);
+  Check(dlg, IDC_LAYOUT_BOOKLET_BINDING, binding);
   x.bindingMargin = booklet ? x.BandWidth_BookLet : x.BandWidth_Nup;
   // A stored value beyond the range is shown at its limit, so that an edit
   // the layout hides can never hold the dialog's OK back.
-  ShowLength(dlg, kMargin, kMarginUnit, std::clamp<int>(x.bindingMargin, 0, kMarginMax), c);
+  ShowLength(dlg, IDC_LAYOUT_MARGIN, IDC_LAYOUT_MARGIN_UNIT,
+             std::clamp<int>(x.bindingMargin, 0, kMarginMax), c);
   EnableMargin(dlg, binding);
   // Lengths are typed as digits: no input method on the two edits.
-  for (int id : {kMargin, kOverlapWidth})
+  for (int id : {IDC_LAYOUT_MARGIN, IDC_LAYOUT_OVERLAP_WIDTH})
     if (HWND edit = GetDlgItem(dlg, id)) ImmAssociateContext(edit, nullptr);
-  SetUpSpin(dlg, kMarginSpin);
-  SetUpSpin(dlg, kOverlapSpin);
+  SetUpSpin(dlg, IDC_LAYOUT_MARGIN_SPIN);
+  SetUpSpin(dlg, IDC_LAYOUT_OVERLAP_SPIN);
 
   // The order arrows need more height than a line of text.
-  for (int id : {kPortraitOrder, kLandscapeOrder})
+  for (int id : {IDC_LAYOUT_PORTRAIT_ORDER, IDC_LAYOUT_LANDSCAPE_ORDER})
     SendDlgItemMessageW(dlg, id, CB_SETITEMHEIGHT, 0, kOrderItemHeight);
   FillPagesPerSheet(dlg, c);
   FillFrameStyles(dlg, c);
@@ -165,19 +165,20 @@ void InitLayoutOptions(HWND dlg, SheetContext* c) {
   ShowLayoutGroups(dlg, c);
 
   FillSignatures(dlg, c);
-  Check(dlg, kRightToLeft, x.bookletFlags & VLBOOKLET_RIGHTTOLEFT);
-  Check(dlg, kBookletOption1, x.bookletFlags & 0x1);
-  Check(dlg, kBookletOption2, x.bookletFlags & 0x10);
-  Check(dlg, kFourPerSheet, x.bookletFlags & VLBOOKLET_2UP);
+  Check(dlg, IDC_LAYOUT_RIGHT_TO_LEFT, x.bookletFlags & VLBOOKLET_RIGHTTOLEFT);
+  Check(dlg, IDC_LAYOUT_BOOKLET_OPTION_1, x.bookletFlags & 0x1);
+  Check(dlg, IDC_LAYOUT_BOOKLET_OPTION_2, x.bookletFlags & 0x10);
+  Check(dlg, IDC_LAYOUT_FOUR_PER_SHEET, x.bookletFlags & VLBOOKLET_2UP);
 
   FillPosterSizes(dlg, c);
-  Check(dlg, kMarks, x.posterFlags & VLPOSTER_REGISTMARKS);
-  Check(dlg, kOverlap, x.posterFlags & VLPOSTER_OVERLAP);
-  ShowLength(dlg, kOverlapWidth, kOverlapUnit, std::clamp<int>(x.OverlapWidth, 0, kOverlapMax), c);
+  Check(dlg, IDC_LAYOUT_MARKS, x.posterFlags & VLPOSTER_REGISTMARKS);
+  Check(dlg, IDC_LAYOUT_OVERLAP, x.posterFlags & VLPOSTER_OVERLAP);
+  ShowLength(dlg, IDC_LAYOUT_OVERLAP_WIDTH, IDC_LAYOUT_OVERLAP_UNIT,
+             std::clamp<int>(x.OverlapWidth, 0, kOverlapMax), c);
   ShowLayoutGroups(dlg, c);
   // The edits' texts as shown are what later typing is compared with.
-  GetDlgItemTextW(dlg, kMargin, s->marginText, VL_LAYOUT_EDIT_CHARS + 1);
-  GetDlgItemTextW(dlg, kOverlapWidth, s->overlapText, VL_LAYOUT_EDIT_CHARS + 1);
+  GetDlgItemTextW(dlg, IDC_LAYOUT_MARGIN, s->marginText, VL_LAYOUT_EDIT_CHARS + 1);
+  GetDlgItemTextW(dlg, IDC_LAYOUT_OVERLAP_WIDTH, s->overlapText, VL_LAYOUT_EDIT_CHARS + 1);
   s->filling = 0;
   UpdateLayoutPreview(dlg, c);
 }
@@ -215,9 +216,12 @@ void Help(HWND dlg, const SheetContext* c) {
 // What's-this help on a control: the topic of the layout shown.
 void ContextHelp(HWND dlg, const SheetContext* c) {
   static constexpr int kControls[] = {
-      kPagesPerSheet, kFrameStyle,  kPortraitOrder,  kLandscapeOrder, kBinding,      kSignature,
-      kFourPerSheet,  kRightToLeft, kBookletBinding, kPosterSize,     kCustomPoster, kMarks,
-      kMarkColour,    kOverlap,     kOverlapWidth,   kMargin,         kPreview};
+      IDC_LAYOUT_PAGES_PER_SHEET, IDC_LAYOUT_FRAME_STYLE,   IDC_LAYOUT_PORTRAIT_ORDER,
+      IDC_LAYOUT_LANDSCAPE_ORDER, IDC_LAYOUT_BINDING,       IDC_LAYOUT_SIGNATURE,
+      IDC_LAYOUT_FOUR_PER_SHEET,  IDC_LAYOUT_RIGHT_TO_LEFT, IDC_LAYOUT_BOOKLET_BINDING,
+      IDC_LAYOUT_POSTER_SIZE,     IDC_LAYOUT_CUSTOM_POSTER, IDC_LAYOUT_MARKS,
+      IDC_LAYOUT_MARK_COLOUR,     IDC_LAYOUT_OVERLAP,       IDC_LAYOUT_OVERLAP_WIDTH,
+      IDC_LAYOUT_MARGIN,          IDC_LAYOUT_PREVIEW};
   static constexpr DWORD kTopics[] = {5080, 5100, 5120};
   const DWORD topic = kTopics[c->ex->dwFinishingMode <= 2 ? c->ex->dwFinishingMode : 0];
   DWORD table[2 * (sizeof kControls / sizeof kControls[0]) + 2] = {};
@@ -235,21 +239,21 @@ void OnOk(HWND dlg, SheetContext* c) {
   const DWORD unit = c->measurement;
   WCHAR text[VL_LAYOUT_EDIT_CHARS + 1] = {};
   int margin = 0, overlap = 0;
-  GetDlgItemTextW(dlg, kMargin, text, VL_LAYOUT_EDIT_CHARS + 1);
+  GetDlgItemTextW(dlg, IDC_LAYOUT_MARGIN, text, VL_LAYOUT_EDIT_CHARS + 1);
   const bool marginRead = ReadConfirmedLength(text, unit, &margin);
   std::memset(text, 0, sizeof text);
-  GetDlgItemTextW(dlg, kOverlapWidth, text, VL_LAYOUT_EDIT_CHARS + 1);
+  GetDlgItemTextW(dlg, IDC_LAYOUT_OVERLAP_WIDTH, text, VL_LAYOUT_EDIT_CHARS + 1);
   const bool overlapRead = ReadConfirmedLength(text, unit, &overlap);
   // Each edit is refused with its own message, so the user is sent to the
   // field that holds the bad value.
   if (!marginRead || margin > kMarginMax) {
     ShowNumberError(c, dlg, kMarginItem, 0, kMarginMax, unit == 1 ? 1 : 0, LengthDigits(unit));
-    SetFocus(GetDlgItem(dlg, kMargin));
+    SetFocus(GetDlgItem(dlg, IDC_LAYOUT_MARGIN));
     return;
   }
   if (!overlapRead || overlap > kOverlapMax) {
     ShowNumberError(c, dlg, kOverlapItem, 0, kOverlapMax, unit == 1 ? 1 : 0, LengthDigits(unit));
-    SetFocus(GetDlgItem(dlg, kOverlapWidth));
+    SetFocus(GetDlgItem(dlg, IDC_LAYOUT_OVERLAP_WIDTH));
     return;
   }
   if (IsBooklet(c))
@@ -272,7 +276,7 @@ void OnCancel(HWND dlg, SheetContext* c) {
 void OnSelection(HWND dlg, SheetContext* c, int id) {
   VLDEVMODEEX& x = *c->ex;
   switch (id) {
-    case kPagesPerSheet: {
+    case IDC_LAYOUT_PAGES_PER_SHEET: {
       const LPARAM v = SelectedData(dlg, id, x.multipage);
       if (v < 0 || v > 6) return;
       x.multipage = LONG(v);
@@ -285,22 +289,22 @@ void OnSelection(HWND dlg, SheetContext* c, int id) {
       MarkChanged(dlg, c, true);
       return;
     }
-    case kFrameStyle: {
+    case IDC_LAYOUT_FRAME_STYLE: {
       const LRESULT sel = SendDlgItemMessageW(dlg, id, CB_GETCURSEL, 0, 0);
       if (sel < 0) return;
       x.dwPageBorder = LONG(sel);
       MarkChanged(dlg, c, false);
       return;
     }
-    case kPortraitOrder:
+    case IDC_LAYOUT_PORTRAIT_ORDER:
       x.nupOrder = (x.nupOrder & ~DWORD(0xF)) | (DWORD(SelectedData(dlg, id, 0)) & 0xF);
       MarkChanged(dlg, c, true);
       return;
-    case kLandscapeOrder:
+    case IDC_LAYOUT_LANDSCAPE_ORDER:
       x.nupOrder = (x.nupOrder & ~DWORD(0xF0000)) | ((DWORD(SelectedData(dlg, id, 0)) & 0xF) << 16);
       MarkChanged(dlg, c, true);
       return;
-    case kBinding: {
+    case IDC_LAYOUT_BINDING: {
       const LPARAM v = SelectedData(dlg, id, -1);
       if (v < 0 || v > 5) return;
       if (v == 0)
@@ -314,19 +318,19 @@ void OnSelection(HWND dlg, SheetContext* c, int id) {
       MarkChanged(dlg, c, true);
       return;
     }
-    case kSignature: {
+    case IDC_LAYOUT_SIGNATURE: {
       const LPARAM v = SelectedData(dlg, id, -2);
       if (v < 0) return;
       x.dwSignature = v == 0 ? -1 : LONG(v);
       MarkChanged(dlg, c, true);
       return;
     }
-    case kPosterSize: {
+    case IDC_LAYOUT_POSTER_SIZE: {
       const LPARAM v = SelectedData(dlg, id, -1);
       if (v < 0 || v > 3) return;
       x.Enlarge = LONG(v);
       x.posterTiles = PosterTiles(x.Enlarge);
-      EnableWindow(GetDlgItem(dlg, kCustomPoster), v == 3);
+      EnableWindow(GetDlgItem(dlg, IDC_LAYOUT_CUSTOM_POSTER), v == 3);
       MarkChanged(dlg, c, true);
       return;
     }
@@ -342,59 +346,59 @@ void SetFlag(DWORD* flags, DWORD bit, bool on) {
 void OnClick(HWND dlg, SheetContext* c, int id) {
   VLDEVMODEEX& x = *c->ex;
   switch (id) {
-    case kFourPerSheet:
+    case IDC_LAYOUT_FOUR_PER_SHEET:
       SetFlag(&x.bookletFlags, VLBOOKLET_2UP, Checked(dlg, id));
       FillSignatures(dlg, c);
       MarkChanged(dlg, c, true);
       return;
-    case kRightToLeft:
+    case IDC_LAYOUT_RIGHT_TO_LEFT:
       SetFlag(&x.bookletFlags, VLBOOKLET_RIGHTTOLEFT, Checked(dlg, id));
       MarkChanged(dlg, c, true);
       return;
-    case kBookletBinding:
+    case IDC_LAYOUT_BOOKLET_BINDING:
       x.BandArea_BookLet = Checked(dlg, id) ? 0x10 : 0;
       x.bindingEdge = x.BandArea_BookLet;
       EnableMargin(dlg, Checked(dlg, id));
       MarkChanged(dlg, c, true);
       return;
-    case kBookletOption1:
-    case kBookletOption2:
-      SetFlag(&x.bookletFlags, id == kBookletOption1 ? 0x1 : 0x10, Checked(dlg, id));
+    case IDC_LAYOUT_BOOKLET_OPTION_1:
+    case IDC_LAYOUT_BOOKLET_OPTION_2:
+      SetFlag(&x.bookletFlags, id == IDC_LAYOUT_BOOKLET_OPTION_1 ? 0x1 : 0x10, Checked(dlg, id));
       MarkChanged(dlg, c, false);
       return;
-    case kCustomPoster:
-      if (LangDialogBox(c->instance, c->dialogs, kCustomPosterTemplate, dlg, CustomPosterDlgProc,
+    case IDC_LAYOUT_CUSTOM_POSTER:
+      if (LangDialogBox(c->instance, c->dialogs, IDD_CUSTOM_POSTER, dlg, CustomPosterDlgProc,
                         LPARAM(c)) == IDOK)
         MarkChanged(dlg, c, true);
       else
         UpdateLayoutPreview(dlg, c);  // the restored grid
       return;
-    case kMarks:
+    case IDC_LAYOUT_MARKS:
       SetFlag(&x.posterFlags, VLPOSTER_REGISTMARKS, Checked(dlg, id));
-      EnableWindow(GetDlgItem(dlg, kMarkColour), Checked(dlg, id));
+      EnableWindow(GetDlgItem(dlg, IDC_LAYOUT_MARK_COLOUR), Checked(dlg, id));
       MarkChanged(dlg, c, true);
       return;
-    case kMarkColour:
+    case IDC_LAYOUT_MARK_COLOUR:
       ChooseMarkColour(dlg, c);
       return;
-    case kOverlap: {
+    case IDC_LAYOUT_OVERLAP: {
       const bool on = Checked(dlg, id);
       SetFlag(&x.posterFlags, VLPOSTER_OVERLAP, on);
-      for (int w : {kOverlapWidth, kOverlapSpin, kOverlapUnit})
+      for (int w : {IDC_LAYOUT_OVERLAP_WIDTH, IDC_LAYOUT_OVERLAP_SPIN, IDC_LAYOUT_OVERLAP_UNIT})
         EnableWindow(GetDlgItem(dlg, w), on);
       MarkChanged(dlg, c, true);
       return;
     }
-    case kScaleMode:
+    case IDC_LAYOUT_SCALE_MODE:
       x.drawScaleMode = x.drawScaleMode ? 0 : 1;
       SendChanged(dlg);
       return;
-    case kDefaults:
+    case IDC_LAYOUT_DEFAULTS:
       RestoreLayoutDefaults(c);
       InitLayoutOptions(dlg, c);
       SendChanged(dlg);
       return;
-    case kHelp:
+    case IDC_HELP:
       Help(dlg, c);
       return;
     default:
@@ -448,7 +452,7 @@ INT_PTR LayoutOptionsDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lPara
         OnOk(dlg, c);
       } else if (id == IDCANCEL) {
         OnCancel(dlg, c);
-      } else if (id == kMargin || id == kOverlapWidth) {
+      } else if (id == IDC_LAYOUT_MARGIN || id == IDC_LAYOUT_OVERLAP_WIDTH) {
         OnLengthEdit(dlg, c, id, code);
       } else if (code == CBN_SELCHANGE) {
         OnSelection(dlg, c, id);
@@ -462,7 +466,8 @@ INT_PTR LayoutOptionsDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lPara
     case WM_NOTIFY: {
       const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
       if (!hdr || hdr->code != UDN_DELTAPOS ||
-          (int(hdr->idFrom) != kMarginSpin && int(hdr->idFrom) != kOverlapSpin))
+          (int(hdr->idFrom) != IDC_LAYOUT_MARGIN_SPIN &&
+           int(hdr->idFrom) != IDC_LAYOUT_OVERLAP_SPIN))
         return FALSE;
       const auto* nm = reinterpret_cast<const NMUPDOWN*>(lParam);
       OnLengthSpin(dlg, c, int(hdr->idFrom), nm->iDelta > 0 ? 1 : -1);
@@ -474,7 +479,8 @@ INT_PTR LayoutOptionsDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lPara
       // A scroll bar in place of an up-down control steps the same way.
       const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
       const WORD code = LOWORD(wParam);
-      if ((id != kMarginSpin && id != kOverlapSpin) || (code != SB_LINEUP && code != SB_LINEDOWN))
+      if ((id != IDC_LAYOUT_MARGIN_SPIN && id != IDC_LAYOUT_OVERLAP_SPIN) ||
+          (code != SB_LINEUP && code != SB_LINEDOWN))
         return FALSE;
       OnLengthSpin(dlg, c, id, code == SB_LINEUP ? 1 : -1);
       return TRUE;

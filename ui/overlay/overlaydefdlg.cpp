@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kList = 1411, kAdd = 1412, kDelete = 1413, kModify = 1414;
-constexpr int kName = 1421, kForms = 1423, kCode = 1425, kPages = 1427;
 constexpr WORD kRowSelected = 0x1, kEdited = 0x2;
 constexpr int kMaxForms = 3;
 constexpr DWORD kHelp[] = {1410, 5224, 1411, 5224, 1412, 5241, 1413, 5243, 1414, 5242, 1420,
@@ -42,33 +40,36 @@ void Warn(HWND dlg, const SheetContext* c, UINT title, UINT text, int focus) {
 }
 
 int SelectedCode(HWND dlg) {
-  const LRESULT at = SendDlgItemMessageW(dlg, kCode, CB_GETCURSEL, 0, 0);
-  return at < 0 ? 0 : int(SendDlgItemMessageW(dlg, kCode, CB_GETITEMDATA, WPARAM(at), 0));
+  const LRESULT at = SendDlgItemMessageW(dlg, IDC_OVERLAY_DEF_CODE, CB_GETCURSEL, 0, 0);
+  return at < 0
+             ? 0
+             : int(SendDlgItemMessageW(dlg, IDC_OVERLAY_DEF_CODE, CB_GETITEMDATA, WPARAM(at), 0));
 }
 
 void SelectCode(HWND dlg, DWORD code) {
-  const LRESULT n = SendDlgItemMessageW(dlg, kCode, CB_GETCOUNT, 0, 0);
+  const LRESULT n = SendDlgItemMessageW(dlg, IDC_OVERLAY_DEF_CODE, CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < n; ++i)
-    if (SendDlgItemMessageW(dlg, kCode, CB_GETITEMDATA, WPARAM(i), 0) == LRESULT(code)) {
-      SendDlgItemMessageW(dlg, kCode, CB_SETCURSEL, WPARAM(i), 0);
+    if (SendDlgItemMessageW(dlg, IDC_OVERLAY_DEF_CODE, CB_GETITEMDATA, WPARAM(i), 0) ==
+        LRESULT(code)) {
+      SendDlgItemMessageW(dlg, IDC_OVERLAY_DEF_CODE, CB_SETCURSEL, WPARAM(i), 0);
       return;
     }
 }
 
 void UpdateState(HWND dlg, SheetContext* c) {
   const WORD s = OverlayWorkOf(c)->editState;
-  EnableWindow(GetDlgItem(dlg, kModify), (s & kRowSelected) && (s & kEdited));
-  EnableWindow(GetDlgItem(dlg, kDelete), (s & kRowSelected) != 0);
+  EnableWindow(GetDlgItem(dlg, IDC_OVERLAY_DEF_MODIFY), (s & kRowSelected) && (s & kEdited));
+  EnableWindow(GetDlgItem(dlg, IDC_OVERLAY_DEF_DELETE), (s & kRowSelected) != 0);
 }
 
 // The record's fields into the controls, without counting as an edit.
 void ShowRecord(HWND dlg, SheetContext* c, const OverlayDefinition& d) {
   OverlayWork* w = OverlayWorkOf(c);
   w->filling = TRUE;
-  SetDlgItemTextW(dlg, kName, d.name);
-  SetDlgItemTextW(dlg, kForms, d.forms);
+  SetDlgItemTextW(dlg, IDC_OVERLAY_DEF_NAME, d.name);
+  SetDlgItemTextW(dlg, IDC_OVERLAY_DEF_FORMS, d.forms);
   SelectCode(dlg, d.pageCode <= VL_OVERLAY_RANGE ? d.pageCode : 0);
-  SetDlgItemTextW(dlg, kPages, d.pages);
+  SetDlgItemTextW(dlg, IDC_OVERLAY_DEF_PAGES, d.pages);
   w->filling = FALSE;
 }
 
@@ -95,7 +96,7 @@ DWORD RecordKey(SheetContext* c) {
 }
 
 void FillList(HWND dlg, SheetContext* c, DWORD select) {
-  HWND list = GetDlgItem(dlg, kList);
+  HWND list = GetDlgItem(dlg, IDC_OVERLAY_DEF_LIST);
   OverlayWork* w = OverlayWorkOf(c);
   w->filling = TRUE;
   FillOverlayRows(list, c->overlays, c->strings);
@@ -107,45 +108,57 @@ void FillList(HWND dlg, SheetContext* c, DWORD select) {
 bool Validate(HWND dlg, SheetContext* c, OverlayDefinition* out) {
   *out = OverlayDefinition{};
   WCHAR name[128] = {};
-  GetDlgItemTextW(dlg, kName, name, 128);
-  if (!name[0]) return Warn(dlg, c, IDS_OVERLAY_NAME, IDS_OVERLAY_NAME_EMPTY, kName), false;
+  GetDlgItemTextW(dlg, IDC_OVERLAY_DEF_NAME, name, 128);
+  if (!name[0])
+    return Warn(dlg, c, IDS_OVERLAY_NAME, IDS_OVERLAY_NAME_EMPTY, IDC_OVERLAY_DEF_NAME), false;
   for (const WCHAR* p = name; *p; ++p)
-    if (*p == u'!') return Warn(dlg, c, IDS_OVERLAY_NAME, IDS_OVERLAY_NAME_BANG, kName), false;
+    if (*p == u'!')
+      return Warn(dlg, c, IDS_OVERLAY_NAME, IDS_OVERLAY_NAME_BANG, IDC_OVERLAY_DEF_NAME), false;
   if (std::char_traits<char16_t>::length(name) >= size_t(VL_OVERLAY_NAME))
-    return Warn(dlg, c, IDS_OVERLAY_NAME, IDS_OVERLAY_NAME_EMPTY, kName), false;
+    return Warn(dlg, c, IDS_OVERLAY_NAME, IDS_OVERLAY_NAME_EMPTY, IDC_OVERLAY_DEF_NAME), false;
 
   WCHAR forms[128] = {};
-  GetDlgItemTextW(dlg, kForms, forms, 128);
-  if (!forms[0]) return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORMS_EMPTY, kForms), false;
+  GetDlgItemTextW(dlg, IDC_OVERLAY_DEF_FORMS, forms, 128);
+  if (!forms[0])
+    return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORMS_EMPTY, IDC_OVERLAY_DEF_FORMS), false;
   int numbers[kMaxForms] = {};
   int count = 0;
   for (const WCHAR* cursor = forms;;) {
     const int n = ParseFormNumber(&cursor);
     if (n == -1) break;
     if (n == -2)
-      return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORMS_CHARACTERS, kForms), false;
-    if (n == -3) return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORM_TOO_HIGH, kForms), false;
+      return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORMS_CHARACTERS, IDC_OVERLAY_DEF_FORMS),
+             false;
+    if (n == -3)
+      return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORM_TOO_HIGH, IDC_OVERLAY_DEF_FORMS),
+             false;
     if (count == kMaxForms)
-      return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORMS_TOO_MANY, kForms), false;
+      return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORMS_TOO_MANY, IDC_OVERLAY_DEF_FORMS),
+             false;
     numbers[count++] = n;
   }
-  if (count == 0) return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORMS_NONE, kForms), false;
+  if (count == 0)
+    return Warn(dlg, c, IDS_OVERLAY_FORMS, IDS_OVERLAY_FORMS_NONE, IDC_OVERLAY_DEF_FORMS), false;
   FormatFormNumbers(out->forms, VL_OVERLAY_FORMS, numbers, count);
-  SetDlgItemTextW(dlg, kForms, out->forms);
+  SetDlgItemTextW(dlg, IDC_OVERLAY_DEF_FORMS, out->forms);
 
   WCHAR pages[VL_OVERLAY_PAGES] = {};
-  GetDlgItemTextW(dlg, kPages, pages, VL_OVERLAY_PAGES);
+  GetDlgItemTextW(dlg, IDC_OVERLAY_DEF_PAGES, pages, VL_OVERLAY_PAGES);
   if (pages[0]) {
     const int r = NormalizePageRange(pages, VL_OVERLAY_PAGES);
-    if (r == -2) return Warn(dlg, c, IDS_OVERLAY_PAGES, IDS_OVERLAY_PAGE_TOO_HIGH, kPages), false;
-    if (r != 0) return Warn(dlg, c, IDS_OVERLAY_PAGES, IDS_OVERLAY_PAGES_CHARACTERS, kPages), false;
+    if (r == -2)
+      return Warn(dlg, c, IDS_OVERLAY_PAGES, IDS_OVERLAY_PAGE_TOO_HIGH, IDC_OVERLAY_DEF_PAGES),
+             false;
+    if (r != 0)
+      return Warn(dlg, c, IDS_OVERLAY_PAGES, IDS_OVERLAY_PAGES_CHARACTERS, IDC_OVERLAY_DEF_PAGES),
+             false;
     OverlayWorkOf(c)->filling = TRUE;
-    SetDlgItemTextW(dlg, kPages, pages);
+    SetDlgItemTextW(dlg, IDC_OVERLAY_DEF_PAGES, pages);
     OverlayWorkOf(c)->filling = FALSE;
   }
   out->pageCode = DWORD(SelectedCode(dlg));
   if (out->pageCode == VL_OVERLAY_RANGE && !pages[0])
-    return Warn(dlg, c, IDS_OVERLAY_PAGES, IDS_OVERLAY_PAGES_EMPTY, kPages), false;
+    return Warn(dlg, c, IDS_OVERLAY_PAGES, IDS_OVERLAY_PAGES_EMPTY, IDC_OVERLAY_DEF_PAGES), false;
   std::copy_n(name, VL_OVERLAY_NAME, out->name);
   if (out->pageCode == VL_OVERLAY_RANGE) std::copy_n(pages, VL_OVERLAY_PAGES, out->pages);
   return true;
@@ -193,7 +206,7 @@ void Delete(HWND dlg, SheetContext* c) {
 }
 
 void OnRowChosen(HWND dlg, SheetContext* c) {
-  HWND list = GetDlgItem(dlg, kList);
+  HWND list = GetDlgItem(dlg, IDC_OVERLAY_DEF_LIST);
   const int row = int(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
   OverlayDefinition d{};
   OverlayWork* w = OverlayWorkOf(c);
@@ -208,7 +221,7 @@ void OnRowChosen(HWND dlg, SheetContext* c) {
 }
 
 void OnOk(HWND dlg, SheetContext* c) {
-  if (IsWindowEnabled(GetDlgItem(dlg, kModify))) {
+  if (IsWindowEnabled(GetDlgItem(dlg, IDC_OVERLAY_DEF_MODIFY))) {
     const int answer = MessageBoxW(dlg, LoadLangText(c->strings, IDS_OVERLAY_CHANGED).c_str(),
                                    LoadLangText(c->strings, IDS_WARNING_CAPTION).c_str(),
                                    MB_ICONWARNING | MB_YESNO);
@@ -224,17 +237,18 @@ void Init(HWND dlg, SheetContext* c) {
   if (c->dialogFont) SetDialogFont(dlg, c->dialogFont);
   OverlayWork* w = OverlayWorkOf(c);
   w->editState = 0;
-  AddOverlayColumns(GetDlgItem(dlg, kList), c->strings);
-  SendDlgItemMessageW(dlg, kName, EM_LIMITTEXT, VL_OVERLAY_NAME - 1, 0);
-  SendDlgItemMessageW(dlg, kForms, EM_LIMITTEXT, VL_OVERLAY_FORMS - 1, 0);
-  SendDlgItemMessageW(dlg, kPages, EM_LIMITTEXT, VL_OVERLAY_PAGES - 1, 0);
+  AddOverlayColumns(GetDlgItem(dlg, IDC_OVERLAY_DEF_LIST), c->strings);
+  SendDlgItemMessageW(dlg, IDC_OVERLAY_DEF_NAME, EM_LIMITTEXT, VL_OVERLAY_NAME - 1, 0);
+  SendDlgItemMessageW(dlg, IDC_OVERLAY_DEF_FORMS, EM_LIMITTEXT, VL_OVERLAY_FORMS - 1, 0);
+  SendDlgItemMessageW(dlg, IDC_OVERLAY_DEF_PAGES, EM_LIMITTEXT, VL_OVERLAY_PAGES - 1, 0);
   OverlayDefinition d{};
   const DWORD key = RecordKey(c);
   const bool known = key && FindOverlay(c->overlays, key, &d);
   if (!known) SetRecord(c, nullptr);
   w->filling = TRUE;
-  const int code = FillComboFromStrings(dlg, c, kCode, 5, 8400, known ? int(d.pageCode) : 0);
-  SendDlgItemMessageW(dlg, kCode, CB_SETCURSEL, WPARAM(code), 0);
+  const int code =
+      FillComboFromStrings(dlg, c, IDC_OVERLAY_DEF_CODE, 5, 8400, known ? int(d.pageCode) : 0);
+  SendDlgItemMessageW(dlg, IDC_OVERLAY_DEF_CODE, CB_SETCURSEL, WPARAM(code), 0);
   w->filling = FALSE;
   FillList(dlg, c, known ? key : 0);
   if (known) {
@@ -247,17 +261,17 @@ void Init(HWND dlg, SheetContext* c) {
 void OnCommand(HWND dlg, SheetContext* c, WORD id, WORD code) {
   OverlayWork* w = OverlayWorkOf(c);
   switch (id) {
-    case kName:
-    case kForms:
+    case IDC_OVERLAY_DEF_NAME:
+    case IDC_OVERLAY_DEF_FORMS:
       if (code == EN_CHANGE && !w->filling) {
         w->editState |= kEdited;
         UpdateState(dlg, c);
       }
       return;
-    case kPages:
+    case IDC_OVERLAY_DEF_PAGES:
       if (code == EN_CHANGE && !w->filling) {
         WCHAR pages[4] = {};
-        GetDlgItemTextW(dlg, kPages, pages, 4);
+        GetDlgItemTextW(dlg, IDC_OVERLAY_DEF_PAGES, pages, 4);
         w->filling = TRUE;
         if (pages[0])
           SelectCode(dlg, VL_OVERLAY_RANGE);
@@ -268,24 +282,24 @@ void OnCommand(HWND dlg, SheetContext* c, WORD id, WORD code) {
         UpdateState(dlg, c);
       }
       return;
-    case kCode:
+    case IDC_OVERLAY_DEF_CODE:
       if (code == CBN_SELCHANGE && !w->filling) {
         if (SelectedCode(dlg) != int(VL_OVERLAY_RANGE)) {
           w->filling = TRUE;
-          SetDlgItemTextW(dlg, kPages, u"");
+          SetDlgItemTextW(dlg, IDC_OVERLAY_DEF_PAGES, u"");
           w->filling = FALSE;
         }
         w->editState |= kEdited;
         UpdateState(dlg, c);
       }
       return;
-    case kAdd:
+    case IDC_OVERLAY_DEF_ADD:
       if (code == BN_CLICKED) Store(dlg, c, false);
       return;
-    case kModify:
+    case IDC_OVERLAY_DEF_MODIFY:
       if (code == BN_CLICKED) Store(dlg, c, true);
       return;
-    case kDelete:
+    case IDC_OVERLAY_DEF_DELETE:
       if (code == BN_CLICKED) Delete(dlg, c);
       return;
     case IDC_HELP:
@@ -319,8 +333,8 @@ INT_PTR OverlayDefinitionDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM 
       return TRUE;
     case WM_NOTIFY: {
       const auto* n = reinterpret_cast<const NMHDR*>(lParam);
-      if (n->idFrom == UINT_PTR(kList) && (n->code == NM_CLICK || n->code == LVN_ITEMCHANGED) &&
-          !OverlayWorkOf(c)->filling) {
+      if (n->idFrom == UINT_PTR(IDC_OVERLAY_DEF_LIST) &&
+          (n->code == NM_CLICK || n->code == LVN_ITEMCHANGED) && !OverlayWorkOf(c)->filling) {
         OnRowChosen(hDlg, c);
         return TRUE;
       }

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kPrint = 1310, kChosen = 1312, kAdd = 1313, kRemove = 1314;
-constexpr int kDefined = 1321, kDefine = 1322, kTestPrint = 1323;
 constexpr DWORD kHelp[] = {1310, 5220, 1311, 5221, 1312, 5221, 1313, 5222, 1314, 5223, 1320, 5224,
                            1321, 5224, 1322, 5248, 1323, 5226, 20,   5027, 50,   5047, 0,    0};
 
@@ -51,16 +49,17 @@ void UpdateButtons(HWND dlg) {
   const auto selected = [&](int id) {
     return SendDlgItemMessageW(dlg, id, LVM_GETSELECTEDCOUNT, 0, 0) > 0;
   };
-  EnableBitmapButton(GetDlgItem(dlg, kRemove), selected(kChosen));
-  EnableBitmapButton(GetDlgItem(dlg, kAdd), selected(kDefined));
-  EnableWindow(GetDlgItem(dlg, kTestPrint), selected(kDefined));
+  EnableBitmapButton(GetDlgItem(dlg, IDC_OVERLAYS_REMOVE), selected(IDC_OVERLAYS_CHOSEN));
+  EnableBitmapButton(GetDlgItem(dlg, IDC_OVERLAYS_ADD), selected(IDC_OVERLAYS_DEFINED));
+  EnableWindow(GetDlgItem(dlg, IDC_OVERLAYS_TEST_PRINT), selected(IDC_OVERLAYS_DEFINED));
 }
 
 void FillLists(HWND dlg, SheetContext* c) {
-  FillChosenOverlayRows(GetDlgItem(dlg, kChosen), c->overlays, c->ex->overlayBits, c->strings);
-  FillOverlayRows(GetDlgItem(dlg, kDefined), c->overlays, c->strings);
-  SendDlgItemMessageW(dlg, kPrint, BM_SETCHECK, c->ex->overlayMode ? BST_CHECKED : BST_UNCHECKED,
-                      0);
+  FillChosenOverlayRows(GetDlgItem(dlg, IDC_OVERLAYS_CHOSEN), c->overlays, c->ex->overlayBits,
+                        c->strings);
+  FillOverlayRows(GetDlgItem(dlg, IDC_OVERLAYS_DEFINED), c->overlays, c->strings);
+  SendDlgItemMessageW(dlg, IDC_OVERLAYS_PRINT, BM_SETCHECK,
+                      c->ex->overlayMode ? BST_CHECKED : BST_UNCHECKED, 0);
   UpdateButtons(dlg);
 }
 
@@ -85,20 +84,20 @@ void DropMissingChoices(SheetContext* c) {
 
 void AddChosen(HWND dlg, SheetContext* c) {
   DWORD* slots = c->ex->overlayBits;
-  const std::vector<DWORD> keys = SelectedOverlayKeys(GetDlgItem(dlg, kDefined));
+  const std::vector<DWORD> keys = SelectedOverlayKeys(GetDlgItem(dlg, IDC_OVERLAYS_DEFINED));
   if (ChosenOverlayCount(slots) + int(keys.size()) > VL_OVERLAY_SLOTS) {
     Message(dlg, c, IDS_OVERLAY_CHOSEN_FULL, IDS_WARNING_CAPTION, MB_ICONWARNING);
     return;
   }
   for (DWORD key : keys) {
     if (!IsOverlayChosen(slots, key)) slots[ChosenOverlayCount(slots)] = key;
-    SelectOverlayRow(GetDlgItem(dlg, kDefined), key, false);
+    SelectOverlayRow(GetDlgItem(dlg, IDC_OVERLAYS_DEFINED), key, false);
   }
   Changed(dlg, c);
 }
 
 void RemoveChosen(HWND dlg, SheetContext* c) {
-  for (DWORD key : SelectedOverlayKeys(GetDlgItem(dlg, kChosen)))
+  for (DWORD key : SelectedOverlayKeys(GetDlgItem(dlg, IDC_OVERLAYS_CHOSEN)))
     RemoveChosenOverlay(c->ex->overlayBits, key);
   Changed(dlg, c);
 }
@@ -118,7 +117,7 @@ void EditNew(HWND dlg, SheetContext* c) {
 }
 
 void EditRow(HWND dlg, SheetContext* c, int row) {
-  const DWORD key = OverlayRowKey(GetDlgItem(dlg, kDefined), row);
+  const DWORD key = OverlayRowKey(GetDlgItem(dlg, IDC_OVERLAYS_DEFINED), row);
   OverlayDefinition d{};
   if (!key || !FindOverlay(c->overlays, key, &d)) return;
   if (OverlayDefinition* r = LockOverlayRecord(c)) {
@@ -131,7 +130,7 @@ void EditRow(HWND dlg, SheetContext* c, int row) {
 }
 
 void TestPrint(HWND dlg, SheetContext* c) {
-  const std::vector<DWORD> keys = SelectedOverlayKeys(GetDlgItem(dlg, kDefined));
+  const std::vector<DWORD> keys = SelectedOverlayKeys(GetDlgItem(dlg, IDC_OVERLAYS_DEFINED));
   if (keys.size() != 1) {
     Message(dlg, c, IDS_OVERLAY_TEST_NONE, IDS_WARNING_CAPTION, MB_ICONWARNING);
     return;
@@ -165,10 +164,10 @@ void Init(HWND dlg, SheetContext* c) {
     std::memcpy(p, c->current, sizeof(VLDEVMODE));
     GlobalUnlock(w->saved);
   }
-  AddOverlayColumns(GetDlgItem(dlg, kChosen), c->strings);
-  AddOverlayColumns(GetDlgItem(dlg, kDefined), c->strings);
-  SetMemBmpImage(GetDlgItem(dlg, kAdd), c->dialogs, 290);
-  SetMemBmpImage(GetDlgItem(dlg, kRemove), c->dialogs, 291);
+  AddOverlayColumns(GetDlgItem(dlg, IDC_OVERLAYS_CHOSEN), c->strings);
+  AddOverlayColumns(GetDlgItem(dlg, IDC_OVERLAYS_DEFINED), c->strings);
+  SetMemBmpImage(GetDlgItem(dlg, IDC_OVERLAYS_ADD), c->dialogs, 290);
+  SetMemBmpImage(GetDlgItem(dlg, IDC_OVERLAYS_REMOVE), c->dialogs, 291);
   Refresh(dlg, c, true);
 }
 
@@ -187,12 +186,12 @@ void End(HWND dlg, SheetContext* c, int result) {
 }
 
 BOOL OnNotify(HWND dlg, SheetContext* c, const NMHDR* n) {
-  if (n->idFrom == UINT_PTR(kDefined) && n->code == NM_DBLCLK) {
+  if (n->idFrom == UINT_PTR(IDC_OVERLAYS_DEFINED) && n->code == NM_DBLCLK) {
     const auto* a = reinterpret_cast<const NMITEMACTIVATE*>(n);
     if (a->iItem >= 0) EditRow(dlg, c, a->iItem);
     return TRUE;
   }
-  if ((n->idFrom == UINT_PTR(kDefined) || n->idFrom == UINT_PTR(kChosen)) &&
+  if ((n->idFrom == UINT_PTR(IDC_OVERLAYS_DEFINED) || n->idFrom == UINT_PTR(IDC_OVERLAYS_CHOSEN)) &&
       (n->code == NM_CLICK || n->code == LVN_ITEMCHANGED)) {
     UpdateButtons(dlg);
     return TRUE;
@@ -235,19 +234,19 @@ INT_PTR OverlayDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   const WORD id = LOWORD(wParam), code = HIWORD(wParam);
   switch (id) {
-    case kAdd:
+    case IDC_OVERLAYS_ADD:
       AddChosen(hDlg, c);
       break;
-    case kRemove:
+    case IDC_OVERLAYS_REMOVE:
       RemoveChosen(hDlg, c);
       break;
-    case kDefine:
+    case IDC_OVERLAYS_DEFINE:
       if (code == BN_CLICKED) EditNew(hDlg, c);
       break;
-    case kTestPrint:
+    case IDC_OVERLAYS_TEST_PRINT:
       if (code == BN_CLICKED) TestPrint(hDlg, c);
       break;
-    case kPrint:
+    case IDC_OVERLAYS_PRINT:
       if (code == BN_CLICKED) {
         c->ex->overlayMode = c->ex->overlayMode ? 0 : 1;
         Changed(hDlg, c);

@@ -85,9 +85,11 @@ bool Office(const SheetContext* c) {
 }
 
 int CurrentModeRadio(const VLDEVMODEEX& ex) {
-  if (ex.colorOutput == 0) return kMono;
-  static constexpr int byChoice[] = {kMatching, kFixed1, kFixed2, kAuto};
-  return ex.colorModeChoice >= 0 && ex.colorModeChoice <= 3 ? byChoice[ex.colorModeChoice] : kAuto;
+  if (ex.colorOutput == 0) return IDC_IMAGE_MONO;
+  static constexpr int byChoice[] = {IDC_IMAGE_MATCHING, IDC_IMAGE_FIXED_1, IDC_IMAGE_FIXED_2,
+                                     IDC_IMAGE_AUTO};
+  return ex.colorModeChoice >= 0 && ex.colorModeChoice <= 3 ? byChoice[ex.colorModeChoice]
+                                                            : IDC_IMAGE_AUTO;
 }
 
 void OnMonochrome(HWND page, SheetContext* c) {
@@ -99,16 +101,19 @@ void OnMonochrome(HWND page, SheetContext* c) {
   const int option = GetInternalResOption(&c->printerInfo, quality, ex.true1200Request);
   if (!CheckMonochromeChange(page, c, dpi, option, 0)) {
     const int radio = CurrentModeRadio(ex);
-    CheckRadio(page, {kAuto, kMatching, kMono, kFixed1, kFixed2}, radio);
+    CheckRadio(
+        page,
+        {IDC_IMAGE_AUTO, IDC_IMAGE_MATCHING, IDC_IMAGE_MONO, IDC_IMAGE_FIXED_1, IDC_IMAGE_FIXED_2},
+        radio);
     SetFocus(GetDlgItem(page, radio));
-    EnableWindow(GetDlgItem(page, kDensity), radio == kAuto && Office(c));
+    EnableWindow(GetDlgItem(page, IDC_IMAGE_DENSITY), radio == IDC_IMAGE_AUTO && Office(c));
     return;
   }
   ex.colorOutput = 0;
   ex.colorModeChoice = 0;
   c->current->dm.dmColor = 1;
   ShowColourModeGroups(page, c);
-  EnableWindow(GetDlgItem(page, kDensity), FALSE);
+  EnableWindow(GetDlgItem(page, IDC_IMAGE_DENSITY), FALSE);
   Changed(page, c);
 }
 
@@ -118,16 +123,16 @@ void OnColourMode(HWND page, SheetContext* c, int radio) {
   ex.colorOutput = 1;
   c->current->dm.dmColor = 2;
   switch (radio) {
-    case kAuto:
+    case IDC_IMAGE_AUTO:
       ex.colorModeChoice = 3;
       ex.autoColorFlag = 1;
       ex.useCcmTables = 0;
       break;
-    case kMatching:
+    case IDC_IMAGE_MATCHING:
       ex.colorModeChoice = 0;
       ex.useCcmTables = 1;
       break;
-    case kFixed1:
+    case IDC_IMAGE_FIXED_1:
       ex.colorModeChoice = 1;
       break;
     default:
@@ -159,11 +164,12 @@ void OnColourAdjust(HWND page, SheetContext* c, SHORT adjust) {
 
 void OnBlackFinish(HWND page, SheetContext* c, int radio) {
   VLDEVMODEEX& ex = *c->ex;
-  const WORD nibble = radio == kFinish1 ? 1 : radio == kFinish2 ? 2 : 4;
+  const WORD nibble = radio == IDC_IMAGE_FINISH_1 ? 1 : radio == IDC_IMAGE_FINISH_2 ? 2 : 4;
   if ((ex.fDriverOption2 & 0xF) == nibble) return;
   ex.fDriverOption2 = WORD((ex.fDriverOption2 & ~0xF) | nibble);
   MargeScreen_Black(&ex);
-  SetMemBmpImage(GetDlgItem(page, kFinishPicture), c->dialogs, radio == kFinish4 ? 293 : 292);
+  SetMemBmpImage(GetDlgItem(page, IDC_IMAGE_FINISH_PICTURE), c->dialogs,
+                 radio == IDC_IMAGE_FINISH_4 ? 293 : 292);
   Changed(page, c);
 }
 
@@ -171,16 +177,16 @@ void OnDither(HWND page, SheetContext* c, int radio) {
   VLDEVMODEEX& ex = *c->ex;
   WORD value = ex.Dizaling;
   switch (radio) {
-    case kDitherFine:
+    case IDC_IMAGE_DITHER_FINE:
       value = WORD((value & 0xFF00) | 1);
       break;
-    case kDitherCoarse:
+    case IDC_IMAGE_DITHER_COARSE:
       value = WORD((value & 0xFF00) | 3);
       break;
-    case kPattern1:
+    case IDC_IMAGE_PATTERN_1:
       value = WORD((value & 0xFF) | 0xFE00);
       break;
-    case kPattern2:
+    case IDC_IMAGE_PATTERN_2:
       value = WORD((value & 0xFF) | 0xFF00);
       break;
     default:
@@ -188,9 +194,10 @@ void OnDither(HWND page, SheetContext* c, int radio) {
       break;
   }
   // Unchanged: the radio the refresh shows for the value was clicked.
-  const bool pattern = radio >= kPattern1;
+  const bool pattern = radio >= IDC_IMAGE_PATTERN_1;
   const int shown =
-      pattern ? ShownPatternRadio(c) : ((ex.Dizaling & 0xFF) == 3 ? kDitherCoarse : kDitherFine);
+      pattern ? ShownPatternRadio(c)
+              : ((ex.Dizaling & 0xFF) == 3 ? IDC_IMAGE_DITHER_COARSE : IDC_IMAGE_DITHER_FINE);
   if (shown == radio) return;
   ex.Dizaling = value;
   Changed(page, c);
@@ -211,13 +218,13 @@ void Defaults(HWND page, SheetContext* c, bool all) {
 void OnCommand(HWND page, SheetContext* c, WORD id, WORD code) {
   VLDEVMODEEX& ex = *c->ex;
   switch (id) {
-    case kColorBrightEdit:
-    case kColorContrastEdit:
-    case kMonoBrightEdit:
-    case kMonoContrastEdit:
+    case IDC_IMAGE_COLOR_BRIGHT_EDIT:
+    case IDC_IMAGE_COLOR_CONTRAST_EDIT:
+    case IDC_IMAGE_MONO_BRIGHT_EDIT:
+    case IDC_IMAGE_MONO_CONTRAST_EDIT:
       OnSliderEdit(page, c, id, code);
       return;
-    case kAdjOpt:
+    case IDC_IMAGE_ADJ_OPT:
       if (code == CBN_SELCHANGE) {
         const LRESULT at = SendDlgItemMessageW(page, id, CB_GETCURSEL, 0, 0);
         const SHORT value = SHORT(SendDlgItemMessageW(page, id, CB_GETITEMDATA, WPARAM(at), 0));
@@ -227,7 +234,7 @@ void OnCommand(HWND page, SheetContext* c, WORD id, WORD code) {
         }
       }
       return;
-    case kUserSetting:
+    case IDC_IMAGE_USER_SETTING:
       if (code == CBN_SELCHANGE) {
         const LRESULT at = SendDlgItemMessageW(page, id, CB_GETCURSEL, 0, 0);
         if (at >= 0 &&
@@ -247,21 +254,21 @@ void OnCommand(HWND page, SheetContext* c, WORD id, WORD code) {
   }
   if (code != BN_CLICKED) return;
   switch (id) {
-    case kMono:
+    case IDC_IMAGE_MONO:
       return OnMonochrome(page, c);
-    case kAuto:
-    case kMatching:
-    case kFixed1:
-    case kFixed2:
+    case IDC_IMAGE_AUTO:
+    case IDC_IMAGE_MATCHING:
+    case IDC_IMAGE_FIXED_1:
+    case IDC_IMAGE_FIXED_2:
       return OnColourMode(page, c, id);
-    case kExtColor:
+    case IDC_IMAGE_EXT_COLOR:
       ex.extColorCheck = ex.extColorCheck ? 0 : 1;
       return Changed(page, c);
-    case kDensity:
+    case IDC_IMAGE_DENSITY:
       ex.ColorDensity = ex.ColorDensity ? 0 : 1;
       SetSamplePicture(page, c, ex.ColorDensity ? 20 : 0, 0, kSampleColour);
       return Changed(page, c);
-    case kOverprint: {
+    case IDC_IMAGE_OVERPRINT: {
       // The box sets bit 0 when checked and clears it when not.
       const WORD value = Checked(page, id) ? WORD(ex.fOverPrint | 0x1) : WORD(ex.fOverPrint & ~0x1);
       if (value == ex.fOverPrint) return;
@@ -271,29 +278,29 @@ void OnCommand(HWND page, SheetContext* c, WORD id, WORD code) {
     case IDC_IMAGE_HALFTONE_FINE:
     case IDC_IMAGE_HALFTONE_SMOOTH:
     case IDC_IMAGE_HALFTONE_DETAIL:
-      return OnHalftone(page, c, SHORT(id - kHalftone0));
-    case kAdjNone:
+      return OnHalftone(page, c, SHORT(id - IDC_IMAGE_HALFTONE_FINE));
+    case IDC_IMAGE_ADJ_NONE:
       return OnColourAdjust(page, c, 0);
-    case kAdjFile:
+    case IDC_IMAGE_ADJ_FILE:
       return OnColourAdjust(page, c, 1);
-    case kAdjSoft:
+    case IDC_IMAGE_ADJ_SOFT:
       return OnColourAdjust(page, c, 2);
-    case kAdjUser:
+    case IDC_IMAGE_ADJ_USER:
       return OnColourAdjust(page, c, 3);
-    case kFinish1:
-    case kFinish2:
-    case kFinish4:
+    case IDC_IMAGE_FINISH_1:
+    case IDC_IMAGE_FINISH_2:
+    case IDC_IMAGE_FINISH_4:
       return OnBlackFinish(page, c, id);
-    case kDitherFine:
-    case kDitherCoarse:
-    case kPattern1:
-    case kPattern2:
-    case kPattern3:
+    case IDC_IMAGE_DITHER_FINE:
+    case IDC_IMAGE_DITHER_COARSE:
+    case IDC_IMAGE_PATTERN_1:
+    case IDC_IMAGE_PATTERN_2:
+    case IDC_IMAGE_PATTERN_3:
       return OnDither(page, c, id);
-    case kSmooth:
+    case IDC_IMAGE_SMOOTH:
       ex.fColor = WORD(ex.fColor ^ 0x2);
       return Changed(page, c);
-    case kSwatch:
+    case IDC_IMAGE_SWATCH:
       return StartSwatchUtility(page, c);
     case IDC_DEFAULTS:
       return Defaults(page, c, false);
@@ -317,9 +324,10 @@ void OnInit(HWND page, SheetContext* c) {
   if (c->dialogFont) SetDialogFont(page, c->dialogFont);
   SetControlTexts(page, kTexts, c->strings);
   const bool roz = (c->printerInfo.flags & PI_ROZ) != 0;
-  for (int id : {kFinish1, kFinish2, kFinish4, kFinishPicture})
+  for (int id :
+       {IDC_IMAGE_FINISH_1, IDC_IMAGE_FINISH_2, IDC_IMAGE_FINISH_4, IDC_IMAGE_FINISH_PICTURE})
     ShowWindow(GetDlgItem(page, id), roz ? SW_SHOW : SW_HIDE);
-  for (int id : {kFinishComposite, kFinishPure})
+  for (int id : {IDC_IMAGE_FINISH_COMPOSITE, IDC_IMAGE_FINISH_PURE})
     ShowWindow(GetDlgItem(page, id), roz ? SW_HIDE : SW_SHOW);
 }
 
@@ -378,7 +386,7 @@ INT_PTR ImageDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_NCPAINT:
     case WM_QUERYNEWPALETTE:
-      SetMemBmpColorAdjust(GetDlgItem(hDlg, kSample), nullptr);
+      SetMemBmpColorAdjust(GetDlgItem(hDlg, IDC_IMAGE_SAMPLE), nullptr);
       return FALSE;
     case WM_USER + 1:
       return TRUE;

@@ -6,28 +6,9 @@
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/wm/window.h"
 #include "ui/common/context.h"
+#include "ui/lang/resource_ids.h"
 
 namespace vl::ui::image {
-
-// Colour mode.
-inline constexpr int kAuto = 311, kMatching = 312, kMono = 313, kFixed1 = 314, kFixed2 = 315;
-inline constexpr int kExtColor = 316, kSample = 320, kDensity = 327;
-// Halftone and colour matching.
-inline constexpr int kHalftone0 = 331;
-inline constexpr int kAdjNone = 341, kAdjFile = 342, kAdjSoft = 344, kAdjUser = 345;
-inline constexpr int kAdjOpt = 346, kUserSetting = 347;
-// Sliders and their edits.
-inline constexpr int kColorBrightEdit = 352, kColorBright = 353;
-inline constexpr int kColorContrastEdit = 357, kColorContrast = 358;
-inline constexpr int kMonoBrightEdit = 2609, kMonoBright = 2610;
-inline constexpr int kMonoContrastEdit = 2613, kMonoContrast = 2614;
-// Dithering, smoothing, black finish, overprint, swatch.
-inline constexpr int kDitherFine = 2594, kDitherCoarse = 2595;
-inline constexpr int kPattern1 = 2598, kPattern2 = 2599, kPattern3 = 2600;
-inline constexpr int kSmooth = 2629;
-inline constexpr int kFinish1 = 371, kFinish2 = 372, kFinish4 = 373, kFinishPicture = 374;
-inline constexpr int kFinishComposite = 2698, kFinishPure = 2699;
-inline constexpr int kOverprint = 1224, kSwatch = 380;
 
 // The sample picture's bitmaps.
 inline constexpr UINT kSampleColour = 200, kSampleMono = 210, kSampleVivid = 221;

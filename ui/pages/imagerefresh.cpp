@@ -71,20 +71,21 @@ bool ColourDataFilesPresent() {
 void ShowFinishGroup(HWND page, const SheetContext* c, bool show) {
   Show(page, IDC_IMAGE_FINISH_GROUP, show);
   for (int id : {371, 372, 373, 374}) Show(page, id, show && Rozy(c));
-  for (int id : {kFinishComposite, kFinishPure}) Show(page, id, show && !Rozy(c));
+  for (int id : {IDC_IMAGE_FINISH_COMPOSITE, IDC_IMAGE_FINISH_PURE})
+    Show(page, id, show && !Rozy(c));
 }
 
 int ColourModeRadio(const VLDEVMODEEX& ex) {
-  if (ex.colorOutput == 0) return kMono;
+  if (ex.colorOutput == 0) return IDC_IMAGE_MONO;
   switch (ex.colorModeChoice) {
     case 0:
-      return kMatching;
+      return IDC_IMAGE_MATCHING;
     case 1:
-      return kFixed1;
+      return IDC_IMAGE_FIXED_1;
     case 2:
-      return kFixed2;
+      return IDC_IMAGE_FIXED_2;
     default:
-      return kAuto;
+      return IDC_IMAGE_AUTO;
   }
 }
 
@@ -92,15 +93,15 @@ int ColourModeRadio(const VLDEVMODEEX& ex) {
 
 int ShownPatternRadio(const SheetContext* c) {
   const int high = c->ex->Dizaling >> 8;
-  if (high == 0xFD) return kPattern3;
-  if (high == 0xFE) return kPattern1;
-  if (high == 0xFF) return kPattern2;
-  return GetInternalDPI(&c->printerInfo, c->current->dm.dmPrintQuality) > 300 ? kPattern3
-                                                                              : kPattern1;
+  if (high == 0xFD) return IDC_IMAGE_PATTERN_3;
+  if (high == 0xFE) return IDC_IMAGE_PATTERN_1;
+  if (high == 0xFF) return IDC_IMAGE_PATTERN_2;
+  return GetInternalDPI(&c->printerInfo, c->current->dm.dmPrintQuality) > 300 ? IDC_IMAGE_PATTERN_3
+                                                                              : IDC_IMAGE_PATTERN_1;
 }
 
 void SetSamplePicture(HWND page, SheetContext* c, int brightness, int contrast, UINT bitmap) {
-  HWND picture = GetDlgItem(page, kSample);
+  HWND picture = GetDlgItem(page, IDC_IMAGE_SAMPLE);
   if (!picture) return;
   const VLDEVMODEEX& ex = *c->ex;
   if (ex.colorOutput == 1 && ex.colorModeChoice == 0 && ex.coloradjust == 2) brightness -= 5;
@@ -130,14 +131,15 @@ void UpdateMatchingControls(HWND page, SheetContext* c) {
   const bool user = ModelHasUserColorSettings();
   if (!user && ex.coloradjust == 3) {
     ex.coloradjust = 0;
-    CheckOne(page, {kAdjNone, kAdjFile, kAdjSoft, kAdjUser}, kAdjNone);
+    CheckOne(page, {IDC_IMAGE_ADJ_NONE, IDC_IMAGE_ADJ_FILE, IDC_IMAGE_ADJ_SOFT, IDC_IMAGE_ADJ_USER},
+             IDC_IMAGE_ADJ_NONE);
   }
   const bool matching = ex.colorOutput != 0 && ex.colorModeChoice == 0;
-  Show(page, kAdjUser, matching && user);
-  Show(page, kUserSetting, matching && user);
-  Enable(page, kAdjUser, user && c->mayChange);
-  Enable(page, kAdjOpt, ex.coloradjust == 1 && c->mayChange);
-  Enable(page, kUserSetting, user && ex.coloradjust == 3 && c->mayChange);
+  Show(page, IDC_IMAGE_ADJ_USER, matching && user);
+  Show(page, IDC_IMAGE_USER_SETTING, matching && user);
+  Enable(page, IDC_IMAGE_ADJ_USER, user && c->mayChange);
+  Enable(page, IDC_IMAGE_ADJ_OPT, ex.coloradjust == 1 && c->mayChange);
+  Enable(page, IDC_IMAGE_USER_SETTING, user && ex.coloradjust == 3 && c->mayChange);
 }
 
 void ShowColourModeGroups(HWND page, SheetContext* c) {
@@ -145,13 +147,13 @@ void ShowColourModeGroups(HWND page, SheetContext* c) {
   const bool mono = ex.colorOutput == 0;
   const bool matching = !mono && ex.colorModeChoice == 0;
   ShowAll(page, kMonoGroup, mono);
-  Show(page, kSwatch, !mono);
+  Show(page, IDC_IMAGE_SWATCH, !mono);
   ShowAll(page, kHalftoneGroup, matching);
   ShowAll(page, kAdjustGroup, matching);
   ShowFinishGroup(page, c, matching);
   ShowAll(page, kBrightPictures, mono || matching);
   if (matching) UpdateMatchingControls(page, c);
-  Enable(page, kDensity, !mono && ex.colorModeChoice == 3 && Office(c) && c->mayChange);
+  Enable(page, IDC_IMAGE_DENSITY, !mono && ex.colorModeChoice == 3 && Office(c) && c->mayChange);
   ShowSampleForSettings(page, c);
 }
 
@@ -159,42 +161,50 @@ void RefreshImagePage(HWND page, SheetContext* c, bool full) {
   VLDEVMODEEX& ex = *c->ex;
   if (full) FillPresetCombo(page, PresetContextOf(c));
 
-  CheckOne(page, {kDitherFine, kDitherCoarse},
-           (ex.Dizaling & 0xFF) == 3 ? kDitherCoarse : kDitherFine);
-  CheckOne(page, {kPattern1, kPattern2, kPattern3}, ShownPatternRadio(c));
-  Check(page, kSmooth, (ex.fColor & 0x2) != 0);
+  CheckOne(page, {IDC_IMAGE_DITHER_FINE, IDC_IMAGE_DITHER_COARSE},
+           (ex.Dizaling & 0xFF) == 3 ? IDC_IMAGE_DITHER_COARSE : IDC_IMAGE_DITHER_FINE);
+  CheckOne(page, {IDC_IMAGE_PATTERN_1, IDC_IMAGE_PATTERN_2, IDC_IMAGE_PATTERN_3},
+           ShownPatternRadio(c));
+  Check(page, IDC_IMAGE_SMOOTH, (ex.fColor & 0x2) != 0);
 
   ShowSliders(page, c);
 
-  Check(page, kExtColor, ex.extColorCheck != 0);
-  Show(page, kExtColor, ColourDataFilesPresent());
-  const int opt = FillComboFromStrings(page, c, kAdjOpt, 5, 6500, ex.coloradjustOpt);
-  SendDlgItemMessageW(page, kAdjOpt, CB_SETCURSEL, WPARAM(opt), 0);
-  CheckOne(page, {331, 332, 333}, kHalftone0 + ex.halftone);
-  const int adjust = ex.coloradjust == 1   ? kAdjFile
-                     : ex.coloradjust == 2 ? kAdjSoft
-                     : ex.coloradjust == 3 ? kAdjUser
-                                           : kAdjNone;
-  CheckOne(page, {kAdjNone, kAdjFile, kAdjSoft, kAdjUser}, adjust);
+  Check(page, IDC_IMAGE_EXT_COLOR, ex.extColorCheck != 0);
+  Show(page, IDC_IMAGE_EXT_COLOR, ColourDataFilesPresent());
+  const int opt = FillComboFromStrings(page, c, IDC_IMAGE_ADJ_OPT, 5, 6500, ex.coloradjustOpt);
+  SendDlgItemMessageW(page, IDC_IMAGE_ADJ_OPT, CB_SETCURSEL, WPARAM(opt), 0);
+  CheckOne(page, {331, 332, 333}, IDC_IMAGE_HALFTONE_FINE + ex.halftone);
+  const int adjust = ex.coloradjust == 1   ? IDC_IMAGE_ADJ_FILE
+                     : ex.coloradjust == 2 ? IDC_IMAGE_ADJ_SOFT
+                     : ex.coloradjust == 3 ? IDC_IMAGE_ADJ_USER
+                                           : IDC_IMAGE_ADJ_NONE;
+  CheckOne(page, {IDC_IMAGE_ADJ_NONE, IDC_IMAGE_ADJ_FILE, IDC_IMAGE_ADJ_SOFT, IDC_IMAGE_ADJ_USER},
+           adjust);
   if (Rozy(c)) {
     const int nibble = ex.fDriverOption2 & 0xF;
-    const int radio = nibble == 2 ? kFinish2 : nibble == 4 ? kFinish4 : kFinish1;
-    CheckOne(page, {kFinish1, kFinish2, kFinish4}, radio);
-    SetMemBmpImage(GetDlgItem(page, kFinishPicture), c->dialogs, radio == kFinish4 ? 293 : 292);
+    const int radio = nibble == 2   ? IDC_IMAGE_FINISH_2
+                      : nibble == 4 ? IDC_IMAGE_FINISH_4
+                                    : IDC_IMAGE_FINISH_1;
+    CheckOne(page, {IDC_IMAGE_FINISH_1, IDC_IMAGE_FINISH_2, IDC_IMAGE_FINISH_4}, radio);
+    SetMemBmpImage(GetDlgItem(page, IDC_IMAGE_FINISH_PICTURE), c->dialogs,
+                   radio == IDC_IMAGE_FINISH_4 ? 293 : 292);
   } else {
-    CheckOne(page, {kFinishComposite, kFinishPure},
-             ex.blackFinishMode == 0 ? kFinishPure : kFinishComposite);
+    CheckOne(page, {IDC_IMAGE_FINISH_COMPOSITE, IDC_IMAGE_FINISH_PURE},
+             ex.blackFinishMode == 0 ? IDC_IMAGE_FINISH_PURE : IDC_IMAGE_FINISH_COMPOSITE);
   }
 
-  SetMemBmpCheck(GetDlgItem(page, kSample), TRUE, FALSE);
-  Show(page, kDensity, Office(c));
-  CheckOne(page, {kAuto, kMatching, kMono, kFixed1, kFixed2}, ColourModeRadio(ex));
+  SetMemBmpCheck(GetDlgItem(page, IDC_IMAGE_SAMPLE), TRUE, FALSE);
+  Show(page, IDC_IMAGE_DENSITY, Office(c));
+  CheckOne(
+      page,
+      {IDC_IMAGE_AUTO, IDC_IMAGE_MATCHING, IDC_IMAGE_MONO, IDC_IMAGE_FIXED_1, IDC_IMAGE_FIXED_2},
+      ColourModeRadio(ex));
   ShowColourModeGroups(page, c);
 
-  Check(page, kDensity, ex.ColorDensity != 0);
+  Check(page, IDC_IMAGE_DENSITY, ex.ColorDensity != 0);
   if (c->printerInfo.flags & PI_MONOCHROME)
-    for (int id : {kAuto, kMatching, kFixed1}) Enable(page, id, false);
-  Check(page, kOverprint, (ex.fOverPrint & 0x3) != 0);
+    for (int id : {IDC_IMAGE_AUTO, IDC_IMAGE_MATCHING, IDC_IMAGE_FIXED_1}) Enable(page, id, false);
+  Check(page, IDC_IMAGE_OVERPRINT, (ex.fOverPrint & 0x3) != 0);
   UpdateLayoutPreview(page, c);
   ShowPaperSummary(page, c, 31);
   UpdateSettingsSummary(page, c, VL_SUMMARY_PAPER | VL_SUMMARY_QUALITY | VL_SUMMARY_COLOUR);

@@ -27,10 +27,10 @@ struct SliderInfo {
   int slider;
   int edit;
 };
-constexpr SliderInfo kInfo[kSliders] = {{kMonoBright, kMonoBrightEdit},
-                                        {kMonoContrast, kMonoContrastEdit},
-                                        {kColorBright, kColorBrightEdit},
-                                        {kColorContrast, kColorContrastEdit}};
+constexpr SliderInfo kInfo[kSliders] = {{IDC_IMAGE_MONO_BRIGHT, IDC_IMAGE_MONO_BRIGHT_EDIT},
+                                        {IDC_IMAGE_MONO_CONTRAST, IDC_IMAGE_MONO_CONTRAST_EDIT},
+                                        {IDC_IMAGE_COLOR_BRIGHT, IDC_IMAGE_COLOR_BRIGHT_EDIT},
+                                        {IDC_IMAGE_COLOR_CONTRAST, IDC_IMAGE_COLOR_CONTRAST_EDIT}};
 
 // The last value each slider showed, process-wide; a value the cache holds
 // is not written again.

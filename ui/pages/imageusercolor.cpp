@@ -50,7 +50,7 @@ bool ModelHasUserColorSettings() {
 void FillUserColorSettings(HWND page, SheetContext* c) {
   VLDEVMODEEX& ex = *c->ex;
   UserColorSettings& s = g_settings;
-  HWND combo = GetDlgItem(page, kUserSetting);
+  HWND combo = GetDlgItem(page, IDC_IMAGE_USER_SETTING);
   WCHAR model[33] = {};
   std::copy_n(ex.modelName, 32, model);
   const int colors = GetColorSettingNum(c->printer, model);
@@ -67,10 +67,10 @@ void FillUserColorSettings(HWND page, SheetContext* c) {
   if (!s.present) {
     if (ex.coloradjust == 3) {
       ex.coloradjust = 0;
-      SendDlgItemMessageW(page, kAdjUser, BM_SETCHECK, BST_UNCHECKED, 0);
-      SendDlgItemMessageW(page, kAdjNone, BM_SETCHECK, BST_CHECKED, 0);
+      SendDlgItemMessageW(page, IDC_IMAGE_ADJ_USER, BM_SETCHECK, BST_UNCHECKED, 0);
+      SendDlgItemMessageW(page, IDC_IMAGE_ADJ_NONE, BM_SETCHECK, BST_CHECKED, 0);
     }
-    for (int id : {kAdjUser, kUserSetting}) {
+    for (int id : {IDC_IMAGE_ADJ_USER, IDC_IMAGE_USER_SETTING}) {
       ShowWindow(GetDlgItem(page, id), SW_HIDE);
       EnableWindow(GetDlgItem(page, id), FALSE);
     }
@@ -96,8 +96,9 @@ void FillUserColorSettings(HWND page, SheetContext* c) {
     }
     item = 0;
     ex.coloradjust = 0;
-    for (int id : {341, 342, 344, kAdjUser})
-      SendDlgItemMessageW(page, id, BM_SETCHECK, id == kAdjNone ? BST_CHECKED : BST_UNCHECKED, 0);
+    for (int id : {341, 342, 344, IDC_IMAGE_ADJ_USER})
+      SendDlgItemMessageW(page, id, BM_SETCHECK,
+                          id == IDC_IMAGE_ADJ_NONE ? BST_CHECKED : BST_UNCHECKED, 0);
     EnableWindow(combo, FALSE);
   }
   // The combo is sorted by item data, which is its position here.

@@ -57,7 +57,7 @@ BOOL OnNotify(HWND page, SheetContext* c, const NMHDR* n) {
 // it. Not at every non-client paint: a realisation that changes the palette
 // repaints the picture and its part of the page, which paints again.
 LRESULT RealisePalette(HWND page) {
-  HWND picture = GetDlgItem(page, JOB_QUALITY_PICTURE);
+  HWND picture = GetDlgItem(page, IDC_JOB_QUALITY_PICTURE);
   return picture ? SendMessageW(picture, WM_QUERYNEWPALETTE, 0, 0) : 0;
 }
 
@@ -73,7 +73,7 @@ INT_PTR JobOptionDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) 
     if (c->dialogFont) SetDialogFont(page, c->dialogFont);
     SetControlTexts(page, kTexts, c->strings);
     // The numbers are typed as digits, never composed.
-    if (HWND copies = GetDlgItem(page, JOB_COPIES)) ImmAssociateContext(copies, nullptr);
+    if (HWND copies = GetDlgItem(page, IDC_JOB_COPIES)) ImmAssociateContext(copies, nullptr);
     return FALSE;
   }
   SheetContext* c = ContextOf(page);
@@ -91,7 +91,7 @@ INT_PTR JobOptionDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_HELP:
       return ShowControlHelp(message, wParam, lParam, kHelp);
     case WM_CONTEXTMENU:
-      if (reinterpret_cast<HWND>(wParam) == GetDlgItem(page, JOB_LOGO)) return FALSE;
+      if (reinterpret_cast<HWND>(wParam) == GetDlgItem(page, IDC_LOGO)) return FALSE;
       return ShowControlHelp(message, wParam, lParam, kHelp);
     case WM_QUERYNEWPALETTE:
       Result(page, RealisePalette(page));

@@ -5,6 +5,7 @@
 
 #include "platform/user/wm/window.h"
 #include "ui/common/context.h"
+#include "ui/lang/resource_ids.h"
 
 // Kept in the sheet's jobOptions work area.
 struct JobPageState {
@@ -16,41 +17,6 @@ struct JobPageState {
 inline JobPageState* JobState(SheetContext* c) {
   return WorkAreaAs<JobPageState>(c->work.jobOptions);
 }
-
-// Control IDs of the page.
-enum : int {
-  JOB_QUALITY_PICTURE = 211,
-  JOB_QUALITY3_FIRST = 212,  // 212-214: three levels
-  JOB_QUALITY4_FIRST = 215,  // 215-218: four levels
-  JOB_ENHANCE = 382,
-  JOB_TONER = 219,
-  JOB_TONER_LEVEL0 = 2571,  // 2571-2573
-  JOB_TYPE_NORMAL = 221,    // 221 normal, 222 proof, 223 secure, 224 stored
-  JOB_TYPE_DETAILS = 225,
-  JOB_COPIES = 227,
-  JOB_COPIES_SPIN = 228,
-  JOB_COLLATE = 229,
-  JOB_PORTRAIT = 231,
-  JOB_LANDSCAPE = 232,
-  JOB_LAND_TURNED = 233,
-  JOB_PORT_TURNED = 234,
-  JOB_ORIENT_PICTURE = 235,
-  JOB_BIN = 242,
-  JOB_FINISHING = 245,
-  JOB_SCALE = 252,
-  JOB_SCALE_SPIN = 253,
-  JOB_SCALE_AUTO = 254,
-  JOB_MODE_SPEED = 2689,
-  JOB_MODE_QUALITY = 2690,
-  JOB_WATERMARK = 260,
-  JOB_OVERLAY = 261,
-  JOB_ADVANCED = 262,
-  JOB_FONTS = 441,
-  JOB_BLANK_SKIP = 265,
-  JOB_LOGO = 60,
-  JOB_DEFAULTS = 20,
-  JOB_RESTORE_ALL = 21,
-};
 
 // Everything the page shows, from the working DEVMODE. The copies and scale
 // edits are taken into the DEVMODE only when the page is left, so a refresh

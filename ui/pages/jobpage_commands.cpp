@@ -64,7 +64,7 @@ INT_PTR RunDialog(HWND page, SheetContext* c, WORD templateId, DLGPROC proc) {
 
 void OnQuality(HWND page, SheetContext* c, int id) {
   static const SHORT kByRadio[7] = {-4, -3, -2, -4, -3, -2, -1};  // 212-218
-  const SHORT q = kByRadio[id - JOB_QUALITY3_FIRST];
+  const SHORT q = kByRadio[id - IDC_JOB_QUALITY3_FINE];
   VLDEVMODE& dm = c->working;
   dm.dm.dmPrintQuality = q;
   const int option = GetInternalResOption(&c->printerInfo, q, dm.ex.true1200Request);
@@ -76,12 +76,12 @@ void OnQuality(HWND page, SheetContext* c, int id) {
 void OnJobType(HWND page, SheetContext* c, int id) {
   VLDEVMODEEX& x = c->working.ex;
   JobPageState* s = JobState(c);
-  if (id == JOB_TYPE_NORMAL) {
+  if (id == IDC_JOB_TYPE_NORMAL) {
     x.wJobType = 0;
     x.dwJobTypeOption &= ~DWORD(0x4);
     s->privateJobCancelled = 0;
-    Enable(page, JOB_TYPE_DETAILS, false);
-    ShowEnable(page, JOB_COLLATE, true);
+    Enable(page, IDC_JOB_TYPE_DETAILS, false);
+    ShowEnable(page, IDC_JOB_COLLATE, true);
     SetCurrentSettings(page, c);
     return;
   }
@@ -99,22 +99,22 @@ void OnJobType(HWND page, SheetContext* c, int id) {
     s->privateJobOpen = 0;
   }
   if (r == IDOK) {
-    Enable(page, JOB_TYPE_DETAILS, true);
-    ShowEnable(page, JOB_COLLATE, x.wJobType != 1);
+    Enable(page, IDC_JOB_TYPE_DETAILS, true);
+    ShowEnable(page, IDC_JOB_COLLATE, x.wJobType != 1);
     SetCurrentSettings(page, c);
     return;
   }
   // Cancelled (or the dialog could not be shown): the job stays as it was.
   std::memcpy(&c->working, &before, sizeof before);
   s->privateJobCancelled = 1;
-  CheckRadioButton(page, IDC_JOB_TYPE_NORMAL, IDC_JOB_TYPE_STORED, JOB_TYPE_NORMAL);
-  SetFocus(GetDlgItem(page, JOB_TYPE_NORMAL));
+  CheckRadioButton(page, IDC_JOB_TYPE_NORMAL, IDC_JOB_TYPE_STORED, IDC_JOB_TYPE_NORMAL);
+  SetFocus(GetDlgItem(page, IDC_JOB_TYPE_NORMAL));
   JobOptionsRefresh(page, c, FALSE);
 }
 
 void OnOrientation(HWND page, SheetContext* c, int id) {
   VLDEVMODE& dm = c->working;
-  const SHORT orientation = id == JOB_PORTRAIT ? 1 : 2;
+  const SHORT orientation = id == IDC_JOB_PORTRAIT ? 1 : 2;
   if (dm.dm.dmOrientation == orientation) return;
   dm.dm.dmOrientation = orientation;
   if (dm.ex.nupOrderCode > 1) dm.ex.nupOrderCode = SHORT(orientation == 2 ? 3 : 2);
@@ -152,7 +152,7 @@ void OnLandTurned(HWND page, SheetContext* c) {
 }
 
 void OnOutputBin(HWND page, SheetContext* c) {
-  HWND combo = GetDlgItem(page, JOB_BIN);
+  HWND combo = GetDlgItem(page, IDC_JOB_BIN);
   const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
   if (at < 0) return;
   const SHORT bin = SHORT(SendMessageW(combo, CB_GETITEMDATA, WPARAM(at), 0));
@@ -169,7 +169,7 @@ void OnOutputBin(HWND page, SheetContext* c) {
 }
 
 void OnFinishing(HWND page, SheetContext* c) {
-  HWND combo = GetDlgItem(page, JOB_FINISHING);
+  HWND combo = GetDlgItem(page, IDC_JOB_FINISHING);
   const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
   if (at < 0) return;
   const DWORD value = DWORD(SendMessageW(combo, CB_GETITEMDATA, WPARAM(at), 0));
@@ -206,18 +206,18 @@ void OnScaleAuto(HWND page, SheetContext* c) {
   if (dm.dmFields & DM_SCALE) {
     dm.dmFields &= ~DM_SCALE;
     dm.dmScale = 100;
-    SetDlgItemInt(page, JOB_SCALE, 100, FALSE);
+    SetDlgItemInt(page, IDC_JOB_SCALE, 100, FALSE);
   } else {
     dm.dmFields |= DM_SCALE;
   }
-  Enable(page, JOB_SCALE, (dm.dmFields & DM_SCALE) != 0);
+  Enable(page, IDC_JOB_SCALE, (dm.dmFields & DM_SCALE) != 0);
   MarkCurrentSettings(page, c);
   MarkPageChanged(page);
 }
 
 void OnPrintMode(HWND page, SheetContext* c, int id) {
   VLDEVMODEEX& x = c->working.ex;
-  if (id == JOB_MODE_SPEED) {
+  if (id == IDC_JOB_MODE_SPEED) {
     x.printModeSelect = 0;
     x.PrintMode = SHORT(x.flipFlags ? 1 : 0);
   } else {
@@ -225,7 +225,7 @@ void OnPrintMode(HWND page, SheetContext* c, int id) {
     x.PrintMode = 1;
   }
   x.hbrScale = Hbr(c);
-  Enable(page, JOB_FONTS, x.printModeSelect != 1);
+  Enable(page, IDC_JOB_FONTS, x.printModeSelect != 1);
   SetCurrentSettings(page, c);
 }
 
@@ -262,27 +262,29 @@ BOOL OnJobCommand(HWND page, SheetContext* c, WORD id, WORD code, HWND) {
   VLDEVMODE& dm = c->working;
   VLDEVMODEEX& x = dm.ex;
   JobPageState* s = JobState(c);
-  if (id == JOB_COPIES) {
-    if ((code == EN_CHANGE || code == EN_UPDATE) && EditDiffers(page, JOB_COPIES, dm.dm.dmCopies)) {
+  if (id == IDC_JOB_COPIES) {
+    if ((code == EN_CHANGE || code == EN_UPDATE) &&
+        EditDiffers(page, IDC_JOB_COPIES, dm.dm.dmCopies)) {
       if (code == EN_UPDATE) MarkPageChanged(page);
       SetCurrentSettings(page, c);
     }
     return TRUE;
   }
-  if (id == JOB_SCALE) {
+  if (id == IDC_JOB_SCALE) {
     if (code == EN_SETFOCUS)
       s->scaleFocused = 1;
     else if (code == EN_KILLFOCUS)
       s->scaleFocused = 0;
-    else if (code == EN_UPDATE && s->scaleFocused && EditDiffers(page, JOB_SCALE, dm.dm.dmScale)) {
+    else if (code == EN_UPDATE && s->scaleFocused &&
+             EditDiffers(page, IDC_JOB_SCALE, dm.dm.dmScale)) {
       SetCurrentSettings(page, c);
       MarkPageChanged(page);
     }
     return TRUE;
   }
-  if (id == JOB_BIN || id == JOB_FINISHING) {
+  if (id == IDC_JOB_BIN || id == IDC_JOB_FINISHING) {
     if (code != CBN_SELCHANGE) return TRUE;
-    if (id == JOB_BIN)
+    if (id == IDC_JOB_BIN)
       OnOutputBin(page, c);
     else
       OnFinishing(page, c);
@@ -300,15 +302,15 @@ BOOL OnJobCommand(HWND page, SheetContext* c, WORD id, WORD code, HWND) {
     case IDC_JOB_QUALITY4_DRAFT:
       OnQuality(page, c, id);
       break;
-    case JOB_TONER:
+    case IDC_JOB_TONER:
       x.TonerSave = SHORT(x.TonerSave ? 0 : 1);
       SetCurrentSettings(page, c);
       break;
     case IDC_JOB_TONER_OFF:
     case IDC_JOB_TONER_1:
     case IDC_JOB_TONER_2:
-      if (x.TonerSave == id - JOB_TONER_LEVEL0) return TRUE;
-      x.TonerSave = SHORT(id - JOB_TONER_LEVEL0);
+      if (x.TonerSave == id - IDC_JOB_TONER_OFF) return TRUE;
+      x.TonerSave = SHORT(id - IDC_JOB_TONER_OFF);
       SetCurrentSettings(page, c);
       break;
     case IDC_JOB_TYPE_NORMAL:
@@ -317,21 +319,21 @@ BOOL OnJobCommand(HWND page, SheetContext* c, WORD id, WORD code, HWND) {
     case IDC_JOB_TYPE_STORED:
       OnJobType(page, c, id);
       break;
-    case JOB_TYPE_DETAILS:
-    case JOB_WATERMARK:
-    case JOB_OVERLAY:
-    case JOB_ADVANCED:
-    case JOB_FONTS: {
+    case IDC_JOB_TYPE_DETAILS:
+    case IDC_JOB_WATERMARK:
+    case IDC_JOB_OVERLAY:
+    case IDC_JOB_ADVANCED:
+    case IDC_JOB_FONTS: {
       struct Opens {
         int button;
         WORD templateId;
         DLGPROC proc;
       };
-      static const Opens kOpens[] = {{JOB_TYPE_DETAILS, 1100, JobDlgProc},
-                                     {JOB_WATERMARK, 901, WatermarkDlg},
-                                     {JOB_OVERLAY, 1300, OverlayDlgProc},
-                                     {JOB_ADVANCED, 1201, AdvancedDlgProc},
-                                     {JOB_FONTS, 1600, FontDlgProc}};
+      static const Opens kOpens[] = {{IDC_JOB_TYPE_DETAILS, 1100, JobDlgProc},
+                                     {IDC_JOB_WATERMARK, 901, WatermarkDlg},
+                                     {IDC_JOB_OVERLAY, 1300, OverlayDlgProc},
+                                     {IDC_JOB_ADVANCED, 1201, AdvancedDlgProc},
+                                     {IDC_JOB_FONTS, 1600, FontDlgProc}};
       for (const Opens& o : kOpens) {
         if (o.button != id) continue;
         if (RunDialog(page, c, o.templateId, o.proc) == IDOK) {
@@ -342,42 +344,42 @@ BOOL OnJobCommand(HWND page, SheetContext* c, WORD id, WORD code, HWND) {
       }
       return TRUE;
     }
-    case JOB_COLLATE:
+    case IDC_JOB_COLLATE:
       x.fCollate = SHORT(x.fCollate ? 0 : 1);
       SetCollateStatus(&dm, &x, nullptr);
       SetCurrentSettings(page, c);
       break;
-    case JOB_PORTRAIT:
-    case JOB_LANDSCAPE:
+    case IDC_JOB_PORTRAIT:
+    case IDC_JOB_LANDSCAPE:
       OnOrientation(page, c, id);
       return TRUE;
-    case JOB_LAND_TURNED:
+    case IDC_JOB_LAND_TURNED:
       OnLandTurned(page, c);
       return TRUE;
-    case JOB_PORT_TURNED:
+    case IDC_JOB_PORT_TURNED:
       x.PortDirect = SHORT(x.PortDirect ? 0 : 1);
       ShowOrientationPicture(page, c);
       MarkCurrentSettings(page, c);
       break;
-    case JOB_SCALE_AUTO:
+    case IDC_JOB_SCALE_AUTO:
       OnScaleAuto(page, c);
       return TRUE;
-    case JOB_BLANK_SKIP:
+    case IDC_JOB_BLANK_SKIP:
       x.BlankPaper_Skip = SHORT(x.BlankPaper_Skip ? 0 : 1);
       SetCurrentSettings(page, c);
       break;
-    case JOB_ENHANCE:
+    case IDC_JOB_ENHANCE:
       x.SuperColorOn = SHORT(x.SuperColorOn ? 0 : 1);
       SetCurrentSettings(page, c);
       break;
-    case JOB_MODE_SPEED:
-    case JOB_MODE_QUALITY:
+    case IDC_JOB_MODE_SPEED:
+    case IDC_JOB_MODE_QUALITY:
       OnPrintMode(page, c, id);
       break;
-    case JOB_DEFAULTS:
+    case IDC_DEFAULTS:
       OnDefaults(page, c);
       return TRUE;
-    case JOB_RESTORE_ALL:
+    case IDC_RESTORE_ALL:
       OnRestoreAll(page, c);
       return TRUE;
     default:

@@ -19,8 +19,8 @@ namespace {
 struct SpinRange {
   int spin, edit, minimum, maximum;
 };
-constexpr SpinRange kSpins[] = {{JOB_COPIES_SPIN, JOB_COPIES, 1, 999},
-                                {JOB_SCALE_SPIN, JOB_SCALE, 25, 400}};
+constexpr SpinRange kSpins[] = {{IDC_JOB_COPIES_SPIN, IDC_JOB_COPIES, 1, 999},
+                                {IDC_JOB_SCALE_SPIN, IDC_JOB_SCALE, 25, 400}};
 
 bool IsUpDown(HWND w) {
   WCHAR name[64] = {};
@@ -98,12 +98,12 @@ BOOL OnJobSpin(HWND page, WPARAM wParam, HWND spin) {
 
 BOOL TakeJobNumbers(HWND page, SheetContext* c) {
   int copies = 0, scale = 0;
-  if (!ReadNumber(page, JOB_COPIES, &copies) || copies < 1 || copies > 999) {
-    Refuse(page, c, JOB_COPIES, 4120, 1, 999);
+  if (!ReadNumber(page, IDC_JOB_COPIES, &copies) || copies < 1 || copies > 999) {
+    Refuse(page, c, IDC_JOB_COPIES, 4120, 1, 999);
     return FALSE;
   }
-  if (!ReadNumber(page, JOB_SCALE, &scale) || scale < 25 || scale > 400) {
-    Refuse(page, c, JOB_SCALE, 3904, 25, 400);
+  if (!ReadNumber(page, IDC_JOB_SCALE, &scale) || scale < 25 || scale > 400) {
+    Refuse(page, c, IDC_JOB_SCALE, 3904, 25, 400);
     return FALSE;
   }
   c->working.dm.dmCopies = SHORT(copies);

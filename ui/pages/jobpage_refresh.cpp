@@ -38,8 +38,8 @@ bool ThreeQualityLevels(const SheetContext* c) {
 void ShowQuality(HWND page, SheetContext* c) {
   const int q = c->working.dm.dmPrintQuality;
   const bool three = ThreeQualityLevels(c);
-  for (int id = JOB_QUALITY3_FIRST; id < JOB_QUALITY3_FIRST + 3; ++id) Show(page, id, three);
-  for (int id = JOB_QUALITY4_FIRST; id < JOB_QUALITY4_FIRST + 4; ++id) Show(page, id, !three);
+  for (int id = IDC_JOB_QUALITY3_FINE; id < IDC_JOB_QUALITY3_FINE + 3; ++id) Show(page, id, three);
+  for (int id = IDC_JOB_QUALITY4_FINE; id < IDC_JOB_QUALITY4_FINE + 4; ++id) Show(page, id, !three);
   if (three) {
     const int id = q == -4 ? 212 : q == -2 ? 214 : 213;
     CheckRadioButton(page, IDC_JOB_QUALITY3_FINE, IDC_JOB_QUALITY3_STANDARD, id);
@@ -56,15 +56,15 @@ void ShowJobType(HWND page, SheetContext* c) {
   VLDEVMODEEX& x = c->working.ex;
   const bool disk = (x.installedOptions & VLOPT_HDD) != 0;
   if (!disk) x.wJobType = 0;
-  int id = JOB_TYPE_NORMAL;
+  int id = IDC_JOB_TYPE_NORMAL;
   if (x.wJobType == 1)
     id = 222;
   else if (x.wJobType == 2)
     id = (x.dwJobTypeOption & 0x4) ? 224 : 223;
   CheckRadioButton(page, IDC_JOB_TYPE_NORMAL, IDC_JOB_TYPE_STORED, id);
   for (int r = 221; r <= 224; ++r) Enable(page, r, disk);
-  Enable(page, JOB_TYPE_DETAILS, x.wJobType != 0);
-  ShowEnable(page, JOB_COLLATE, x.wJobType != 1);
+  Enable(page, IDC_JOB_TYPE_DETAILS, x.wJobType != 0);
+  ShowEnable(page, IDC_JOB_COLLATE, x.wJobType != 1);
 }
 
 void ShowFinishing(HWND page, SheetContext* c) {
@@ -79,7 +79,7 @@ void ShowFinishing(HWND page, SheetContext* c) {
 }  // namespace
 
 void ShowQualityPicture(HWND page, const SheetContext* c, int quality) {
-  HWND picture = GetDlgItem(page, JOB_QUALITY_PICTURE);
+  HWND picture = GetDlgItem(page, IDC_JOB_QUALITY_PICTURE);
   if (!picture) return;
   if (quality < -4 || quality > -1) quality = -3;
   SetMemBmpCheck(picture, TRUE, FALSE);
@@ -90,7 +90,7 @@ void ShowQualityPicture(HWND page, const SheetContext* c, int quality) {
 }
 
 void ShowOrientationPicture(HWND page, const SheetContext* c) {
-  HWND picture = GetDlgItem(page, JOB_ORIENT_PICTURE);
+  HWND picture = GetDlgItem(page, IDC_JOB_ORIENT_PICTURE);
   if (!picture) return;
   const VLDEVMODEEX& x = c->working.ex;
   UINT bitmap;
@@ -102,7 +102,7 @@ void ShowOrientationPicture(HWND page, const SheetContext* c) {
 }
 
 void FillOutputBinCombo(HWND page, SheetContext* c) {
-  HWND combo = GetDlgItem(page, JOB_BIN);
+  HWND combo = GetDlgItem(page, IDC_JOB_BIN);
   if (!combo) return;
   static const LPARAM kBins[4] = {0, 1, 17, 18};
   const bool finisher = (c->working.ex.installedOptions & VLOPT_FINISHER) != 0;
@@ -119,7 +119,7 @@ void FillOutputBinCombo(HWND page, SheetContext* c) {
 }
 
 void FillFinishingCombo(HWND page, SheetContext* c) {
-  HWND combo = GetDlgItem(page, JOB_FINISHING);
+  HWND combo = GetDlgItem(page, IDC_JOB_FINISHING);
   if (!combo) return;
   const WORD type = c->printerInfo.wFinisherType;
   DWORD a = 0x10000, b = 0x20000;
@@ -142,7 +142,7 @@ void FillFinishingCombo(HWND page, SheetContext* c) {
 }
 
 int SelectFinishingEntry(HWND page, DWORD value) {
-  HWND combo = GetDlgItem(page, JOB_FINISHING);
+  HWND combo = GetDlgItem(page, IDC_JOB_FINISHING);
   if (!combo) return 0;
   for (LRESULT i = SendMessageW(combo, CB_GETCOUNT, 0, 0) - 1; i >= 0; --i) {
     if (DWORD(SendMessageW(combo, CB_GETITEMDATA, WPARAM(i), 0)) == value) {
@@ -157,45 +157,45 @@ void JobOptionsRefresh(HWND page, SheetContext* c, BOOL withNumbers) {
   VLDEVMODE& dm = c->working;
   VLDEVMODEEX& x = dm.ex;
 
-  CheckRadioButton(page, JOB_PORTRAIT, JOB_LANDSCAPE,
-                   dm.dm.dmOrientation == DMORIENT_PORTRAIT ? JOB_PORTRAIT : JOB_LANDSCAPE);
+  CheckRadioButton(page, IDC_JOB_PORTRAIT, IDC_JOB_LANDSCAPE,
+                   dm.dm.dmOrientation == DMORIENT_PORTRAIT ? IDC_JOB_PORTRAIT : IDC_JOB_LANDSCAPE);
   ShowOrientationPicture(page, c);
-  Check(page, JOB_LAND_TURNED, x.LandDirect == 0);
-  Check(page, JOB_PORT_TURNED, x.PortDirect == 1);
+  Check(page, IDC_JOB_LAND_TURNED, x.LandDirect == 0);
+  Check(page, IDC_JOB_PORT_TURNED, x.PortDirect == 1);
 
   ShowQuality(page, c);
 
-  Check(page, JOB_ENHANCE, x.SuperColorOn != 0);
+  Check(page, IDC_JOB_ENHANCE, x.SuperColorOn != 0);
   const bool enhance =
       x.colorOutput != 0 && GetCapabilityInt(c->printer, x.modelName, u"SuperColor") != 0;
-  ShowEnable(page, JOB_ENHANCE, enhance);
+  ShowEnable(page, IDC_JOB_ENHANCE, enhance);
 
-  Check(page, JOB_TONER, x.TonerSave != 0);
+  Check(page, IDC_JOB_TONER, x.TonerSave != 0);
   if (x.TonerSave >= 0 && x.TonerSave <= 2)
-    CheckRadioButton(page, IDC_JOB_TONER_OFF, IDC_JOB_TONER_2, JOB_TONER_LEVEL0 + x.TonerSave);
-  CheckRadioButton(page, JOB_MODE_SPEED, JOB_MODE_QUALITY,
-                   (x.printModeSelect & 1) ? JOB_MODE_QUALITY : JOB_MODE_SPEED);
-  Enable(page, JOB_FONTS, x.printModeSelect != 1);
+    CheckRadioButton(page, IDC_JOB_TONER_OFF, IDC_JOB_TONER_2, IDC_JOB_TONER_OFF + x.TonerSave);
+  CheckRadioButton(page, IDC_JOB_MODE_SPEED, IDC_JOB_MODE_QUALITY,
+                   (x.printModeSelect & 1) ? IDC_JOB_MODE_QUALITY : IDC_JOB_MODE_SPEED);
+  Enable(page, IDC_JOB_FONTS, x.printModeSelect != 1);
 
   ShowJobType(page, c);
 
-  SendDlgItemMessageW(page, JOB_COPIES, EM_LIMITTEXT, 3, 0);
-  if (withNumbers) SetDlgItemInt(page, JOB_COPIES, UINT(dm.dm.dmCopies), FALSE);
+  SendDlgItemMessageW(page, IDC_JOB_COPIES, EM_LIMITTEXT, 3, 0);
+  if (withNumbers) SetDlgItemInt(page, IDC_JOB_COPIES, UINT(dm.dm.dmCopies), FALSE);
   SetJobSpinRanges(page);
-  Check(page, JOB_COLLATE, x.fCollate != 0);
+  Check(page, IDC_JOB_COLLATE, x.fCollate != 0);
 
   FillOutputBinCombo(page, c);
   ShowFinishing(page, c);
 
-  SendDlgItemMessageW(page, JOB_SCALE, EM_LIMITTEXT, 3, 0);
-  if (withNumbers) SetDlgItemInt(page, JOB_SCALE, UINT(dm.dm.dmScale), FALSE);
+  SendDlgItemMessageW(page, IDC_JOB_SCALE, EM_LIMITTEXT, 3, 0);
+  if (withNumbers) SetDlgItemInt(page, IDC_JOB_SCALE, UINT(dm.dm.dmScale), FALSE);
   SetJobSpinRanges(page);
   const bool scaled = (dm.dm.dmFields & DM_SCALE) != 0;
-  Check(page, JOB_SCALE_AUTO, !scaled);
-  Enable(page, JOB_SCALE, scaled);
+  Check(page, IDC_JOB_SCALE_AUTO, !scaled);
+  Enable(page, IDC_JOB_SCALE, scaled);
 
-  Check(page, JOB_BLANK_SKIP, x.BlankPaper_Skip != 0);
-  if (HWND logo = GetDlgItem(page, JOB_LOGO))
+  Check(page, IDC_JOB_BLANK_SKIP, x.BlankPaper_Skip != 0);
+  if (HWND logo = GetDlgItem(page, IDC_LOGO))
     SetMemBmpImage(logo, c->dialogs,
                    GetCapabilityNewLogo(c->printer, x.modelName) == 1 ? 331 : 330);
 }

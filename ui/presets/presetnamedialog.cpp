@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr int kLabel = 2110;
-constexpr int kName = 2111;
-constexpr int kWithPaper = 2112;
-
 void Warn(HWND dlg, const PresetNameParams& p, UINT id) {
   MessageBoxW(dlg, LoadLangText(p.strings, id).c_str(), nullptr, MB_ICONWARNING);
 }
@@ -21,21 +17,25 @@ void Init(HWND dlg, PresetNameParams* p) {
   SetWindowLongPtrW(dlg, DWLP_USER, LONG_PTR(p));
   if (p->font) {
     SendMessageW(dlg, WM_SETFONT, WPARAM(p->font), 0);
-    for (int id : {kLabel, kName, kWithPaper, IDOK, IDCANCEL})
+    for (int id : {IDC_SAVE_SETTINGS_LABEL, IDC_SAVE_SETTINGS_NAME, IDC_SAVE_SETTINGS_WITH_PAPER,
+                   IDOK, IDCANCEL})
       if (HWND c = GetDlgItem(dlg, id)) SendMessageW(c, WM_SETFONT, WPARAM(p->font), 0);
   }
   SetWindowTextW(dlg, LoadLangText(p->strings, IDS_SAVE_SETTINGS_CAPTION).c_str());
   const struct {
     int control;
     UINT string;
-  } texts[] = {{kLabel, 10305}, {kWithPaper, 10306}, {IDOK, 10307}, {IDCANCEL, 10308}};
+  } texts[] = {{IDC_SAVE_SETTINGS_LABEL, 10305},
+               {IDC_SAVE_SETTINGS_WITH_PAPER, 10306},
+               {IDOK, 10307},
+               {IDCANCEL, 10308}};
   for (const auto& t : texts) {
     std::u16string s = LoadLangText(p->strings, t.string);
     if (!s.empty()) SetDlgItemTextW(dlg, t.control, s.c_str());
   }
-  SendDlgItemMessageW(dlg, kWithPaper, BM_SETCHECK,
+  SendDlgItemMessageW(dlg, IDC_SAVE_SETTINGS_WITH_PAPER, BM_SETCHECK,
                       p->dm->ex.DriverSetting_Pinfof ? BST_CHECKED : BST_UNCHECKED, 0);
-  SendDlgItemMessageW(dlg, kName, EM_LIMITTEXT, VL_PRESET_NAME_CHARS, 0);
+  SendDlgItemMessageW(dlg, IDC_SAVE_SETTINGS_NAME, EM_LIMITTEXT, VL_PRESET_NAME_CHARS, 0);
   p->text[0] = 0;
 }
 
@@ -49,7 +49,8 @@ void Accept(HWND dlg, PresetNameParams* p) {
   for (; i < name.size(); ++i) out[i] = name[i];
   out[i] = 0;
   p->dm->ex.DriverSetting_Pinfof =
-      SendDlgItemMessageW(dlg, kWithPaper, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+      SendDlgItemMessageW(dlg, IDC_SAVE_SETTINGS_WITH_PAPER, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1
+                                                                                               : 0;
   EndDialog(dlg, IDOK);
 }
 
@@ -67,8 +68,8 @@ INT_PTR PresetNameDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_COMMAND:
       if (!p) break;
-      if (LOWORD(wParam) == kName && HIWORD(wParam) == EN_CHANGE) {
-        GetDlgItemTextW(dlg, kName, p->text, 97);
+      if (LOWORD(wParam) == IDC_SAVE_SETTINGS_NAME && HIWORD(wParam) == EN_CHANGE) {
+        GetDlgItemTextW(dlg, IDC_SAVE_SETTINGS_NAME, p->text, 97);
         return TRUE;
       }
       if (LOWORD(wParam) == IDOK) {

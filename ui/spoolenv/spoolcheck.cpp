@@ -6,14 +6,9 @@
 #include "platform/win/wstr.h"
 #include "ui/common/globals.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/printer/datitems.h"
 #include "ui/spoolenv/spoolspace.h"
-
-namespace {
-
-constexpr UINT kAdvice = 10204;
-
-}  // namespace
 
 void CheckSpoolEnvironment(const VLDEVMODE* dm) {
   if (!dm) return;
@@ -26,7 +21,7 @@ void CheckSpoolEnvironment(const VLDEVMODE* dm) {
   HMODULE strings = LoadResourceDllOrDefault(dir.c_str(), configured.c_str(), u"VARNS%s.DLL");
   std::u16string text = ShortageText(strings, s) + u"\r\n";
   WCHAR advice[512] = {};
-  LoadLangString(strings, kAdvice, advice, 512);
+  LoadLangString(strings, IDS_SPOOL_ADVICE, advice, 512);
   text += advice;
   MessageBoxW(nullptr, text.c_str(), nullptr, MB_ICONINFORMATION);
   if (strings) FreeResourceDll(strings);

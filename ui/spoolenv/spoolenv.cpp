@@ -12,6 +12,7 @@
 #include "ui/common/context.h"
 #include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/pageutil/sheetresources.h"
 #include "ui/presets/presetapply.h"
@@ -21,20 +22,6 @@
 
 namespace {
 
-constexpr int kDiskFree = 1712;
-constexpr int kPhysicalFree = 1715;
-constexpr int kPageFileFree = 1718;
-constexpr int kGeneral = 1721;
-constexpr int kDtp = 1722;
-constexpr int kWarn = 1723;
-constexpr int kState = 1731;
-constexpr int kGroupDefaults = 20;
-constexpr int kAllDefaults = 21;
-constexpr int kHelp = 50;
-
-constexpr UINT kCaption = 2012;
-constexpr UINT kAllWell = 10200;
-constexpr UINT kAdvice = 10204;
 constexpr DWORD kHelpTopic = 5309;
 
 // The values as they were when the dialog opened, for Cancel.
@@ -43,12 +30,24 @@ struct SpoolEnvSaved {
   SHORT envWarning;
 };
 
-const ControlText kTexts[] = {{1710, 10210},           {1711, 10214},         {1713, 10217},
-                              {1714, 10215},           {1716, 10217},         {1717, 10216},
-                              {1719, 10217},           {1720, 10218},         {kGeneral, 10211},
-                              {kDtp, 10212},           {kWarn, 10213},        {140, 10220},
-                              {kGroupDefaults, 10221}, {kAllDefaults, 10222}, {IDOK, 10307},
-                              {IDCANCEL, 10308},       {kHelp, 10219},        {-1, 0}};
+const ControlText kTexts[] = {{1710, 10210},
+                              {1711, 10214},
+                              {1713, 10217},
+                              {1714, 10215},
+                              {1716, 10217},
+                              {1717, 10216},
+                              {1719, 10217},
+                              {1720, 10218},
+                              {IDC_SPOOL_GENERAL, 10211},
+                              {IDC_SPOOL_DTP, 10212},
+                              {IDC_SPOOL_WARN, 10213},
+                              {140, 10220},
+                              {IDC_DEFAULTS, 10221},
+                              {IDC_RESTORE_ALL, 10222},
+                              {IDOK, 10307},
+                              {IDCANCEL, 10308},
+                              {IDC_HELP, 10219},
+                              {-1, 0}};
 
 SheetContext* Context(HWND dlg) {
   return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dlg, DWLP_USER));
@@ -65,22 +64,22 @@ void ShowNumber(HWND dlg, int id, bool measured, DWORD value) {
 // short for the contents of the radio button radioId, or that all is well.
 void ShowSpoolEnvironment(HWND dlg, SheetContext* c, int radioId) {
   const SpoolMeasure m = MeasureSpoolEnvironment();
-  ShowNumber(dlg, kDiskFree, m.diskMeasured, m.diskMB);
-  ShowNumber(dlg, kPhysicalFree, m.memoryMeasured, m.physicalMB);
-  ShowNumber(dlg, kPageFileFree, m.memoryMeasured, m.pageFileMB);
-  const SpoolShortage s = FindSpoolShortage(m, c->working.ex, radioId == kDtp ? 1 : 0);
-  const std::u16string text = s.any()
-                                  ? ShortageText(c->strings, s) + LoadLangText(c->strings, kAdvice)
-                                  : LoadLangText(c->strings, kAllWell);
-  SetDlgItemTextW(dlg, kState, text.c_str());
+  ShowNumber(dlg, IDC_SPOOL_DISK_FREE, m.diskMeasured, m.diskMB);
+  ShowNumber(dlg, IDC_SPOOL_PHYSICAL_FREE, m.memoryMeasured, m.physicalMB);
+  ShowNumber(dlg, IDC_SPOOL_PAGE_FILE_FREE, m.memoryMeasured, m.pageFileMB);
+  const SpoolShortage s = FindSpoolShortage(m, c->working.ex, radioId == IDC_SPOOL_DTP ? 1 : 0);
+  const std::u16string text =
+      s.any() ? ShortageText(c->strings, s) + LoadLangText(c->strings, IDS_SPOOL_ADVICE)
+              : LoadLangText(c->strings, IDS_SPOOL_ALL_WELL);
+  SetDlgItemTextW(dlg, IDC_SPOOL_STATE, text.c_str());
 }
 
 void Refresh(HWND dlg, SheetContext* c, bool withPresets) {
   if (withPresets) FillPresetCombo(dlg, PresetContextOf(c));
   const VLDEVMODEEX& ex = c->working.ex;
-  const int radio = ex.DocContents == 1 ? kDtp : kGeneral;
-  CheckRadioButton(dlg, kGeneral, kDtp, radio);
-  CheckDlgButton(dlg, kWarn, (ex.EnvWarningDlg & 1) ? BST_CHECKED : BST_UNCHECKED);
+  const int radio = ex.DocContents == 1 ? IDC_SPOOL_DTP : IDC_SPOOL_GENERAL;
+  CheckRadioButton(dlg, IDC_SPOOL_GENERAL, IDC_SPOOL_DTP, radio);
+  CheckDlgButton(dlg, IDC_SPOOL_WARN, (ex.EnvWarningDlg & 1) ? BST_CHECKED : BST_UNCHECKED);
   ShowSpoolEnvironment(dlg, c, radio);
 }
 
@@ -98,7 +97,8 @@ void RestoreGroup(SheetContext* c) {
 // A sheet the caller may not change shows the settings without letting them change.
 void DisableWhenLocked(HWND dlg, const SheetContext* c) {
   if (c->mayChange) return;
-  for (int id : {kGeneral, kDtp, kWarn, 141, 142, 143, kAllDefaults, kGroupDefaults})
+  for (int id : {IDC_SPOOL_GENERAL, IDC_SPOOL_DTP, IDC_SPOOL_WARN, 141, 142, 143, IDC_RESTORE_ALL,
+                 IDC_DEFAULTS})
     if (HWND w = GetDlgItem(dlg, id)) EnableWindow(w, FALSE);
 }
 
@@ -106,22 +106,22 @@ INT_PTR OnCommand(HWND dlg, SheetContext* c, WORD id, WORD code) {
   VLDEVMODEEX& ex = c->working.ex;
   SpoolEnvSaved* saved = WorkAreaAs<SpoolEnvSaved>(c->work.spoolEnv);
   switch (id) {
-    case kGeneral:
-    case kDtp:
+    case IDC_SPOOL_GENERAL:
+    case IDC_SPOOL_DTP:
       if (code != BN_CLICKED) return FALSE;
-      ex.DocContents = id == kDtp ? 1 : 0;
+      ex.DocContents = id == IDC_SPOOL_DTP ? 1 : 0;
       ShowSpoolEnvironment(dlg, c, id);
       Changed(dlg);
       return TRUE;
-    case kWarn:
+    case IDC_SPOOL_WARN:
       if (code != BN_CLICKED) return FALSE;
       ex.EnvWarningDlg = SHORT(ex.EnvWarningDlg ^ 1);
       Changed(dlg);
       return TRUE;
-    case kGroupDefaults:
-    case kAllDefaults:
+    case IDC_DEFAULTS:
+    case IDC_RESTORE_ALL:
       if (code != BN_CLICKED) return FALSE;
-      if (id == kGroupDefaults)
+      if (id == IDC_DEFAULTS)
         RestoreGroup(c);
       else
         RestoreModelDefaults(c->printerInfo, &c->working, c);
@@ -136,7 +136,7 @@ INT_PTR OnCommand(HWND dlg, SheetContext* c, WORD id, WORD code) {
         Changed(dlg);
       }
       return TRUE;
-    case kHelp:
+    case IDC_HELP:
       if (code == BN_CLICKED)
         WinHelpW(dlg, vl::ui::HelpFilePath().c_str(), HELP_CONTEXT, kHelpTopic);
       return TRUE;
@@ -166,7 +166,7 @@ INT_PTR SpoolEnvDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     if (c->dialogFont) SetDialogFont(dlg, c->dialogFont);
     SetControlTexts(dlg, kTexts, c->strings);
     WCHAR caption[128] = {};
-    if (LoadLangString(c->strings, kCaption, caption, 128)) SetWindowTextW(dlg, caption);
+    if (LoadLangString(c->strings, IDS_SPOOL_CAPTION, caption, 128)) SetWindowTextW(dlg, caption);
     SpoolEnvSaved* saved = WorkAreaAs<SpoolEnvSaved>(c->work.spoolEnv);
     saved->docContents = c->working.ex.DocContents;
     saved->envWarning = c->working.ex.EnvWarningDlg;

@@ -4,12 +4,11 @@
 #include "platform/registry/registry.h"
 #include "platform/win/memory_status.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
 constexpr const WCHAR* kPrintersKey = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers";
-constexpr UINT kDiskShort = 10201;
-constexpr UINT kMemoryShort = 10202;
 
 std::u16string SpoolDirectory() {
   HKEY key = nullptr;
@@ -73,7 +72,7 @@ SpoolShortage FindSpoolShortage(const SpoolMeasure& m, const VLDEVMODEEX& ex, in
 
 std::u16string ShortageText(HMODULE strings, const SpoolShortage& s) {
   std::u16string text;
-  if (s.disk) text += LoadLangText(strings, kDiskShort) + u"\r\n";
-  if (s.memory) text += LoadLangText(strings, kMemoryShort) + u"\r\n";
+  if (s.disk) text += LoadLangText(strings, IDS_SPOOL_DISK_SHORT) + u"\r\n";
+  if (s.memory) text += LoadLangText(strings, IDS_SPOOL_MEMORY_SHORT) + u"\r\n";
   return text;
 }
