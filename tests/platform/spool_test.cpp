@@ -25,6 +25,12 @@ class Spool : public MachineRootTest {
  protected:
   void SetUp() override {
     MachineRootTest::SetUp();
+    ASSERT_TRUE(addDriver());
+    printer_ = add(u"Vellora One", 0);
+    ASSERT_NE(printer_, nullptr);
+  }
+  // Adds the colour model's driver, as the printer set-up does.
+  static bool addDriver(const WCHAR* helpFile = u"VARN.HLP") {
     DRIVER_INFO_3W d{};
     d.cVersion = 2;
     d.pName = const_cast<LPWSTR>(u"VYR VELLORA Color");
@@ -32,11 +38,9 @@ class Spool : public MachineRootTest {
     d.pDataFile = const_cast<LPWSTR>(u"VARN.DAT");
     d.pConfigFile =
         const_cast<LPWSTR>(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\VARNPROP.DLL");
-    d.pHelpFile = const_cast<LPWSTR>(u"VARN.HLP");
+    d.pHelpFile = const_cast<LPWSTR>(helpFile);
     d.pDependentFiles = const_cast<LPWSTR>(u"VARNJBGK.DLL\0VARNCOLK.DLL\0");
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
-    printer_ = add(u"Vellora One", 0);
-    ASSERT_NE(printer_, nullptr);
+    return AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d));
   }
   void TearDown() override {
     if (printer_) ClosePrinter(printer_);
@@ -344,16 +348,7 @@ TEST_F(Spool, WritesThatChangeNothingWriteNothing) {
             DWORD(ERROR_SUCCESS));
   const auto drivers = inodes("drivers"), printers = inodes("printers");
   const auto times = records("printers");
-  DRIVER_INFO_3W d{};
-  d.cVersion = 2;
-  d.pName = const_cast<LPWSTR>(u"VYR VELLORA Color");
-  d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
-  d.pDataFile = const_cast<LPWSTR>(u"VARN.DAT");
-  d.pConfigFile =
-      const_cast<LPWSTR>(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\VARNPROP.DLL");
-  d.pHelpFile = const_cast<LPWSTR>(u"VARN.HLP");
-  d.pDependentFiles = const_cast<LPWSTR>(u"VARNJBGK.DLL\0VARNCOLK.DLL\0");
-  ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
+  ASSERT_TRUE(addDriver());
   ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"Value"), REG_DWORD,
                             reinterpret_cast<LPBYTE>(&v), sizeof v),
             DWORD(ERROR_SUCCESS));
@@ -363,12 +358,11 @@ TEST_F(Spool, WritesThatChangeNothingWriteNothing) {
   EXPECT_EQ(inodes("printers"), printers);
   EXPECT_EQ(records("printers"), times);
 
-  d.pHelpFile = const_cast<LPWSTR>(u"OTHER.HLP");
-  ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
+  ASSERT_TRUE(addDriver(u"OTHER.HLP"));
   EXPECT_NE(inodes("drivers"), drivers);
 
   fs::remove_all(root_ + "/spooler");
-  ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
+  ASSERT_TRUE(addDriver(u"OTHER.HLP"));
   HANDLE again = add(u"Vellora Again", 0);
   ASSERT_NE(again, nullptr);
   ClosePrinter(again);
