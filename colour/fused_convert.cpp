@@ -68,15 +68,6 @@ constexpr auto MakeCells() {
 constexpr auto kCells17 = MakeCells<17>();
 constexpr auto kCells33 = MakeCells<33>();
 
-// The four channels of a table node as 16-bit lanes.
-inline ULONGLONG Spread(const BYTE* p) {
-  DWORD v;
-  std::memcpy(&v, p, 4);
-  ULONGLONG x = v;
-  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
-  return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
-}
-
 // Without branches: the orders of colour values are what photographs
 // never predict.
 inline ULONG Min(ULONG a, ULONG b) {
@@ -416,7 +407,7 @@ const FusedConvert* BuildFusedConvert(const ColorTransformObject* x, void* at) {
   if (!st.table) return nullptr;
   auto* f = new (at) FusedConvert;  // the block is zero-filled
   auto* nodes = reinterpret_cast<ULONGLONG*>(f + 1);
-  for (ULONG n = 0, count = Cube(st.grid); n < count; ++n) nodes[n] = Spread(st.table + 4 * n);
+  for (ULONG n = 0, count = Cube(st.grid); n < count; ++n) nodes[n] = SpreadLanes(st.table + 4 * n);
   f->curve[0] = img->curve2On ? img->curve2 : nullptr;
   f->curve[1] = img->curve1On ? img->curve1 : nullptr;
   const ULONG full = st.grid == 17 ? 16 : 8;

@@ -88,14 +88,8 @@ inline void Kernel(const E* tab, const Cell<In>& c, int s, OutT* out) {
 }
 
 // The same for 8-bit entries and 8-bit output, all four channels at once:
-// as a sum of non-negative weights (2^s in all) each channel fits a 16-bit lane.
-inline ULONGLONG Spread(const BYTE* p) {
-  DWORD v;
-  std::memcpy(&v, p, 4);
-  ULONGLONG x = v;
-  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
-  return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
-}
+// as a sum of non-negative weights (2^s in all) each channel fits a 16-bit
+// lane (SpreadLanes).
 
 template <int In, int Out>
 inline void KernelBytes(const BYTE* tab, const Cell<In>& c, int s, BYTE* out) {
@@ -104,11 +98,11 @@ inline void KernelBytes(const BYTE* tab, const Cell<In>& c, int s, BYTE* out) {
   ULONGLONG acc = 0;
   const BYTE* v = b;
   for (int k = 0; k < In; ++k) {
-    acc += Spread(v) * (prev - c.frac[k]);
+    acc += SpreadLanes(v) * (prev - c.frac[k]);
     prev = c.frac[k];
     v = b + c.vert[k];
   }
-  acc += Spread(v) * prev;
+  acc += SpreadLanes(v) * prev;
   acc = (acc >> s) & 0x00FF00FF00FF00FFull;
   acc = (acc | (acc >> 8)) & 0x0000FFFF0000FFFFull;
   DWORD r = DWORD(acc | (acc >> 16));

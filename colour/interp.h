@@ -2,7 +2,19 @@
 // inputs) and 4-simplex (four inputs) interpolation in integer arithmetic.
 #pragma once
 
+#include <cstring>
+
 #include "colour/transform.h"
+
+// The four 8-bit channels of a table node, each in a 16-bit lane, so that
+// one 64-bit sum of weighted nodes interpolates all four at once.
+inline ULONGLONG SpreadLanes(const BYTE* p) {
+  DWORD v;
+  std::memcpy(&v, p, 4);
+  ULONGLONG x = v;
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+  return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+}
 
 // Both evaluate the chain on `count` 4-byte pixels in place and return count,
 // 0 for an empty run, or -1 when a stage cannot be evaluated. The cached one
