@@ -285,36 +285,48 @@ LONG BuildRuns(LONG n, BYTE* vals, LONG* ends, Get get) {
   return k + 1;
 }
 
+// The first pixel at or after i (1 <= i <= n) of n 24-bit pixels at p that
+// differs from the pixel before it, or n: pixel j repeats when its bytes equal
+// the three bytes before them. Sixteen bytes are compared at once (with SSE2;
+// else eight), the first differing byte telling the pixel; the bytes compared
+// never reach past the n pixels.
+inline LONG NextChange24(const BYTE* p, LONG i, LONG n) {
+#if defined(__SSE2__)
+  for (; 3 * SIZE_T(i) + 16 <= 3 * SIZE_T(n); i += 5) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * SIZE_T(i)));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * SIZE_T(i) - 3));
+    const unsigned differ = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) ^ 0xFFFFu;
+    if (differ) return i + LONG(unsigned(__builtin_ctz(differ)) / 3);
+  }
+#else
+  // Bytes [3i, 3i + 8) stay inside the n pixels while i + 3 <= n.
+  for (; i + 3 <= n; i += 2) {
+    ULONGLONG a, b;
+    std::memcpy(&a, p + 3 * SIZE_T(i), 8);
+    std::memcpy(&b, p + 3 * SIZE_T(i) - 3, 8);
+    if (a != b) break;
+  }
+#endif
+  for (; i < n; ++i) {
+    const BYTE* q = p + 3 * SIZE_T(i);
+    if (q[0] != q[-3] || q[1] != q[-2] || q[2] != q[-1]) return i;
+  }
+  return n;
+}
+
 // BuildRuns over n 24-bit pixels of one image line read straight (swapped
-// from B, G, R unless bgr). A pixel equal to the one before has the bytes of
-// three bytes back, so a run is followed eight bytes (two pixels) at a time,
-// and only the pixel that starts a run is stored.
+// from B, G, R unless bgr): only the pixel that starts a run is read.
 LONG BuildRuns24(const BYTE* p, LONG n, bool bgr, BYTE* vals, LONG* ends) {
   auto pixel = [p, bgr](LONG i) {
     const BYTE* q = p + 3 * SIZE_T(i);
     return bgr ? DWORD(q[0]) | DWORD(q[1]) << 8 | DWORD(q[2]) << 16
                : DWORD(q[2]) | DWORD(q[1]) << 8 | DWORD(q[0]) << 16;
   };
-  auto repeats = [p](LONG i) {  // pixel i equals pixel i - 1
-    const BYTE* q = p + 3 * SIZE_T(i);
-    return q[0] == q[-3] && q[1] == q[-2] && q[2] == q[-1];
-  };
   Store32(vals, pixel(0));
   LONG k = 0;
-  for (LONG i = 1; i < n;) {
-    // Bytes [3i, 3i + 8) stay inside the n pixels while i + 3 <= n.
-    while (i + 3 <= n) {
-      ULONGLONG a, b;
-      std::memcpy(&a, p + 3 * SIZE_T(i), 8);
-      std::memcpy(&b, p + 3 * SIZE_T(i) - 3, 8);
-      if (a != b) break;
-      i += 2;
-    }
-    while (i < n && repeats(i)) ++i;
-    if (i == n) break;
+  for (LONG i = NextChange24(p, 1, n); i < n; i = NextChange24(p, i + 1, n)) {
     ends[k++] = i;
     Store32(vals + 4 * SIZE_T(k), pixel(i));
-    ++i;
   }
   ends[k] = n;
   return k + 1;
@@ -397,7 +409,9 @@ DWORD Deinterleave(const BYTE* vals, LONG n, BYTE* const* rowOf, bool gray) {
 }
 
 // Spreads the converted runs over their columns of the plane rows. Returns
-// the OR of the runs' pixels.
+// the OR of the runs' pixels. A short run that has sixteen columns of its
+// row ahead of it is stored as sixteen bytes (with SSE2): the bytes past its
+// end belong to the runs after it, which are stored later.
 DWORD SpreadRuns(const BYTE* vals, const LONG* ends, LONG runs, LONG n, BYTE* const* rowOf,
                  bool gray) {
   if (runs == n) return Deinterleave(vals, n, rowOf, gray);
@@ -409,6 +423,13 @@ DWORD SpreadRuns(const BYTE* vals, const LONG* ends, LONG runs, LONG n, BYTE* co
       const LONG end = ends[r];
       const BYTE v = vals[4 * SIZE_T(r) + 3];
       ink |= v;
+#if defined(__SSE2__)
+      if (end - start < 16 && start + 16 <= n) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(k + start), _mm_set1_epi8(char(v)));
+        start = end;
+        continue;
+      }
+#endif
       if (end - start >= 16)
         std::memset(k + start, v, SIZE_T(end - start));
       else
@@ -422,6 +443,20 @@ DWORD SpreadRuns(const BYTE* vals, const LONG* ends, LONG runs, LONG n, BYTE* co
     const LONG end = ends[r];
     const DWORD v = Load32(vals + 4 * SIZE_T(r));
     ink |= v;
+#if defined(__SSE2__)
+    if (end - start < 16 && start + 16 <= n) {
+      // c c m m y y k k, then each channel's byte in all sixteen lanes.
+      __m128i q = _mm_cvtsi32_si128(int(v));
+      q = _mm_unpacklo_epi8(q, q);
+      q = _mm_unpacklo_epi16(q, q);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(c + start), _mm_shuffle_epi32(q, 0x00));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(m + start), _mm_shuffle_epi32(q, 0x55));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(y + start), _mm_shuffle_epi32(q, 0xAA));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(k + start), _mm_shuffle_epi32(q, 0xFF));
+      start = end;
+      continue;
+    }
+#endif
     if (end - start >= 16) {
       std::memset(c + start, BYTE(v), SIZE_T(end - start));
       std::memset(m + start, BYTE(v >> 8), SIZE_T(end - start));
