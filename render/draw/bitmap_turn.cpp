@@ -144,29 +144,53 @@ constexpr auto kReversedBits = [] {
   return t;
 }();
 
-// Half turn of 1-bit rows a byte at a time: output byte k holds the eight
-// source pixels ending at right - 8k, bit-reversed. Only the rectangle's own
-// bytes are read; bits past the row's end stay 0.
+// The bits of each byte of x in reverse order.
+uint64_t ReverseBitsOfBytes(uint64_t x) {
+  x = (x >> 4 & 0x0F0F0F0F0F0F0F0FULL) | (x & 0x0F0F0F0F0F0F0F0FULL) << 4;
+  x = (x >> 2 & 0x3333333333333333ULL) | (x & 0x3333333333333333ULL) << 2;
+  return (x >> 1 & 0x5555555555555555ULL) | (x & 0x5555555555555555ULL) << 1;
+}
+
+// Half turn of 1-bit rows: output byte k holds the eight source pixels
+// ending at right - 8k, bit-reversed. Only the rectangle's own bytes are
+// read; bits past the row's end stay 0. Eight whole output bytes whose
+// source bytes all lie inside the rectangle are made at once from the 64
+// source pixels they hold; the others a byte at a time.
 void HalfTurnBits(const SURFOBJ* so, const RECTL& r, BYTE* out, ULONG stride) {
   const LONG w = r.right - r.left, h = r.bottom - r.top;
   const int64_t firstByte = r.left >> 3, lastByte = (r.right - 1) >> 3;
   const LONG outBytes = (w + 7) / 8;
+  const int sh = int(r.right & 7);  // the same for every output byte
   for (LONG yo = 0; yo < h; ++yo) {
     const BYTE* src = eng::RowPointer(so, r.bottom - 1 - yo);
     auto byteAt = [&](int64_t q) -> unsigned {
       return q >= firstByte && q <= lastByte ? src[q] : 0u;
     };
     BYTE* dst = out + int64_t(yo) * stride;
-    for (LONG k = 0; k < outBytes; ++k) {
-      // The eight source bits [p, p + 8), MSB first.
-      const int64_t p = int64_t(r.right) - 8 * int64_t(k) - 8;
+    for (LONG k = 0; k < outBytes;) {
+      // The 64 source bits [p, p + 64) that output bytes k .. k + 7 hold.
+      const int64_t p = int64_t(r.right) - 8 * int64_t(k) - 64;
       const int64_t q = p >> 3;
-      const int sh = int(p & 7);
-      const unsigned v = sh ? ((byteAt(q) << 8 | byteAt(q + 1)) >> (8 - sh)) & 0xFF : byteAt(q);
-      BYTE b = kReversedBits[v];
+      if (8 * int64_t(k + 8) <= w && q >= firstByte && q + (sh ? 8 : 7) <= lastByte) {
+        uint64_t x;  // the 64 bits, the first source pixel in bit 63
+        std::memcpy(&x, src + q, 8);
+        x = __builtin_bswap64(x);
+        if (sh) x = x << sh | src[q + 8] >> (8 - sh);
+        // Output byte k + i is source byte 7 - i of x reversed: the reversed
+        // bytes of x stored lowest first.
+        const uint64_t turned = ReverseBitsOfBytes(x);
+        std::memcpy(dst + k, &turned, 8);
+        k += 8;
+        continue;
+      }
+      // The eight source bits [p + 56, p + 64), MSB first.
+      const int64_t b = q + 7;
+      const unsigned v = sh ? ((byteAt(b) << 8 | byteAt(b + 1)) >> (8 - sh)) & 0xFF : byteAt(b);
+      BYTE out8 = kReversedBits[v];
       const LONG left = w - 8 * k;
-      if (left < 8) b = BYTE(b & (0xFF << (8 - left)));
-      dst[k] = b;
+      if (left < 8) out8 = BYTE(out8 & (0xFF << (8 - left)));
+      dst[k] = out8;
+      ++k;
     }
   }
 }

@@ -89,7 +89,10 @@ TEST_F(BitmapTurnTest, SourceTurnFollowsThePointMap) {
   const Source sources[] = {
       {17, 11, false, {{0, 0, 13, 7}, {3, 2, 12, 9}, {1, 1, 2, 6}, {5, 0, 16, 11}}},
       {17, 11, true, {{3, 2, 12, 9}, {0, 0, 17, 11}}},
-      {133, 70, false, {{0, 0, 133, 70}, {1, 3, 130, 69}, {37, 5, 38, 70}, {0, 64, 133, 65}}},
+      {133,
+       70,
+       false,
+       {{0, 0, 133, 70}, {1, 3, 130, 69}, {37, 5, 38, 70}, {0, 64, 133, 65}, {8, 1, 128, 60}}},
   };
   for (const Source& s : sources)
     for (ULONG format = BMF_1BPP; format <= BMF_32BPP; ++format) {
