@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/eng/blt.h"
 #include "platform/eng/pixels.h"
 #include "platform/eng/xlate.h"
@@ -209,6 +213,41 @@ void GatherSwapped24(BYTE* out, const BYTE* row, const LONG* cols, size_t n, LON
 
 void SwapRedBlue24(const BYTE* from, size_t n, BYTE* out) {
   size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen pixels (48 bytes) at a time, once the first pixel is done: each
+  // byte of a triple's first place takes the byte two after it, of its last
+  // place the byte two before it, of its middle place its own; the three
+  // loads of each sixteen bytes are picked from by the masks of their places.
+  // Unless the rows overlap, which a store would change before a load reads.
+  const bool apart = out + 3 * n <= from || from + 3 * n <= out;
+  if (apart && n >= 18) {
+    auto place = [](int first) {  // bytes whose place in the triple is 0
+      alignas(16) BYTE m[16];
+      for (int j = 0; j < 16; ++j) m[j] = (first + j) % 3 == 0 ? 0xFF : 0;
+      return _mm_load_si128(reinterpret_cast<const __m128i*>(m));
+    };
+    static const __m128i kAt[3][3] = {{place(0), place(2), place(1)},
+                                      {place(1), place(0), place(2)},
+                                      {place(2), place(1), place(0)}};
+    out[0] = from[2], out[1] = from[1], out[2] = from[0];
+    size_t o = 3;  // byte offset; (o - 3) % 48 == 0 between groups
+    for (; o + 48 + 2 <= 3 * n; o += 48)
+      for (int v = 0; v < 3; ++v) {
+        const size_t at = o + 16 * size_t(v);
+        auto load = [from](size_t b) {
+          return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + b));
+        };
+        // kAt[v]: the masks of places 0, 1 and 2 for the vector starting at
+        // place v (16 = 1 mod 3).
+        const __m128i r = _mm_or_si128(_mm_or_si128(_mm_and_si128(load(at + 2), kAt[v][0]),
+                                                    _mm_and_si128(load(at), kAt[v][1])),
+                                       _mm_and_si128(load(at - 2), kAt[v][2]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), r);
+      }
+    i = o / 3;
+    from += o, out += o;
+  }
+#endif
   // Pixels p0..p3 as bytes b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3 in three
   // little-endian words a, b, c; out r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3.
   for (; i + 4 <= n; i += 4, from += 12, out += 12) {
