@@ -290,13 +290,24 @@ LONG BuildRuns(LONG n, BYTE* vals, LONG* ends, Get get) {
 // the three bytes before them. Sixteen bytes are compared at once (with SSE2;
 // else eight), the first differing byte telling the pixel; the bytes compared
 // never reach past the n pixels.
+// The pixel of byte x of sixteen 24-bit bytes, x / 3, as a multiply: the
+// compiler otherwise keeps the 3 in a register and divides.
+constexpr unsigned PixelOfByte(unsigned x) {
+  return x * 11 >> 5;
+}
+static_assert([] {
+  for (unsigned x = 0; x < 16; ++x)
+    if (PixelOfByte(x) != x / 3) return false;
+  return true;
+}());
+
 inline LONG NextChange24(const BYTE* p, LONG i, LONG n) {
 #if defined(__SSE2__)
   for (; 3 * SIZE_T(i) + 16 <= 3 * SIZE_T(n); i += 5) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * SIZE_T(i)));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * SIZE_T(i) - 3));
     const unsigned differ = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) ^ 0xFFFFu;
-    if (differ) return i + LONG(unsigned(__builtin_ctz(differ)) / 3);
+    if (differ) return i + LONG(PixelOfByte(unsigned(__builtin_ctz(differ))));
   }
 #else
   // Bytes [3i, 3i + 8) stay inside the n pixels while i + 3 <= n.
