@@ -285,11 +285,6 @@ LONG BuildRuns(LONG n, BYTE* vals, LONG* ends, Get get) {
   return k + 1;
 }
 
-// The first pixel at or after i (1 <= i <= n) of n 24-bit pixels at p that
-// differs from the pixel before it, or n: pixel j repeats when its bytes equal
-// the three bytes before them. Sixteen bytes are compared at once (with SSE2;
-// else eight), the first differing byte telling the pixel; the bytes compared
-// never reach past the n pixels.
 // The pixel of byte x of sixteen 24-bit bytes, x / 3, as a multiply: the
 // compiler otherwise keeps the 3 in a register and divides.
 constexpr unsigned PixelOfByte(unsigned x) {
@@ -301,6 +296,11 @@ static_assert([] {
   return true;
 }());
 
+// The first pixel at or after i (1 <= i <= n) of n 24-bit pixels at p that
+// differs from the pixel before it, or n: pixel j repeats when its bytes equal
+// the three bytes before them. Sixteen bytes are compared at once (with SSE2;
+// else eight), the first differing byte telling the pixel; the bytes compared
+// never reach past the n pixels.
 inline LONG NextChange24(const BYTE* p, LONG i, LONG n) {
 #if defined(__SSE2__)
   for (; 3 * SIZE_T(i) + 16 <= 3 * SIZE_T(n); i += 5) {

@@ -214,11 +214,12 @@ void GatherSwapped24(BYTE* out, const BYTE* row, const LONG* cols, size_t n, LON
 void SwapRedBlue24(const BYTE* from, size_t n, BYTE* out) {
   size_t i = 0;
 #if defined(__SSE2__)
-  // Sixteen pixels (48 bytes) at a time, once the first pixel is done: each
-  // byte of a triple's first place takes the byte two after it, of its last
-  // place the byte two before it, of its middle place its own; the three
-  // loads of each sixteen bytes are picked from by the masks of their places.
-  // Unless the rows overlap, which a store would change before a load reads.
+  // Sixteen pixels (48 bytes) at a time, once the first pixel is done. The
+  // first byte of each pixel takes the byte two after it, the last byte the
+  // byte two before it, the middle byte its own: sixteen output bytes are
+  // three unaligned loads, each masked to the places it serves. Rows that
+  // overlap keep the word loop, since a store could change bytes a later
+  // load still reads.
   const bool apart = out + 3 * n <= from || from + 3 * n <= out;
   if (apart && n >= 18) {
     auto place = [](int first) {  // bytes whose place in the triple is 0
