@@ -220,7 +220,8 @@ void SwapRedBlue24(const BYTE* from, size_t n, BYTE* out) {
   // three unaligned loads, each masked to the places it serves. Rows that
   // overlap keep the word loop, since a store could change bytes a later
   // load still reads.
-  const bool apart = out + 3 * n <= from || from + 3 * n <= out;
+  const uintptr_t f = reinterpret_cast<uintptr_t>(from), o = reinterpret_cast<uintptr_t>(out);
+  const bool apart = o + 3 * n <= f || f + 3 * n <= o;
   if (apart && n >= 18) {
     auto place = [](int first) {  // bytes whose place in the triple is 0
       alignas(16) BYTE m[16];
@@ -231,10 +232,10 @@ void SwapRedBlue24(const BYTE* from, size_t n, BYTE* out) {
                                       {place(1), place(0), place(2)},
                                       {place(2), place(1), place(0)}};
     out[0] = from[2], out[1] = from[1], out[2] = from[0];
-    size_t o = 3;  // byte offset; (o - 3) % 48 == 0 between groups
-    for (; o + 48 + 2 <= 3 * n; o += 48)
+    size_t group = 3;  // the byte offset of the next group of sixteen pixels
+    for (; group + 48 + 2 <= 3 * n; group += 48)
       for (int v = 0; v < 3; ++v) {
-        const size_t at = o + 16 * size_t(v);
+        const size_t at = group + 16 * size_t(v);
         auto load = [from](size_t b) {
           return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + b));
         };
@@ -245,8 +246,8 @@ void SwapRedBlue24(const BYTE* from, size_t n, BYTE* out) {
                                        _mm_and_si128(load(at - 2), kAt[v][2]));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), r);
       }
-    i = o / 3;
-    from += o, out += o;
+    i = group / 3;
+    from += group, out += group;
   }
 #endif
   // Pixels p0..p3 as bytes b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3 in three
