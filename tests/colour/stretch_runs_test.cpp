@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 
+#include "colour/convert_memo.h"
 #include "colour/halftone.h"
 #include "outside/colourcache/printer_model.h"
 #include "tests/colour/dither_fixture.h"
@@ -274,6 +275,41 @@ TEST(StretchRunsTest, SwitchingBetweenRunsAndStraightRowsMatches) {
   const Planes start(w, h, 5);
   for (bool gray : {false, true})
     ExpectSame(model.get(), dib, g, start, d, 0, gray, gray ? "gray" : "colour");
+}
+
+// A picture large enough to look its colours up in a memo comes out as the
+// per-pixel loop makes it, through the fused conversion and through a chain
+// with stage caches: photograph rows (most colours held), noise (almost none,
+// so the memo is set aside), the two in turn, and colours that share slots
+// side by side.
+TEST(StretchRunsTest, LargePictureThroughTheColourMemoMatches) {
+  Xform model = PrinterModel(false), chain = RandomChain();
+  const LONG w = 700, h = 380;  // 266,000 pixels
+  DWORD a = 0x204060, b = a + 1;
+  while (ConvertMemo::SlotOf(b) != ConvertMemo::SlotOf(a)) ++b;
+  const std::pair<const char*, Painter> images[] = {
+      {"photo", [](LONG x, LONG y) { return Photo(x / 3, y / 2); }},
+      {"random", Random},
+      {"noise and photograph in turn",  // the memo set aside and taken up again
+       [](LONG x, LONG y) { return (y / 40) % 2 ? Random(x, y) : Photo(x / 3, y / 2); }},
+      {"shared slots",
+       [a, b](LONG x, LONG y) -> Rgb {
+         const DWORD c = (x / (1 + y % 3) + y) % 2 ? a : b;
+         return {BYTE(c), BYTE(c >> 8), BYTE(c >> 16)};
+       }},
+  };
+  const Dither d(1, {5, 16, 52, 40}, {3, 16, 52, 40}, {4, 0, 17, 39}, {2, 5, 0, 11}, 9);
+  const Geometry geos[] = {
+      {"1:1", {0, 0, w, h}, {0, 0, w, h}, {0, 0, w, h}},
+      {"doubled", {0, 0, w / 2, h / 2}, {0, 0, w, h}, {1, 0, w, h}},
+  };
+  const Planes start(w, h, 11);
+  for (const auto& [name, paint] : images) {
+    const Dib dib = Paint(24, BI_BGR, w, -h, paint);
+    for (const Geometry& g : geos)
+      for (HCOLORXFORM x : {model.get(), chain.get()})
+        ExpectSame(x, dib, g, start, d, 0, false, std::string(name) + " " + g.what);
+  }
 }
 
 // The zero-ink fill keeps the bits around the clip, inverted output included.

@@ -1,0 +1,83 @@
+#include "colour/convert_memo.h"
+
+#include <cstring>
+#include <new>
+
+#include "colour/transform.h"
+
+namespace {
+
+// An empty slot holds a colour that does not map to it, so that no lookup
+// finds it: 0 everywhere but in the slot of 0, which holds 1.
+static_assert(ConvertMemo::SlotOf(0) == 0 && ConvertMemo::SlotOf(1) != 0);
+
+inline DWORD Load32(const BYTE* p) {
+  DWORD v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline void Store32(BYTE* p, DWORD v) {
+  std::memcpy(p, &v, 4);
+}
+
+}  // namespace
+
+ConvertMemo* ConvertMemo::Create(LONG width) {
+  if (width <= 0 || width > 0x1000000) return nullptr;
+  const SIZE_T bytes = sizeof(ConvertMemo) + SIZE_T(width) * 8;
+  void* p = ColourAlloc(bytes);
+  if (!p) return nullptr;
+  auto* m = new (p) ConvertMemo();  // every slot holds 0
+  m->slot_[0].colour = 1;
+  m->width_ = width;
+  BYTE* after = static_cast<BYTE*>(p) + sizeof(ConvertMemo);
+  m->missAt_ = reinterpret_cast<LONG*>(after);
+  m->missPx_ = after + SIZE_T(width) * 4;
+  return m;
+}
+
+void ConvertMemo::Free(ConvertMemo* memo) {
+  if (!memo) return;
+  memo->~ConvertMemo();
+  ColourFree(memo);
+}
+
+LONG ConvertMemo::Convert(ColorTransformObject* x, BYTE* px, LONG count, ULONG flags) {
+  if (count > width_) count = width_;
+  LONG misses = 0;
+  // Without branches: whether a colour is held is what a photograph's
+  // noise makes unpredictable. Every colour is noted as a miss, and only a
+  // miss moves on to the next place.
+  const Slot* const slots = slot_;
+  LONG* const missAt = missAt_;
+  BYTE* const missPx = missPx_;
+  for (LONG i = 0; i < count; ++i) {
+    const DWORD v = Load32(px + 4 * SIZE_T(i));
+    const Slot s = slots[SlotOf(v)];
+    const bool held = s.colour == v;
+    missAt[misses] = i;
+    Store32(missPx + 4 * SIZE_T(misses), v);
+    misses += LONG(!held);
+    if (held) Store32(px + 4 * SIZE_T(i), s.converted);
+  }
+  lookups_ += ULONGLONG(count);
+  hits_ += ULONGLONG(count - misses);
+  if (misses == 0) return count;
+  // The row still holds the colours not found; each slot is filled after
+  // its colour is converted, in row order.
+  for (LONG at = 0; at < misses; at += LONG(COLOR_ROW_PIXELS)) {
+    const ULONG n = ULONG(misses - at) < COLOR_ROW_PIXELS ? ULONG(misses - at) : COLOR_ROW_PIXELS;
+    // What a failed conversion leaves is passed on, as without the memo, but not kept.
+    const bool kept = ConvertPixels(x, SIG_RGB, missPx_ + 4 * SIZE_T(at), n, SIG_CMYK, flags);
+    for (ULONG j = 0; j < n; ++j) {
+      const LONG i = missAt_[at + LONG(j)];
+      const DWORD colour = Load32(px + 4 * SIZE_T(i));
+      const DWORD out = Load32(missPx_ + 4 * (SIZE_T(at) + j));
+      if (kept) {
+        slot_[SlotOf(colour)] = {colour, out};
+      }
+      Store32(px + 4 * SIZE_T(i), out);
+    }
+  }
+  return count - misses;
+}
