@@ -1,26 +1,13 @@
 #include "colour/convert_memo.h"
 
-#include <cstring>
 #include <new>
 
+#include "colour/pixel_words.h"
 #include "colour/transform.h"
-
-namespace {
 
 // An empty slot holds a colour that does not map to it, so that no lookup
 // finds it: 0 everywhere but in the slot of 0, which holds 1.
 static_assert(ConvertMemo::SlotOf(0) == 0 && ConvertMemo::SlotOf(1) != 0);
-
-inline DWORD Load32(const BYTE* p) {
-  DWORD v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-inline void Store32(BYTE* p, DWORD v) {
-  std::memcpy(p, &v, 4);
-}
-
-}  // namespace
 
 ConvertMemo* ConvertMemo::Create(LONG width) {
   if (width <= 0 || width > 0x1000000) return nullptr;

@@ -11,6 +11,7 @@
 #include "colour/dot_row.h"
 #include "colour/exports.h"
 #include "colour/halftone.h"
+#include "colour/pixel_words.h"
 
 namespace {
 
@@ -254,15 +255,6 @@ void GeneralRows(Rows& w, BYTE* span, LONG* column) {
       w.walk[p].NextRow();
     }
   }
-}
-
-inline DWORD Load32(const BYTE* p) {
-  DWORD v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-inline void Store32(BYTE* p, DWORD v) {
-  std::memcpy(p, &v, 4);
 }
 
 // Collapses the pixels of the n clip columns, get(i) being column i's pixel
