@@ -10,7 +10,7 @@
 static_assert(ConvertMemo::SlotOf(0) == 0 && ConvertMemo::SlotOf(1) != 0);
 
 ConvertMemo* ConvertMemo::Create(LONG width) {
-  if (width <= 0 || width > 0x1000000) return nullptr;
+  if (width <= 0 || width > kWidest) return nullptr;
   const SIZE_T bytes = sizeof(ConvertMemo) + SIZE_T(width) * 8;
   void* p = ColourAlloc(bytes);
   if (!p) return nullptr;

@@ -9,8 +9,9 @@
 
 class ConvertMemo {
  public:
-  // A memo for rows of up to width colours; NULL when its memory is not had
-  // (the caller converts without it).
+  // A memo for rows of up to width colours; NULL for a row wider than
+  // kWidest, or when its memory is not had (the caller converts without it).
+  static constexpr LONG kWidest = 65536;  // its row buffers take 8 bytes a colour
   static ConvertMemo* Create(LONG width);
   static void Free(ConvertMemo* memo);
 

@@ -72,6 +72,7 @@ TEST(ConvertMemoTest, EveryColourComesOutAsConverted) {
 TEST(ConvertMemoTest, RowsNoWiderThanItWasMadeFor) {
   EXPECT_EQ(ConvertMemo::Create(0), nullptr);
   EXPECT_EQ(ConvertMemo::Create(-5), nullptr);
+  EXPECT_EQ(ConvertMemo::Create(ConvertMemo::kWidest + 1), nullptr);
   Xform x = PrinterModel();
   ConvertMemo* memo = ConvertMemo::Create(3);
   ASSERT_NE(memo, nullptr);
