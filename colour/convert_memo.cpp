@@ -45,7 +45,8 @@ LONG ConvertMemo::Convert(ColorTransformObject* x, BYTE* px, LONG count, ULONG f
     missAt[misses] = i;
     Store32(missPx + 4 * SIZE_T(misses), v);
     misses += LONG(!held);
-    if (held) Store32(px + 4 * SIZE_T(i), s.converted);
+    const DWORD keep = DWORD(held) - 1;  // all ones for a miss
+    Store32(px + 4 * SIZE_T(i), (s.converted & ~keep) | (v & keep));
   }
   lookups_ += ULONGLONG(count);
   hits_ += ULONGLONG(count - misses);
@@ -55,14 +56,12 @@ LONG ConvertMemo::Convert(ColorTransformObject* x, BYTE* px, LONG count, ULONG f
   for (LONG at = 0; at < misses; at += LONG(COLOR_ROW_PIXELS)) {
     const ULONG n = ULONG(misses - at) < COLOR_ROW_PIXELS ? ULONG(misses - at) : COLOR_ROW_PIXELS;
     // What a failed conversion leaves is passed on, as without the memo, but not kept.
-    const bool kept = ConvertPixels(x, SIG_RGB, missPx_ + 4 * SIZE_T(at), n, SIG_CMYK, flags);
+    const bool kept = ConvertPixels(x, SIG_RGB, missPx + 4 * SIZE_T(at), n, SIG_CMYK, flags);
     for (ULONG j = 0; j < n; ++j) {
-      const LONG i = missAt_[at + LONG(j)];
+      const LONG i = missAt[at + LONG(j)];
       const DWORD colour = Load32(px + 4 * SIZE_T(i));
-      const DWORD out = Load32(missPx_ + 4 * (SIZE_T(at) + j));
-      if (kept) {
-        slot_[SlotOf(colour)] = {colour, out};
-      }
+      const DWORD out = Load32(missPx + 4 * (SIZE_T(at) + j));
+      if (kept) slot_[SlotOf(colour)] = {colour, out};
       Store32(px + 4 * SIZE_T(i), out);
     }
   }
