@@ -52,18 +52,32 @@ LONG ConvertMemo::Convert(ColorTransformObject* x, BYTE* px, LONG count, ULONG f
   hits_ += ULONGLONG(count - misses);
   if (misses == 0) return count;
   // The row still holds the colours not found; each slot is filled after
-  // its colour is converted, in row order.
-  for (LONG at = 0; at < misses; at += LONG(COLOR_ROW_PIXELS)) {
-    const ULONG n = ULONG(misses - at) < COLOR_ROW_PIXELS ? ULONG(misses - at) : COLOR_ROW_PIXELS;
-    // What a failed conversion leaves is passed on, as without the memo, but not kept.
-    const bool kept = ConvertPixels(x, SIG_RGB, missPx + 4 * SIZE_T(at), n, SIG_CMYK, flags);
-    for (ULONG j = 0; j < n; ++j) {
-      const LONG i = missAt[at + LONG(j)];
-      const DWORD colour = Load32(px + 4 * SIZE_T(i));
-      const DWORD out = Load32(missPx + 4 * (SIZE_T(at) + j));
-      if (kept) slot_[SlotOf(colour)] = {colour, out};
-      Store32(px + 4 * SIZE_T(i), out);
-    }
+  // its colour is converted, in row order. What a failed conversion leaves
+  // is passed on, as without the memo, but not kept.
+  const bool kept = ConvertRgbToCmyk(x, missPx, ULONG(misses), flags);
+  for (LONG j = 0; j < misses; ++j) {
+    const LONG i = missAt[j];
+    const DWORD colour = Load32(px + 4 * SIZE_T(i));
+    const DWORD out = Load32(missPx + 4 * SIZE_T(j));
+    if (kept) slot_[SlotOf(colour)] = {colour, out};
+    Store32(px + 4 * SIZE_T(i), out);
   }
   return count - misses;
+}
+
+void ConvertMemo::ConvertRow(ColorTransformObject* x, BYTE* px, LONG count, ULONG flags) {
+  if (rest_ > 0) {
+    --rest_;
+    last_ = false;
+    ConvertRgbToCmyk(x, px, ULONG(count), flags);
+    return;
+  }
+  const LONG held = Convert(x, px, count, flags);
+  if (last_ && 2 * LONGLONG(held) >= count) {
+    wait_ = kRest;
+  } else if (last_) {
+    rest_ = wait_;
+    wait_ = wait_ < kRestMost ? 2 * wait_ : wait_;
+  }
+  last_ = true;
 }

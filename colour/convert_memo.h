@@ -20,6 +20,16 @@ class ConvertMemo {
   // Returns how many were held.
   LONG Convert(ColorTransformObject* x, BYTE* px, LONG count, ULONG flags);
 
+  // Converts a row of count colours (count <= width) through the memo
+  // while it finds at least half of a row's colours: a lookup costs about
+  // what it saves then. After a row with fewer, the next kRest rows are
+  // converted without it, twice as many after each further such row, up to
+  // kRestMost (a noisy picture then pays for a few of its rows only). The
+  // first row, and the first after a rest, refill the memo and are not
+  // judged: they find it empty or out of date.
+  void ConvertRow(ColorTransformObject* x, BYTE* px, LONG count, ULONG flags);
+  static constexpr LONG kRest = 64, kRestMost = 512;
+
   // Lookups and the hits among them, for tests.
   ULONGLONG lookups() const { return lookups_; }
   ULONGLONG hits() const { return hits_; }
@@ -38,6 +48,9 @@ class ConvertMemo {
   Slot slot_[kSlots];
   LONG width_ = 0;
   ULONGLONG lookups_ = 0, hits_ = 0;
+  LONG rest_ = 0;           // rows still to be converted without the memo
+  LONG wait_ = kRest;       // the rest the next poor row starts
+  bool last_ = false;       // the row before went through the memo
   LONG* missAt_ = nullptr;  // where in the row each colour not held is
   BYTE* missPx_ = nullptr;  // those colours, gathered to be converted
 };

@@ -181,6 +181,15 @@ void GenerateBlack(const ColorTransformObject* x, BYTE* px, ULONG count) {
   kBlackRuns[img->blackOptions & 0xF](x, px, count, img->blackMode == 3);
 }
 
+BOOL ConvertRgbToCmyk(ColorTransformObject* x, BYTE* px, ULONG count, ULONG flags) {
+  BOOL ok = TRUE;
+  for (ULONG at = 0; at < count; at += COLOR_ROW_PIXELS) {
+    const ULONG n = count - at < COLOR_ROW_PIXELS ? count - at : COLOR_ROW_PIXELS;
+    if (!ConvertPixels(x, SIG_RGB, px + 4 * SIZE_T(at), n, SIG_CMYK, flags)) ok = FALSE;
+  }
+  return ok;
+}
+
 BOOL ConvertPixels(ColorTransformObject* x, ULONG inSpace, BYTE* px, ULONG count, ULONG outSpace,
                    ULONG flags) {
   const ColorTransformImage* img = x->image;

@@ -10,6 +10,10 @@
 BOOL ConvertPixels(ColorTransformObject* xform, ULONG inSpace, BYTE* pixels, ULONG count,
                    ULONG outSpace, ULONG flags);
 
+// ConvertPixels from RGB to CMYK of any count, a work row of pixels at a
+// time (the most the stage chain's scratch holds). FALSE when a row failed.
+BOOL ConvertRgbToCmyk(ColorTransformObject* xform, BYTE* pixels, ULONG count, ULONG flags);
+
 void ApplyInputCurves(const ColorTransformObject* xform, BYTE* pixels, ULONG count);
 void GenerateBlack(const ColorTransformObject* xform, BYTE* pixels, ULONG count);
 void GrayFromRgb(BYTE* pixels, ULONG count);

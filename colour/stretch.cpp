@@ -480,12 +480,8 @@ DWORD SpreadRuns(const BYTE* vals, const LONG* ends, LONG runs, LONG n, BYTE* co
 }
 
 // Pictures of this many pixels or more look their colours up in a memo;
-// for fewer its making would cost more than it saves. A lookup costs about
-// what it saves when half the colours are held: after a row with fewer, the
-// next rows are converted without it, twice as many after each further such
-// row (a noisy picture then pays for a few of its rows only).
+// for fewer its making would cost more than it saves.
 constexpr LONGLONG kMemoPixels = LONGLONG(1) << 18;
-constexpr LONG kMemoRest = 64, kMemoRestMost = 512;
 
 // Fast rows: each source row is collapsed into runs of equal pixels, only the
 // runs are converted, and the ink values are spread into one byte row per
@@ -527,15 +523,14 @@ void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
   const bool cheap = w.first == 3 || w.device || w.s->bitCount <= 8;
   const LONG straightAbove = cheap ? n / 8 : n - n / 4;
   LONG straightFor = 0;
-  // A large picture converted colour by colour looks its colours up first
-  // (gray is cheaper to convert than to look up), while they are found.
+  // Runs of a colour table or of device colour are already converted. A
+  // large picture converted colour by colour looks its colours up first
+  // (gray is cheaper to convert than to look up).
+  const bool converts = w.s->bitCount > 8 && !w.device;
   ConvertMemo* memo = nullptr;
-  if (w.s->bitCount > 8 && !w.device && w.first == 0 &&
+  if (converts && w.first == 0 &&
       LONGLONG(n) * (LONGLONG(w.clip.bottom) - w.clip.top) >= kMemoPixels)
     memo = ConvertMemo::Create(spanW > n ? spanW : n);
-  LONG memoRest = 0;          // rows converted without the memo after one it served poorly
-  LONG memoWait = kMemoRest;  // and how many the next such row sets aside
-  bool memoLast = false;      // the row before went through the memo
   auto fetch = [&](const BYTE* line) {
     const bool straight = straightFor > 0;
     if (straight) --straightFor;
@@ -586,26 +581,10 @@ void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
       }
     }
     if (oneToOne && !straight && runs > straightAbove) straightFor = 15;
-    const bool memoNow = memo && memoRest == 0;
-    if (memoRest > 0) --memoRest;
-    if (memoNow) {
-      // A row is judged only when the memo holds the row before it: the
-      // first row finds it empty, the first after a rest out of date.
-      const LONG held = memo->Convert(w.x, vals, runs, w.convFlags);
-      if (memoLast && 2 * LONGLONG(held) >= runs) {
-        memoWait = kMemoRest;
-      } else if (memoLast) {
-        memoRest = memoWait;
-        memoWait = memoWait < kMemoRestMost ? 2 * memoWait : memoWait;
-      }
-    } else if (w.s->bitCount > 8 && !w.device) {
-      for (LONG at = 0; at < runs; at += LONG(COLOR_ROW_PIXELS)) {
-        const ULONG count =
-            ULONG(runs - at) < COLOR_ROW_PIXELS ? ULONG(runs - at) : COLOR_ROW_PIXELS;
-        ConvertPixels(w.x, SIG_RGB, vals + 4 * SIZE_T(at), count, SIG_CMYK, w.convFlags);
-      }
-    }
-    memoLast = memoNow;
+    if (memo)
+      memo->ConvertRow(w.x, vals, runs, w.convFlags);
+    else if (converts)
+      ConvertRgbToCmyk(w.x, vals, ULONG(runs), w.convFlags);
     ink = SpreadRuns(vals, ends, runs, n, rowOf, w.first == 3);
   };
 

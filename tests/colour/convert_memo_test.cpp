@@ -69,6 +69,44 @@ TEST(ConvertMemoTest, EveryColourComesOutAsConverted) {
   ConvertMemo::Free(memo);
 }
 
+// Rows whose colours the memo does not hold set it aside for 64 rows, then
+// 128, and a row it serves well brings the rest back to 64; every row comes
+// out as converted either way.
+TEST(ConvertMemoTest, SetsItselfAsideWhileRowsAreNotFound) {
+  Xform x = PrinterModel();
+  ASSERT_NE(x, nullptr);
+  SelectEvaluator(x.get());
+  constexpr LONG kWidth = 200;
+  ConvertMemo* memo = ConvertMemo::Create(kWidth);
+  ASSERT_NE(memo, nullptr);
+  std::mt19937 rng(11);
+  std::vector<DWORD> repeated;
+  // Row by row: the colours (a new noise row, or the same row again) and the
+  // rows the memo has looked up after it.
+  auto row = [&](bool again) {
+    std::vector<DWORD> c(kWidth);
+    for (DWORD& v : c) v = rng() & 0xFFFFFF;
+    if (again) c = repeated;
+    repeated = c;
+    std::vector<BYTE> got = Row(c);
+    memo->ConvertRow(x.get(), got.data(), kWidth, 0);
+    EXPECT_EQ(got, Converted(x.get(), Row(c)));
+    return LONG(memo->lookups() / kWidth);
+  };
+  EXPECT_EQ(row(false), 1);  // the first row fills the memo, unjudged
+  EXPECT_EQ(row(false), 2);  // judged: nothing found
+  for (int i = 0; i < 64; ++i) ASSERT_EQ(row(false), 2);
+  EXPECT_EQ(row(false), 3);  // refills, unjudged
+  EXPECT_EQ(row(false), 4);  // judged poor again: twice the rest
+  for (int i = 0; i < 128; ++i) ASSERT_EQ(row(false), 4);
+  EXPECT_EQ(row(false), 5);  // refills
+  EXPECT_EQ(row(true), 6);   // the same colours: all found, the rest back to 64
+  EXPECT_EQ(row(false), 7);  // poor
+  for (int i = 0; i < 64; ++i) ASSERT_EQ(row(false), 7);
+  EXPECT_EQ(row(false), 8);
+  ConvertMemo::Free(memo);
+}
+
 TEST(ConvertMemoTest, RowsNoWiderThanItWasMadeFor) {
   EXPECT_EQ(ConvertMemo::Create(0), nullptr);
   EXPECT_EQ(ConvertMemo::Create(-5), nullptr);
