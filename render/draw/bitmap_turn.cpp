@@ -1,7 +1,6 @@
 #include "render/draw/bitmap_turn.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -134,16 +133,6 @@ uint64_t Transpose8(uint64_t x) {
   return x;
 }
 
-constexpr auto kReversedBits = [] {
-  std::array<BYTE, 256> t{};
-  for (int v = 0; v < 256; ++v) {
-    int r = 0;
-    for (int b = 0; b < 8; ++b) r |= ((v >> b) & 1) << (7 - b);
-    t[size_t(v)] = BYTE(r);
-  }
-  return t;
-}();
-
 // The bits of each byte of x in reverse order.
 uint64_t ReverseBitsOfBytes(uint64_t x) {
   x = (x >> 4 & 0x0F0F0F0F0F0F0F0FULL) | (x & 0x0F0F0F0F0F0F0F0FULL) << 4;
@@ -186,7 +175,7 @@ void HalfTurnBits(const SURFOBJ* so, const RECTL& r, BYTE* out, ULONG stride) {
       // The eight source bits [p + 56, p + 64), MSB first.
       const int64_t b = q + 7;
       const unsigned v = sh ? ((byteAt(b) << 8 | byteAt(b + 1)) >> (8 - sh)) & 0xFF : byteAt(b);
-      BYTE out8 = kReversedBits[v];
+      BYTE out8 = BYTE(ReverseBitsOfBytes(v));
       const LONG left = w - 8 * k;
       if (left < 8) out8 = BYTE(out8 & (0xFF << (8 - left)));
       dst[k] = out8;
