@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <new>
 
 #include "platform/files/files.h"
 
@@ -69,12 +72,17 @@ Journal::~Journal() {
 
 bool Journal::Append(const BYTE* p, size_t n, uint64_t* offset) {
   const uint64_t at = size_;
+  if (!staging_) staging_.reset(new (std::nothrow) BYTE[kStagingBytes]);
   size_t done = 0;
   while (done < n) {
     ssize_t w;
     if (settings().failWrites) {
       w = -1;
       errno = ENOSPC;
+    } else if (staging_) {
+      const size_t k = std::min(n - done, kStagingBytes);
+      std::memcpy(staging_.get(), p + done, k);
+      w = pwrite(fd_, staging_.get(), k, off_t(at + done));
     } else {
       w = pwrite(fd_, p + done, n - done, off_t(at + done));
     }

@@ -54,6 +54,13 @@ class Journal {
   bool readFailed_ = false;
   std::unique_ptr<BYTE[]> buffer_;
   size_t capacity_ = 0;
+  // Pictures are written through this buffer, a piece at a time. The
+  // application's bitmap is memory the kernel has never read, and on a
+  // virtual machine that shadows page tables the kernel's first read of each
+  // page costs several times a copy; the staging buffer is read by the kernel
+  // again and again and stays in the cache.
+  static constexpr size_t kStagingBytes = size_t(256) << 10;
+  std::unique_ptr<BYTE[]> staging_;
 };
 
 // Rows of one picture in a journal: memory rows [first, first + count) of

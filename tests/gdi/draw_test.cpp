@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/journal.h"
@@ -512,6 +514,29 @@ TEST_F(JournalTest, JournalledPicturesDrawAsKeptOnes) {
   ASSERT_GT(EndPage(hdc), 0);
   EXPECT_EQ(journalled, "NextBand 40 ink=80\nNextBand 80 ink=240\nNextBand -1 ink=0\n");
   EXPECT_EQ(Lines("NextBand"), journalled);
+}
+
+// A picture larger than the journal's write pieces, at an offset that is not
+// a multiple of them, reads back whole and in parts across the pieces.
+TEST_F(JournalTest, APictureWrittenInPiecesReadsBackAsWritten) {
+  std::shared_ptr<gdi::Journal> j = gdi::Journal::Create();
+  ASSERT_NE(j, nullptr);
+  std::vector<BYTE> head(1001), picture((size_t(256) << 10) * 3 + 77);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = BYTE(i * 131 + i / 4099);
+  uint64_t at = 0;
+  ASSERT_TRUE(j->Append(head.data(), head.size(), &at));
+  ASSERT_TRUE(j->Append(picture.data(), picture.size(), &at));
+  EXPECT_EQ(at, head.size());
+  EXPECT_EQ(j->size(), head.size() + picture.size());
+  const size_t piece = size_t(256) << 10;
+  for (auto [from, n] : {std::pair<size_t, size_t>{0, picture.size()},
+                         {piece - 5, 10},
+                         {2 * piece - 1, piece + 2},
+                         {picture.size() - 3, 3}}) {
+    const BYTE* got = j->Read(at + from, n);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(std::memcmp(got, picture.data() + from, n), 0) << from;
+  }
 }
 
 TEST_F(JournalTest, AJournalThatCannotBeWrittenFailsTheCall) {
