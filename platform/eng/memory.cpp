@@ -1,5 +1,7 @@
 #include "platform/eng/memory.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -60,7 +62,7 @@ void* allocate(SIZE_T cj, ULONG tag, bool zero, Kind kind) {
     if (s.blockLimit != 0 && cj > s.blockLimit) return nullptr;
   }
   if (cj > (SIZE_T(1) << 40)) return nullptr;
-  auto* h = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + (cj ? cj : 1)));
+  auto* h = static_cast<BlockHeader*>(eng::AllocHugePages(sizeof(BlockHeader) + (cj ? cj : 1)));
   if (!h) return nullptr;
   void* p = h + 1;
   if (zero) std::memset(p, 0, cj);
@@ -129,6 +131,15 @@ ULONG EngGetLastError() {
 }
 
 namespace eng {
+
+void* AllocHugePages(SIZE_T bytes) {
+  constexpr SIZE_T kHugePage = SIZE_T(2) << 20;
+  if (bytes < kHugePage) return std::malloc(bytes);
+  void* p = nullptr;
+  if (posix_memalign(&p, kHugePage, bytes) != 0) return nullptr;
+  madvise(p, bytes & ~(kHugePage - 1), MADV_HUGEPAGE);  // only a hint
+  return p;
+}
 
 TagUsage MemUsage(ULONG tag) {
   State& s = state();

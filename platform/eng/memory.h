@@ -25,8 +25,15 @@ void EngSetLastError(ULONG code);
 ULONG EngGetLastError();
 }
 
-// Test controls of the memory accounting.
 namespace eng {
+
+// Memory freed with std::free. A buffer of 2 MB or more (a band, a plane, a
+// turned copy, a journal's rows) starts on a 2 MB boundary and asks the
+// kernel for its 2 MB pages, so that filling it takes a few page faults
+// rather than one every 4 KB.
+void* AllocHugePages(SIZE_T bytes);
+
+// Test controls of the memory accounting.
 
 struct TagUsage {
   SIZE_T blocks = 0;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <new>
 
+#include "platform/eng/memory.h"
 #include "platform/files/files.h"
 
 namespace gdi {
@@ -102,7 +103,13 @@ bool Journal::Append(const BYTE* p, size_t n, uint64_t* offset) {
 
 const BYTE* Journal::Read(uint64_t offset, size_t n) {
   if (n > capacity_) {
-    buffer_.reset(new BYTE[n]);
+    buffer_.reset(static_cast<BYTE*>(eng::AllocHugePages(n)));
+    if (!buffer_) {
+      capacity_ = 0;
+      readFailed_ = true;
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
     capacity_ = n;
   }
   size_t done = 0;

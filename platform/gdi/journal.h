@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -52,7 +53,10 @@ class Journal {
   int fd_;
   uint64_t size_ = 0;
   bool readFailed_ = false;
-  std::unique_ptr<BYTE[]> buffer_;
+  struct Free {
+    void operator()(BYTE* p) const { std::free(p); }
+  };
+  std::unique_ptr<BYTE, Free> buffer_;
   size_t capacity_ = 0;
   // Pictures are written through this buffer, a piece at a time. The
   // application's bitmap is memory the kernel has never read, and on a
