@@ -323,6 +323,11 @@ void sourceRows(const StretchCall& c, const RECTL& dst, LONG top, LONG bottom, b
   *r1 = c.src.top + std::min<LONG>(sh, b + 1 + reach);
 }
 
+// Journalled rows are read back this many bytes at a time (at least a row)
+// when the call copies them same size, so that each piece is still in the
+// cache when it is drawn.
+constexpr LONG kJournalPieceBytes = LONG(256) << 10;
+
 BOOL drawDib(const Target& t, const Snapshot& s, const StretchCall& c) {
   RECTL dst = shifted(mapped(t, c.dst), t.origin);
   Clip clip = makeClip(t, s.clip, eng::Ordered(dst));
@@ -333,8 +338,53 @@ BOOL drawDib(const Target& t, const Snapshot& s, const StretchCall& c) {
   LONG dw = dst.right - dst.left, dh = dst.bottom - dst.top;
   LONG sw = c.src.right - c.src.left, sh = c.src.bottom - c.src.top;
   const bool sameSize = dw == sw && dh == sh;
-  // The source: the whole bitmap in memory, or only the rows this target
-  // reads, back from the journal; first is the top-down row it starts at.
+  Xlate xlo(eng::CreateXlate(&c.dib.palette, targetPalette(t.pso)));
+  ROP4 rop4 = c.rop3 | c.rop3 << 8;
+  bool usesPattern = eng::RopUsesPattern(c.rop3);
+  Brush brush = usesPattern ? snapshotBrush(t, s, s.brush) : nullptr;
+  if (usesPattern && !brush) return TRUE;  // a pattern operation with the null brush draws nothing
+  POINTL org = brushOrigin(t);
+  // A surface over `rows` source rows at bits.
+  auto sourceSurface = [&c](const BYTE* bits, LONG rows) -> Surface {
+    FLONG fl = c.dib.topDown ? BMF_TOPDOWN : 0;
+    HBITMAP hbm = EngCreateBitmap(SIZEL{c.dib.width, rows}, c.dib.stride, c.dib.format, fl,
+                                  const_cast<BYTE*>(bits));
+    if (!hbm) return nullptr;
+    Surface src(EngLockSurface(reinterpret_cast<HSURF>(hbm)));
+    if (!src) EngDeleteSurface(reinterpret_cast<HSURF>(hbm));
+    return src;
+  };
+  // Same size: target row y shows source row c.src.top + (y - dst.top).
+  // Rows read back cover only the part this target shows, a piece at a
+  // time; rows in memory are copied at once.
+  if (sameSize) {
+    const LONG top = c.bits ? dst.top : part.top, end = c.bits ? dst.bottom : part.bottom;
+    const LONG step =
+        c.bits
+            ? end - top
+            : std::clamp<LONG>(kJournalPieceBytes / std::max<LONG>(1, c.dib.stride), 1, end - top);
+    for (LONG y0 = top; y0 < end; y0 += step) {
+      const LONG y1 = std::min(end, y0 + step);
+      const BYTE* bits = c.bits.get();
+      LONG rows = c.dib.height, first = 0;
+      if (!bits) {
+        first = c.src.top + (y0 - dst.top);
+        rows = y1 - y0;
+        bits = c.journal.Read(c.dib.topDown ? first : c.dib.height - first - rows, rows);
+        if (!bits) return FALSE;
+      }
+      Surface src = sourceSurface(bits, rows);
+      if (!src) return FALSE;
+      RECTL trg{dst.left, y0, dst.right, y1};
+      POINTL sp{c.src.left, c.src.top - first + (y0 - dst.top)};
+      if (!eng::BitBlt(t.pso, src.get(), nullptr, clip.get(), xlo.get(), &trg, &sp, nullptr,
+                       brush.get(), &org, rop4))
+        return FALSE;
+    }
+    return TRUE;
+  }
+  // Stretched: the source rows the target reads, from memory or back from
+  // the journal; first is the top-down row they start at.
   const BYTE* bits = c.bits.get();
   LONG rows = c.dib.height, first = 0;
   if (!bits) {
@@ -346,30 +396,9 @@ BOOL drawDib(const Target& t, const Snapshot& s, const StretchCall& c) {
     rows = r1 - r0;
     first = r0;
   }
-  FLONG fl = c.dib.topDown ? BMF_TOPDOWN : 0;
-  HBITMAP hbm = EngCreateBitmap(SIZEL{c.dib.width, rows}, c.dib.stride, c.dib.format, fl,
-                                const_cast<BYTE*>(bits));
-  if (!hbm) return FALSE;
-  Surface src(EngLockSurface(reinterpret_cast<HSURF>(hbm)));
-  if (!src) {
-    EngDeleteSurface(reinterpret_cast<HSURF>(hbm));
-    return FALSE;
-  }
-  Xlate xlo(eng::CreateXlate(&c.dib.palette, targetPalette(t.pso)));
-  ROP4 rop4 = c.rop3 | c.rop3 << 8;
-  bool usesPattern = eng::RopUsesPattern(c.rop3);
-  Brush brush = usesPattern ? snapshotBrush(t, s, s.brush) : nullptr;
-  if (usesPattern && !brush) return TRUE;  // a pattern operation with the null brush draws nothing
-  POINTL org = brushOrigin(t);
+  Surface src = sourceSurface(bits, rows);
+  if (!src) return FALSE;
   RECTL srcRect{c.src.left, c.src.top - first, c.src.right, c.src.bottom - first};
-  if (sameSize) {
-    // Rows read back cover only the part this target shows.
-    RECTL trg = dst;
-    if (!c.bits) trg.top = part.top, trg.bottom = part.bottom;
-    POINTL sp{srcRect.left, srcRect.top + (trg.top - dst.top)};
-    return eng::BitBlt(t.pso, src.get(), nullptr, clip.get(), xlo.get(), &trg, &sp, nullptr,
-                       brush.get(), &org, rop4);
-  }
   if (c.rop3 == 0xCC) {
     POINTL ht{0, 0};
     return eng::StretchBlt(t.pso, src.get(), nullptr, clip.get(), xlo.get(), nullptr, &ht, &dst,

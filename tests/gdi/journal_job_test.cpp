@@ -84,7 +84,8 @@ class JournalJobTest : public MachineRootTest {
     // Tall pictures across the page's bands: two large enough for the driver
     // to cut them into tiles, then over them pictures enlarged, reduced, same
     // size from a part of the bitmap, turned upside down, mirrored, and
-    // combined with the page by other operations.
+    // combined with the page by other operations; last two same size, tall
+    // enough to be read back from the journal in several pieces.
     struct Call {
       int bpp, w, h;  // the bitmap; a negative height is top-down
       int x, y, dw, dh, sx, sy, sw, sh;
@@ -99,6 +100,8 @@ class JournalJobTest : public MachineRootTest {
         {8, 40, 97, 820, 50, 200, 1300, 0, 0, 40, 97, SRCAND},
         {24, 33, 101, 1150, 200, -100, 777, 0, 0, 33, 101, SRCCOPY},
         {24, 90, -700, 300, 950, 90, 700, 0, 0, 90, 700, SRCINVERT},
+        {24, 200, -1500, 700, 20, 200, 1500, 0, 0, 200, 1500, SRCCOPY},
+        {32, 160, 1200, 950, 60, 150, 1100, 5, 40, 150, 1100, SRCCOPY},
     };
     for (const Call& c : calls) {
       Picture pic(c.bpp, c.w, c.h);
