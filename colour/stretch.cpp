@@ -318,6 +318,16 @@ inline LONG NextChange24(const BYTE* p, LONG i, LONG n) {
   return n;
 }
 
+// The pixel of bit b (below 48) of a 48-byte mask, b / 3, as a multiply.
+constexpr unsigned PixelOfBit(unsigned b) {
+  return b * 43 >> 7;
+}
+static_assert([] {
+  for (unsigned b = 0; b < 48; ++b)
+    if (PixelOfBit(b) != b / 3) return false;
+  return true;
+}());
+
 // BuildRuns over n 24-bit pixels of one image line read straight (swapped
 // from B, G, R unless bgr): only the pixel that starts a run is read.
 LONG BuildRuns24(const BYTE* p, LONG n, bool bgr, BYTE* vals, LONG* ends) {
@@ -328,7 +338,45 @@ LONG BuildRuns24(const BYTE* p, LONG n, bool bgr, BYTE* vals, LONG* ends) {
   };
   Store32(vals, pixel(0));
   LONG k = 0;
-  for (LONG i = NextChange24(p, 1, n); i < n; i = NextChange24(p, i + 1, n)) {
+  LONG i = 1;
+#if defined(__SSE2__)
+  // Sixteen pixels (48 bytes) at a time, each byte compared with the byte
+  // three before it: the pixels that start runs are the set bits of one
+  // mask. Up to four are written without a branch each (always four, those
+  // past the count overwritten later), since where a run ends is what
+  // nothing predicts. With k <= i - 1 runs behind, no entry past i + 3 < n
+  // is written.
+  for (; i + 16 <= n; i += 16) {
+    const BYTE* q = p + 3 * SIZE_T(i);
+    auto differ = [q](int at) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + at));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + at - 3));
+      return ULONGLONG(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) ^ 0xFFFFu);
+    };
+    const ULONGLONG bytes = differ(0) | differ(16) << 16 | differ(32) << 32;
+    if (!bytes) continue;
+    // Bit 3j: pixel i + j differs in one of its bytes.
+    ULONGLONG starts = (bytes | bytes >> 1 | bytes >> 2) & 0x249249249249ULL;
+    const int count = __builtin_popcountll(starts);
+    if (count <= 4) {
+      for (int j = 0; j < 4; ++j) {
+        // With no start left, bit 45 names the block's last pixel: a harmless read.
+        const LONG at = i + LONG(PixelOfBit(unsigned(__builtin_ctzll(starts | 1ULL << 45))));
+        ends[k + j] = at;
+        Store32(vals + 4 * SIZE_T(k + j + 1), pixel(at));
+        starts &= starts - 1;
+      }
+      k += count;
+      continue;
+    }
+    for (; starts; starts &= starts - 1) {
+      const LONG at = i + LONG(PixelOfBit(unsigned(__builtin_ctzll(starts))));
+      ends[k++] = at;
+      Store32(vals + 4 * SIZE_T(k), pixel(at));
+    }
+  }
+#endif
+  for (i = NextChange24(p, i, n); i < n; i = NextChange24(p, i + 1, n)) {
     ends[k++] = i;
     Store32(vals + 4 * SIZE_T(k), pixel(i));
   }
