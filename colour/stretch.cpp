@@ -328,6 +328,24 @@ static_assert([] {
   return true;
 }());
 
+// The set bits of a mask whose bits lie at 3j (j below 16), by folding
+// pairs of them into 6-bit fields and adding those in one multiply: the
+// machine's population count is not in its base instruction set.
+constexpr int StartCount(ULONGLONG starts) {
+  const ULONGLONG pairs = (starts + (starts >> 3)) & 0x1C71C71C71C7ULL;
+  return int((pairs * 0x041041041041ULL) >> 42 & 0x3F);
+}
+static_assert([] {
+  for (unsigned m = 0; m < 0x10000; ++m) {
+    ULONGLONG starts = 0;
+    int count = 0;
+    for (unsigned j = 0; j < 16; ++j)
+      if (m >> j & 1) starts |= 1ULL << (3 * j), ++count;
+    if (StartCount(starts) != count) return false;
+  }
+  return true;
+}());
+
 // BuildRuns over n 24-bit pixels of one image line read straight (swapped
 // from B, G, R unless bgr): only the pixel that starts a run is read.
 LONG BuildRuns24(const BYTE* p, LONG n, bool bgr, BYTE* vals, LONG* ends) {
@@ -357,7 +375,7 @@ LONG BuildRuns24(const BYTE* p, LONG n, bool bgr, BYTE* vals, LONG* ends) {
     if (!bytes) continue;
     // Bit 3j: pixel i + j differs in one of its bytes.
     ULONGLONG starts = (bytes | bytes >> 1 | bytes >> 2) & 0x249249249249ULL;
-    const int count = __builtin_popcountll(starts);
+    const int count = StartCount(starts);
     if (count <= 4) {
       for (int j = 0; j < 4; ++j) {
         // With no start left, bit 45 names the block's last pixel: a harmless read.
