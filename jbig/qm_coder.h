@@ -307,47 +307,22 @@ struct Coder {
   // takes the early return of an MPS that needs no renormalisation.
   __attribute__((always_inline)) void encodeEntry(ULONG entry) {
     const ULONG view = st[entry];
+    // A less Qe with the view's LPS bit (bit 31) kept: the bit makes the
+    // difference negative, so the one test of the usual case, an MPS that
+    // keeps A at 0x8000 or more, also sends every LPS the other way.
+    const LONG kept = LONG(a - (view & (kQeMask | 1u << kLpsShift)));
+    if (__builtin_expect(kept >= 0x8000, 1)) {
+      a = ULONG(kept);
+      return;
+    }
+    // An LPS or an MPS that renormalises: which of them, and whether the
+    // interval is exchanged, is selected rather than branched on. An MPS
+    // here has A - Qe below 0x8000, so the state it moves to is the one
+    // after an MPS; an LPS moves the same whatever A is.
     const ULONG q = qeOf(view);
     const ULONG a1 = a - q;
-    // The interval exchange is selected rather than branched on: whether it
-    // happens is as hard to predict as the pixel.
-    if (__builtin_expect(lpsOf(view), 0)) {
-      setPair(entry, nextPair(view, 0));
-      settleLps(view, a1, q);
-    } else {
-      if (__builtin_expect(a1 >= 0x8000, 1)) {
-        a = a1;
-        return;
-      }
-      setPair(entry, nextPair(view, 0));
-      settleMps(a1, q);
-    }
-  }
-
-  // settle for an LPS: mostly an exchange, A = Qe renormalised.
-  __attribute__((always_inline)) void settleLps(ULONG view, ULONG a1, ULONG q) {
-    if (__builtin_expect(a1 >= q, 1)) {
-      const ULONG nq = qeShiftsOf(view);
-      a = q << nq;
-      c += a1;
-      shiftC(nq);
-    } else {
-      const ULONG n1 = shiftsOf(a1);
-      a = a1 << n1;
-      shiftC(n1);
-    }
-  }
-
-  // settle for an MPS that renormalises: a1 < 0x8000, so an exchange
-  // (a1 < Qe) means Qe > 0x4000 and one shift; A is then the larger of a1
-  // and Qe, shifted once or, below 0x4000, twice.
-  __attribute__((always_inline)) void settleMps(ULONG a1, ULONG q) {
-    const ULONG exchange = a1 < q;
-    const ULONG base = exchange ? q : a1;
-    const ULONG n = 1 + ULONG(base < 0x4000);
-    a = base << n;
-    c += a1 & (0u - exchange);
-    shiftC(n);
+    setPair(entry, nextPair(view, 0));
+    settleFlat(view, a1, ULONG(a1 < q) ^ lpsOf(view));
   }
 
   // The same without data-dependent branches: the interval exchange, the
