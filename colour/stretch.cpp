@@ -278,13 +278,13 @@ LONG BuildRuns(LONG n, BYTE* vals, LONG* ends, Get get) {
   return k + 1;
 }
 
-// The pixel of byte x of sixteen 24-bit bytes, x / 3, as a multiply: the
-// compiler otherwise keeps the 3 in a register and divides.
+// The pixel of byte x (below 48) of a row of 24-bit pixels, x / 3, as a
+// multiply: the compiler otherwise keeps the 3 in a register and divides.
 constexpr unsigned PixelOfByte(unsigned x) {
-  return x * 11 >> 5;
+  return x * 43 >> 7;
 }
 static_assert([] {
-  for (unsigned x = 0; x < 16; ++x)
+  for (unsigned x = 0; x < 48; ++x)
     if (PixelOfByte(x) != x / 3) return false;
   return true;
 }());
@@ -318,16 +318,6 @@ inline LONG NextChange24(const BYTE* p, LONG i, LONG n) {
   return n;
 }
 
-// The pixel of bit b (below 48) of a 48-byte mask, b / 3, as a multiply.
-constexpr unsigned PixelOfBit(unsigned b) {
-  return b * 43 >> 7;
-}
-static_assert([] {
-  for (unsigned b = 0; b < 48; ++b)
-    if (PixelOfBit(b) != b / 3) return false;
-  return true;
-}());
-
 // The set bits of a mask whose bits lie at 3j (j below 16), by folding
 // pairs of them into 6-bit fields and adding those in one multiply: the
 // machine's population count is not in its base instruction set.
@@ -336,13 +326,15 @@ constexpr int StartCount(ULONGLONG starts) {
   return int((pairs * 0x041041041041ULL) >> 42 & 0x3F);
 }
 static_assert([] {
-  for (unsigned m = 0; m < 0x10000; ++m) {
-    ULONGLONG starts = 0;
-    int count = 0;
-    for (unsigned j = 0; j < 16; ++j)
-      if (m >> j & 1) starts |= 1ULL << (3 * j), ++count;
-    if (StartCount(starts) != count) return false;
-  }
+  // Every mask of sixteen starts, as two halves of eight.
+  ULONGLONG half[256] = {};
+  int count[256] = {};
+  for (unsigned m = 0; m < 256; ++m)
+    for (unsigned j = 0; j < 8; ++j)
+      if (m >> j & 1) half[m] |= 1ULL << (3 * j), ++count[m];
+  for (unsigned hi = 0; hi < 256; ++hi)
+    for (unsigned lo = 0; lo < 256; ++lo)
+      if (StartCount(half[hi] << 24 | half[lo]) != count[hi] + count[lo]) return false;
   return true;
 }());
 
@@ -379,7 +371,7 @@ LONG BuildRuns24(const BYTE* p, LONG n, bool bgr, BYTE* vals, LONG* ends) {
     if (count <= 4) {
       for (int j = 0; j < 4; ++j) {
         // With no start left, bit 45 names the block's last pixel: a harmless read.
-        const LONG at = i + LONG(PixelOfBit(unsigned(__builtin_ctzll(starts | 1ULL << 45))));
+        const LONG at = i + LONG(PixelOfByte(unsigned(__builtin_ctzll(starts | 1ULL << 45))));
         ends[k + j] = at;
         Store32(vals + 4 * SIZE_T(k + j + 1), pixel(at));
         starts &= starts - 1;
@@ -388,7 +380,7 @@ LONG BuildRuns24(const BYTE* p, LONG n, bool bgr, BYTE* vals, LONG* ends) {
       continue;
     }
     for (; starts; starts &= starts - 1) {
-      const LONG at = i + LONG(PixelOfBit(unsigned(__builtin_ctzll(starts))));
+      const LONG at = i + LONG(PixelOfByte(unsigned(__builtin_ctzll(starts))));
       ends[k++] = at;
       Store32(vals + 4 * SIZE_T(k), pixel(at));
     }
