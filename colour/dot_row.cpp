@@ -86,19 +86,39 @@ bool ThresholdRow(const BYTE* values, LONG n, const BYTE* matrix, ULONG width, U
     return gathered;
   };
 
-  BitSink out{first, 0, lead, BYTE(invertOutput ? 0xFF : 0)};
   ULONG any = 0, col = xPhase;
-  LONG i = 0;
-  for (; i + 16 <= n; i += 16) {
+  auto next16 = [&](LONG i) {
     const ULONG bits = Dots16(values + i, thresholds(col));
-    any |= bits;
-    out.Put(bits, 16);
     col += 16;
     if (width >= 16) {
       if (col >= width) col -= width;
     } else {
       col %= width;
     }
+    return bits;
+  };
+  // Thirty-two dots at a time: each group of them puts the lead bits of the
+  // row's first byte ahead of itself, so the four bytes it completes are
+  // the word that holds them, the last lead bits staying behind.
+  const ULONG flip = invertOutput ? 0xFFFFFFFFu : 0;
+  BYTE* at = first;
+  ULONGLONG acc = 0;  // the lead bits behind the bytes written
+  LONG i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const ULONG hi = next16(i);
+    const ULONG bits = hi << 16 | next16(i + 16);
+    any |= bits;
+    acc = acc << 32 | bits;
+    const ULONG word = ULONG(acc >> lead) ^ flip;
+    const BYTE out4[4] = {BYTE(word >> 24), BYTE(word >> 16), BYTE(word >> 8), BYTE(word)};
+    std::memcpy(at, out4, 4);
+    at += 4;
+  }
+  BitSink out{at, ULONG(acc), lead, BYTE(flip)};
+  for (; i + 16 <= n; i += 16) {
+    const ULONG bits = next16(i);
+    any |= bits;
+    out.Put(bits, 16);
   }
   if (i < n) {
     const ULONG k = ULONG(n - i);
