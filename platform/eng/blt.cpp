@@ -15,6 +15,7 @@
 #include "platform/eng/memory.h"
 #include "platform/eng/objects.h"
 #include "platform/eng/pixels.h"
+#include "platform/eng/shuffle_gather.h"
 #include "platform/eng/spans.h"
 
 namespace eng {
@@ -672,6 +673,7 @@ BOOL EngStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
   }
   std::vector<BYTE> converted;
   std::vector<LONG> maskedCols;
+  eng::SwapGatherPlan plan;
   bool haveLast = false;
   ULONG lastIn = 0, lastOut = 0;
   for (const RECTL& r : eng::ClipRectangles(pco, area)) {
@@ -688,8 +690,12 @@ BOOL EngStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
       hi = std::max(hi, rc[i]);
     }
     if (hi < lo) continue;
-    // An enlarging stretch converts the source span once and picks from it.
+    // An enlarging stretch converts the source span once and picks from it;
+    // 24-bit pictures onto R, G, B rows through a plan made once for every
+    // row of a rectangle with enough of them.
     const bool gather = fast && hi - lo < n;
+    const bool planned = gather && reader->SwapsRedBlue24() && !psoMask && allCols &&
+                         r.bottom - r.top >= 4 && plan.Make(rc, size_t(n), lo, hi);
     if (gather && !reader->Direct()) converted.resize(size_t(hi - lo + 1) * px);
     LONG prevSy = -1, prevY = 0;
     for (LONG y = r.top; y < r.bottom; ++y) {
@@ -725,6 +731,10 @@ BOOL EngStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
           maskedCols[size_t(i)] = on ? rc[i] : -1;
         }
         use = maskedCols.data();
+      }
+      if (planned) {
+        plan.Gather(to, reader->SourceRow(s.left + lo - srcOrg.x, sy - srcOrg.y));
+        continue;
       }
       if (gather && reader->SwapsRedBlue24()) {
         // A picture's B, G, R onto the band's R, G, B: picked and swapped in one pass.

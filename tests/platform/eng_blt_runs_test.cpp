@@ -289,6 +289,41 @@ TEST(EngBltRuns, StretchesUpDownAndMirroredMatchThePerPixelPath) {
   }
 }
 
+// Rows wide enough for many sixteen-byte steps of the planned gather, at
+// enlargements it takes (2, 1.5, 4, 30 times), one it leaves to the pixel
+// loop (1.1 times), mirrored, and reading the source's last columns.
+TEST(EngBltRuns, WideEnlarged24BitPicturesMatchThePerPixelPath) {
+  struct StretchCase {
+    RECTL dst, src;
+  };
+  const StretchCase cases[] = {
+      {{0, 0, 211, 9}, {0, 0, 105, 5}},    // twice
+      {{3, 1, 210, 9}, {40, 0, 178, 9}},   // 1.5 times, to the source's right edge
+      {{0, 0, 211, 9}, {120, 2, 173, 6}},  // four times
+      {{0, 0, 211, 9}, {171, 0, 178, 3}},  // thirty times, the source's last seven columns
+      {{0, 0, 211, 9}, {0, 0, 190, 9}},    // 1.1 times
+      {{211, 0, 0, 9}, {10, 0, 115, 9}},   // twice, mirrored
+      {{0, 9, 211, 0}, {-20, 0, 90, 5}},   // upside down, part of the source outside it
+  };
+  Bitmap src(178, 9, BMF_24BPP);
+  Random rnd(11);
+  fillRandom(src, rnd);
+  XLATEOBJ* toRgb = eng::CreateXlate(&eng::DefaultPalette(BMF_24BPP), nullptr);
+  for (const StretchCase& c : cases)
+    forEachClip([&](CLIPOBJ* clip) {
+      expectSameAsGeneral(
+          211, 9, BMF_24BPP, 7,
+          [&](SURFOBJ* so) {
+            RECTL d = c.dst, sr = c.src;
+            return EngStretchBlt(so, src.so, nullptr, clip, toRgb, nullptr, nullptr, &d, &sr,
+                                 nullptr, COLORONCOLOR);
+          },
+          "dst " + std::to_string(c.dst.left) + "," + std::to_string(c.dst.right) + " src " +
+              std::to_string(c.src.left) + "," + std::to_string(c.src.right));
+    });
+  eng::DeleteXlate(toRgb);
+}
+
 TEST(EngBltRuns, TextInOneMaskMatchesGlyphByGlyphForEveryMix) {
   FONTOBJ* pfo = eng::CreateFont(eng::DefaultFontFile(), 24);
   ASSERT_NE(pfo, nullptr);
