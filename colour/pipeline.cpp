@@ -4,6 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "colour/fused_convert.h"
 #include "colour/interp.h"
 
@@ -169,7 +173,24 @@ void ApplyInputCurves(const ColorTransformObject* x, BYTE* px, ULONG count) {
 }
 
 void GrayFromRgb(BYTE* px, ULONG count) {
-  for (ULONG i = 0; i < count; ++i, px += 4) {
+  ULONG i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time. A weighted channel fits the low half of its
+  // 32-bit lane, and so does their sum: the weights add up to 256.
+  const __m128i low = _mm_set1_epi32(0xFF);
+  for (; i + 4 <= count; i += 4, px += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+    const __m128i r = _mm_mullo_epi16(_mm_and_si128(v, low), _mm_set1_epi32(77));
+    const __m128i g =
+        _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(v, 8), low), _mm_set1_epi32(151));
+    const __m128i b =
+        _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(v, 16), low), _mm_set1_epi32(28));
+    const __m128i sum = _mm_add_epi32(_mm_add_epi32(r, g), b);
+    const __m128i k = _mm_sub_epi32(low, _mm_srli_epi32(sum, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm_slli_epi32(k, 24));
+  }
+#endif
+  for (; i < count; ++i, px += 4) {
     const ULONG k = 255 - ((77 * ULONG(px[0]) + 151 * ULONG(px[1]) + 28 * ULONG(px[2])) >> 8);
     const DWORD v = DWORD(k) << 24;  // C, M, Y 0
     std::memcpy(px, &v, 4);

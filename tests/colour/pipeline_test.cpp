@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "tests/colour/fixtures.h"
 
@@ -155,6 +157,26 @@ TEST(PipelineTest, GrayUsesCurvesUnlessBypassed) {
     Px px = c.in;
     EXPECT_TRUE(ConvertPixels(x.get(), SIG_RGB, px.data(), 1, SIG_CMYK, c.flags));
     EXPECT_EQ(px, (Px{0, 0, 0, c.k}));
+  }
+}
+
+// Rows of every length up to 37 pixels, of random pixels and of the
+// channels' extremes, against the weighted sum worked out pixel by pixel.
+TEST(PipelineTest, GrayRowsMatchTheWeightedSumOfEachPixel) {
+  std::uint64_t seed = 9;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return BYTE(seed >> 56);
+  };
+  for (ULONG n = 0; n <= 37; ++n) {
+    std::vector<BYTE> row(4 * n);
+    for (BYTE& b : row) b = n % 3 == 0 ? BYTE(next() & 0x80 ? 255 : 0) : next();
+    std::vector<BYTE> want(4 * n, 0);
+    for (ULONG i = 0; i < n; ++i)
+      want[4 * i + 3] =
+          BYTE(255 - ((77 * row[4 * i] + 151 * row[4 * i + 1] + 28 * row[4 * i + 2]) >> 8));
+    GrayFromRgb(row.data(), n);
+    EXPECT_EQ(row, want) << n << " pixels";
   }
 }
 
