@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 #include "platform/eng/pixels.h"
 #include "render/draw/pixel_write.h"
 #include "render/draw/surface_pixels.h"
@@ -49,6 +53,29 @@ void TurnPixels(const SURFOBJ* so, const RECTL& r, LONG kind, BYTE* out, ULONG s
   }
 }
 
+#if defined(__x86_64__)
+bool HaveShuffle() {
+  static const bool have = __builtin_cpu_supports("ssse3");
+  return have;
+}
+
+// Five 24-bit pixels a shuffle, taken from the n pixels that end at src,
+// last first, to dst. Each step loads the five with the last byte of the
+// pixel before them, and stores sixteen bytes, the last of which the next
+// pixel written replaces: so a step needs six pixels left. Returns the
+// pixels still to turn.
+__attribute__((target("ssse3"))) LONG HalfTurnShuffled24(const BYTE*& src, BYTE*& dst, LONG n) {
+  // Loaded bytes 1-15 are the five pixels in order; they leave last first,
+  // each keeping the order of its bytes.
+  const __m128i order = _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, 0);
+  for (; n >= 6; n -= 5, src -= 15, dst += 15) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_shuffle_epi8(v, order));
+  }
+  return n;
+}
+#endif
+
 // Half turn of whole-byte pixels: each output row is a source row read
 // backwards, a pixel of B bytes copied at a time in its byte order.
 template <int B>
@@ -58,6 +85,9 @@ void HalfTurnRows(const SURFOBJ* so, const RECTL& r, BYTE* out, ULONG stride) {
     const BYTE* src = eng::RowPointer(so, r.bottom - 1 - yo) + int64_t(r.right) * B;
     BYTE* dst = out + int64_t(yo) * stride;
     LONG n = w;
+#if defined(__x86_64__)
+    if (B == 3 && HaveShuffle()) n = HalfTurnShuffled24(src, dst, n);
+#endif
     if constexpr (B == 3) {
       // Four pixels (12 bytes) at a time through three words.
       for (; n >= 4; n -= 4, src -= 12, dst += 12) {

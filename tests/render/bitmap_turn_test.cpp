@@ -92,7 +92,15 @@ TEST_F(BitmapTurnTest, SourceTurnFollowsThePointMap) {
       {133,
        70,
        false,
-       {{0, 0, 133, 70}, {1, 3, 130, 69}, {37, 5, 38, 70}, {0, 64, 133, 65}, {8, 1, 128, 60}}},
+       {{0, 0, 133, 70},
+        {1, 3, 130, 69},
+        {37, 5, 38, 70},
+        {0, 64, 133, 65},
+        {8, 1, 128, 60},
+        // Rows of whole words of 24-bit pixels, and of five and six pixels.
+        {3, 0, 23, 70},
+        {100, 2, 105, 9},
+        {100, 2, 106, 9}}},
   };
   for (const Source& s : sources)
     for (ULONG format = BMF_1BPP; format <= BMF_32BPP; ++format) {
