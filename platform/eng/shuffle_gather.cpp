@@ -6,16 +6,13 @@
 #include <tmmintrin.h>
 #endif
 
+#include "platform/win/cpu.h"
+
 namespace eng {
 
 namespace {
 
 #if defined(__x86_64__)
-bool HaveShuffle() {
-  static const bool have = __builtin_cpu_supports("ssse3");
-  return have;
-}
-
 __attribute__((target("ssse3"))) void ShuffleBlocks(BYTE* out, const BYTE* row,
                                                     const std::uint32_t* base, const BYTE* pick,
                                                     size_t blocks) {
@@ -26,9 +23,6 @@ __attribute__((target("ssse3"))) void ShuffleBlocks(BYTE* out, const BYTE* row,
   }
 }
 #else
-bool HaveShuffle() {
-  return false;
-}
 void ShuffleBlocks(BYTE*, const BYTE*, const std::uint32_t*, const BYTE*, size_t) {}
 #endif
 
@@ -42,7 +36,7 @@ bool SwapGatherPlan::Make(const LONG* cols, size_t n, LONG lo, LONG hi) {
     return false;
   };
   fail();
-  if (!HaveShuffle() || hi < lo) return false;
+  if (!HaveByteShuffle() || hi < lo) return false;
   const size_t spanBytes = 3 * (size_t(hi) - size_t(lo) + 1);
   const size_t outBytes = 3 * n;
   if (spanBytes < 16 || outBytes < 16) return false;

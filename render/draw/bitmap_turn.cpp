@@ -9,6 +9,7 @@
 #endif
 
 #include "platform/eng/pixels.h"
+#include "platform/win/cpu.h"
 #include "render/draw/pixel_write.h"
 #include "render/draw/surface_pixels.h"
 #include "render/pdev.h"
@@ -54,11 +55,6 @@ void TurnPixels(const SURFOBJ* so, const RECTL& r, LONG kind, BYTE* out, ULONG s
 }
 
 #if defined(__x86_64__)
-bool HaveShuffle() {
-  static const bool have = __builtin_cpu_supports("ssse3");
-  return have;
-}
-
 // Five 24-bit pixels a shuffle, taken from the n pixels that end at src,
 // last first, to dst. Each step loads the five with the last byte of the
 // pixel before them, and stores sixteen bytes, the last of which the next
@@ -86,7 +82,7 @@ void HalfTurnRows(const SURFOBJ* so, const RECTL& r, BYTE* out, ULONG stride) {
     BYTE* dst = out + int64_t(yo) * stride;
     LONG n = w;
 #if defined(__x86_64__)
-    if (B == 3 && HaveShuffle()) n = HalfTurnShuffled24(src, dst, n);
+    if (B == 3 && HaveByteShuffle()) n = HalfTurnShuffled24(src, dst, n);
 #endif
     if constexpr (B == 3) {
       // Four pixels (12 bytes) at a time through three words.
