@@ -12,6 +12,7 @@
 #include "colour/exports.h"
 #include "colour/halftone.h"
 #include "colour/pixel_words.h"
+#include "colour/widen24.h"
 
 namespace {
 
@@ -592,26 +593,26 @@ void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
   auto fetch = [&](const BYTE* line) {
     const bool straight = straightFor > 0;
     if (straight) --straightFor;
-    auto eachPixel = [&](auto get) -> LONG {
-      for (LONG i = 0; i < n; ++i) Store32(vals + 4 * SIZE_T(i), get(i));
+    auto eachPixel = [&](LONG from, auto get) -> LONG {
+      for (LONG i = from; i < n; ++i) Store32(vals + 4 * SIZE_T(i), get(i));
       return n;
     };
     LONG runs;
     if (straight24) {
       const BYTE* p = line + 3 * (LONGLONG(w.src.left) + w.c0);
       const LONG lastAt = n - 1;
-      // Read straight, a word load reads one byte of the next pixel; the last
-      // pixel is read bytewise.
+      // Read straight, widened by shuffles as far as they go, then a word
+      // load reads one byte of the next pixel; the last pixel is read bytewise.
       if (!straight)
         runs = BuildRuns24(p, n, bgr, vals, ends);
       else if (bgr)
-        runs = eachPixel([p, lastAt](LONG i) {
+        runs = eachPixel(WidenPixels24(p, n, true, vals), [p, lastAt](LONG i) {
           const BYTE* q = p + 3 * i;
           if (i < lastAt) return Load32(q) & 0x00FFFFFFu;
           return DWORD(q[0]) | DWORD(q[1]) << 8 | DWORD(q[2]) << 16;
         });
       else
-        runs = eachPixel([p, lastAt](LONG i) {
+        runs = eachPixel(WidenPixels24(p, n, false, vals), [p, lastAt](LONG i) {
           const BYTE* q = p + 3 * i;
           if (i < lastAt) {
             const DWORD v = Load32(q);

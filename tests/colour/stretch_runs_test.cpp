@@ -8,6 +8,7 @@
 
 #include "colour/convert_memo.h"
 #include "colour/halftone.h"
+#include "colour/widen24.h"
 #include "outside/colourcache/printer_model.h"
 #include "tests/colour/dither_fixture.h"
 #include "tests/colour/fixtures.h"
@@ -336,3 +337,23 @@ TEST(StretchRunsTest, WhiteRowsFillOnlyTheClip) {
 }
 
 }  // namespace
+
+// The shuffled widening of 24-bit rows reads nothing past a row that ends
+// its buffer, and widens as the word formula of the pixel loop does.
+TEST(StretchRunsTest, WidenedRowsStayInsideTheirBytes) {
+  std::mt19937 rnd(4);
+  for (LONG n = 0; n <= 21; ++n)
+    for (bool inOrder : {true, false}) {
+      std::vector<BYTE> row(3 * SIZE_T(n));
+      for (BYTE& b : row) b = BYTE(rnd());
+      std::vector<BYTE> words(4 * SIZE_T(n), 0xEE);
+      const LONG done = WidenPixels24(row.data(), n, inOrder, words.data());
+      ASSERT_GE(done, 0);
+      ASSERT_LE(done, n);
+      for (LONG i = 0; i < done; ++i) {
+        const BYTE* q = row.data() + 3 * i;
+        const BYTE want[4] = {inOrder ? q[0] : q[2], q[1], inOrder ? q[2] : q[0], 0};
+        EXPECT_EQ(0, std::memcmp(words.data() + 4 * i, want, 4)) << n << " pixels, pixel " << i;
+      }
+    }
+}
