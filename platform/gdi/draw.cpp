@@ -3,6 +3,7 @@
 // attributes, font and string) and one routed DDI call on the target.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/eng/blt.h"
@@ -10,6 +11,7 @@
 #include "platform/eng/clip.h"
 #include "platform/eng/dispatch.h"
 #include "platform/eng/font.h"
+#include "platform/eng/memory.h"
 #include "platform/eng/objects.h"
 #include "platform/eng/pixels.h"
 #include "platform/eng/xlate.h"
@@ -656,9 +658,16 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
       }
       call.journal = gdi::JournalRows{dc->journal, offset, from, SrcHeight, call.dib.stride};
     } else {
-      auto copy = std::shared_ptr<BYTE[]>(new BYTE[bytes]);
-      std::memcpy(copy.get(), p, bytes);
-      call.bits = std::shared_ptr<const BYTE>(copy, copy.get());
+      // A large copy takes 2 MB pages: a fault every 4 KB would cost more
+      // than the copy itself.
+      auto* copy = static_cast<BYTE*>(eng::AllocHugePages(bytes ? bytes : 1));
+      if (!copy) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+      }
+      std::memcpy(copy, p, bytes);
+      call.bits =
+          std::shared_ptr<const BYTE>(copy, [](const BYTE* b) { std::free(const_cast<BYTE*>(b)); });
       dc->pictureBytes += bytes;
     }
   } else {
