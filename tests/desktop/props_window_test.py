@@ -71,8 +71,12 @@ def centre(r):
 class Display:
     def __init__(self):
         read, write = os.pipe()
+        # -noreset: by default the server resets whenever its last client
+        # leaves (each xdotool run is one), and a program connecting during
+        # the reset is hung up on.
         self.server = subprocess.Popen(
-            ['Xvfb', '-displayfd', str(write), '-screen', '0', '%dx%dx24' % SCREEN, '-nolisten', 'tcp'],
+            ['Xvfb', '-displayfd', str(write), '-screen', '0', '%dx%dx24' % SCREEN, '-nolisten', 'tcp',
+             '-noreset'],
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         number = b''
