@@ -112,6 +112,7 @@ bool Connection::Send(View bytes) {
   // A reply still goes out while the server stops, as long as the socket
   // takes it; a client that stops reading is given up once stop is asked,
   // or when it has not taken the bytes within the PDU time-out.
+  slot_.Replying();
   const Clock::time_point deadline = Clock::now() + timeouts_.pdu;
   while (!bytes.empty()) {
     ssize_t put = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -303,11 +304,18 @@ ConnectionSlot::~ConnectionSlot() {
   if (wakeFd_ >= 0) close(wakeFd_);
 }
 
+void ConnectionSlot::Replying() {
+  std::lock_guard lock(mu_);
+  repliedAt_ = Clock::now();
+  replied_ = true;
+}
+
 bool ConnectionSlot::EnterIdle() {
   std::lock_guard lock(mu_);
   if (givenWay_) return false;
   idle_ = true;
-  idleSince_ = Clock::now();
+  idleSince_ = replied_ ? repliedAt_ : Clock::now();
+  replied_ = false;
   return true;
 }
 

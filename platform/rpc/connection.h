@@ -56,8 +56,12 @@ class ConnectionSlot {
   ConnectionSlot(const ConnectionSlot&) = delete;
   ConnectionSlot& operator=(const ConnectionSlot&) = delete;
 
-  // The connection's side. Idle from now on; false when it was asked to
-  // give way (it then closes).
+  // The connection's side. A reply is about to go out: should the
+  // connection then go idle, it is idle from this moment, since its client
+  // may act on the reply before the thread is back in EnterIdle.
+  void Replying();
+  // Idle from the last reply (or from now, before the first); false when it
+  // was asked to give way (it then closes).
   bool EnterIdle();
   // Busy again (a PDU begins); false when it was asked to give way first.
   bool LeaveIdle();
@@ -78,6 +82,8 @@ class ConnectionSlot {
   bool idle_ = false;
   bool givenWay_ = false;
   Clock::time_point idleSince_{};
+  Clock::time_point repliedAt_{};
+  bool replied_ = false;  // a reply went out since the connection was last idle
   std::atomic<bool> done_{false};
   int wakeFd_;
 };
