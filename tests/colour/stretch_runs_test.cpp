@@ -10,6 +10,7 @@
 #include "colour/halftone.h"
 #include "colour/widen24.h"
 #include "outside/colourcache/printer_model.h"
+#include "platform/win/cpu.h"
 #include "tests/colour/dither_fixture.h"
 #include "tests/colour/fixtures.h"
 #include "tests/colour/plane_fixture.h"
@@ -339,7 +340,8 @@ TEST(StretchRunsTest, WhiteRowsFillOnlyTheClip) {
 }  // namespace
 
 // The shuffled widening of 24-bit rows reads nothing past a row that ends
-// its buffer, and widens as the word formula of the pixel loop does.
+// its buffer, widens all but its last few pixels, and widens as the word
+// formula of the pixel loop does.
 TEST(StretchRunsTest, WidenedRowsStayInsideTheirBytes) {
   std::mt19937 rnd(4);
   for (LONG n = 0; n <= 21; ++n)
@@ -350,6 +352,10 @@ TEST(StretchRunsTest, WidenedRowsStayInsideTheirBytes) {
       const LONG done = WidenPixels24(row.data(), n, inOrder, words.data());
       ASSERT_GE(done, 0);
       ASSERT_LE(done, n);
+      // With the shuffle it leaves at most the last five pixels to the caller.
+      if (HaveByteShuffle()) {
+        EXPECT_GE(done + 5, n) << n << " pixels";
+      }
       for (LONG i = 0; i < done; ++i) {
         const BYTE* q = row.data() + 3 * i;
         const BYTE want[4] = {inOrder ? q[0] : q[2], q[1], inOrder ? q[2] : q[0], 0};
