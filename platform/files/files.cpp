@@ -568,11 +568,12 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR newFile, BOOL failIfExists) {
   std::string to = hostOrError(newFile);
   if (to.empty()) return FALSE;
   struct stat st;
-  if (::stat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
-    if (S_ISDIR(st.st_mode))
-      SetLastError(ERROR_ACCESS_DENIED);
-    else
-      setErrno(errno, from);
+  if (::stat(from.c_str(), &st) != 0) {
+    setErrno(errno, from);
+    return FALSE;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
   if (failIfExists && ::stat(to.c_str(), &st) == 0) {

@@ -91,6 +91,11 @@ TEST_F(Files, CopyMoveDeleteAndDirectories) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
   EXPECT_TRUE(CopyFileW(u"C:\\WINDOWS\\SRC.TXT", u"C:\\WINDOWS\\DST.txt", FALSE));
   EXPECT_EQ(slurp(root_ + "/C/WINDOWS/dst.txt"), "abc");
+  // A missing source is not found, a folder cannot be copied.
+  EXPECT_FALSE(CopyFileW(u"C:\\WINDOWS\\none.txt", u"C:\\WINDOWS\\x.txt", FALSE));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(CopyFileW(u"C:\\WINDOWS", u"C:\\x.txt", FALSE));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 
   EXPECT_FALSE(MoveFileExW(u"C:\\WINDOWS\\src.txt", u"C:\\WINDOWS\\dst.txt", 0));
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
