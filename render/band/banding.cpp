@@ -115,12 +115,17 @@ ULONG Convert(PDEV* pdev, const BYTE* bits, LONG width, LONG rows, const RECTL& 
 }
 
 // The band's page part as rows along the walk in sheet order: the bitmap
-// itself on an upright page, else a turned copy in the PDEV's work buffer: a
-// copy made afresh becomes the work buffer, so that the following bands turn
-// into it without allocating.
-const BYTE* BandRows(PDEV* pdev, SURFOBJ* pso, LONG lines, LONG* width, LONG* rows) {
+// itself on an upright page, and on a half-turned one too when the caller
+// is done with the band once it is converted (inPlace): it is turned where
+// it lies. Else a turned copy in the PDEV's work buffer: a copy made afresh
+// becomes the work buffer, so that the following bands turn into it without
+// allocating.
+const BYTE* BandRows(PDEV* pdev, SURFOBJ* pso, LONG lines, LONG* width, LONG* rows, bool inPlace) {
   const LONG across = BandAcross(pdev);
-  if (BitmapTurnKind(pdev) == 0) {
+  const LONG kind = BitmapTurnKind(pdev);
+  const bool dibRows = pso->iBitmapFormat == BMF_24BPP &&
+                       pso->lDelta == LONG(TurnedRowStride(BMF_24BPP, pso->sizlBitmap.cx));
+  if (kind == 0 || (kind == 2 && inPlace && dibRows && HalfTurnInPlace24(pso, across, lines))) {
     *width = pso->sizlBitmap.cx;
     *rows = lines;
     return static_cast<const BYTE*>(pso->pvScan0);
@@ -341,7 +346,7 @@ BOOL ColMakeBmpToOutputBuffer(PDEV* pdev, SURFOBJ* pso) {
     ok = AddWhiteLines(pdev, ULONG(pdev->sheet.bandArea.y) * ULONG(factor));
 
   LONG width = 0, rows = 0;
-  const BYTE* bits = lines > 0 && ok ? BandRows(pdev, pso, lines, &width, &rows) : nullptr;
+  const BYTE* bits = lines > 0 && ok ? BandRows(pdev, pso, lines, &width, &rows, true) : nullptr;
   if (lines > 0 && ok && !bits) {
     TraceFailed("RotateSrcBitmap");
     ok = FALSE;
@@ -410,7 +415,7 @@ BOOL ColMakeBmpToPlaneBuffer(PDEV* pdev, SURFOBJ* pso, BOOL* pFinal) {
   if (!planes[3] || !planes[0] || !planes[1] || !planes[2]) return FALSE;
 
   LONG width = 0, rows = 0;
-  const BYTE* bits = BandRows(pdev, pso, lines, &width, &rows);
+  const BYTE* bits = BandRows(pdev, pso, lines, &width, &rows, false);
   if (!bits) {
     TraceFailed("RotateSrcBitmap");
     return FALSE;

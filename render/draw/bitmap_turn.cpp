@@ -72,40 +72,44 @@ __attribute__((target("ssse3"))) LONG HalfTurnShuffled24(const BYTE*& src, BYTE*
 }
 #endif
 
+// The n pixels of B bytes that end at src, last first, to dst (a row that
+// does not overlap them), each pixel keeping the order of its bytes.
+template <int B>
+void ReversePixels(const BYTE* src, BYTE* dst, LONG n) {
+#if defined(__x86_64__)
+  if (B == 3 && HaveByteShuffle()) n = HalfTurnShuffled24(src, dst, n);
+#endif
+  if constexpr (B == 3) {
+    // Four pixels (12 bytes) at a time through three words.
+    for (; n >= 4; n -= 4, src -= 12, dst += 12) {
+      uint32_t a, b, c;
+      std::memcpy(&a, src - 12, 4);
+      std::memcpy(&b, src - 8, 4);
+      std::memcpy(&c, src - 4, 4);
+      // Source pixels p0..p3 in a, b, c; the output holds p3, p2, p1, p0.
+      const uint32_t p0 = a & 0xFFFFFF;
+      const uint32_t p1 = (a >> 24) | ((b & 0xFFFF) << 8);
+      const uint32_t p2 = (b >> 16) | ((c & 0xFF) << 16);
+      const uint32_t p3 = c >> 8;
+      const uint32_t oa = p3 | (p2 << 24);
+      const uint32_t ob = (p2 >> 8) | (p1 << 16);
+      const uint32_t oc = (p1 >> 16) | (p0 << 8);
+      std::memcpy(dst, &oa, 4);
+      std::memcpy(dst + 4, &ob, 4);
+      std::memcpy(dst + 8, &oc, 4);
+    }
+  }
+  for (; n > 0; --n, src -= B, dst += B) std::memcpy(dst, src - B, B);
+}
+
 // Half turn of whole-byte pixels: each output row is a source row read
-// backwards, a pixel of B bytes copied at a time in its byte order.
+// backwards.
 template <int B>
 void HalfTurnRows(const SURFOBJ* so, const RECTL& r, BYTE* out, ULONG stride) {
   const LONG w = r.right - r.left, h = r.bottom - r.top;
-  for (LONG yo = 0; yo < h; ++yo) {
-    const BYTE* src = eng::RowPointer(so, r.bottom - 1 - yo) + int64_t(r.right) * B;
-    BYTE* dst = out + int64_t(yo) * stride;
-    LONG n = w;
-#if defined(__x86_64__)
-    if (B == 3 && HaveByteShuffle()) n = HalfTurnShuffled24(src, dst, n);
-#endif
-    if constexpr (B == 3) {
-      // Four pixels (12 bytes) at a time through three words.
-      for (; n >= 4; n -= 4, src -= 12, dst += 12) {
-        uint32_t a, b, c;
-        std::memcpy(&a, src - 12, 4);
-        std::memcpy(&b, src - 8, 4);
-        std::memcpy(&c, src - 4, 4);
-        // Source pixels p0..p3 in a, b, c; the output holds p3, p2, p1, p0.
-        const uint32_t p0 = a & 0xFFFFFF;
-        const uint32_t p1 = (a >> 24) | ((b & 0xFFFF) << 8);
-        const uint32_t p2 = (b >> 16) | ((c & 0xFF) << 16);
-        const uint32_t p3 = c >> 8;
-        const uint32_t oa = p3 | (p2 << 24);
-        const uint32_t ob = (p2 >> 8) | (p1 << 16);
-        const uint32_t oc = (p1 >> 16) | (p0 << 8);
-        std::memcpy(dst, &oa, 4);
-        std::memcpy(dst + 4, &ob, 4);
-        std::memcpy(dst + 8, &oc, 4);
-      }
-    }
-    for (; n > 0; --n, src -= B, dst += B) std::memcpy(dst, src - B, B);
-  }
+  for (LONG yo = 0; yo < h; ++yo)
+    ReversePixels<B>(eng::RowPointer(so, r.bottom - 1 - yo) + int64_t(r.right) * B,
+                     out + int64_t(yo) * stride, w);
 }
 
 // Quarter turns of whole-byte pixels in square tiles, so that the source
@@ -374,6 +378,27 @@ PVOID RotateSrcBitmap(PDEV* pdev, const SURFOBJ* psoSrc, const RECTL* prcl, LONG
   }
   if (t.bits && plStride) *plStride = t.stride;
   return t.bits;
+}
+
+BOOL HalfTurnInPlace24(SURFOBJ* pso, LONG w, LONG h) {
+  if (!pso || pso->iBitmapFormat != BMF_24BPP || w <= 0 || h <= 0 || w > pso->sizlBitmap.cx ||
+      h > Abs(pso->sizlBitmap.cy))
+    return FALSE;
+  const SIZE_T rowBytes = SIZE_T(w) * 3;
+  if (rowBytes > 0xFFFFFFFFu) return FALSE;
+  BYTE* spare = static_cast<BYTE*>(EngAllocMem(0, ULONG(rowBytes), RENDER_POOL_TAG));
+  if (!spare) return FALSE;
+  // Rows a and b trade places, each read backwards; the row in the middle of
+  // an odd count turns through the spare row alone.
+  for (LONG a = 0, b = h - 1; a <= b; ++a, --b) {
+    BYTE* rowA = eng::RowPointer(pso, a);
+    BYTE* rowB = eng::RowPointer(pso, b);
+    ReversePixels<3>(rowB + rowBytes, spare, w);
+    if (a != b) ReversePixels<3>(rowA + rowBytes, rowB, w);
+    std::memcpy(rowA, spare, rowBytes);
+  }
+  EngFreeMem(spare);
+  return TRUE;
 }
 
 BYTE* Rotate1BPPNPlaneBitmap(PDEV* pdev, BYTE* pPlanes, LONG w, LONG h, const RECTL* prclDev,

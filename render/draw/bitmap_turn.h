@@ -20,6 +20,11 @@ ULONG TurnedRowStride(ULONG iFormat, LONG n);
 // the turned rows' stride.
 PVOID RotateSrcBitmap(PDEV* pdev, const SURFOBJ* psoSrc, const RECTL* prcl, LONG* plStride);
 
+// Half-turns the w x h pixels at the top left of a 24-bit bitmap where they
+// lie: row y becomes row h - 1 - y read backwards. FALSE, the bitmap
+// untouched, for another format, a part outside the bitmap or without memory.
+BOOL HalfTurnInPlace24(SURFOBJ* pso, LONG w, LONG h);
+
 // nPlanes 1-bit planes of w x h pixels (rows of (w + 7) / 8 bytes, one plane
 // after the other, user memory) turned as the page lies; prclDev is the
 // device rectangle they cover. Returns a new zero-based block and frees the

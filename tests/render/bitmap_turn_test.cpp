@@ -185,6 +185,50 @@ TEST_F(BitmapTurnTest, SourceTurnSmallCasesAndRefusals) {
   EXPECT_EQ(RotateSrcBitmap(pdev(), &so, &r, &stride), nullptr);
 }
 
+// A band turned where it lies: pixel (x, y) of the part goes to (w - 1 - x,
+// h - 1 - y), and the pixels beside the part and below it stay as they were;
+// for odd and even row counts, rows shorter than a shuffle step and wider
+// ones, parts narrower than the bitmap and bottom-up bitmaps.
+TEST_F(BitmapTurnTest, HalfTurnInPlaceSwapsRowsEachReadBackwards) {
+  struct Part {
+    LONG cx, cy, w, h;
+    bool bottomUp;
+  };
+  const Part parts[] = {{1, 1, 1, 1, false},     {5, 3, 5, 3, false},    {6, 4, 6, 4, false},
+                        {17, 11, 17, 11, false}, {17, 11, 13, 6, false}, {133, 9, 131, 7, true},
+                        {133, 8, 133, 8, true}};
+  for (const Part& pt : parts) {
+    Bitmap b = RandomBitmap(BMF_24BPP, pt.cx, pt.cy, unsigned(pt.cx * 31 + pt.cy));
+    const std::vector<BYTE> before = b.bits;
+    SURFOBJ so = b.so;
+    auto rowOf = [&](LONG y) { return pt.bottomUp ? pt.cy - 1 - y : y; };
+    if (pt.bottomUp) {
+      so.pvScan0 = b.bits.data() + size_t(pt.cy - 1) * b.so.lDelta;
+      so.lDelta = -b.so.lDelta;
+    }
+    ASSERT_TRUE(HalfTurnInPlace24(&so, pt.w, pt.h));
+    for (LONG y = 0; y < pt.cy; ++y)
+      for (LONG x = 0; x < pt.cx; ++x) {
+        const bool inside = x < pt.w && y < pt.h;
+        const LONG sx = inside ? pt.w - 1 - x : x, sy = inside ? pt.h - 1 - y : y;
+        ASSERT_EQ(GetPixel(b.bits.data(), b.so.lDelta, 24, x, rowOf(y)),
+                  GetPixel(before.data(), b.so.lDelta, 24, sx, rowOf(sy)))
+            << pt.cx << "x" << pt.cy << " part " << pt.w << "x" << pt.h << " at " << x << "," << y;
+      }
+  }
+  // Refusals leave the bitmap as it was.
+  Bitmap b = RandomBitmap(BMF_24BPP, 8, 4, 5);
+  const std::vector<BYTE> before = b.bits;
+  EXPECT_FALSE(HalfTurnInPlace24(&b.so, 9, 4));
+  EXPECT_FALSE(HalfTurnInPlace24(&b.so, 8, 5));
+  EXPECT_FALSE(HalfTurnInPlace24(&b.so, 0, 4));
+  eng::MemFailAt(1);
+  EXPECT_FALSE(HalfTurnInPlace24(&b.so, 8, 4));
+  b.so.iBitmapFormat = BMF_32BPP;
+  EXPECT_FALSE(HalfTurnInPlace24(&b.so, 2, 4));
+  EXPECT_EQ(b.bits, before);
+}
+
 // Halftoned planes turn as the page does: for each turn, every set bit of
 // each plane lands at the point map's place.
 TEST_F(BitmapTurnTest, PlanesTurnFollowThePointMap) {
