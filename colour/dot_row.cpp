@@ -33,6 +33,33 @@ inline ULONG Dots16(const BYTE* v, const BYTE* t) {
 #endif
 }
 
+// The bits of each byte of x in reverse order.
+inline ULONGLONG ReverseBitsOfBytes(ULONGLONG x) {
+  x = (x >> 4 & 0x0F0F0F0F0F0F0F0FULL) | (x & 0x0F0F0F0F0F0F0F0FULL) << 4;
+  x = (x >> 2 & 0x3333333333333333ULL) | (x & 0x3333333333333333ULL) << 2;
+  return (x >> 1 & 0x5555555555555555ULL) | (x & 0x5555555555555555ULL) << 1;
+}
+
+// The dots of 64 values against 64 thresholds: bit 63 is pixel 0. The
+// compares give pixel k in bit k; reversing the bits of each byte and then
+// the bytes puts the pixels in the row's order, without a table.
+inline ULONGLONG Dots64(const BYTE* v, const BYTE* t) {
+#if defined(__SSE2__)
+  ULONGLONG m = 0;
+  for (int q = 0; q < 4; ++q) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 16 * q));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 16 * q));
+    const __m128i none = _mm_cmpeq_epi8(_mm_subs_epu8(a, b), _mm_setzero_si128());
+    m |= ULONGLONG(~ULONG(_mm_movemask_epi8(none)) & 0xFFFF) << (16 * q);
+  }
+  return __builtin_bswap64(ReverseBitsOfBytes(m));
+#else
+  ULONGLONG bits = 0;
+  for (int k = 0; k < 64; ++k) bits |= ULONGLONG(v[k] > t[k]) << (63 - k);
+  return bits;
+#endif
+}
+
 // Writes bits most significant first into consecutive bytes.
 struct BitSink {
   BYTE* at;
@@ -52,7 +79,7 @@ struct BitSink {
   }
 };
 
-// Matrix rows up to this width are repeated into a buffer that can be read 16
+// Matrix rows up to this width are repeated into a buffer that can be read 64
 // entries at a time from any column.
 constexpr ULONG kRepeatWidth = 1024;
 
@@ -70,40 +97,55 @@ bool ThresholdRow(const BYTE* values, LONG n, const BYTE* matrix, ULONG width, U
 
   // v + t > 255 is v > 255 - t: the inverted thresholds are complemented once.
   const BYTE inv = invertThreshold ? 0xFF : 0;
-  BYTE repeated[kRepeatWidth + 15];
+  BYTE repeated[kRepeatWidth + 63];
   const bool direct = width <= kRepeatWidth;
   if (direct) {
     for (ULONG j = 0; j < width; ++j) repeated[j] = BYTE(matrix[j] ^ inv);
-    for (ULONG j = width; j < width + 15; ++j) repeated[j] = repeated[j - width];
+    for (ULONG j = width; j < width + 63; ++j) repeated[j] = repeated[j - width];
   }
-  BYTE gathered[16];
-  auto thresholds = [&](ULONG col) -> const BYTE* {
+  BYTE gathered[64];
+  auto thresholds = [&](ULONG col, int count) -> const BYTE* {
     if (direct) return repeated + col;
-    for (int k = 0; k < 16; ++k) {
+    for (int k = 0; k < count; ++k) {
       gathered[k] = BYTE(matrix[col] ^ inv);
       if (++col == width) col = 0;
     }
     return gathered;
   };
-
-  ULONG any = 0, col = xPhase;
-  auto next16 = [&](LONG i) {
-    const ULONG bits = Dots16(values + i, thresholds(col));
-    col += 16;
-    if (width >= 16) {
+  auto advance = [&](ULONG& col, ULONG by) {
+    col += by;
+    if (width >= by) {
       if (col >= width) col -= width;
     } else {
       col %= width;
     }
+  };
+
+  ULONG any = 0, col = xPhase;
+  auto next16 = [&](LONG i) {
+    const ULONG bits = Dots16(values + i, thresholds(col, 16));
+    advance(col, 16);
     return bits;
   };
-  // Thirty-two dots at a time: each group of them puts the lead bits of the
-  // row's first byte ahead of itself, so the four bytes it completes are
-  // the word that holds them, the last lead bits staying behind.
+  // Sixty-four, then thirty-two dots at a time: each group of them puts the
+  // lead bits of the row's first byte ahead of itself, so the bytes it
+  // completes are the word that holds them, the last lead bits staying
+  // behind.
   const ULONG flip = invertOutput ? 0xFFFFFFFFu : 0;
+  const ULONGLONG flip64 = invertOutput ? ~0ULL : 0;
   BYTE* at = first;
   ULONGLONG acc = 0;  // the lead bits behind the bytes written
   LONG i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const ULONGLONG bits = Dots64(values + i, thresholds(col, 64));
+    advance(col, 64);
+    any |= ULONG(bits != 0);
+    const ULONGLONG word = (lead ? acc << (64 - lead) | bits >> lead : bits) ^ flip64;
+    acc = bits;
+    const ULONGLONG out8 = __builtin_bswap64(word);
+    std::memcpy(at, &out8, 8);
+    at += 8;
+  }
   for (; i + 32 <= n; i += 32) {
     const ULONG hi = next16(i);
     const ULONG bits = hi << 16 | next16(i + 16);
@@ -124,7 +166,7 @@ bool ThresholdRow(const BYTE* values, LONG n, const BYTE* matrix, ULONG width, U
     const ULONG k = ULONG(n - i);
     BYTE v[16] = {};
     std::memcpy(v, values + i, k);
-    const ULONG bits = Dots16(v, thresholds(col)) >> (16 - k);
+    const ULONG bits = Dots16(v, thresholds(col, 16)) >> (16 - k);
     any |= bits;
     out.Put(bits, k);
   }
