@@ -220,4 +220,92 @@ TEST_F(ImageJobTest, TheBackOfADuplexSheetTurnsAPictureAPieceAtATime) {
   }
 }
 
+// In the banded pipeline the back of a long-edge duplex sheet is turned a
+// band at a time: a monochrome black-and-white picture taller than several
+// bands, printed on both sides of the sheet, inks the back exactly where the
+// front turned by 180 degrees does.
+TEST_F(ImageJobTest, ABandedBackSideHoldsTheFrontTurnedHalfWay) {
+  vl::print::Options o;
+  o.paper = "A5";
+  o.duplex = 2;
+  o.mono = true;
+  o.banded = true;
+  vl::print::Printer printer = vl::print::InstallPrinter(o.model);
+  ASSERT_NE(printer.printer, nullptr) << printer.error;
+  const std::string job = root_ + "/job.prn";
+  spool::SetJobOutput(printer.name, job);
+  VLDEVMODE dm{};
+  std::string error;
+  ASSERT_TRUE(vl::print::BuildSettings(printer, o, &dm, &error)) << error;
+  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
+  ASSERT_NE(dc, nullptr);
+  const int w = GetDeviceCaps(dc, HORZRES) / 2, h = GetDeviceCaps(dc, VERTRES) / 2;
+  // Blocks and a bar along the top and the left: nothing a half turn maps
+  // onto itself. Top-down 24-bit rows.
+  const size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
+  std::vector<BYTE> bits(stride * size_t(h), 0xFF);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((x / 37 + y / 23) % 3 == 0 || x < 11 || y < 7)
+        std::fill_n(bits.begin() + ptrdiff_t(size_t(y) * stride + 3 * size_t(x)), 3, 0);
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = w;
+  bmi.bmiHeader.biHeight = -h;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 24;
+  DOCINFOW di{sizeof di, u"duplex", nullptr, nullptr, 0};
+  const int jobId = StartDocW(dc, &di);
+  ASSERT_GT(jobId, 0);
+  EXPECT_TRUE(vl::jobsetup::SendJobSetup(dc, DWORD(jobId), FixedJobSetup(dm, u"duplex")));
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_GT(StartPage(dc), 0);
+    EXPECT_EQ(StretchDIBits(dc, w / 2, h / 2, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS,
+                            SRCCOPY),
+              h);
+    EXPECT_GT(EndPage(dc), 0);
+  }
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  spool::SetJobOutput(printer.name, "");
+  vl::print::ClosePrinterHandle(&printer);
+
+  std::ifstream in(job, std::ios::binary);
+  const std::string b{std::istreambuf_iterator<char>(in), {}};
+  const jf::ParseResult r = jf::parseJob(std::vector<uint8_t>(b.begin(), b.end()));
+  ASSERT_TRUE(r.ok) << r.error.message();
+  ASSERT_EQ(r.job.pages.size(), 2u);
+  const jf::DecodeResult front = jf::decodePage(r.job, r.job.pages[0]);
+  const jf::DecodeResult back = jf::decodePage(r.job, r.job.pages[1]);
+  ASSERT_TRUE(front.ok && back.ok) << front.error << back.error;
+  const jf::PlaneBits* f = front.plane(3);
+  const jf::PlaneBits* k = back.plane(3);
+  ASSERT_TRUE(f && k);
+  // Each side's picture found by its ink.
+  struct Box {
+    uint32_t x0, y0, x1, y1;
+  };
+  auto boxOf = [](const jf::PlaneBits& p) {
+    Box box{p.width, p.height, 0, 0};
+    for (uint32_t y = 0; y < p.height; ++y)
+      for (uint32_t x = 0; x < p.width; ++x)
+        if (p.ink(x, y)) {
+          box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+          box.x1 = std::max(box.x1, x + 1), box.y1 = std::max(box.y1, y + 1);
+        }
+    return box;
+  };
+  const Box fb = boxOf(*f), kb = boxOf(*k);
+  ASSERT_EQ(fb.x1 - fb.x0, uint32_t(w));
+  ASSERT_EQ(fb.y1 - fb.y0, uint32_t(h));
+  ASSERT_EQ(kb.x1 - kb.x0, uint32_t(w));
+  ASSERT_EQ(kb.y1 - kb.y0, uint32_t(h));
+  size_t wrong = 0;
+  for (int v = 0; v < h; ++v)
+    for (int u = 0; u < w; ++u)
+      wrong += k->ink(kb.x0 + uint32_t(u), kb.y0 + uint32_t(v)) !=
+               f->ink(fb.x1 - 1 - uint32_t(u), fb.y1 - 1 - uint32_t(v));
+  EXPECT_EQ(wrong, 0u);
+}
+
 }  // namespace
