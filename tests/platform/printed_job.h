@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/devmode.h"
@@ -29,14 +30,24 @@ inline vl::jobsetup::JobSetupInfo FixedJobSetup(const VLDEVMODE& dm, const std::
   return info;
 }
 
-// The decoded planes of a job file that must hold one well-formed page;
-// empty (with a test failure for a malformed job) otherwise.
-inline vl::jobfile::DecodeResult DecodeOnlyPage(const std::string& jobPath) {
+// The decoded planes of every page of a job file; empty, with a test failure,
+// for a malformed job.
+inline std::vector<vl::jobfile::DecodeResult> DecodeEveryPage(const std::string& jobPath) {
   std::ifstream in(jobPath, std::ios::binary);
   const std::string b{std::istreambuf_iterator<char>(in), {}};
   const vl::jobfile::ParseResult r =
       vl::jobfile::parseJob(std::vector<uint8_t>(b.begin(), b.end()));
   EXPECT_TRUE(r.ok) << r.error.message();
-  if (!r.ok || r.job.pages.size() != 1) return {};
-  return vl::jobfile::decodePage(r.job, r.job.pages[0]);
+  std::vector<vl::jobfile::DecodeResult> pages;
+  if (!r.ok) return pages;
+  for (const vl::jobfile::Page& p : r.job.pages) pages.push_back(vl::jobfile::decodePage(r.job, p));
+  return pages;
+}
+
+// The decoded planes of a job file that must hold one well-formed page;
+// empty (with a test failure for a malformed job) otherwise.
+inline vl::jobfile::DecodeResult DecodeOnlyPage(const std::string& jobPath) {
+  std::vector<vl::jobfile::DecodeResult> pages = DecodeEveryPage(jobPath);
+  if (pages.size() != 1) return {};
+  return std::move(pages[0]);
 }

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,13 +75,8 @@ class GammaJobTest : public MachineRootTest {
     spool::SetJobOutput(printer.name, "");
     vl::print::ClosePrinterHandle(&printer);
 
-    std::ifstream in(job, std::ios::binary);
-    const std::string b{std::istreambuf_iterator<char>(in), {}};
-    const jf::ParseResult r = jf::parseJob(std::vector<uint8_t>(b.begin(), b.end()));
-    EXPECT_TRUE(r.ok) << r.error.message();
     std::vector<Dots> out;
-    for (const jf::Page& p : r.job.pages) {
-      const jf::DecodeResult d = jf::decodePage(r.job, p);
+    for (const jf::DecodeResult& d : DecodeEveryPage(job)) {
       EXPECT_TRUE(d.ok) << d.error;
       Dots dots{};
       for (const jf::PlaneBits& plane : d.planes)

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +34,22 @@ constexpr int kSide = 48, kScale = 2, kDev = kSide * kScale;
 bool BlackAt(int u, int v) {
   const int edge = std::min({u, v, kSide - 1 - u, kSide - 1 - v});
   return edge < 6 || edge >= 12;
+}
+
+// Where a plane inks, as the smallest rectangle that holds it.
+struct InkBox {
+  uint32_t x0, y0, x1, y1;
+};
+template <class Ink>
+InkBox InkBoxOf(uint32_t w, uint32_t h, Ink ink) {
+  InkBox box{w, h, 0, 0};
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x)
+      if (ink(x, y)) {
+        box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+        box.x1 = std::max(box.x1, x + 1), box.y1 = std::max(box.y1, y + 1);
+      }
+  return box;
 }
 
 class ImageJobTest : public MachineRootTest {
@@ -98,15 +113,10 @@ class ImageJobTest : public MachineRootTest {
         if (x < p.width && y < p.height && p.ink(x, y)) return true;
       return false;
     };
-    uint32_t x0 = w, y0 = h, x1 = 0, y1 = 0;
-    for (uint32_t y = 0; y < h; ++y)
-      for (uint32_t x = 0; x < w; ++x)
-        if (ink(x, y)) {
-          x0 = std::min(x0, x), y0 = std::min(y0, y);
-          x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
-        }
-    ASSERT_EQ(x1 - x0, uint32_t(kDev));
-    ASSERT_EQ(y1 - y0, uint32_t(kDev));
+    const InkBox box = InkBoxOf(w, h, ink);
+    const uint32_t x0 = box.x0, y0 = box.y0;
+    ASSERT_EQ(box.x1 - x0, uint32_t(kDev));
+    ASSERT_EQ(box.y1 - y0, uint32_t(kDev));
     size_t black = 0, blackInked = 0;
     for (int v = 0; v < kDev; ++v)
       for (int u = 0; u < kDev; ++u) {
@@ -143,6 +153,72 @@ TEST_F(ImageJobTest, PictureInksWhereItIsBlackOnEveryOrientation) {
   }
 }
 
+// A picture printed 1:1 on both sides of one duplex sheet, and what came of it.
+struct TwoSides {
+  int w = 0, h = 0;     // the picture's size
+  SIZE_T peak[2] = {};  // engine memory each side's page took beyond what was held before
+  std::vector<jf::DecodeResult> pages;
+};
+
+// Prints a picture of 1 / part of the printable width and height, centred,
+// black where black(x, y) and white elsewhere, on the front and the back.
+template <class Black>
+TwoSides PrintOnBothSides(const std::string& root, const vl::print::Options& o, int part,
+                          Black black) {
+  TwoSides t;
+  vl::print::Printer printer = vl::print::InstallPrinter(o.model);
+  EXPECT_NE(printer.printer, nullptr) << printer.error;
+  if (!printer.printer) return t;
+  const std::string job = root + "/job.prn";
+  spool::SetJobOutput(printer.name, job);
+  VLDEVMODE dm{};
+  std::string error;
+  EXPECT_TRUE(vl::print::BuildSettings(printer, o, &dm, &error)) << error;
+  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
+  EXPECT_NE(dc, nullptr);
+  if (!dc) return t;
+  const int pageW = GetDeviceCaps(dc, HORZRES), pageH = GetDeviceCaps(dc, VERTRES);
+  t.w = pageW / part, t.h = pageH / part;
+  // Top-down 24-bit rows.
+  const size_t stride = (size_t(t.w) * 3 + 3) & ~size_t(3);
+  std::vector<BYTE> bits(stride * size_t(t.h), 0xFF);
+  for (int y = 0; y < t.h; ++y)
+    for (int x = 0; x < t.w; ++x)
+      if (black(x, y))
+        std::fill_n(bits.begin() + ptrdiff_t(size_t(y) * stride + 3 * size_t(x)), 3, 0);
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = t.w;
+  bmi.bmiHeader.biHeight = -t.h;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 24;
+  DOCINFOW di{sizeof di, u"duplex", nullptr, nullptr, 0};
+  const int jobId = StartDocW(dc, &di);
+  EXPECT_GT(jobId, 0);
+  EXPECT_TRUE(vl::jobsetup::SendJobSetup(dc, DWORD(jobId), FixedJobSetup(dm, u"duplex")));
+  for (SIZE_T& side : t.peak) {
+    eng::MemResetPeak();
+    const SIZE_T before = eng::MemBytesLive();
+    EXPECT_GT(StartPage(dc), 0);
+    EXPECT_EQ(StretchDIBits(dc, (pageW - t.w) / 2, (pageH - t.h) / 2, t.w, t.h, 0, 0, t.w, t.h,
+                            bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY),
+              t.h);
+    EXPECT_GT(EndPage(dc), 0);
+    side = eng::MemPeakBytes() - before;
+  }
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  spool::SetJobOutput(printer.name, "");
+  vl::print::ClosePrinterHandle(&printer);
+  t.pages = DecodeEveryPage(job);
+  return t;
+}
+
+// Black and white blocks.
+bool Blocks(int x, int y) {
+  return (x / 37 + y / 23) % 3 == 0;
+}
+
 // The back of a long-edge duplex sheet is turned by 180 degrees, so a
 // picture blitted 1:1 onto it is halftoned into temporary planes that are
 // turned before they reach the page. They are held a piece of rows at a
@@ -152,63 +228,19 @@ TEST_F(ImageJobTest, TheBackOfADuplexSheetTurnsAPictureAPieceAtATime) {
   vl::print::Options o;
   o.paper = "A5";
   o.duplex = 2;
-  vl::print::Printer printer = vl::print::InstallPrinter(o.model);
-  ASSERT_NE(printer.printer, nullptr) << printer.error;
-  const std::string job = root_ + "/job.prn";
-  spool::SetJobOutput(printer.name, job);
-  VLDEVMODE dm{};
-  std::string error;
-  ASSERT_TRUE(vl::print::BuildSettings(printer, o, &dm, &error)) << error;
-  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
-  ASSERT_NE(dc, nullptr);
-  const int w = GetDeviceCaps(dc, HORZRES), h = GetDeviceCaps(dc, VERTRES);
-  // Black and white bands, top-down 24-bit rows.
-  const size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
-  std::vector<BYTE> bits(stride * size_t(h), 0xFF);
+  const TwoSides t = PrintOnBothSides(root_, o, 1, Blocks);
   size_t black = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if ((x / 37 + y / 23) % 3 == 0) {
-        std::fill_n(bits.begin() + ptrdiff_t(size_t(y) * stride + 3 * size_t(x)), 3, 0);
-        ++black;
-      }
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = w;
-  bmi.bmiHeader.biHeight = -h;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 24;
-  DOCINFOW di{sizeof di, u"duplex", nullptr, nullptr, 0};
-  const int jobId = StartDocW(dc, &di);
-  ASSERT_GT(jobId, 0);
-  EXPECT_TRUE(vl::jobsetup::SendJobSetup(dc, DWORD(jobId), FixedJobSetup(dm, u"duplex")));
-  SIZE_T peak[2] = {};
-  for (SIZE_T& side : peak) {
-    eng::MemResetPeak();
-    const SIZE_T before = eng::MemBytesLive();
-    EXPECT_GT(StartPage(dc), 0);
-    EXPECT_EQ(StretchDIBits(dc, 0, 0, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY),
-              h);
-    EXPECT_GT(EndPage(dc), 0);
-    side = eng::MemPeakBytes() - before;
-  }
-  EXPECT_GT(EndDoc(dc), 0);
-  DeleteDC(dc);
-  spool::SetJobOutput(printer.name, "");
-  vl::print::ClosePrinterHandle(&printer);
+  for (int y = 0; y < t.h; ++y)
+    for (int x = 0; x < t.w; ++x) black += Blocks(x, y);
 
   // Four 1-bit planes of the picture's size: what a page-sized turned copy takes.
-  const SIZE_T planes = 4 * size_t((w + 7) / 8) * size_t(h);
-  EXPECT_LT(peak[1], peak[0] + planes / 2) << "front " << peak[0] << ", back " << peak[1];
+  const SIZE_T planes = 4 * size_t((t.w + 7) / 8) * size_t(t.h);
+  EXPECT_LT(t.peak[1], t.peak[0] + planes / 2) << "front " << t.peak[0] << ", back " << t.peak[1];
 
-  std::ifstream in(job, std::ios::binary);
-  const std::string b{std::istreambuf_iterator<char>(in), {}};
-  const jf::ParseResult r = jf::parseJob(std::vector<uint8_t>(b.begin(), b.end()));
-  ASSERT_TRUE(r.ok) << r.error.message();
-  ASSERT_EQ(r.job.pages.size(), 2u);
+  ASSERT_EQ(t.pages.size(), 2u);
   for (size_t page = 0; page < 2; ++page) {
     SCOPED_TRACE(page == 0 ? "front" : "back");
-    const jf::DecodeResult d = jf::decodePage(r.job, r.job.pages[page]);
+    const jf::DecodeResult& d = t.pages[page];
     ASSERT_TRUE(d.ok) << d.error;
     const jf::PlaneBits* k = d.plane(3);
     ASSERT_NE(k, nullptr);
@@ -230,79 +262,26 @@ TEST_F(ImageJobTest, ABandedBackSideHoldsTheFrontTurnedHalfWay) {
   o.duplex = 2;
   o.mono = true;
   o.banded = true;
-  vl::print::Printer printer = vl::print::InstallPrinter(o.model);
-  ASSERT_NE(printer.printer, nullptr) << printer.error;
-  const std::string job = root_ + "/job.prn";
-  spool::SetJobOutput(printer.name, job);
-  VLDEVMODE dm{};
-  std::string error;
-  ASSERT_TRUE(vl::print::BuildSettings(printer, o, &dm, &error)) << error;
-  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
-  ASSERT_NE(dc, nullptr);
-  const int w = GetDeviceCaps(dc, HORZRES) / 2, h = GetDeviceCaps(dc, VERTRES) / 2;
-  // Blocks and a bar along the top and the left: nothing a half turn maps
-  // onto itself. Top-down 24-bit rows.
-  const size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
-  std::vector<BYTE> bits(stride * size_t(h), 0xFF);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if ((x / 37 + y / 23) % 3 == 0 || x < 11 || y < 7)
-        std::fill_n(bits.begin() + ptrdiff_t(size_t(y) * stride + 3 * size_t(x)), 3, 0);
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = w;
-  bmi.bmiHeader.biHeight = -h;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 24;
-  DOCINFOW di{sizeof di, u"duplex", nullptr, nullptr, 0};
-  const int jobId = StartDocW(dc, &di);
-  ASSERT_GT(jobId, 0);
-  EXPECT_TRUE(vl::jobsetup::SendJobSetup(dc, DWORD(jobId), FixedJobSetup(dm, u"duplex")));
-  for (int side = 0; side < 2; ++side) {
-    EXPECT_GT(StartPage(dc), 0);
-    EXPECT_EQ(StretchDIBits(dc, w / 2, h / 2, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS,
-                            SRCCOPY),
-              h);
-    EXPECT_GT(EndPage(dc), 0);
-  }
-  EXPECT_GT(EndDoc(dc), 0);
-  DeleteDC(dc);
-  spool::SetJobOutput(printer.name, "");
-  vl::print::ClosePrinterHandle(&printer);
-
-  std::ifstream in(job, std::ios::binary);
-  const std::string b{std::istreambuf_iterator<char>(in), {}};
-  const jf::ParseResult r = jf::parseJob(std::vector<uint8_t>(b.begin(), b.end()));
-  ASSERT_TRUE(r.ok) << r.error.message();
-  ASSERT_EQ(r.job.pages.size(), 2u);
-  const jf::DecodeResult front = jf::decodePage(r.job, r.job.pages[0]);
-  const jf::DecodeResult back = jf::decodePage(r.job, r.job.pages[1]);
-  ASSERT_TRUE(front.ok && back.ok) << front.error << back.error;
-  const jf::PlaneBits* f = front.plane(3);
-  const jf::PlaneBits* k = back.plane(3);
+  // Blocks and a bar along the top and the left: nothing a half turn maps onto itself.
+  const TwoSides t =
+      PrintOnBothSides(root_, o, 2, [](int x, int y) { return Blocks(x, y) || x < 11 || y < 7; });
+  ASSERT_EQ(t.pages.size(), 2u);
+  ASSERT_TRUE(t.pages[0].ok && t.pages[1].ok) << t.pages[0].error << t.pages[1].error;
+  const jf::PlaneBits* f = t.pages[0].plane(3);
+  const jf::PlaneBits* k = t.pages[1].plane(3);
   ASSERT_TRUE(f && k);
   // Each side's picture found by its ink.
-  struct Box {
-    uint32_t x0, y0, x1, y1;
-  };
   auto boxOf = [](const jf::PlaneBits& p) {
-    Box box{p.width, p.height, 0, 0};
-    for (uint32_t y = 0; y < p.height; ++y)
-      for (uint32_t x = 0; x < p.width; ++x)
-        if (p.ink(x, y)) {
-          box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
-          box.x1 = std::max(box.x1, x + 1), box.y1 = std::max(box.y1, y + 1);
-        }
-    return box;
+    return InkBoxOf(p.width, p.height, [&p](uint32_t x, uint32_t y) { return p.ink(x, y); });
   };
-  const Box fb = boxOf(*f), kb = boxOf(*k);
-  ASSERT_EQ(fb.x1 - fb.x0, uint32_t(w));
-  ASSERT_EQ(fb.y1 - fb.y0, uint32_t(h));
-  ASSERT_EQ(kb.x1 - kb.x0, uint32_t(w));
-  ASSERT_EQ(kb.y1 - kb.y0, uint32_t(h));
+  const InkBox fb = boxOf(*f), kb = boxOf(*k);
+  ASSERT_EQ(fb.x1 - fb.x0, uint32_t(t.w));
+  ASSERT_EQ(fb.y1 - fb.y0, uint32_t(t.h));
+  ASSERT_EQ(kb.x1 - kb.x0, uint32_t(t.w));
+  ASSERT_EQ(kb.y1 - kb.y0, uint32_t(t.h));
   size_t wrong = 0;
-  for (int v = 0; v < h; ++v)
-    for (int u = 0; u < w; ++u)
+  for (int v = 0; v < t.h; ++v)
+    for (int u = 0; u < t.w; ++u)
       wrong += k->ink(kb.x0 + uint32_t(u), kb.y0 + uint32_t(v)) !=
                f->ink(fb.x1 - 1 - uint32_t(u), fb.y1 - 1 - uint32_t(v));
   EXPECT_EQ(wrong, 0u);

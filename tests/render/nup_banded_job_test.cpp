@@ -6,7 +6,6 @@
 // parser and libjbig, to the same black planes.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -63,13 +62,7 @@ class NupBandedJobTest : public MachineRootTest {
     spool::SetJobOutput(printer.name, "");
     vl::print::ClosePrinterHandle(&printer);
 
-    std::ifstream in(job, std::ios::binary);
-    const std::string b{std::istreambuf_iterator<char>(in), {}};
-    const jf::ParseResult r = jf::parseJob(std::vector<uint8_t>(b.begin(), b.end()));
-    EXPECT_TRUE(r.ok) << r.error.message();
-    std::vector<jf::DecodeResult> sheets;
-    for (const jf::Page& p : r.job.pages) sheets.push_back(jf::decodePage(r.job, p));
-    return sheets;
+    return DecodeEveryPage(job);
   }
 };
 
