@@ -176,8 +176,10 @@ struct Chunk {
 // them: with A the line above from 3 pixels left of the byte (its bit 12
 // first), C the current line from 8 pixels left of the byte to its end
 // (bit 15 first) and T its adaptive-pixel byte, each part of pixel i's
-// context is (word >> (7 - i)) masked, written ((word << i) >> 7) so that
-// one shift serves every byte of the chunk.
+// context is (word << i) masked, one shift for every byte of the chunk. The
+// vector former moves each part straight to its place in the entry: the
+// line above and the adaptive pixel by i - 2, the current line right by
+// 7 - i.
 template <bool kAt>
 inline constexpr ULONG kAboveMask = kAt ? 0x1F00 : 0x1F80;  // U(-3) .. U(+1) or U(+2)
 
@@ -186,6 +188,17 @@ inline WORD entryOf(ULONG A, ULONG C, ULONG T, int i) {
   const ULONG above = ((A << i) & kAboveMask<kAt>) | (kAt ? (T << i) & 0x80 : 0);
   return WORD(above >> 2 | (((C << i) >> 7) & 0x1F));  // above to bits 5-10, C(-4) .. pixel to 0-4
 }
+
+#if defined(__SSE2__)
+// Moves each 16-bit lane left by kBy bits, right when kBy is negative.
+template <int kBy>
+inline __m128i shiftBy(__m128i v) {
+  if constexpr (kBy >= 0)
+    return _mm_slli_epi16(v, kBy);
+  else
+    return _mm_srli_epi16(v, -kBy);
+}
+#endif
 
 template <bool kAt>
 void formChunk(const LineRows& w, ULONG b0, Chunk& k) {
@@ -211,14 +224,14 @@ void formChunk(const LineRows& w, ULONG b0, Chunk& k) {
   }
   k.white = ULONG(_mm_movemask_epi8(_mm_packs_epi16(white, zero)));
   k.black = ULONG(_mm_movemask_epi8(_mm_packs_epi16(black, zero)));
-  const __m128i aboveMask = _mm_set1_epi16(short(kAboveMask<kAt>));
+  const __m128i aboveMask = _mm_set1_epi16(short(kAboveMask<kAt> >> 2));
   auto form = [&](auto i) {
-    __m128i above = _mm_and_si128(_mm_slli_epi16(A, i), aboveMask);
-    if (kAt) above = _mm_or_si128(above, _mm_and_si128(_mm_slli_epi16(T, i), _mm_set1_epi16(0x80)));
-    const __m128i left =
-        _mm_and_si128(_mm_srli_epi16(_mm_slli_epi16(C, i), 7), _mm_set1_epi16(0x1F));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(k.entry + 8 * i),
-                     _mm_or_si128(_mm_srli_epi16(above, 2), left));
+    __m128i above = _mm_and_si128(shiftBy<decltype(i)::value - 2>(A), aboveMask);
+    if (kAt)
+      above = _mm_or_si128(above,
+                           _mm_and_si128(shiftBy<decltype(i)::value - 2>(T), _mm_set1_epi16(0x20)));
+    const __m128i left = _mm_and_si128(_mm_srli_epi16(C, 7 - i), _mm_set1_epi16(0x1F));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(k.entry + 8 * i), _mm_or_si128(above, left));
   };
   [&]<int... I>(std::integer_sequence<int, I...>) {
     (form(std::integral_constant<int, I>{}), ...);
