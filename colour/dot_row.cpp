@@ -112,7 +112,9 @@ bool ThresholdRow(const BYTE* values, LONG n, const BYTE* matrix, ULONG width, U
     }
     return gathered;
   };
-  auto advance = [&](ULONG& col, ULONG by) {
+
+  ULONG any = 0, col = xPhase;
+  auto advance = [&](ULONG by) {  // col moves by dots along the matrix row
     col += by;
     if (width >= by) {
       if (col >= width) col -= width;
@@ -120,11 +122,9 @@ bool ThresholdRow(const BYTE* values, LONG n, const BYTE* matrix, ULONG width, U
       col %= width;
     }
   };
-
-  ULONG any = 0, col = xPhase;
   auto next16 = [&](LONG i) {
     const ULONG bits = Dots16(values + i, thresholds(col, 16));
-    advance(col, 16);
+    advance(16);
     return bits;
   };
   // Sixty-four, then thirty-two dots at a time: each group of them puts the
@@ -138,7 +138,7 @@ bool ThresholdRow(const BYTE* values, LONG n, const BYTE* matrix, ULONG width, U
   LONG i = 0;
   for (; i + 64 <= n; i += 64) {
     const ULONGLONG bits = Dots64(values + i, thresholds(col, 64));
-    advance(col, 64);
+    advance(64);
     any |= ULONG(bits != 0);
     const ULONGLONG word = (lead ? acc << (64 - lead) | bits >> lead : bits) ^ flip64;
     acc = bits;
