@@ -1,6 +1,7 @@
 // Stretched halftoning: a device-independent bitmap of any depth, sampled at
 // the centre of each destination pixel, converted and thresholded into the
 // clip rectangle of four 1-bit planes (or the black plane alone).
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -413,6 +414,20 @@ LONG SourceRuns(BYTE* vals, LONG spanW, const LONG* firstOut, LONG n, LONG* ends
   return k + 1;
 }
 
+// The runs of a row read right to left from the runs (or, with runs == n,
+// the pixels) of the row read left to right.
+void ReverseRuns(BYTE* vals, LONG* ends, LONG runs, LONG n) {
+  for (LONG a = 0, b = runs - 1; a < b; ++a, --b) {
+    const DWORD t = Load32(vals + 4 * SIZE_T(a));
+    Store32(vals + 4 * SIZE_T(a), Load32(vals + 4 * SIZE_T(b)));
+    Store32(vals + 4 * SIZE_T(b), t);
+  }
+  if (runs == n) return;
+  // Run j backwards is run runs - 1 - j forwards: it ends where that one starts.
+  std::reverse(ends, ends + runs - 1);
+  for (LONG r = 0; r + 1 < runs; ++r) ends[r] = n - ends[r];  // the last still ends at n
+}
+
 // The bytes of the image line that hold the pixels the span reads.
 void SpanBytes(const Rows& w, ULONGLONG* from, ULONGLONG* to) {
   const LONGLONG x0 = w.mirrorX ? w.src.left + w.sw - 1 - w.c1 : w.src.left + w.c0;
@@ -549,13 +564,17 @@ constexpr LONGLONG kMemoPixels = LONGLONG(1) << 18;
 // above a threshold (nor is 0 + t above 255), in every polarity.
 void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
   const LONG n = w.n;
-  const bool oneToOne = w.sw == LONGLONG(w.dst.right) - w.dst.left && !w.mirrorX;
+  const bool sameWidth = w.sw == LONGLONG(w.dst.right) - w.dst.left;
+  const bool oneToOne = sameWidth && !w.mirrorX;
+  // 24-bit rows at 1:1 are read straight, a mirrored row left to right too
+  // and its runs then reversed.
+  const bool straight24 = sameWidth && w.s->bitCount == 24;
   const LONG spanW = w.c1 - w.c0 + 1;
   // An enlarged row has the runs of its span: each span column's first clip
   // column is found once for the call (without the memory, every clip column
   // is compared).
   LONG* firstOut = nullptr;
-  if (!oneToOne && w.xStep <= (LONGLONG(1) << 32) && spanW > 1) {
+  if (!oneToOne && !straight24 && w.xStep <= (LONGLONG(1) << 32) && spanW > 1) {
     firstOut = static_cast<LONG*>(ColourAlloc(SIZE_T(spanW) * sizeof(LONG)));
     if (firstOut) {
       LONGLONG acc = w.xHalf + (LONGLONG(w.clip.left) - w.dst.left) * w.xStep;
@@ -566,7 +585,6 @@ void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
       }
     }
   }
-  const bool straight24 = oneToOne && w.s->bitCount == 24;
   const bool bgr = w.s->compression == BI_BGR;
   ULONGLONG byteFrom, byteTo;
   SpanBytes(w, &byteFrom, &byteTo);
@@ -599,7 +617,7 @@ void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
     };
     LONG runs;
     if (straight24) {
-      const BYTE* p = line + 3 * (LONGLONG(w.src.left) + w.c0);
+      const BYTE* p = line + byteFrom;
       const LONG lastAt = n - 1;
       // Read straight, widened by shuffles as far as they go, then a word
       // load reads one byte of the next pixel; the last pixel is read bytewise.
@@ -620,6 +638,7 @@ void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
           }
           return DWORD(q[2]) | DWORD(q[1]) << 8 | DWORD(q[0]) << 16;
         });
+      if (w.mirrorX) ReverseRuns(vals, ends, runs, n);
     } else {
       ReadSpan(*w.s, line, w.src.left, LONG(w.sw), w.mirrorX, w.c0, w.c1, vals);
       if (oneToOne) {
@@ -639,7 +658,7 @@ void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
         });
       }
     }
-    if (oneToOne && !straight && runs > straightAbove) straightFor = 15;
+    if ((oneToOne || straight24) && !straight && runs > straightAbove) straightFor = 15;
     if (memo)
       memo->ConvertRow(w.x, vals, runs, w.convFlags);
     else if (converts)

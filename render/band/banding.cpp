@@ -3,6 +3,7 @@
 // interleaved stripes of the sheet (or, with N-up, into the sheet's planes).
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/eng/eng.h"
@@ -114,18 +115,34 @@ ULONG Convert(PDEV* pdev, const BYTE* bits, LONG width, LONG rows, const RECTL& 
              : 0;
 }
 
+// Whether the band's conversion can read a half-turned band backwards (a
+// source mirrored both ways) instead of turning it first: the enhanced colour
+// conversion filters the bitmap as it lies, so it is handed the turned band.
+bool ReadsTurnedBackwards(const PDEV* pdev) {
+  return !IsColorPage(pdev) || !pdev->colour.hEnhanceModule ||
+         !pdev->colour.TranslateStretchRGBBitmapToBinarySC;
+}
+
 // The band's page part as rows along the walk in sheet order: the bitmap
 // itself on an upright page, and on a half-turned one too when the caller
-// is done with the band once it is converted (inPlace): it is turned where
-// it lies. Else a turned copy in the PDEV's work buffer: a copy made afresh
-// becomes the work buffer, so that the following bands turn into it without
-// allocating.
-const BYTE* BandRows(PDEV* pdev, SURFOBJ* pso, LONG lines, LONG* width, LONG* rows, bool inPlace) {
+// is done with the band once it is converted (inPlace). Then the rows are
+// in sheet order read backwards (*backwards set: the last pixel of the band's
+// page part first) where the conversion can do that, else the band is turned
+// where it lies. Else a turned copy in the PDEV's work buffer: a copy made
+// afresh becomes the work buffer, so that the following bands turn into it
+// without allocating.
+const BYTE* BandRows(PDEV* pdev, SURFOBJ* pso, LONG lines, LONG* width, LONG* rows, bool inPlace,
+                     bool* backwards = nullptr) {
   const LONG across = BandAcross(pdev);
   const LONG kind = BitmapTurnKind(pdev);
   const bool dibRows = pso->iBitmapFormat == BMF_24BPP &&
                        pso->lDelta == LONG(TurnedRowStride(BMF_24BPP, pso->sizlBitmap.cx));
-  if (kind == 0 || (kind == 2 && inPlace && dibRows && HalfTurnInPlace24(pso, across, lines))) {
+  const bool readBack = kind == 2 && inPlace && dibRows && backwards &&
+                        ReadsTurnedBackwards(pdev) && across <= pso->sizlBitmap.cx &&
+                        lines <= std::abs(pso->sizlBitmap.cy);
+  if (backwards) *backwards = readBack;
+  if (kind == 0 || readBack ||
+      (kind == 2 && inPlace && dibRows && HalfTurnInPlace24(pso, across, lines))) {
     *width = pso->sizlBitmap.cx;
     *rows = lines;
     return static_cast<const BYTE*>(pso->pvScan0);
@@ -346,7 +363,9 @@ BOOL ColMakeBmpToOutputBuffer(PDEV* pdev, SURFOBJ* pso) {
     ok = AddWhiteLines(pdev, ULONG(pdev->sheet.bandArea.y) * ULONG(factor));
 
   LONG width = 0, rows = 0;
-  const BYTE* bits = lines > 0 && ok ? BandRows(pdev, pso, lines, &width, &rows, true) : nullptr;
+  bool backwards = false;
+  const BYTE* bits =
+      lines > 0 && ok ? BandRows(pdev, pso, lines, &width, &rows, true, &backwards) : nullptr;
   if (lines > 0 && ok && !bits) {
     TraceFailed("RotateSrcBitmap");
     ok = FALSE;
@@ -361,7 +380,10 @@ BOOL ColMakeBmpToOutputBuffer(PDEV* pdev, SURFOBJ* pso) {
     const LONG out =
         std::min({room, (lines - done) * factor, LONG(sheet - pdev->band.bandLinesOut)});
     const LONG in = (out + factor - 1) / factor;
-    const RECTL src{0, done, across, done + in};
+    // Read backwards, sheet rows done .. done + in are the band's rows
+    // lines - done - in .. lines - done, each taken right to left.
+    const RECTL src = backwards ? RECTL{across, lines - done, 0, lines - done - in}
+                                : RECTL{0, done, across, done + in};
     const RECTL dst{dx, 0, dx + across, in * factor};
     const RECTL clip{std::max<LONG>(dx, 0), 0, right, out};
     BYTE* planes[4];

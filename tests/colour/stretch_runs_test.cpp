@@ -129,6 +129,7 @@ std::vector<Geometry> Geometries(LONG w, LONG h) {
       {"1:1 one row", {0, 0, w, h}, {0, 0, w, h}, {0, 2, w, 3}},
       {"mirrored across", {w, 0, 0, h}, {4, 0, w + 4, h}, {4, 0, w + 4, h}},
       {"mirrored down", {0, h, w, 0}, {0, 0, w, h}, {1, 0, w, h}},
+      {"half-turned, clipped mid-byte", {w, h, 0, 0}, {3, 1, w + 3, h + 1}, {5, 2, w - 1, h}},
       {"doubled", {0, 0, w, h}, {1, 0, 2 * w + 1, 2 * h}, {2, 1, 2 * w - 3, 2 * h}},
       {"doubled, flipped", {0, 0, w, h}, {0, 2 * h, 2 * w, 0}, {0, 0, 2 * w, 2 * h}},
       {"reduced", {0, 0, w, h}, {0, 0, w / 2 + 1, h / 2}, {0, 0, w / 2 + 1, h / 2}},
@@ -254,6 +255,8 @@ TEST(StretchRunsTest, BandWiderThanAWorkRowMatches) {
       {"band", {0, 0, w, h}, {0, 0, w, h}, {0, 0, w, h}},
       {"band clipped", {0, 0, w, h}, {0, 0, w, h}, {301, 1, 4803, h}},
       {"half-size picture", {0, 0, w / 2, h / 2}, {0, 0, w, h}, {0, 0, w, h}},
+      {"band read backwards", {w, h, 0, 0}, {0, 0, w, h}, {0, 0, w, h}},
+      {"band read backwards, clipped", {w, h, 0, 0}, {0, 0, w, h}, {301, 1, 4803, h}},
   };
   const Planes start(w, h, 3);
   for (const Geometry& g : geos)
@@ -265,7 +268,8 @@ TEST(StretchRunsTest, BandWiderThanAWorkRowMatches) {
 }
 
 // Rows without repeats switch a 1:1 call to straight reads for a while, rows
-// with long runs switch it back; each stretch of rows comes out the same.
+// with long runs switch it back; each stretch of rows comes out the same,
+// also when the rows are read backwards.
 TEST(StretchRunsTest, SwitchingBetweenRunsAndStraightRowsMatches) {
   Xform model = PrinterModel(false);
   const LONG w = 70, h = 60;
@@ -273,10 +277,13 @@ TEST(StretchRunsTest, SwitchingBetweenRunsAndStraightRowsMatches) {
     return (y / 20) % 2 ? Flat(x % 45, y) : Random(x, y);
   });
   const Dither d(1, {5, 16, 52, 40}, {3, 16, 52, 40}, {4, 0, 17, 39}, {2, 5, 0, 11}, 9);
-  const Geometry g{"1:1", {0, 0, w, h}, {0, 0, w, h}, {1, 0, w - 2, h}};
+  const Geometry geos[] = {{"1:1", {0, 0, w, h}, {0, 0, w, h}, {1, 0, w - 2, h}},
+                           {"half-turned", {w, h, 0, 0}, {0, 0, w, h}, {1, 0, w - 2, h}}};
   const Planes start(w, h, 5);
-  for (bool gray : {false, true})
-    ExpectSame(model.get(), dib, g, start, d, 0, gray, gray ? "gray" : "colour");
+  for (const Geometry& g : geos)
+    for (bool gray : {false, true})
+      ExpectSame(model.get(), dib, g, start, d, 0, gray,
+                 std::string(g.what) + (gray ? " gray" : " colour"));
 }
 
 // A picture large enough to look its colours up in a memo comes out as the
