@@ -133,3 +133,39 @@ function(vl_add_dll_resources target)
       $<TARGET_FILE:${target}>
     VERBATIM)
 endfunction()
+
+# Test code (the sources under tests/, bench/ and fuzz/) is built for a fast
+# compile: it needs neither the optimisation nor the full debug information of
+# the product code, which it only drives. The sanitizers and warnings stay.
+# Product sources that a test target compiles in keep the product's flags, and
+# so do the benchmarks of an optimised build and the fuzz targets.
+set(VL_TEST_CODE_OPTIONS -Og -g1)
+
+# Gives every test-code source of the targets under dir the test-code options.
+#   vl_light_test_code(dir)   called once the folder's targets exist
+function(vl_light_test_code dir)
+  get_directory_property(targets DIRECTORY ${dir} BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    get_target_property(tdir ${t} SOURCE_DIR)
+    foreach(s ${srcs})
+      if(s MATCHES "^\\$<" OR NOT s MATCHES "\\.(c|cpp)$")
+        continue()
+      endif()
+      get_filename_component(abs ${s} ABSOLUTE BASE_DIR ${tdir})
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+      if(rel MATCHES "^(tests|bench|fuzz)/")
+        set_property(SOURCE ${abs} TARGET_DIRECTORY ${t} APPEND PROPERTY COMPILE_OPTIONS
+                     ${VL_TEST_CODE_OPTIONS})
+      endif()
+    endforeach()
+  endforeach()
+  get_directory_property(subdirs DIRECTORY ${dir} SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    vl_light_test_code(${sub})
+  endforeach()
+endfunction()
