@@ -64,9 +64,15 @@ Dib Paint(ULONG bitCount, DWORD compression, LONG w, LONG h, const Painter& pain
   return d;
 }
 
+// Noise that depends on the pixel alone: its coordinates mixed into 32 bits.
 Rgb Random(LONG x, LONG y) {
-  std::mt19937 rng(uint32_t(x * 7919 + y * 104729 + 1));
-  return {BYTE(rng()), BYTE(rng()), BYTE(rng())};
+  uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  h *= 0x297A2D39u;
+  h ^= h >> 15;
+  return {BYTE(h), BYTE(h >> 8), BYTE(h >> 16)};
 }
 
 // Gradients with a little noise, as a photograph has.
