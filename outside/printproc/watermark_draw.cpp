@@ -8,9 +8,10 @@
 namespace printproc {
 namespace {
 
-// Fills a rectangle with the brush where the source is black and keeps the
-// page where it is white (D = S ? D : P).
-constexpr DWORD kMaskFill = 0x00B8074A;
+// Where the source is black, the page darkened by the brush, and kept as it
+// is where the source is white (D = D & (P | S)): in ink, the watermark's
+// dots join the page's, so it never hides what the page prints.
+constexpr DWORD kMaskMerge = 0x00A803A9;
 
 struct MaskBitmap {
   BITMAPINFOHEADER header;
@@ -112,11 +113,11 @@ bool DrawWatermark(HDC printer, const WatermarkSpec& w, const WatermarkSheet& sh
     DeleteObject(turned);
   }
 
-  // The mask onto the page, filled with the watermark's colour.
+  // The mask onto the page, merged in the watermark's colour.
   HBRUSH colour = CreateSolidBrush(w.colour & 0xFFFFFF);
   HGDIOBJ oldBrush = SelectObject(printer, colour);
   const bool ok = StretchDIBits(printer, box.left, box.top, bw, bh, 0, 0, bw, bh, bits, bmi,
-                                DIB_RGB_COLORS, kMaskFill) == bh;
+                                DIB_RGB_COLORS, kMaskMerge) == bh;
   SelectObject(printer, oldBrush);
   DeleteObject(colour);
   SelectObject(mem, oldBitmap);

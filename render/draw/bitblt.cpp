@@ -14,8 +14,11 @@
 
 namespace {
 
+// The brush where the source is black, drawn with the masked ROP4 given (the
+// brush copied for D = S ? D : P, its ink added for D = D & (P | S)).
 BOOL BrushWhereSourceBlack(SURFOBJ* psoTrg, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                           RECTL* prclTrg, POINTL* pptlSrc, BRUSHOBJ* pbo, POINTL* pptlBrush) {
+                           RECTL* prclTrg, POINTL* pptlSrc, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                           ROP4 masked) {
   if (!psoSrc) return FALSE;
   const SIZEL size{psoSrc->sizlBitmap.cx,
                    psoSrc->sizlBitmap.cy < 0 ? -psoSrc->sizlBitmap.cy : psoSrc->sizlBitmap.cy};
@@ -33,7 +36,7 @@ BOOL BrushWhereSourceBlack(SURFOBJ* psoTrg, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATE
     invert = 0;
   MakeMaskSurfaceFromSourceSurface(psoSrc, mask, pxlo, invert);
   const BOOL ok = RasBitBlt2(psoTrg, nullptr, mask, pco, pco, pxlo, prclTrg, nullptr, pptlSrc, pbo,
-                             pptlBrush, 0xAAF0);
+                             pptlBrush, masked);
   EngUnlockSurface(mask);
   EngDeleteSurface(reinterpret_cast<HSURF>(hbm));
   return ok;
@@ -83,9 +86,14 @@ BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
       return RasBitBlt(psoTrg, psoSrc, psoMask, converted, pco, pxlo, prclTrg, pptlSrc, pptlMask,
                        pbo, pptlBrush, rop4);
     });
-  // The brush where the source is black: a mask made from the source.
+  // The brush where the source is black: a mask made from the source, the
+  // brush copied there (0xB8) or its ink added to the page's (0xA8).
   if (rop4 == 0xB8B8)
-    return BrushWhereSourceBlack(psoTrg, psoSrc, pco, pxlo, prclTrg, pptlSrc, pbo, pptlBrush);
+    return BrushWhereSourceBlack(psoTrg, psoSrc, pco, pxlo, prclTrg, pptlSrc, pbo, pptlBrush,
+                                 0xAAF0);
+  if (rop4 == 0xA8A8)
+    return BrushWhereSourceBlack(psoTrg, psoSrc, pco, pxlo, prclTrg, pptlSrc, pbo, pptlBrush,
+                                 0xAAA0);
   // The brush where a 1-bit source is white: the source is the mask.
   if (rop4 == 0xE2E2) {
     if (!psoSrc || psoSrc->iBitmapFormat != BMF_1BPP) return FALSE;

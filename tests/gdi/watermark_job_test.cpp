@@ -63,8 +63,9 @@ class WatermarkJobTest : public InstalledPrinterTest {
  protected:
   // Blank A4 pages at 300 dpi with the watermark the edit sets up (black
   // "HXH" in a 48-point bold sans face, level, centred, no frame).
+  // Each page holds what draw puts on it (nothing without it).
   Printed Print(const std::function<void(VLDEVMODEEX&)>& edit, bool banded = false,
-                bool mono = true, int pages = 1) {
+                bool mono = true, int pages = 1, const std::function<void(HDC)>& draw = nullptr) {
     Printed out;
     vl::print::Options o;
     o.paper = "A4";
@@ -94,6 +95,7 @@ class WatermarkJobTest : public InstalledPrinterTest {
     EXPECT_GT(StartDocW(dc, &di), 0);
     for (int p = 0; p < pages; ++p) {
       EXPECT_GT(StartPage(dc), 0);
+      if (draw) draw(dc);
       EXPECT_GT(EndPage(dc), 0);
     }
     EXPECT_GT(EndDoc(dc), 0);
@@ -336,6 +338,63 @@ TEST_F(WatermarkJobTest, WeightAndSlantShapeTheLetters) {
   // move right as they rise.
   const Box up = InkBox(regular->plane(3)), lean = InkBox(slanted->plane(3));
   EXPECT_GT(lean.width(), up.width() + up.height() / 8);
+}
+
+}  // namespace
+
+namespace {
+
+// A page of black text in lines down the page, in the default opaque mode.
+void DrawTextLines(HDC dc) {
+  LOGFONTW lf{};
+  lf.lfHeight = 50;
+  std::memcpy(lf.lfFaceName, u"Sans", 10);
+  HFONT f = CreateFontIndirectW(&lf);
+  HGDIOBJ old = SelectObject(dc, f);
+  SetTextColor(dc, RGB(0, 0, 0));
+  static const char16_t kLine[] = u"Minutes of the meeting: every word stays readable.";
+  for (int y = 100; y < 3200; y += 60) TextOutW(dc, 60, y, kLine, int(std::size(kLine) - 1));
+  SelectObject(dc, old);
+  DeleteObject(f);
+}
+
+// A watermark lies on the page with what the page prints: every dot of the
+// text without the watermark is a dot of the same page with it, in every
+// plane and both pipelines, and the watermark adds dots of its own.
+TEST_F(WatermarkJobTest, TheWatermarkHidesNothingOfThePage) {
+  auto big = [](bool chosen) {
+    return [chosen](VLDEVMODEEX& x) {
+      x.watermarkFlags = chosen ? VLWM_CHOSEN : 0;
+      std::memcpy(x.watermarkText, u"CONFIDENTIAL", 26);
+      x.watermarkSize = 120;
+      x.watermarkAngle = 45;
+      x.watermarkColor = 0x808080;
+    };
+  };
+  for (bool banded : {false, true})
+    for (bool mono : {true, false}) {
+      SCOPED_TRACE(testing::Message()
+                   << (banded ? "banded" : "direct") << (mono ? ", mono" : ", colour"));
+      const Printed plain = Print(big(false), banded, mono, 1, DrawTextLines);
+      const Printed marked = Print(big(true), banded, mono, 1, DrawTextLines);
+      ASSERT_EQ(plain.pages.size(), 1u);
+      ASSERT_EQ(marked.pages.size(), 1u);
+      long plainInk = 0, markedInk = 0, lost = 0;
+      for (int i = 0; i < 4; ++i) {
+        const jf::PlaneBits* a = plain.pages[0].plane(i);
+        const jf::PlaneBits* b = marked.pages[0].plane(i);
+        plainInk += InkCount(a), markedInk += InkCount(b);
+        if (!a) continue;
+        ASSERT_NE(b, nullptr) << "plane " << i;
+        ASSERT_EQ(a->width, b->width);
+        ASSERT_EQ(a->height, b->height);
+        for (uint32_t y = 0; y < a->height; ++y)
+          for (uint32_t x = 0; x < a->width; ++x) lost += a->ink(x, y) && !b->ink(x, y);
+      }
+      EXPECT_GT(plainInk, 100000);
+      EXPECT_EQ(lost, 0) << "of " << plainInk << " dots";
+      EXPECT_GT(markedInk, plainInk + plainInk / 20);
+    }
 }
 
 }  // namespace
