@@ -29,16 +29,18 @@ void Translate(const PDEV* pdev, RECTL* r, bool limit) {
   LONG cw, ch;
   CellSize(pdev, &cw, &ch);
   const RECTL s = *r;
+  // The far edges are exclusive: a reversed axis maps pixel p to size - 1 - p
+  // (as points map), so the edge past the last pixel maps to size - edge.
   if (pdev->device.sheetTurned) {
     if (!HalfTurn(pdev)) {
-      *r = RECTL{s.top, ch - s.right - 1, s.bottom, ch - s.left - 1};
-      if (limit && s.right >= ch) r->top = 0;
+      *r = RECTL{s.top, ch - s.right, s.bottom, ch - s.left};
+      if (limit && s.right > ch) r->top = 0;
     } else {
-      *r = RECTL{cw - s.bottom - 1, s.left, cw - s.top - 1, s.right};
-      if (limit && s.bottom >= cw) r->left = 0;
+      *r = RECTL{cw - s.bottom, s.left, cw - s.top, s.right};
+      if (limit && s.bottom > cw) r->left = 0;
     }
   } else if (HalfTurn(pdev)) {
-    *r = RECTL{cw - s.right - 1, ch - s.bottom - 1, cw - s.left - 1, ch - s.top - 1};
+    *r = RECTL{cw - s.right, ch - s.bottom, cw - s.left, ch - s.top};
     if (limit) {
       if (r->left < 0) r->left = 0;
       if (r->top < 0) r->top = 0;

@@ -364,9 +364,8 @@ void SetDuplexSurfaceAndRotation(PDEV* pdev) {
 }
 
 void TranslateCoordinatesForPOINTL(PDEV* pdev, POINTL* point) {
-  RECTL r{point->x, point->y, point->x, point->y};
-  TranslateCoordinatesForRECTLEnableMinus(pdev, &r);
-  *point = {std::min(r.left, r.right), std::min(r.top, r.bottom)};
+  // The point is a pixel: the pixel map of render/geometry.
+  TranslateCoordinatesForPOINTL(static_cast<const PDEV*>(pdev), point);
 }
 
 void SetPosBmp(PDEV* pdev, LONG index, POINTL* point) {

@@ -207,9 +207,8 @@ TEST_F(TurnTest, TurnedPagesEqualTheUprightPageMoved) {
 }
 
 // Pattern tiles are turned and phased by the point map (the one stroked
-// lines use), which puts a page pixel one pixel further along each reversed
-// axis than the rectangle map; compared by the point map, turned pattern
-// fills equal the upright one.
+// lines use), which puts a page pixel where the rectangle map puts it;
+// compared by the point map, turned pattern fills equal the upright one.
 TEST_F(TurnTest, TurnedPatternsFollowThePointMap) {
   DrawPattern();
   const std::vector<BYTE> upright = Snapshot(3);

@@ -129,12 +129,13 @@ TEST_F(GeometryTest, RectanglesMapForEachTurn) {
     RECTL in, out;
   } cases[] = {
       {0, 0, {0, 0, 10, 10}, {0, 0, 10, 10}},
-      {0, 3, {0, 0, 10, 10}, {989, 1989, 999, 1999}},
+      // Far edges are exclusive: the first ten pixels become the last ten.
+      {0, 3, {0, 0, 10, 10}, {990, 1990, 1000, 2000}},
       // Turned sheet: the cell is 2000 x 1000.
-      {1, 0, {0, 0, 10, 10}, {0, 989, 10, 999}},
-      {1, 3, {0, 0, 10, 10}, {1989, 0, 1999, 10}},
+      {1, 0, {0, 0, 10, 10}, {0, 990, 10, 1000}},
+      {1, 3, {0, 0, 10, 10}, {1990, 0, 2000, 10}},
       // Near edges past the cell are limited at 0.
-      {0, 3, {0, 0, 1200, 2100}, {0, 0, 999, 1999}},
+      {0, 3, {0, 0, 1200, 2100}, {0, 0, 1000, 2000}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sheetTurned << " " << c.flip << " " << c.in.right);
@@ -152,7 +153,7 @@ TEST_F(GeometryTest, RectanglesMapForEachTurn) {
   p.dm.ex.flipFlags = 3;
   RECTL r{0, 0, 1200, 10};
   TranslateCoordinatesForRECTLEnableMinus(&p, &r);
-  EXPECT_EQ(r.left, -201);
+  EXPECT_EQ(r.left, -200);
   p.dm.ex.flipFlags = 0;
   p.sheet.multiOffset = {5, 6};
   p.device.resOption = 1;

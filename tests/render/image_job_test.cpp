@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -155,16 +157,16 @@ TEST_F(ImageJobTest, PictureInksWhereItIsBlackOnEveryOrientation) {
 
 // A picture printed 1:1 on both sides of one duplex sheet, and what came of it.
 struct TwoSides {
-  int w = 0, h = 0;     // the picture's size
-  SIZE_T peak[2] = {};  // engine memory each side's page took beyond what was held before
+  int w = 0, h = 0;          // the picture's size
+  int pageW = 0, pageH = 0;  // the printable area's, in pixels
+  SIZE_T peak[2] = {};       // engine memory each side's page took beyond what was held before
   std::vector<jf::DecodeResult> pages;
 };
 
-// Prints a picture of 1 / part of the printable width and height, centred,
-// black where black(x, y) and white elsewhere, on the front and the back.
-template <class Black>
-TwoSides PrintOnBothSides(const std::string& root, const vl::print::Options& o, int part,
-                          Black black) {
+// Prints the same page on the front and the back of one sheet: draw(dc, t)
+// puts it on the page.
+template <class Draw>
+TwoSides PrintSides(const std::string& root, const vl::print::Options& o, Draw draw) {
   TwoSides t;
   vl::print::Printer printer = vl::print::InstallPrinter(o.model);
   EXPECT_NE(printer.printer, nullptr) << printer.error;
@@ -177,21 +179,7 @@ TwoSides PrintOnBothSides(const std::string& root, const vl::print::Options& o, 
   HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, &dm.dm);
   EXPECT_NE(dc, nullptr);
   if (!dc) return t;
-  const int pageW = GetDeviceCaps(dc, HORZRES), pageH = GetDeviceCaps(dc, VERTRES);
-  t.w = pageW / part, t.h = pageH / part;
-  // Top-down 24-bit rows.
-  const size_t stride = (size_t(t.w) * 3 + 3) & ~size_t(3);
-  std::vector<BYTE> bits(stride * size_t(t.h), 0xFF);
-  for (int y = 0; y < t.h; ++y)
-    for (int x = 0; x < t.w; ++x)
-      if (black(x, y))
-        std::fill_n(bits.begin() + ptrdiff_t(size_t(y) * stride + 3 * size_t(x)), 3, 0);
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = t.w;
-  bmi.bmiHeader.biHeight = -t.h;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 24;
+  t.pageW = GetDeviceCaps(dc, HORZRES), t.pageH = GetDeviceCaps(dc, VERTRES);
   DOCINFOW di{sizeof di, u"duplex", nullptr, nullptr, 0};
   const int jobId = StartDocW(dc, &di);
   EXPECT_GT(jobId, 0);
@@ -200,9 +188,7 @@ TwoSides PrintOnBothSides(const std::string& root, const vl::print::Options& o, 
     eng::MemResetPeak();
     const SIZE_T before = eng::MemBytesLive();
     EXPECT_GT(StartPage(dc), 0);
-    EXPECT_EQ(StretchDIBits(dc, (pageW - t.w) / 2, (pageH - t.h) / 2, t.w, t.h, 0, 0, t.w, t.h,
-                            bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY),
-              t.h);
+    draw(dc, &t);
     EXPECT_GT(EndPage(dc), 0);
     side = eng::MemPeakBytes() - before;
   }
@@ -212,6 +198,35 @@ TwoSides PrintOnBothSides(const std::string& root, const vl::print::Options& o, 
   vl::print::ClosePrinterHandle(&printer);
   t.pages = DecodeEveryPage(job);
   return t;
+}
+
+// Prints a picture of 1 / part of the printable width and height, centred,
+// black where black(x, y) and white elsewhere, on the front and the back.
+template <class Black>
+TwoSides PrintOnBothSides(const std::string& root, const vl::print::Options& o, int part,
+                          Black black) {
+  std::vector<BYTE> bits;
+  BITMAPINFO bmi{};
+  return PrintSides(root, o, [&](HDC dc, TwoSides* t) {
+    if (bits.empty()) {
+      t->w = t->pageW / part, t->h = t->pageH / part;
+      // Top-down 24-bit rows.
+      const size_t stride = (size_t(t->w) * 3 + 3) & ~size_t(3);
+      bits.assign(stride * size_t(t->h), 0xFF);
+      for (int y = 0; y < t->h; ++y)
+        for (int x = 0; x < t->w; ++x)
+          if (black(x, y))
+            std::fill_n(bits.begin() + ptrdiff_t(size_t(y) * stride + 3 * size_t(x)), 3, 0);
+      bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+      bmi.bmiHeader.biWidth = t->w;
+      bmi.bmiHeader.biHeight = -t->h;
+      bmi.bmiHeader.biPlanes = 1;
+      bmi.bmiHeader.biBitCount = 24;
+    }
+    EXPECT_EQ(StretchDIBits(dc, (t->pageW - t->w) / 2, (t->pageH - t->h) / 2, t->w, t->h, 0, 0,
+                            t->w, t->h, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY),
+              t->h);
+  });
 }
 
 // Black and white blocks.
@@ -285,6 +300,88 @@ TEST_F(ImageJobTest, ABandedBackSideHoldsTheFrontTurnedHalfWay) {
       wrong += k->ink(kb.x0 + uint32_t(u), kb.y0 + uint32_t(v)) !=
                f->ink(fb.x1 - 1 - uint32_t(u), fb.y1 - 1 - uint32_t(v));
   EXPECT_EQ(wrong, 0u);
+}
+
+// The back of a long-edge duplex sheet holds its page turned by 180 degrees
+// within the printable area: each of its dots lies where the same page on
+// the front has the dot of the opposite corner, in both pipelines, for
+// text, a filled bar and a picture. Mapping a rectangle's far edge as if it
+// were the last pixel puts the back's ink one row higher and one column
+// further left. (Stroked lines are left out: the driver's line adjustment
+// adds its extra row above the line on the sheet, which the engine drawing
+// the banded page does not.)
+TEST_F(ImageJobTest, BackSidesHoldTheFrontTurnedHalfWayInBothPipelines) {
+  auto text = [](HDC dc, TwoSides*) {
+    LOGFONTW lf{};
+    lf.lfHeight = 40;
+    std::memcpy(lf.lfFaceName, u"Sans", 10);
+    HFONT f = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(dc, f);
+    static const char16_t kLine[] = u"Page one: Text on both sides, 0123456789.";
+    for (int y = 37; y < 900; y += 53)
+      TextOutW(dc, 29 + y / 7, y, kLine, int(std::size(kLine) - 1));
+    SelectObject(dc, old);
+    DeleteObject(f);
+    PatBlt(dc, 101, 951, 333, 17, BLACKNESS);
+  };
+  auto picture = [](HDC dc, TwoSides* t) {
+    const int w = 97, h = 61;
+    std::vector<BYTE> bits(size_t((w * 3 + 3) & ~3) * h, 0xFF);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (Blocks(x, y) || x < 5 || y < 3)
+          std::fill_n(bits.begin() + ptrdiff_t(size_t(y) * ((w * 3 + 3) & ~3) + 3 * size_t(x)), 3,
+                      0);
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    EXPECT_EQ(StretchDIBits(dc, 211, t->pageH - 400, w * 3, h * 3, 0, 0, w, h, bits.data(), &bmi,
+                            DIB_RGB_COLORS, SRCCOPY),
+              h);
+  };
+  struct Content {
+    const char* name;
+    std::function<void(HDC, TwoSides*)> draw;
+  } contents[] = {{"text and a bar", text}, {"a picture", picture}};
+  for (bool banded : {false, true})
+    for (const Content& c : contents) {
+      SCOPED_TRACE(testing::Message() << c.name << (banded ? ", banded" : ", direct"));
+      vl::print::Options o;
+      o.paper = "A5";
+      o.duplex = 2;
+      o.mono = true;
+      o.banded = banded;
+      const TwoSides t = PrintSides(root_, o, c.draw);
+      ASSERT_EQ(t.pages.size(), 2u);
+      ASSERT_TRUE(t.pages[0].ok && t.pages[1].ok) << t.pages[0].error << t.pages[1].error;
+      const jf::PlaneBits* f = t.pages[0].plane(3);
+      const jf::PlaneBits* k = t.pages[1].plane(3);
+      ASSERT_TRUE(f && k);
+      ASSERT_GE(f->width, uint32_t(t.pageW));
+      ASSERT_GE(f->height, uint32_t(t.pageH));
+      ASSERT_EQ(k->width, f->width);
+      ASSERT_EQ(k->height, f->height);
+      const uint32_t W = uint32_t(t.pageW), H = uint32_t(t.pageH);
+      size_t inked = 0, wrong = 0, outside = 0;
+      InkBox miss{W, H, 0, 0};
+      for (uint32_t y = 0; y < k->height; ++y)
+        for (uint32_t x = 0; x < k->width; ++x) {
+          if (x >= W || y >= H) {
+            outside += k->ink(x, y);
+            continue;
+          }
+          const bool want = f->ink(W - 1 - x, H - 1 - y);
+          inked += want;
+          if (k->ink(x, y) != want) {
+            ++wrong;
+            miss.x0 = std::min(miss.x0, x), miss.y0 = std::min(miss.y0, y);
+            miss.x1 = std::max(miss.x1, x + 1), miss.y1 = std::max(miss.y1, y + 1);
+          }
+        }
+      EXPECT_GT(inked, 10000u);
+      EXPECT_EQ(wrong, 0u) << "of " << inked << " dots, in rows " << miss.y0 << "-" << miss.y1
+                           << ", columns " << miss.x0 << "-" << miss.x1;
+      EXPECT_EQ(outside, 0u);
+    }
 }
 
 }  // namespace

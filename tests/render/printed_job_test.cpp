@@ -243,9 +243,9 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        "job - k 8011 front 4904 at 16 25 ff\n- k 8011 back 4904 at 16 25 ff\n- k 8011 front 4904 "
        "at 16 25 ff\neoj\n",
        // The bar of page p is (100 + 50 p, 100) - (300 + 50 p, 140); the back of a
-       // long-edge sheet is turned: (W - right - 1, H - bottom - 1, W - left - 1,
-       // H - top - 1) on the 4900 x 6400 page.
-       "K 100,100-300,140 8000\nK 4549,6259-4749,6299 8000\nK 200,100-400,140 8000\n"},
+       // long-edge sheet is turned: (W - right, H - bottom, W - left, H - top)
+       // on the 4900 x 6400 page.
+       "K 100,100-300,140 8000\nK 4550,6260-4750,6300 8000\nK 200,100-400,140 8000\n"},
       {"short-edge duplex: the back is not turned",
        [](Opt& o) { o.duplex = 3; },
        nullptr,
@@ -299,7 +299,7 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        kModel,
        kAllBlank},
       // N-up without frames (page border 0). Two pages on a Letter sheet turn
-      // the pages: (l, t, r, b) -> (t, ch - r - 1, b, ch - l - 1) in cells of
+      // the pages: (l, t, r, b) -> (t, ch - r, b, ch - l) in cells of
       // 4900 x 3200. The default order (portrait bit 0x1) fills the lower cell
       // first, so the sheet turned to read the pages shows them left to right;
       // the third page goes on a sheet of its own at document end.
@@ -313,7 +313,7 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        nullptr,
        JobStart(kNormalJob, kSetupLines) + SettingsBlock(Block().Duplex("OFF")) + eoj,
        "job - k 8011 4904 at 16 25 ff\n- k 8011 4904 at 16 25 ff\neoj\n",
-       "K 100,2849-140,6299 16000\nK 100,5999-140,6199 8000\n"},
+       "K 100,2850-140,6300 16000\nK 100,6000-140,6200 8000\n"},
       // Four pages in cells of 2450 x 3200: a reset with other paper writes
       // the pending sheet at once; one that changes nothing hands it over.
       {"4-up, reset to A4 with a sheet pending",
@@ -443,8 +443,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        "K 100,100-300,140 8000\n"
        "C 150,100-350,140 8000; M 100,100-350,340 16000; Y 100,100-350,340 16000; "
        "K 150,100-350,140 8000\n"
-       "C 4499,6259-4699,6299 8000; M 4499,6059-4799,6299 16000; Y 4499,6059-4799,6299 16000; "
-       "K 4499,6259-4699,6299 8000\n"},
+       "C 4500,6260-4700,6300 8000; M 4500,6060-4800,6300 16000; Y 4500,6060-4800,6300 16000; "
+       "K 4500,6260-4700,6300 8000\n"},
       // 150 x 200 mm: 1771 x 2362 dots at 300 dpi less 1/6 inch a side, twice
       // that at 600 dpi: 3342 x 4524 pixels, 418 bytes a line, 18 stripes.
       // The model feeds custom sizes from the front tray.
@@ -474,8 +474,8 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
       // The same paper in landscape: the device's settings hold the paper's
       // width and length exchanged, and the settings block exchanges them
       // back, so the printer is told the sheet as it is fed. The page turns a
-      // quarter, (l, t, r, b) -> (t, 4524 - r - 1, b, 4524 - l - 1); the back
-      // of the long-edge sheet another half, (3342 - b - 1, l, 3342 - t - 1, r).
+      // quarter, (l, t, r, b) -> (t, 4524 - r, b, 4524 - l); the back of the
+      // long-edge sheet another half, (3342 - b, l, 3342 - t, r).
       {"custom size in landscape, duplex",
        nullptr,
        [](VLDEVMODE& dm) {
@@ -499,7 +499,7 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
                              .Paper("CUSTOM", "107028")) +
            eoj,
        "job - k 8011 front 3344 at 16 18 ff\n- k 8011 back 3344 at 16 18 ff\neoj\n",
-       "K 100,4223-140,4423 8000\nK 3201,150-3241,350 8000\n"},
+       "K 100,4224-140,4424 8000\nK 3202,150-3242,350 8000\n"},
       {"proof of three, PIN 42",
        [](Opt& o) { o.copies = 3; },
        [](VLDEVMODE& dm) { dm.ex.wJobType = 1, dm.ex.jobPin = 42; },
@@ -623,7 +623,7 @@ TEST_F(PrintedJobTest, JobsReadBackWithTheirExactPjl) {
        [](VLDEVMODE&) {},
        JobStart(kNormalJob, kSetupLines) + SettingsBlock() + eoj,
        "job - k 8011 front 4904 at 16 25 ff\n- k 8011 back 4904 at 16 25 ff\neoj\n",
-       "K 100,100-300,140 8000\nK 4549,6259-4749,6299 8000\n"},
+       "K 100,100-300,140 8000\nK 4550,6260-4750,6300 8000\n"},
       {"monochrome model at 600 x 1200",
        nullptr,
        [](VLDEVMODE& dm) { Mono(dm), dm.dm.dmPrintQuality = -4; },  // fine: 600 x 1200
