@@ -12,8 +12,7 @@
 #include "model/datfile.h"
 #include "model/devmode.h"
 #include "model/modeltable.h"
-#include "outside/printproc/booklet_order.h"
-#include "outside/printproc/poster_layout.h"
+#include "outside/printproc/job_layout.h"
 #include "outside/printproc/watermark_draw.h"
 #include "platform/gdi/print_processor.h"
 #include "platform/spool/spool.h"
@@ -36,26 +35,6 @@ std::optional<VLDEVMODE> SettingsOf(const std::vector<BYTE>& devmode) {
   if (dm.dm.dmSize != sizeof(DEVMODEW) || dm.dm.dmDriverExtra < sizeof(VLDEVMODEEX))
     return std::nullopt;
   return dm;
-}
-
-// The booklet layout the settings ask for, if any.
-bool BookletOf(const VLDEVMODE& dm, printproc::BookletLayout* layout) {
-  if (dm.ex.dwFinishingMode != 1) return false;
-  layout->pagesPerHalf = (dm.ex.bookletFlags & VLBOOKLET_2UP) ? 2 : 1;
-  layout->sheetsPerSignature = dm.ex.dwSignature >= 1 && dm.ex.dwSignature <= 4 ? dm.ex.dwSignature : 0;
-  layout->rightToLeft = (dm.ex.bookletFlags & VLBOOKLET_RIGHTTOLEFT) != 0;
-  return true;
-}
-
-printproc::PosterSettings PosterOf(const VLDEVMODE& dm) {
-  printproc::PosterSettings p;
-  p.tiles = dm.ex.posterTiles;
-  p.customColumns = dm.ex.CstmX;
-  p.customRows = dm.ex.CstmY;
-  p.autoDirection = (dm.ex.posterFlags & VLPOSTER_DIRECTIONAUTO) != 0;
-  p.portraitDirection = (dm.ex.posterFlags & VLPOSTER_DIRECTIONPORT) != 0;
-  p.landscapePage = dm.dm.dmOrientation == DMORIENT_LANDSCAPE;
-  return p;
 }
 
 std::u16string Field(const WCHAR* text, size_t chars) {
@@ -185,7 +164,7 @@ bool PlayPoster(HANDLE spool, int pages, const VLDEVMODE& dm, const std::vector<
   HDC dc = GdiGetDC(spool);
   const PageMetrics page = MetricsOf(dc);
   if (page.size.cx <= 0 || page.size.cy <= 0 || page.dpi <= 0) return false;
-  const printproc::PosterSettings poster = PosterOf(dm);
+  const printproc::PosterSettings poster = printproc::PosterOf(dm);
   const printproc::PosterGrid grid = printproc::GridOf(poster);
   LONG overlap = (dm.ex.posterFlags & VLPOSTER_OVERLAP)
                      ? LONG(std::clamp<LONG>(LONG(dm.ex.OverlapWidth), 0, 200) * page.dpi / 254)
@@ -335,10 +314,10 @@ PRINTPROC_EXPORT BOOL PrintDocumentOnPrintProcessor(HANDLE processor, LPWSTR doc
   std::vector<int> order;
   printproc::BookletLayout layout;
   bool ok;
-  if (settings && settings->ex.dwFinishingMode == 2) {
+  if (settings && printproc::IsPoster(*settings)) {
     ok = PlayPoster(spool, pages, *settings, p->devmode, mark);
   } else {
-    if (settings && BookletOf(*settings, &layout)) {
+    if (settings && printproc::BookletOf(*settings, &layout)) {
       order = printproc::BookletOrder(pages, layout);
     } else {
       for (int i = 0; i < pages; ++i) order.push_back(i);
