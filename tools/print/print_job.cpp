@@ -26,6 +26,7 @@
 #include "tools/print/preview.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
+#include "tools/print/sheet_plan.h"
 #include "tools/print/stored_settings.h"
 #include "tools/print/system_error.h"
 
@@ -250,9 +251,12 @@ int RunPrint(const Options& o) {
     DeleteDC(dc);
     return cleanup("the job cannot be started");
   }
+  // The progress counts the document's pages and the sheets they go on, as
+  // the N-up grid, the booklet or the poster puts them there.
+  const SheetPlan plan = PlanSheets(dm, int(pages.size()));
   for (size_t i = 0; i < pages.size(); ++i) {
-    if (!o.quiet && pages.size() > 1)
-      std::fprintf(progress, "page %zu of %zu\n", i + 1, pages.size()), std::fflush(progress);
+    if (!o.quiet && (pages.size() > 1 || !plan.OnePagePerSheet()))
+      std::fprintf(progress, "%s\n", ProgressLine(plan, int(i)).c_str()), std::fflush(progress);
     std::string err;
     if (StartPage(dc) <= 0)
       err = "the driver refused to start page " + std::to_string(i + 1) + ": " +
@@ -286,9 +290,14 @@ int RunPrint(const Options& o) {
     if (!err.empty()) return cleanup("previews: " + err);
   }
   if (!DeliverOutput(output, &error)) return Fail(error);
-  if (!o.quiet)
-    std::fprintf(progress, "job %s: %zu page%s, %zu bytes\n", output.target.c_str(),
-                 check.job.pages.size(), check.job.pages.size() == 1 ? "" : "s", check.job.size);
+  if (!o.quiet) {
+    // Printed pages, and the sheets that hold them two to a sheet.
+    const size_t printed = check.job.pages.size(), sheets = (printed + 1) / 2;
+    const std::string onSheets =
+        plan.twoSided ? " on " + std::to_string(sheets) + (sheets == 1 ? " sheet" : " sheets") : "";
+    std::fprintf(progress, "job %s: %zu page%s%s, %zu bytes\n", output.target.c_str(), printed,
+                 printed == 1 ? "" : "s", onSheets.c_str(), check.job.size);
+  }
   return 0;
 }
 
