@@ -342,46 +342,51 @@ TEST_F(ImageJobTest, BackSidesHoldTheFrontTurnedHalfWayInBothPipelines) {
     const char* name;
     std::function<void(HDC, TwoSides*)> draw;
   } contents[] = {{"text and a bar", text}, {"a picture", picture}};
-  for (bool banded : {false, true})
-    for (const Content& c : contents) {
-      SCOPED_TRACE(testing::Message() << c.name << (banded ? ", banded" : ", direct"));
-      vl::print::Options o;
-      o.paper = "A5";
-      o.duplex = 2;
-      o.mono = true;
-      o.banded = banded;
-      const TwoSides t = PrintSides(root_, o, c.draw);
-      ASSERT_EQ(t.pages.size(), 2u);
-      ASSERT_TRUE(t.pages[0].ok && t.pages[1].ok) << t.pages[0].error << t.pages[1].error;
-      const jf::PlaneBits* f = t.pages[0].plane(3);
-      const jf::PlaneBits* k = t.pages[1].plane(3);
-      ASSERT_TRUE(f && k);
-      ASSERT_GE(f->width, uint32_t(t.pageW));
-      ASSERT_GE(f->height, uint32_t(t.pageH));
-      ASSERT_EQ(k->width, f->width);
-      ASSERT_EQ(k->height, f->height);
-      const uint32_t W = uint32_t(t.pageW), H = uint32_t(t.pageH);
-      size_t inked = 0, wrong = 0, outside = 0;
-      InkBox miss{W, H, 0, 0};
-      for (uint32_t y = 0; y < k->height; ++y)
-        for (uint32_t x = 0; x < k->width; ++x) {
-          if (x >= W || y >= H) {
-            outside += k->ink(x, y);
-            continue;
+  for (int orientation : {1, 2})
+    for (bool banded : {false, true})
+      for (const Content& c : contents) {
+        SCOPED_TRACE(testing::Message() << c.name << (banded ? ", banded" : ", direct")
+                                        << (orientation == 2 ? ", landscape" : ""));
+        vl::print::Options o;
+        o.paper = "A5";
+        o.duplex = 2;
+        o.mono = true;
+        o.banded = banded;
+        o.orientation = orientation;
+        const TwoSides t = PrintSides(root_, o, c.draw);
+        ASSERT_EQ(t.pages.size(), 2u);
+        ASSERT_TRUE(t.pages[0].ok && t.pages[1].ok) << t.pages[0].error << t.pages[1].error;
+        const jf::PlaneBits* f = t.pages[0].plane(3);
+        const jf::PlaneBits* k = t.pages[1].plane(3);
+        ASSERT_TRUE(f && k);
+        // A landscape page lies across the sheet the planes hold.
+        const uint32_t W = uint32_t(orientation == 2 ? t.pageH : t.pageW),
+                       H = uint32_t(orientation == 2 ? t.pageW : t.pageH);
+        ASSERT_GE(f->width, W);
+        ASSERT_GE(f->height, H);
+        ASSERT_EQ(k->width, f->width);
+        ASSERT_EQ(k->height, f->height);
+        size_t inked = 0, wrong = 0, outside = 0;
+        InkBox miss{W, H, 0, 0};
+        for (uint32_t y = 0; y < k->height; ++y)
+          for (uint32_t x = 0; x < k->width; ++x) {
+            if (x >= W || y >= H) {
+              outside += k->ink(x, y);
+              continue;
+            }
+            const bool want = f->ink(W - 1 - x, H - 1 - y);
+            inked += want;
+            if (k->ink(x, y) != want) {
+              ++wrong;
+              miss.x0 = std::min(miss.x0, x), miss.y0 = std::min(miss.y0, y);
+              miss.x1 = std::max(miss.x1, x + 1), miss.y1 = std::max(miss.y1, y + 1);
+            }
           }
-          const bool want = f->ink(W - 1 - x, H - 1 - y);
-          inked += want;
-          if (k->ink(x, y) != want) {
-            ++wrong;
-            miss.x0 = std::min(miss.x0, x), miss.y0 = std::min(miss.y0, y);
-            miss.x1 = std::max(miss.x1, x + 1), miss.y1 = std::max(miss.y1, y + 1);
-          }
-        }
-      EXPECT_GT(inked, 10000u);
-      EXPECT_EQ(wrong, 0u) << "of " << inked << " dots, in rows " << miss.y0 << "-" << miss.y1
-                           << ", columns " << miss.x0 << "-" << miss.x1;
-      EXPECT_EQ(outside, 0u);
-    }
+        EXPECT_GT(inked, 10000u);
+        EXPECT_EQ(wrong, 0u) << "of " << inked << " dots, in rows " << miss.y0 << "-" << miss.y1
+                             << ", columns " << miss.x0 << "-" << miss.x1;
+        EXPECT_EQ(outside, 0u);
+      }
 }
 
 }  // namespace
