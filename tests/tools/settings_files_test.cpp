@@ -2,18 +2,25 @@
 // user and another local account would: the settings INI and every other
 // file of the machine root closed to other accounts' writes, no profile file
 // rewritten by a run that changes nothing, leftovers of killed runs removed,
-// a settings file written only through a temporary of its own, a settings
-// INI that is no file refused, and module names from the configuration file
-// that lead out of the driver's folder never loaded.
+// a settings file written only through a temporary of its own and never in
+// place of a FIFO, device or socket, a settings INI that is no file refused,
+// and module names from the configuration file that lead out of the driver's
+// folder never loaded.
 #include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "platform/files/temp_files.h"
 #include "print_command_fixture.h"
+#include "tools/print/stored_settings.h"
 
 namespace {
 
@@ -176,6 +183,63 @@ TEST_F(SettingsFiles, ASettingsFileIsTheUsersAloneAndFollowsNoPlantedLink) {
 
 // A FIFO or a link to an endless device where the settings INI should be:
 // both commands refuse it with its name at once instead of waiting on it.
+// A settings file is only ever a regular file: a FIFO, a device, a socket
+// or a folder where it is to go (or a link to one) is refused with a message,
+// by the command before the sheet opens and by the writer itself, and left
+// as it is. A link to a regular file is written as before.
+TEST_F(SettingsFiles, ASettingsFileNeverTakesThePlaceOfAFifoDeviceOrSocket) {
+  struct Node {
+    std::string name;
+    mode_t type;
+    std::string says;
+  };
+  const std::vector<Node> nodes = {{"fifo", S_IFIFO, "it is a FIFO, not a regular file"},
+                                   {"null", S_IFCHR, "it is a device, not a regular file"},
+                                   {"sock", S_IFSOCK, "it is a socket, not a regular file"},
+                                   {"folder", S_IFDIR, "Is a directory"},
+                                   {"to-null", S_IFCHR, "it is a device, not a regular file"}};
+  ASSERT_EQ(::mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+  // A device of its own, like /dev/null (char 1 3), made here: the machine's is never touched.
+  ASSERT_EQ(::mknod((dir_ + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0)
+      << std::strerror(errno);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un at{};
+  at.sun_family = AF_UNIX;
+  std::snprintf(at.sun_path, sizeof at.sun_path, "%s/sock", dir_.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ::close(sock);
+  fs::create_directory(dir_ + "/folder");
+  fs::create_symlink(dir_ + "/null", dir_ + "/to-null");
+  VLDEVMODE dm{};
+  dm.dm.dmSize = sizeof(DEVMODEW);
+  dm.dm.dmDriverExtra = sizeof(VLDEVMODEEX);
+  for (const Node& n : nodes) {
+    SCOPED_TRACE(n.name);
+    const std::string path = dir_ + "/" + n.name;
+    const std::string says = "cannot write the settings file " + path + ": " + n.says;
+    CommandRun r = Props("--save '" + path + "' -e ok");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("vl-props: " + says + "\n"), std::string::npos) << r.out;
+    std::string error;
+    EXPECT_FALSE(vl::print::WriteSettingsFile(path, dm.dm, &error));
+    EXPECT_EQ(error, says);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, n.type) << "left as it was";
+    if (n.type == S_IFCHR) {
+      EXPECT_EQ(st.st_rdev, makedev(1, 3));
+    }
+  }
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos) << e.path();
+  // A link to a regular file: the settings are written, as ever.
+  const std::string plain = File("plain.vls", "old"), link = dir_ + "/link.vls";
+  fs::create_symlink(plain, link);
+  CommandRun r = Props("--save '" + link + "' -e ok");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(Slurp(link).size(), 1720u);
+}
+
 TEST_F(SettingsFiles, ASettingsIniThatIsNoFileIsRefusedWithItsName) {
   ASSERT_EQ(PrintLine().status, 0);
   wrap_ = "timeout -s KILL 300 ";  // a command that hangs is ended, and fails

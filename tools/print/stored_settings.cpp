@@ -1,5 +1,7 @@
 #include "tools/print/stored_settings.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -60,7 +62,24 @@ bool ReadSettingsFile(const std::string& path, std::vector<BYTE>* devmode, std::
   return true;
 }
 
+std::string NotForSettingsFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  const char* what = S_ISFIFO(st.st_mode)                         ? "a FIFO"
+                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                     : S_ISSOCK(st.st_mode)                       ? "a socket"
+                                                                  : "something else";
+  return std::string("it is ") + what + ", not a regular file";
+}
+
 bool WriteSettingsFile(const std::string& path, const DEVMODEW& devmode, std::string* error) {
+  // The rename below would put a regular file in place of a FIFO or a
+  // device (run as root, /dev/null itself): such a target is left alone.
+  if (const std::string why = NotForSettingsFile(path); !why.empty()) {
+    *error = "cannot write the settings file " + path + ": " + why;
+    return false;
+  }
   // The file may hold a private job's PIN: it is only ever the user's. It is
   // written to a temporary file made exclusively beside it (so no planted
   // file or link is followed) and renamed over it.

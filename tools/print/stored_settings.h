@@ -14,7 +14,12 @@ namespace vl::print {
 // A settings file: its bytes must be one whole DEVMODE (dmSize plus
 // dmDriverExtra bytes, the public part no longer than DEVMODEW).
 bool ReadSettingsFile(const std::string& path, std::vector<BYTE>* devmode, std::string* error);
-// Written to a temporary file beside path and renamed over it.
+// Why a settings file cannot go at path, where something other than a
+// regular file is there (a folder, a FIFO, a device, a socket; a link counts
+// as what it names); empty when nothing or a regular file is there.
+std::string NotForSettingsFile(const std::string& path);
+// Written to a temporary file beside path and renamed over it; refused,
+// leaving it as it is, where NotForSettingsFile names something in the way.
 bool WriteSettingsFile(const std::string& path, const DEVMODEW& devmode, std::string* error);
 
 // The settings to start a job from: the settings file when one is named,

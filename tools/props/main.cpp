@@ -88,11 +88,12 @@ int fail(const std::string& message) {
   return 1;
 }
 
-// Why a settings file cannot be written at path (a folder, a missing
-// folder), in the system's words; empty when nothing is in the way.
+// Why a settings file cannot be written at path (a folder, a FIFO, a
+// device, a missing folder), told before any sheet opens; empty when
+// nothing is in the way.
 std::string unwritable(const std::string& path) {
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return std::strerror(EISDIR);
+  if (std::string why = vl::print::NotForSettingsFile(path); !why.empty()) return why;
   fs::path folder = fs::path(path).parent_path();
   if (folder.empty()) folder = ".";
   if (!fs::exists(folder, ec)) return std::strerror(ENOENT);
