@@ -3,6 +3,8 @@
 // the pages, settings files, and the print command taking what was stored.
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "print_command_fixture.h"
 
@@ -249,6 +251,50 @@ TEST_F(PropsCommand, StoredDefaultsAndSettingsFilesReachThePrintCommand) {
   EXPECT_FALSE(fs::exists(dir_ + "/cut.prn"));
   CommandRun refusedSheet = Props("--settings '" + cut + "' -e ok");
   EXPECT_EQ(refusedSheet.status, 1);
+}
+
+// An X display number with no server behind it, from 99 on: no socket of
+// that name in the folder or among the abstract ones.
+std::string UnservedDisplay() {
+  std::ifstream in("/proc/net/unix");
+  const std::string sockets(std::istreambuf_iterator<char>(in), {});
+  for (int n = 99;; ++n) {
+    const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (!fs::exists(name) && sockets.find(name + "\n") == std::string::npos)
+      return ":" + std::to_string(n);
+  }
+}
+
+// A window asked for on a display that is not there: the command says which
+// display it could not open and ends at once, with no other of SDL's video
+// back-ends tried. The kill after two minutes only bounds a run that hangs.
+TEST_F(PropsCommand, AWindowOnADisplayThatCannotBeReachedFailsNamingIt) {
+  const std::string x = UnservedDisplay();
+  struct Case {
+    std::string environment;  // env's arguments
+    std::string says, andSays;
+  };
+  const std::string cannot = "vl-props: cannot show the sheet in a window: ";
+  const std::string onX = "cannot open the X11 display \"" + x + "\" (DISPLAY): ";
+  const std::string onWayland = "the Wayland display \"bogus\" (WAYLAND_DISPLAY): ";
+  for (const Case& c : {
+           Case{"-u WAYLAND_DISPLAY DISPLAY=" + x, cannot + onX, ""},
+           Case{"-u DISPLAY WAYLAND_DISPLAY=bogus", cannot + "cannot open " + onWayland, ""},
+           Case{"DISPLAY=" + x + " WAYLAND_DISPLAY=bogus", cannot + onX, "; " + onWayland},
+           Case{"-u DISPLAY -u WAYLAND_DISPLAY",
+                cannot + "no display: neither DISPLAY nor WAYLAND_DISPLAY is set", ""},
+       }) {
+    SCOPED_TRACE(c.environment);
+    // The desktop libraries SDL loads keep allocations past exit that the
+    // leak checker cannot attribute (the window test says more).
+    CommandRun run =
+        Run("vl-props", "--show -e ok", "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" ",
+            "timeout -s KILL 120 env " + c.environment + " ");
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(c.andSays), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("stored"), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace

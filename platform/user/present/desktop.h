@@ -60,8 +60,10 @@ class Desktop {
   virtual bool Next(DesktopEvent* event, int timeoutMs) = 0;
 };
 
-// The SDL2 desktop, loaded at run time; NULL with the reason when there is
-// no display or the library cannot be loaded or started.
+// The SDL2 desktop, loaded at run time, on X11 when DISPLAY is set, else or
+// when that fails on Wayland when WAYLAND_DISPLAY is set, never on another
+// of SDL's video back-ends; NULL with the reason, naming each display tried,
+// when there is none, it cannot be reached or the library cannot be loaded.
 std::unique_ptr<Desktop> OpenSdlDesktop(std::string* why);
 
 }  // namespace user::present

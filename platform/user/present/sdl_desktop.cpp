@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/user/present/desktop.h"
@@ -24,7 +25,7 @@ struct Sdl {
   X(SDL_SetWindowTitle) X(SDL_GetWindowSurface) X(SDL_UpdateWindowSurfaceRects)              \
   X(SDL_LockSurface) X(SDL_UnlockSurface) X(SDL_MapRGB) X(SDL_WaitEventTimeout)              \
   X(SDL_PollEvent) X(SDL_StartTextInput) X(SDL_SetHint) X(SDL_RaiseWindow)                   \
-  X(SDL_SetWindowInputFocus)
+  X(SDL_SetWindowInputFocus) X(SDL_SetHintWithPriority) X(SDL_GetCurrentVideoDriver)
   // clang-format on
 #define VL_SDL_MEMBER(name) decltype(&::name) name = nullptr;
   VL_SDL_FUNCTIONS(VL_SDL_MEMBER)
@@ -307,20 +308,63 @@ class SdlDesktop final : public Desktop {
   Sdl sdl_;
 };
 
+// SDL on the one video back-end of a desktop named by the environment,
+// checked to be the one that opened: without that choice SDL goes on to
+// back-ends with no desktop behind them when the display cannot be reached,
+// and a program waits there for input that never comes.
+bool StartVideo(Sdl& sdl, const char* driver, std::string* error) {
+  sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+  if (sdl.SDL_Init(SDL_INIT_VIDEO) != 0) {
+    *error = sdl.SDL_GetError();
+    sdl.SDL_Quit();
+    return false;
+  }
+  const char* opened = sdl.SDL_GetCurrentVideoDriver();
+  if (opened && std::strcmp(opened, driver) == 0) return true;
+  *error = std::string("SDL opened the ") + (opened ? opened : "no") + " video driver instead";
+  sdl.SDL_Quit();
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Desktop> OpenSdlDesktop(std::string* why) {
+  struct Back {
+    const char* variable;
+    const char* driver;
+    const char* kind;
+  };
+  static constexpr Back kBacks[] = {{"DISPLAY", "x11", "X11"},
+                                    {"WAYLAND_DISPLAY", "wayland", "Wayland"}};
+  bool any = false;
+  for (const Back& b : kBacks) {
+    const char* display = std::getenv(b.variable);
+    any = any || (display && *display);
+  }
+  if (!any) {
+    if (why) *why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
   Sdl sdl;
   if (!sdl.load(why)) return nullptr;
   // Interrupts and terminations are the program's to handle, not SDL's to
   // turn into a quit event nobody reads.
   sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (sdl.SDL_Init(SDL_INIT_VIDEO) != 0) {
-    if (why) *why = std::string("cannot open the display: ") + sdl.SDL_GetError();
-    return nullptr;
+  std::string failures;
+  for (const Back& b : kBacks) {
+    const char* display = std::getenv(b.variable);
+    if (!display || !*display) continue;
+    std::string error;
+    if (StartVideo(sdl, b.driver, &error)) {
+      sdl.SDL_StartTextInput();
+      return std::make_unique<SdlDesktop>(sdl);
+    }
+    if (!failures.empty()) failures += "; ";
+    failures += std::string("the ") + b.kind + " display \"" + display + "\" (" + b.variable +
+                "): " + error;
   }
-  sdl.SDL_StartTextInput();
-  return std::make_unique<SdlDesktop>(sdl);
+  if (why) *why = "cannot open " + failures;
+  return nullptr;
 }
 
 }  // namespace user::present
