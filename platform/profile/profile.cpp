@@ -625,6 +625,43 @@ BOOL WriteSections(const std::vector<Section>& sections, LPCWSTR fileName) {
   });
 }
 
+KeyChanges ChangesBetween(const Entries& base, const Entries& mine) {
+  KeyChanges changes;
+  for (const auto& [k, v] : base)
+    if (!FindEntry(mine, k) &&
+        !std::any_of(changes.begin(), changes.end(),
+                     [&](const KeyChange& c) { return wstr::EqualI(c.key, k); }))
+      changes.push_back({k, std::nullopt});
+  for (const auto& [k, v] : mine) {
+    const std::u16string* was = FindEntry(base, k);
+    if (!was || *was != v) changes.push_back({k, v});
+  }
+  return changes;
+}
+
+BOOL ChangeSection(LPCWSTR section, LPCWSTR fileName,
+                   const std::function<KeyChanges(const Entries&)>& plan) {
+  if (!section || trim(section).empty() || hasLineBreak(section)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  WriteLock lock(fileName);
+  const KeyChanges changes = plan(ReadSection(section, fileName));
+  for (const KeyChange& c : changes)
+    if (trim(c.key).empty() || !validName(c.key) || c.key.find(u'=') != std::u16string::npos ||
+        (c.value && !validName(*c.value))) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+  if (changes.empty()) return TRUE;
+  return changeFile(fileName, [&](Ini& ini) {
+    bool changed = false;
+    for (const KeyChange& c : changes)
+      changed |= changeKey(ini, trim(section), c.key.c_str(), c.value ? c.value->c_str() : nullptr);
+    return changed;
+  });
+}
+
 void SetEntry(Entries& entries, std::u16string_view key, std::u16string value) {
   for (auto& [k, v] : entries)
     if (wstr::EqualI(k, key)) {

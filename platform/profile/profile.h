@@ -16,6 +16,8 @@
 // fail with ERROR_ACCESS_DENIED.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,6 +85,35 @@ std::u16string ReadString(LPCWSTR section, LPCWSTR key, LPCWSTR fileName, DWORD 
 // values holding a line break, keys holding '=' and empty names are refused
 // (ERROR_INVALID_PARAMETER) before anything is written.
 BOOL WriteSections(const std::vector<Section>& sections, LPCWSTR fileName);
+
+// One key of a section set to a value, or removed (no value).
+struct KeyChange {
+  std::u16string key;
+  std::optional<std::u16string> value;
+  bool operator==(const KeyChange&) const = default;
+};
+using KeyChanges = std::vector<KeyChange>;
+
+// What one writer changed in a section: base is the section as it read it,
+// mine as it wants it now. Keys of base that mine lacks are removed; keys
+// that mine adds or gives another value are set. Keys compare without
+// regard to case. Keys the writer left alone are not named, so that its
+// changes, made on the section as it stands later, keep what other writers
+// changed meanwhile.
+KeyChanges ChangesBetween(const Entries& base, const Entries& mine);
+
+// Changes a section as it stands, under the file's write lock: plan gets
+// the section's entries read under the lock and returns the changes to
+// make; a set changes the key's line in place or adds it at the section's
+// end (a missing section at the end of the file), a removal drops its line,
+// and the other lines stay as they are, comments and quotes included. All
+// changes are made in one replacement of the file, so a reader or a killed
+// writer finds the old or the new file; nothing is written when no line
+// changes. Names and values holding a line break, keys holding '=' and
+// empty names are refused (ERROR_INVALID_PARAMETER) before anything is
+// written.
+BOOL ChangeSection(LPCWSTR section, LPCWSTR fileName,
+                   const std::function<KeyChanges(const Entries&)>& plan);
 
 // Edits of an entry list; keys compare without regard to case. SetEntry
 // changes the first entry of the key in place, or appends one.

@@ -354,6 +354,47 @@ TEST_F(Profile, SectionsAreReplacedWholeAndTheRestKept) {
   EXPECT_EQ(*profile::FindEntry(e, u"OTHER"), u"3");
 }
 
+// Two writers that read the same section each change it and write their
+// own changes onto it as it then stands: what each changed survives, for a
+// key both changed the last writer wins, the lines neither touched stay as
+// they were (comments and quotes too), and a writer that changed nothing
+// writes nothing.
+TEST_F(Profile, WritersOfTheirOwnChangesKeepEachOthers) {
+  const std::string start = "[S]\n; note\na=1\nb=\"two\"\nc=3\nd=4\n\n[T]\nx=1\n";
+  put("C/WINDOWS/VLTEST.INI", start);
+  const profile::Entries base = profile::ReadSection(u"S", kIni);
+  struct Writer {
+    profile::Entries mine;
+  };
+  // First: edits a, deletes c, adds e. Second: edits b and a, deletes d, adds f.
+  const Writer first{{{u"a", u"10"}, {u"b", u"two"}, {u"d", u"4"}, {u"e", u"5"}}};
+  const Writer second{{{u"a", u"11"}, {u"b", u"20"}, {u"c", u"3"}, {u"f", u"6"}}};
+  EXPECT_EQ(profile::ChangesBetween(base, first.mine),
+            (profile::KeyChanges{{u"c", std::nullopt}, {u"a", u"10"}, {u"e", u"5"}}));
+  for (const Writer* w : {&first, &second})
+    ASSERT_TRUE(profile::ChangeSection(u"S", kIni, [&](const profile::Entries&) {
+      return profile::ChangesBetween(base, w->mine);
+    }));
+  EXPECT_EQ(slurp(host()), "[S]\n; note\na=11\nb=20\ne=5\nf=6\n\n[T]\nx=1\n");
+
+  // Nothing changed against the base: the file is left alone; a change plan
+  // that names a bad key writes nothing at all.
+  const ino_t before = Inode(host());
+  const profile::Entries now = profile::ReadSection(u"S", kIni);
+  ASSERT_TRUE(profile::ChangeSection(u"S", kIni, [&](const profile::Entries& disk) {
+    return profile::ChangesBetween(now, disk);
+  }));
+  EXPECT_EQ(Inode(host()), before);
+  for (const profile::KeyChanges& bad :
+       {profile::KeyChanges{{u"a", u"1"}, {u"k=", u"v"}}, profile::KeyChanges{{u"a", u"x\ny"}},
+        profile::KeyChanges{{u"", u"v"}}}) {
+    SetLastError(0);
+    EXPECT_FALSE(profile::ChangeSection(u"S", kIni, [&](const profile::Entries&) { return bad; }));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+  EXPECT_EQ(Inode(host()), before);
+}
+
 // A FIFO with no writer, a link to an endless device or a folder where a
 // profile file should be: reads find nothing, writes fail at once, and the
 // thing is left as it is. Each case runs in a child that a watchdog ends,
