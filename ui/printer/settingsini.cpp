@@ -1,5 +1,8 @@
 #include "ui/printer/settingsini.h"
 
+#include <map>
+#include <mutex>
+
 #include "model/userpaper.h"
 #include "platform/files/files.h"
 #include "platform/profile/profile.h"
@@ -106,4 +109,51 @@ BOOL RewriteSettingsSection(const WCHAR* section, const SettingsEntries& entries
     if (IsSafeSettingsKey(key.c_str()) && value.find_first_of(u"\r\n") == std::u16string::npos)
       replaced.entries.emplace_back(key, value);
   return profile::WriteSections({replaced}, SettingsIniFile().c_str());
+}
+
+namespace {
+
+std::mutex g_baselineLock;
+std::map<const void*, SettingsEntries>& baselines() {
+  static auto* b = new std::map<const void*, SettingsEntries>;
+  return *b;
+}
+
+bool writable(const std::pair<std::u16string, std::u16string>& e) {
+  return IsSafeSettingsKey(e.first.c_str()) &&
+         e.second.find_first_of(u"\r\n") == std::u16string::npos;
+}
+
+}  // namespace
+
+void KeepSettingsBaseline(const void* list, SettingsEntries entries) {
+  std::lock_guard g(g_baselineLock);
+  baselines()[list] = std::move(entries);
+}
+
+std::optional<SettingsEntries> SettingsBaseline(const void* list) {
+  std::lock_guard g(g_baselineLock);
+  auto it = baselines().find(list);
+  if (it == baselines().end()) return std::nullopt;
+  return it->second;
+}
+
+void ForgetSettingsBaseline(const void* list) {
+  std::lock_guard g(g_baselineLock);
+  baselines().erase(list);
+}
+
+BOOL SaveSettingsChanges(const WCHAR* section, const void* list,
+                         const std::function<SettingsEntries(const SettingsEntries&)>& mine) {
+  const std::optional<SettingsEntries> base = SettingsBaseline(list);
+  SettingsEntries written;
+  const BOOL ok =
+      profile::ChangeSection(section, SettingsIniFile().c_str(), [&](const profile::Entries& disk) {
+        for (auto& e : mine(disk))
+          if (writable(e)) written.push_back(std::move(e));
+        // Without a baseline every key of the section is the list's own.
+        return profile::ChangesBetween(base ? *base : disk, written);
+      });
+  if (ok) KeepSettingsBaseline(list, written);
+  return ok;
 }

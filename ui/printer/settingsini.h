@@ -10,6 +10,8 @@
 // the DACL is set again. 1 when the DACL was set.
 int SecureSettingsIni(const WCHAR* path);
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +32,24 @@ std::u16string ReadSettingsValue(const WCHAR* section, const WCHAR* key, DWORD c
 // write failed.
 using SettingsEntries = std::vector<std::pair<std::u16string, std::u16string>>;
 BOOL RewriteSettingsSection(const WCHAR* section, const SettingsEntries& entries);
+
+// The entries of a section as the list at an address (a sheet's watermark
+// or substitution list) last read them from the file or wrote them, so that
+// its next save writes only what changed since. Forgotten when the list is.
+void KeepSettingsBaseline(const void* list, SettingsEntries entries);
+std::optional<SettingsEntries> SettingsBaseline(const void* list);
+void ForgetSettingsBaseline(const void* list);
+// Saves a list's own changes: under the file's write lock, mine gets the
+// section as it stands and returns the entries the list holds; what they
+// add, change and remove against the list's baseline is made on the section
+// as it stands, in one atomic replacement of the file, so that edits other
+// processes made meanwhile to other entries stay, and for one entry the
+// last writer wins. Without a baseline the section becomes exactly mine.
+// Entries IsSafeSettingsKey refuses, or whose value holds a line break, are
+// not written. The baseline becomes mine; FALSE when the write failed.
+BOOL SaveSettingsChanges(const WCHAR* section, const void* list,
+                         const std::function<SettingsEntries(const SettingsEntries&)>& mine);
+
 // Whether a text can stand as a key of the INI: not empty, no '=' and no
 // line break anywhere, no leading '[' or ';' (which would open a section or
 // a comment) and no blank at either end (which the reader would trim away).

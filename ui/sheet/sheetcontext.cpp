@@ -7,6 +7,7 @@
 #include "ui/lang/lang.h"
 #include "ui/overlay/overlaydefs.h"
 #include "ui/pageutil/pageicons.h"
+#include "ui/printer/settingsini.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ void FreeSheetContext(SheetContext* c) {
     c->residentFonts = nullptr;
     HandleListFree(&c->fontList);
   }
+  ForgetSettingsBaseline(&c->fontList);
+  ForgetSettingsBaseline(&c->watermarkList);
   FreeResources(c);
   if (c->webSupport) FreeResourceDll(c->webSupport);
   c->webSupport = nullptr;
@@ -87,6 +90,7 @@ void FreeDeviceSheetContext(SheetContext* c) {
   FreeResidentFonts(c->residentFonts);
   c->residentFonts = nullptr;
   HandleListFree(&c->fontList);
+  ForgetSettingsBaseline(&c->fontList);
   FreeResources(c);
   FreeBlock(c);
 }
