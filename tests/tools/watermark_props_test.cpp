@@ -96,3 +96,50 @@ TEST_F(WatermarkProps, AChosenWatermarkReachesThePrintCommandsSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two settings runs at once, one editing the DRAFT watermark and the other
+// COPY, each pausing before it saves so that both have read the list before
+// either writes it: every round, both edits are in the settings INI.
+TEST_F(WatermarkProps, TwoRunsEditingDifferentWatermarksAtOnceKeepBothEdits) {
+  CommandRun setUp = Props("-e ok");  // the printer installed, the shipped watermarks merged
+  ASSERT_EQ(setUp.status, 0) << setUp.out;
+  const std::string props = (std::filesystem::path(exe_).parent_path() / "vl-props").string();
+  auto run = [&](const std::string& text, int size, const std::string& out) {
+    return "VL_ROOT='" + dir_ + "/root' USER=ann '" + props +
+           "' -e 'page 2; click 260; pick 911 \"" + text + "\"; click 915; type 1013 \"" +
+           std::to_string(size) + "\"; ok; wait 1500; ok; ok' >'" + out + "' 2>&1";
+  };
+  auto slurp = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::string ini;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(dir_ + "/root")) {
+    std::string name = f.path().filename().string();
+    for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    if (name == "varn.ini") ini = f.path().string();
+  }
+  ASSERT_FALSE(ini.empty());
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const int draft = 50 + round, copy = 30 + round;
+    const std::string a = dir_ + "/draft.out", b = dir_ + "/copy.out";
+    const CommandRun both =
+        testsupport::RunCommand(run("DRAFT", draft, a) + " & d=$!; " + run("COPY", copy, b) +
+                                " & c=$!; wait $d; rd=$?; wait $c; echo $rd $?");
+    ASSERT_EQ(both.out, "0 0\n") << slurp(a) << slurp(b);
+    const std::string text = slurp(ini);
+    EXPECT_NE(text.find("\nW0000002=" + std::to_string(draft) +
+                        ",45,12632256,0,0,700,0,0,Arial,,DRAFT,,,3,0\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nW0000003=" + std::to_string(copy) +
+                        ",45,12632256,0,0,400,0,0,Arial,,COPY,,,3,0\r\n"),
+              std::string::npos)
+        << text;
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // preview and the DEVMODE that comes out, and the settings INI read back
 // against lines written by hand.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/gdi/screen.h"
 #include "platform/user/controls/combobox.h"
@@ -190,6 +191,86 @@ TEST_F(WatermarkTest, StoredValuesAreClampedAndRewrittenInOrder) {
                 "W0000003=12,10,0,0,0,0,0,0,,,,,,0,0",
                 "W0000004=1,0,16777215,0,0,0,0,0,,,,,,0,0",
             }));
+}
+
+// Two sheets read the same list; each edits, deletes and adds watermarks of
+// its own, and each saves onto the section as the other left it: all their
+// changes survive, the watermark both edited has the last writer's values,
+// the one both added under the same key is kept twice (the later one moved
+// to the next free key, the sheet's choice with it), and a sheet that
+// changed nothing writes nothing.
+TEST_F(WatermarkTest, TwoSheetsKeepEachOthersEdits) {
+  auto mark = [](const char* text) {
+    return u"72,45,0,0,0,400,0,0,DejaVu Sans,," + wstr::FromUtf8(text) + u",,,3,0";
+  };
+  WriteIni(u"Watermark", u"W0000001", mark("One").c_str());
+  WriteIni(u"Watermark", u"W0000002", mark("Two").c_str());
+  WriteIni(u"Watermark", u"W0000003", mark("Three").c_str());
+  WriteIni(u"Watermark", u"W0000004", mark("Four").c_str());
+  std::unique_ptr<SheetContext> sheets[3];
+  for (auto& s : sheets) {
+    s = std::make_unique<SheetContext>(*sheet_);
+    s->watermarkList = HandleList{};
+    s->fontList = HandleList{};
+    s->watermarks = &s->watermarkList;
+    ASSERT_EQ(LoadWatermarkList(s.get()), 0);
+  }
+  auto edit = [](SheetContext* c, const char16_t* key, WORD size) {
+    WATERMARKINFO r{};
+    ASSERT_TRUE(CopyWatermarkFrom(FindWatermark(&c->watermarkList, key, false, nullptr), &r));
+    r.wFontSize = size;
+    EXPECT_EQ(StoreWatermark(nullptr, c, &r), 1);
+  };
+  auto remove = [](SheetContext* c, const char16_t* key) {
+    EXPECT_TRUE(
+        HandleListRemove(&c->watermarkList, FindWatermark(&c->watermarkList, key, false, nullptr)));
+  };
+  auto add = [](SheetContext* c, WORD size) {
+    WATERMARKINFO r{};
+    ParseWatermarkValue(u"72,45,0,0,0,400,0,0,DejaVu Sans,,A,,,3,0", &r);
+    r.wFontSize = size;
+    EXPECT_EQ(StoreWatermark(nullptr, c, &r), 1);
+    return std::u16string(r.szKey);
+  };
+  SheetContext* a = sheets[0].get();
+  SheetContext* b = sheets[1].get();
+  edit(a, u"W0000001", 10);
+  remove(a, u"W0000003");
+  EXPECT_EQ(add(a, 11), u"W0000065");
+  edit(b, u"W0000002", 20);
+  edit(b, u"W0000001", 21);
+  remove(b, u"W0000004");
+  EXPECT_EQ(add(b, 22), u"W0000065");
+  std::u16string(u"W0000065").copy(b->working.ex.watermarkId, 8);
+  SaveWatermarkList(a);
+  SaveWatermarkList(b);
+  const std::vector<std::string> expected = {
+      "W0000001=21,45,0,0,0,400,0,0,DejaVu Sans,,One,,,3,0",
+      "W0000002=20,45,0,0,0,400,0,0,DejaVu Sans,,Two,,,3,0",
+      "W0000065=11,45,0,0,0,400,0,0,DejaVu Sans,,A,,,3,0",
+      "W0000066=22,45,0,0,0,400,0,0,DejaVu Sans,,A,,,3,0",
+  };
+  EXPECT_EQ(SectionLines("Watermark"), expected);
+  EXPECT_EQ(std::u16string(b->working.ex.watermarkId), u"W0000066");
+  EXPECT_TRUE(FindWatermark(&b->watermarkList, u"W0000066", false, nullptr));
+
+  // The third sheet saves its stale, unchanged list: the file stays as it is.
+  const std::string before = IniText();
+  struct stat st {};
+  const std::string host = files::HostPath(files::WindowsDirectory() + u"\\" + SettingsIniFile());
+  ASSERT_EQ(::stat(host.c_str(), &st), 0);
+  const ino_t inode = st.st_ino;
+  SaveWatermarkList(sheets[2].get());
+  ASSERT_EQ(::stat(host.c_str(), &st), 0);
+  EXPECT_EQ(st.st_ino, inode);
+  EXPECT_EQ(IniText(), before);
+  // A second save of a sheet writes only what it changed since its last one.
+  edit(a, u"W0000002", 30);
+  SaveWatermarkList(a);
+  EXPECT_EQ(SectionLines("Watermark")[0], expected[0]);
+  EXPECT_EQ(SectionLines("Watermark")[1], "W0000002=30,45,0,0,0,400,0,0,DejaVu Sans,,Two,,,3,0");
+  EXPECT_EQ(SectionLines("Watermark").size(), 4u);
+  for (auto& s : sheets) HandleListFree(&s->watermarkList);
 }
 
 // Keys come from the text: the same text twice gets n and n + 1.

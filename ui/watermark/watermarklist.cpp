@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "model/kmstring.h"
+#include "platform/profile/profile.h"
 #include "platform/win/wstr.h"
 #include "ui/printer/settingsini.h"
 
@@ -165,30 +167,74 @@ int LoadWatermarkList(SheetContext* c) {
   HGLOBAL first = HandleListAdd(list);
   if (!first) return 1;
   CopyWatermarkTo(first, none);
+  SettingsEntries read;
   for (const std::u16string& key : ReadSettingsKeys(WM_SECTION)) {
     std::u16string value = ReadSettingsValue(WM_SECTION, key.c_str(), 256);
     HGLOBAL e = HandleListAdd(list);
-    if (!e) return 1;
+    if (!e) break;
     WATERMARKINFO r{};
     ParseWatermarkValue(value.c_str(), &r);
     copyField(r.szKey, WM_KEY_CHARS, key);
     CopyWatermarkTo(e, r);
+    read.emplace_back(key, std::move(value));
   }
-  return 0;
+  const bool whole = read.size() + 1 == list->count;
+  KeepSettingsBaseline(list, std::move(read));
+  return whole ? 0 : 1;
 }
 
-void SaveWatermarkList(SheetContext* c) {
-  if (!c) return;
-  SettingsEntries entries;
-  for (HGLOBAL e = c->watermarkList.first; e;) {
+namespace {
+
+// A watermark added on this sheet whose key another writer gave its own
+// watermark meanwhile moves to the next free number, as a key from the text
+// would have; the sheet's choice follows it.
+void moveTakenKeys(SheetContext* c, const SettingsEntries& disk, const SettingsEntries& base) {
+  HandleList* list = &c->watermarkList;
+  auto taken = [&](const std::u16string& key) {
+    return profile::FindEntry(disk, key) || FindWatermark(list, key.c_str(), true, nullptr);
+  };
+  for (HGLOBAL e = list->first; e;) {
     auto* w = static_cast<WATERMARKINFO*>(GlobalLock(e));
     if (!w) break;
-    if (w->szKey[0]) entries.emplace_back(w->szKey, FormatWatermarkValue(*w));
+    const std::u16string key(w->szKey);
+    if (!key.empty() && !profile::FindEntry(base, key) && profile::FindEntry(disk, key)) {
+      unsigned long n = 0;
+      for (size_t i = 1; i < key.size() && key[i] >= u'0' && key[i] <= u'9' && n < 9999999; ++i)
+        n = n * 10 + (key[i] - u'0');
+      std::u16string free = keyOf(++n);
+      while (taken(free)) free = keyOf(++n);
+      copyField(w->szKey, WM_KEY_CHARS, free);
+      VLDEVMODEEX& x = c->working.ex;
+      if (wstr::EqualI(wstr::View(x.watermarkId), key))
+        copyField(x.watermarkId, int(std::size(x.watermarkId)), free);
+      if (WatermarkWork* work = WatermarkWorkOf(c); work && wstr::View(work->working.szKey) == key)
+        copyField(work->working.szKey, WM_KEY_CHARS, free);
+    }
     HGLOBAL next = w->links.next;
     GlobalUnlock(e);
     e = next;
   }
-  RewriteSettingsSection(WM_SECTION, entries);
+}
+
+}  // namespace
+
+void SaveWatermarkList(SheetContext* c) {
+  if (!c) return;
+  HandleList* list = &c->watermarkList;
+  const SettingsEntries base = SettingsBaseline(list).value_or(SettingsEntries{});
+  SaveSettingsChanges(WM_SECTION, list, [&](const SettingsEntries& disk) {
+    moveTakenKeys(c, disk, base);
+    SettingsEntries entries;
+    for (HGLOBAL e = list->first; e;) {
+      auto* w = static_cast<WATERMARKINFO*>(GlobalLock(e));
+      if (!w) break;
+      if (w->szKey[0]) entries.emplace_back(w->szKey, FormatWatermarkValue(*w));
+      HGLOBAL next = w->links.next;
+      GlobalUnlock(e);
+      e = next;
+    }
+    return entries;
+  });
 }
 
 void FreeWatermarkList(SheetContext* c) {

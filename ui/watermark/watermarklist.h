@@ -25,9 +25,13 @@ struct WatermarkWork {
 WatermarkWork* WatermarkWorkOf(SheetContext* context);
 
 // 0, or 1 when an element cannot be had (the elements read so far stay).
-// Every key of the section is read, so a rewrite never drops one.
+// Every key of the section is read, so a rewrite never drops one; the
+// section as read is kept as the list's baseline.
 int LoadWatermarkList(SheetContext* context);
-// Rewrites the whole section from the list, in list order.
+// Writes what the list added, edited and deleted since it was read onto the
+// section as it stands, so that watermarks other sheets and processes
+// changed meanwhile stay; an added watermark whose key another writer took
+// meanwhile gets the next free number, and the sheet's choice follows it.
 void SaveWatermarkList(SheetContext* context);
 void FreeWatermarkList(SheetContext* context);
 // The model's default watermark: font, size, angle, colour, offsets,
