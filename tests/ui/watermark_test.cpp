@@ -10,6 +10,7 @@
 #include "platform/user/wm/draw_target.h"
 #include "platform/user/wm/paint.h"
 #include "tests/ui/watermark_fixture.h"
+#include "ui/watermark/customcolors.h"
 #include "ui/watermark/watermarklist.h"
 
 namespace {
@@ -271,6 +272,49 @@ TEST_F(WatermarkTest, TwoSheetsKeepEachOthersEdits) {
   EXPECT_EQ(SectionLines("Watermark")[1], "W0000002=30,45,0,0,0,400,0,0,DejaVu Sans,,Two,,,3,0");
   EXPECT_EQ(SectionLines("Watermark").size(), 4u);
   for (auto& s : sheets) HandleListFree(&s->watermarkList);
+}
+
+// Two colour choosers load the custom colours; each saves the colours it
+// changed onto the section as the other left it. A chooser that changed
+// nothing writes nothing; a section in another order comes back in order,
+// the colours as read.
+TEST_F(WatermarkTest, TwoTablesKeepEachOthersCustomColours) {
+  auto lines = [](const std::vector<std::pair<int, std::string>>& changed) {
+    std::vector<std::string> out;
+    for (int i = 0; i < WM_CUSTOM_COLORS; ++i)
+      out.push_back("Color" + std::to_string(i) + "=" + std::to_string(i) + ",0,0");
+    for (const auto& [i, v] : changed) out[size_t(i)] = "Color" + std::to_string(i) + "=" + v;
+    return out;
+  };
+  for (int i = 0; i < WM_CUSTOM_COLORS; ++i)
+    WriteIni(u"Custom Colors", wstr::FromUtf8("Color" + std::to_string(i)).c_str(),
+             wstr::FromUtf8(std::to_string(i) + ",0,0").c_str());
+  COLORREF a[WM_CUSTOM_COLORS], b[WM_CUSTOM_COLORS], c[WM_CUSTOM_COLORS];
+  for (COLORREF* t : {a, b, c}) ASSERT_EQ(LoadCustomColors(t), 0);
+  EXPECT_EQ(a[7], RGB(7, 0, 0));
+  a[1] = RGB(1, 1, 1);
+  a[5] = RGB(5, 5, 5);
+  b[2] = RGB(2, 2, 2);
+  b[5] = RGB(6, 6, 6);
+  SaveCustomColors(a);
+  SaveCustomColors(b);
+  const auto merged = lines({{1, "1,1,1"}, {2, "2,2,2"}, {5, "6,6,6"}});
+  EXPECT_EQ(SectionLines("Custom Colors"), merged);
+  const std::string before = IniText();
+  SaveCustomColors(c);
+  EXPECT_EQ(IniText(), before);
+
+  WritePrivateProfileStringW(u"Custom Colors", nullptr, nullptr, SettingsIniFile().c_str());
+  WriteIni(u"Custom Colors", u"Color1", u"1,0,0");
+  WriteIni(u"Custom Colors", u"Color0", u"0,0,0");
+  ASSERT_EQ(LoadCustomColors(c), 0);
+  c[3] = RGB(3, 3, 3);
+  SaveCustomColors(c);
+  const std::vector<std::string> got = SectionLines("Custom Colors");
+  ASSERT_EQ(got.size(), size_t(WM_CUSTOM_COLORS));
+  EXPECT_EQ(got[0], "Color0=1,0,0");  // the first key as read
+  EXPECT_EQ(got[1], "Color1=0,0,0");
+  EXPECT_EQ(got[3], "Color3=3,3,3");
 }
 
 // Keys come from the text: the same text twice gets n and n + 1.

@@ -1,9 +1,17 @@
 #include "ui/watermark/customcolors.h"
 
+#include <algorithm>
+#include <array>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "model/textnum.h"
 #include "platform/gdi/gdi.h"
+#include "platform/profile/profile.h"
+#include "platform/win/wstr.h"
 #include "ui/printer/settingsini.h"
 
 namespace {
@@ -28,18 +36,11 @@ unsigned blue(COLORREF c) {
   return (c >> 16) & 0xFF;
 }
 
-}  // namespace
-
-COLORREF* CustomColorTable() {
-  return g_table;
-}
-
-int LoadCustomColors(COLORREF* table) {
-  if (!table) return 0;
-  int i = 0;
-  for (const std::u16string& key : ReadSettingsKeys(WM_COLORS_SECTION)) {
-    if (i >= WM_CUSTOM_COLORS) break;
-    std::u16string value = ReadSettingsValue(WM_COLORS_SECTION, key.c_str(), 64);
+// The colours of a section's values, in key order, at most 16.
+std::vector<COLORREF> parseColours(const SettingsEntries& entries) {
+  std::vector<COLORREF> out;
+  for (const auto& [key, value] : entries) {
+    if (out.size() == size_t(WM_CUSTOM_COLORS)) break;
     unsigned part[3] = {0, 0, 0};
     int n = 0;
     for (WCHAR ch : value) {
@@ -49,18 +50,83 @@ int LoadCustomColors(COLORREF* table) {
         part[n] = part[n] * 10 + unsigned(ch - u'0');
       }
     }
-    table[i++] = RGB(BYTE(part[0]), BYTE(part[1]), BYTE(part[2]));
+    out.push_back(RGB(BYTE(part[0]), BYTE(part[1]), BYTE(part[2])));
   }
+  return out;
+}
+
+std::u16string keyOf(int i) {
+  return u"Color" + decimal(unsigned(i));
+}
+
+std::u16string valueOf(COLORREF c) {
+  return decimal(red(c)) + u"," + decimal(green(c)) + u"," + decimal(blue(c));
+}
+
+// The table as it was last loaded or saved, by its address.
+using Colours = std::array<COLORREF, WM_CUSTOM_COLORS>;
+std::mutex g_baseLock;
+std::map<const COLORREF*, Colours>& baselines() {
+  static auto* b = new std::map<const COLORREF*, Colours>;
+  return *b;
+}
+
+void keepBaseline(const COLORREF* table) {
+  Colours c;
+  std::copy(table, table + WM_CUSTOM_COLORS, c.begin());
+  std::lock_guard g(g_baseLock);
+  baselines()[table] = c;
+}
+
+}  // namespace
+
+COLORREF* CustomColorTable() {
+  return g_table;
+}
+
+int LoadCustomColors(COLORREF* table) {
+  if (!table) return 0;
+  SettingsEntries entries;
+  for (const std::u16string& key : ReadSettingsKeys(WM_COLORS_SECTION)) {
+    if (entries.size() == size_t(WM_CUSTOM_COLORS)) break;
+    entries.emplace_back(key, ReadSettingsValue(WM_COLORS_SECTION, key.c_str(), 64));
+  }
+  const std::vector<COLORREF> read = parseColours(entries);
+  std::copy(read.begin(), read.end(), table);
+  keepBaseline(table);
   return 0;
 }
 
 void SaveCustomColors(const COLORREF* table) {
   if (!table) return;
-  SettingsEntries entries;
-  for (int i = 0; i < WM_CUSTOM_COLORS; ++i) {
-    const COLORREF c = table[i];
-    entries.emplace_back(u"Color" + decimal(unsigned(i)),
-                         decimal(red(c)) + u"," + decimal(green(c)) + u"," + decimal(blue(c)));
+  std::optional<Colours> base;
+  {
+    std::lock_guard g(g_baseLock);
+    if (auto it = baselines().find(table); it != baselines().end()) base = it->second;
   }
-  RewriteSettingsSection(WM_COLORS_SECTION, entries);
+  // The colours this table changed since it was loaded; without a load, all.
+  bool changed[WM_CUSTOM_COLORS];
+  bool any = false;
+  for (int i = 0; i < WM_CUSTOM_COLORS; ++i)
+    any |= changed[i] = !base || (*base)[size_t(i)] != table[i];
+  if (!any) return;
+  const std::u16string file = SettingsIniFile();
+  const BOOL ok =
+      profile::ChangeSection(WM_COLORS_SECTION, file.c_str(), [&](const profile::Entries& disk) {
+        // The others as the section holds them now, slot by slot as a load
+        // reads them, so that colours another writer chose meanwhile stay.
+        const std::vector<COLORREF> now = parseColours(disk);
+        profile::KeyChanges changes;
+        bool ordered = disk.size() <= size_t(WM_CUSTOM_COLORS);
+        for (size_t i = 0; ordered && i < disk.size(); ++i)
+          ordered = wstr::EqualI(disk[i].first, keyOf(int(i)));
+        if (!ordered)
+          for (const auto& [key, value] : disk) changes.push_back({key, std::nullopt});
+        for (int i = 0; i < WM_CUSTOM_COLORS; ++i) {
+          const COLORREF c = changed[i] || size_t(i) >= now.size() ? table[i] : now[size_t(i)];
+          changes.push_back({keyOf(i), valueOf(c)});
+        }
+        return changes;
+      });
+  if (ok) keepBaseline(table);
 }

@@ -13,5 +13,8 @@ COLORREF* CustomColorTable();
 // Reads the section's keys in their order, at most 16, into the table's
 // entries from the first; 1 only when memory cannot be had.
 int LoadCustomColors(COLORREF* table);
-// Rewrites the section from the 16 entries.
+// Writes the entries the table changed since it was loaded onto the section
+// as it stands, so that colours another writer chose meanwhile stay; the
+// section is left as "Color0".."Color15", and nothing is written when the
+// table changed nothing.
 void SaveCustomColors(const COLORREF* table);
