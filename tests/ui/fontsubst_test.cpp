@@ -110,6 +110,39 @@ TEST_F(FontSubstTest, StoredEntriesKeepTheirIndexAndHoldOffTheDefault) {
                                                               "Book Antiqua=7", "DejaVu Serif=1"}));
 }
 
+// Two sheets read the same table and each saves its own changes onto the
+// section as the other left it: both survive, for a family both changed
+// the last writer wins, and a model default one sheet merely took at its
+// load never overrides the entry the other made for that family.
+TEST_F(FontSubstTest, TwoSheetsKeepEachOthersSubstitutions) {
+  WriteIni(kSection16, u"Georgia", u"2");
+  WriteIni(kSection16, u"Verdana", u"1");
+  Load();
+  SheetContext* a = sheet_.get();
+  auto copy = std::make_unique<SheetContext>(*sheet_);
+  SheetContext* b = copy.get();
+  b->fontList = HandleList{};
+  b->watermarkList = HandleList{};
+  ASSERT_EQ(LoadFontSubstitutions(b), 0);
+  auto set = [](SheetContext* c, const char16_t* family, LONG device) {
+    HGLOBAL e = FindFontSubstitution(&c->fontList, family, nullptr);
+    ASSERT_NE(e, nullptr);
+    static_cast<USERSUBSTINFO*>(GlobalLock(e))->iDeviceFont = device;
+    GlobalUnlock(e);
+  };
+  set(a, u"Georgia", 0);
+  set(a, u"Arial", -1);
+  EXPECT_TRUE(
+      HandleListRemove(&a->fontList, FindFontSubstitution(&a->fontList, u"Verdana", nullptr)));
+  set(b, u"Georgia", 1);
+  ASSERT_TRUE(AddFontSubstitution(&b->fontList, u"Tahoma", 1));
+  SaveFontSubstitutions(a);
+  SaveFontSubstitutions(b);
+  EXPECT_EQ(SectionLines(kSection),
+            (std::vector<std::string>{"Georgia=1", "Arial=-1", "DejaVu Serif=1", "Tahoma=1"}));
+  HandleListFree(&b->fontList);
+}
+
 TEST_F(FontSubstTest, ChoosingPrinterFontsForFamilies) {
   Load();
   step([&](user::ScriptedUser& u) {

@@ -39,7 +39,10 @@ const WCHAR* FontSubstSection(const PRINFO& info);
 // Every key of the section is read, then a default for each substitutable
 // resident font whose default family the section does not name.
 int LoadFontSubstitutions(SheetContext* context);
-// Rewrites the whole section from the list.
+// Writes what the list added, changed and removed since it was read onto
+// the section as it stands, so that other writers' entries made meanwhile
+// stay; a model default the list took at its load gives way to an entry
+// another writer made for that family.
 void SaveFontSubstitutions(SheetContext* context);
 void FreeFontSubstitutions(SheetContext* context);
 // The list rebuilt from the resident fonts' default families alone.

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "platform/profile/profile.h"
 #include "platform/win/wstr.h"
 #include "ui/printer/fontsubst.h"
 #include "ui/printer/settingsini.h"
@@ -126,15 +127,21 @@ int LoadFontSubstitutions(SheetContext* c) {
   HandleListInit(&c->fontList, sizeof(USERSUBSTINFO));
   const WCHAR* section = FontSubstSection(c->printerInfo);
   size_t read = 0;
+  SettingsEntries baseline;
   for (const std::u16string& key : ReadSettingsKeys(section)) {
+    std::u16string value = ReadSettingsValue(section, key.c_str(), 256);
     std::u16string name = key.substr(0, FS_NAME_CHARS - 1);
-    const LONG device = number(ReadSettingsValue(section, key.c_str(), 256));
-    if (!AddFontSubstitution(&c->fontList, name.c_str(), device)) {
-      if (IsSafeSettingsKey(name.c_str())) return 1;
+    if (!AddFontSubstitution(&c->fontList, name.c_str(), number(value))) {
+      if (IsSafeSettingsKey(name.c_str())) {
+        KeepSettingsBaseline(&c->fontList, std::move(baseline));
+        return 1;
+      }
       continue;  // a key cut to a blank end; it cannot be written back as it stands
     }
+    baseline.emplace_back(key, std::move(value));
     ++read;
   }
+  KeepSettingsBaseline(&c->fontList, std::move(baseline));
   return appendDefaults(c, read) ? 0 : 1;
 }
 
@@ -147,16 +154,33 @@ int DefaultFontSubstitutions(SheetContext* c) {
 
 void SaveFontSubstitutions(SheetContext* c) {
   if (!c) return;
-  SettingsEntries entries;
-  for (HGLOBAL e = c->fontList.first; e;) {
-    auto* s = static_cast<USERSUBSTINFO*>(GlobalLock(e));
-    if (!s) break;
-    entries.emplace_back(s->szTrueType, decimal(s->iDeviceFont));
-    HGLOBAL next = s->links.next;
-    GlobalUnlock(e);
-    e = next;
-  }
-  RewriteSettingsSection(FontSubstSection(c->printerInfo), entries);
+  const SettingsEntries base = SettingsBaseline(&c->fontList).value_or(SettingsEntries{});
+  // A model default the list took at its load, unchanged: the family's
+  // default device font.
+  auto isDefault = [&](const USERSUBSTINFO& s) {
+    if (s.iDeviceFont < 0) return false;
+    const DWORD i = DWORD(s.iDeviceFont);
+    const WCHAR* tt = ResidentFontDefaultTrueType(c, i);
+    return (ResidentFontFlags(c, i) & FS_FONT_SUBSTITUTES) && tt &&
+           wstr::View(tt) == wstr::View(s.szTrueType);
+  };
+  SaveSettingsChanges(
+      FontSubstSection(c->printerInfo), &c->fontList, [&](const SettingsEntries& disk) {
+        SettingsEntries entries;
+        for (HGLOBAL e = c->fontList.first; e;) {
+          auto* s = static_cast<USERSUBSTINFO*>(GlobalLock(e));
+          if (!s) break;
+          // A default never overrides the entry another
+          // writer made for the family meanwhile.
+          const bool yields = isDefault(*s) && !profile::FindEntry(base, s->szTrueType) &&
+                              profile::FindEntry(disk, s->szTrueType);
+          if (!yields) entries.emplace_back(s->szTrueType, decimal(s->iDeviceFont));
+          HGLOBAL next = s->links.next;
+          GlobalUnlock(e);
+          e = next;
+        }
+        return entries;
+      });
 }
 
 void FreeFontSubstitutions(SheetContext* c) {

@@ -72,6 +72,7 @@ int residentFontSetUp(HANDLE printer, const std::u16string& model, const PRINFO&
   const bool ok = LoadFontSubstitutions(context.get()) == 0;
   if (ok) SaveFontSubstitutions(context.get());
   FreeFontSubstitutions(context.get());
+  ForgetSettingsBaseline(&context->fontList);
   FreeResidentFonts(context->residentFonts);
   return ok ? 1 : 0;
 }
