@@ -299,6 +299,41 @@ TEST_F(UserPaperTest, AddChangeAndDeleteReachTheSettingsIni) {
   EXPECT_EQ(count, 4);
 }
 
+// Another process commits its own papers while this dialog is open: it
+// changes one paper, deletes another and adds a third. The dialog's own
+// change and addition are made on the section as it then stands: the other
+// process's work stays, the new paper takes an ID no one uses, and the list
+// stays whole (each ID once, the count agreeing).
+TEST_F(UserPaperTest, PapersAnotherProcessCommittedMeanwhileStay) {
+  SetPapers(
+      {{300, u"Card,1000,1500,0,0"}, {301, u"Wide,2000,2500,0,0"}, {304, u"Old,1100,1600,0,0"}});
+  user_->WhenIdle([&](user::ScriptedUser& u) {
+    // What the other process wrote, under the file's lock as it writes.
+    WritePrivateProfileStringW(u"UserDefPaper", u"Paper301", u"Wide,2100,2500,0,0", u"VARN.ini");
+    WritePrivateProfileStringW(u"UserDefPaper", u"Paper304", u"", u"VARN.ini");
+    WritePrivateProfileStringW(u"UserDefPaper", u"Paper302", u"Other,1300,1700,0,0", u"VARN.ini");
+    WritePrivateProfileStringW(u"UserDefPaper", u"PaperEntry", u"300,301,302,", u"VARN.ini");
+    WritePrivateProfileStringW(u"UserDefPaper", u"numDefine", u"3", u"VARN.ini");
+    u.PickItem(u.Find(kList), 0);
+    Retype(u, kPaperWidth, u"110.0");
+    u.Click(u.Find(kChange));
+    AddPaper(u, u"Flyer", u"148.0", u"210.0");
+    u.Click(u.Find(IDOK));
+  });
+  EXPECT_EQ(Open(paperdlg_test::kOpenUserPapers), IDOK);
+  EXPECT_EQ(Ini(u"PaperEntry"), u"300,301,303,302,");
+  EXPECT_EQ(Ini(u"numDefine"), u"4");
+  EXPECT_EQ(Ini(u"Paper300"), u"Card,1100,1500,0,0");
+  EXPECT_EQ(Ini(u"Paper301"), u"Wide,2100,2500,0,0");
+  EXPECT_EQ(Ini(u"Paper302"), u"Other,1300,1700,0,0");
+  EXPECT_EQ(Ini(u"Paper303"), u"Flyer,1480,2100,0,0");
+  EXPECT_EQ(Ini(u"Paper304"), u"");
+  // The process's list is the one stored.
+  EXPECT_EQ(UdpWidth(301), 2100);
+  EXPECT_EQ(UdpWidth(302), 1300);
+  EXPECT_EQ(GetUDPInfo(&ctx_->printerInfo, 7 | VL_UDP_NOFILTER, nullptr, 0, 304), VL_UDP_NONE);
+}
+
 TEST_F(UserPaperTest, CancelStoresNothing) {
   SetPapers({{300, u"Card,1000,1500,0,0"}});
   answer_ = IDYES;

@@ -94,66 +94,141 @@ WORD NextUserPaperId(const std::vector<WORD>& used) {
 
 }  // namespace vl::ui
 
-void CommitUserPapers(HWND owner, SheetContext* ctx) {
-  using vl::ui::NextUserPaperId;
-  const PRINFO* info = &ctx->printerInfo;
-  const std::vector<UDPINFO> stored = StoredPapers(info);
-  std::vector<WORD> shown;
-  for (int i = 0; i < ResultCount(); ++i) shown.push_back(WORD(ResultId(i)));
+namespace {
 
-  // Papers the dialog did not show (outside the model's limits, or beyond
-  // the papers it lists) and did not delete stay as they are.
-  std::vector<UDPINFO> kept;
-  std::vector<WORD> used;
-  for (const UDPINFO& r : stored) {
-    if (IsDeletedId(SHORT(r.paperId))) continue;
-    if (!Has(shown, r.paperId)) kept.push_back(r);
-    used.push_back(r.paperId);
+// The IDs of a PaperEntry value as the list is read from it: decimal
+// numbers each followed by ',' (the last one counts without it), at most
+// max, each once.
+std::vector<WORD> EntryIds(const std::u16string& text, int max) {
+  std::vector<WORD> ids;
+  size_t at = 0;
+  while (int(ids.size()) < max && at < text.size()) {
+    int v = 0;
+    size_t digits = 0;
+    while (at + digits < text.size() && text[at + digits] >= u'0' && text[at + digits] <= u'9' &&
+           digits < 6)
+      v = v * 10 + (text[at + digits++] - u'0');
+    at += digits;
+    const bool comma = at < text.size() && text[at] == u',';
+    if (digits == 0 || (!comma && at < text.size())) break;
+    if (v > 0 && v <= 0x7FFF && !Has(ids, WORD(v))) ids.push_back(WORD(v));
+    if (!comma) break;
+    ++at;
+  }
+  return ids;
+}
+
+std::u16string NameOf(const std::u16string& value) {
+  return value.substr(0, value.find(u','));
+}
+
+const UDPINFO* Find(const std::vector<UDPINFO>& papers, WORD id) {
+  for (const UDPINFO& r : papers)
+    if (r.paperId == id) return &r;
+  return nullptr;
+}
+
+// The changes that make the dialog's result on the section as it stands
+// (disk); stored is the list as this process read it, of which the edits
+// are changes.
+profile::KeyChanges PaperChanges(const profile::Entries& disk, const std::vector<UDPINFO>& stored) {
+  using vl::ui::NextUserPaperId;
+  profile::KeyChanges changes;
+  auto value = [&](WORD id) {
+    const std::u16string* v = profile::FindEntry(disk, PaperKey(id));
+    return v ? *v : std::u16string();
+  };
+  const std::u16string* count = profile::FindEntry(disk, u"numDefine");
+  const std::u16string* entry = profile::FindEntry(disk, u"PaperEntry");
+  int n = 0;
+  for (size_t i = 0; count && i < count->size() && n < 100000; ++i) {
+    if ((*count)[i] < u'0' || (*count)[i] > u'9') break;
+    n = n * 10 + ((*count)[i] - u'0');
+  }
+  // The papers the list holds now.
+  std::vector<WORD> listed;
+  for (WORD id : EntryIds(entry ? *entry : std::u16string(), n))
+    if (!value(id).empty()) listed.push_back(id);
+
+  // Deleted papers go, unless the ID names another paper now (another
+  // process gave it to a paper of its own).
+  for (int i = 0; i < DeletedIdCount(); ++i) {
+    const SHORT id = DeletedId(i);
+    if (id <= 0) continue;
+    const UDPINFO* was = Find(stored, WORD(id));
+    if (Has(listed, WORD(id)) && was && NameOf(value(WORD(id))) != NameOf(PaperValue(*was)))
+      continue;
+    listed.erase(std::remove(listed.begin(), listed.end(), WORD(id)), listed.end());
+    changes.push_back({PaperKey(id), u""});  // a new paper given the ID below overwrites it
   }
 
-  std::vector<UDPINFO> papers;
+  // The dialog's papers in its order: a changed paper is written (back into
+  // the list if another process deleted it: the last writer wins), an
+  // unchanged one another process deleted stays deleted, a new one takes
+  // the paper of its name that another process added meanwhile (names stay
+  // unique), else an ID that no paper uses now.
+  std::vector<WORD> order;
+  std::vector<WORD> used = listed;
   for (int i = 0; i < ResultCount(); ++i) {
     const SHORT id = ResultId(i);
     UDPINFO r{};
-    if (EditPaperFind(&r, id) != 0) {
-      // Unchanged: the stored record.
-      auto it = std::find_if(stored.begin(), stored.end(),
-                             [&](const UDPINFO& s) { return SHORT(s.paperId) == id; });
-      if (it == stored.end()) continue;
-      r = *it;
+    const bool edited = EditPaperFind(&r, id) == 0;
+    if (id > 0) {
+      const UDPINFO* was = Find(stored, WORD(id));
+      if (edited && (!was || PaperValue(r) != PaperValue(*was))) {
+        changes.push_back({PaperKey(id), PaperValue(r)});
+        if (!Has(used, WORD(id))) used.push_back(WORD(id));
+      } else if (!Has(listed, WORD(id))) {
+        continue;
+      }
+      if (!Has(order, WORD(id))) order.push_back(WORD(id));
+      continue;
     }
-    if (id < 0) {
-      r.paperId = NextUserPaperId(used);
-      used.push_back(r.paperId);
-    } else {
-      r.paperId = WORD(id);
+    if (!edited) continue;
+    WORD given = 0;
+    for (WORD other : listed)
+      if (!Find(stored, other) && !Has(order, other) &&
+          NameOf(value(other)) == NameOf(PaperValue(r)))
+        given = other;
+    if (!given) {
+      given = NextUserPaperId(used);
+      used.push_back(given);
     }
-    papers.push_back(r);
+    changes.push_back({PaperKey(given), PaperValue(r)});
+    order.push_back(given);
   }
+  // Papers the dialog did not show (outside the model's limits, beyond the
+  // papers it lists, or added by another process) follow as they are.
+  for (WORD id : listed)
+    if (!Has(order, id)) order.push_back(id);
 
-  // The section is written back whole in one replacement, under the file's
-  // lock, so a kill or a reader never meets it half written.
+  std::u16string ids;
+  for (WORD id : order) ids += Decimal(id) + u",";
+  changes.push_back({u"PaperEntry", ids});
+  changes.push_back({u"numDefine", Decimal(int(order.size()))});
+  return changes;
+}
+
+}  // namespace
+
+void CommitUserPapers(HWND owner, SheetContext* ctx) {
+  const std::vector<UDPINFO> stored = StoredPapers(&ctx->printerInfo);
+  // The edits are made on the section as it stands, under the file's lock,
+  // in one replacement: papers other processes added, changed or deleted
+  // meanwhile stay so, and for one paper the last writer wins. A kill or a
+  // reader never meets the section half written. The process's list then
+  // becomes the section as it stands, read under the same lock.
   WCHAR ini[MAX_PATH];
   GetSettingsIniName(ini, MAX_PATH);
-  profile::WriteLock lock(ini);
-  profile::Entries section = profile::ReadSection(UserPaperSection(), ini);
-  std::u16string entry;
-  for (const UDPINFO& r : papers) {
-    profile::SetEntry(section, PaperKey(r.paperId), PaperValue(r));
-    entry += Decimal(r.paperId) + u",";
+  {
+    profile::WriteLock lock(ini);
+    profile::ChangeSection(UserPaperSection(), ini, [&](const profile::Entries& disk) {
+      return PaperChanges(disk, stored);
+    });
+    FreeUDPInfo();
+    BuildUDPInfo(FALSE);
   }
-  for (const UDPINFO& r : kept) entry += Decimal(r.paperId) + u",";
-  for (int i = 0; i < DeletedIdCount(); ++i) {
-    const SHORT id = DeletedId(i);
-    // A deleted ID given to a new paper in this commit keeps the new value.
-    if (id > 0 && !Has(used, WORD(id))) profile::SetEntry(section, PaperKey(id), u"");
-  }
-  papers.insert(papers.end(), kept.begin(), kept.end());
-  profile::SetEntry(section, u"PaperEntry", entry);
-  profile::SetEntry(section, u"numDefine", Decimal(int(papers.size())));
-  profile::WriteSections({{UserPaperSection(), section}}, ini);
 
-  ReplaceUDPInfo(papers.data(), int(papers.size()));
   RefreshWorkingPaper(owner, ctx);
   if (owner) {
     UpdateLayoutPreview(owner, ctx);
