@@ -84,6 +84,18 @@ TEST_F(PresetTest, SaveSaveDeleteReusesTheNumber) {
   EXPECT_EQ(FindPreset(list_, u"B"), 4);
 }
 
+// Two sheets that both found a name free save a set under it: it is listed
+// once, the later save taking the same number (and set file).
+TEST_F(PresetTest, ANameSavedByTwoSheetsIsListedOnce) {
+  InitPresetList(list_, u"Defaults", u"Current");
+  EXPECT_EQ(AddPresetEntry(list_, u"Mine"), 3);
+  EXPECT_EQ(AddPresetEntry(list_, u"Mine"), 3);
+  EXPECT_EQ(Key(u"Entry"), u"1,2,3,");
+  EXPECT_EQ(Key(u"numDefine"), u"3");
+  EXPECT_EQ(AddPresetEntry(list_, u"mine"), 4);  // names are case sensitive
+  EXPECT_EQ(Key(u"numDefine"), u"4");
+}
+
 TEST_F(PresetTest, RemovalMatchesWholeTokensAndCountsOnlyRemovals) {
   // Set 3's stale name is not listed; set 13 carries the name asked for.
   WritePrivateProfileStringW(list_.section.c_str(), u"Entry", u"1,2,13,", list_.ini.c_str());

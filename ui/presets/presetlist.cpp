@@ -128,6 +128,9 @@ BOOL PresetNameExists(const PresetList& list, const std::u16string& name) {
 
 int AddPresetEntry(const PresetList& list, const std::u16string& name) {
   Change change(list);
+  // A set of this name that another sheet saved since the name was checked
+  // is the one saved again: the list keeps each name once.
+  if (const int same = FindPreset(list, name)) return same;
   bool used[VL_PRESET_MAX + 1] = {};
   for (int n : ReadPresetEntries(list))
     if (n >= 1 && n <= VL_PRESET_MAX) used[n] = true;

@@ -39,7 +39,8 @@ int FindPreset(const PresetList& list, const std::u16string& name);
 BOOL PresetNameExists(const PresetList& list, const std::u16string& name);
 
 // Lists name under the smallest free number 1-16 (16 when all are taken)
-// and counts it; returns the number.
+// and counts it; returns the number. A set of that name already listed
+// (saved by another sheet meanwhile) is not listed again: its number.
 int AddPresetEntry(const PresetList& list, const std::u16string& name);
 // Takes the set named name out of "Entry" and the count; its "FILE<n>" and
 // set file stay for the next save to reuse. The fixed entries are never
