@@ -135,6 +135,39 @@ TEST_F(SettingsIni, AKilledSaveLeavesTheOldOrTheNewSectionWhole) {
   }
 }
 
+// A list that saves its own changes (here: every entry edited, one more
+// added) onto a section another writer added to meanwhile, killed just
+// before its last byte or given room: the section is the old one or the
+// new one, whole, and the other writer's entry is in both.
+TEST_F(SettingsIni, AKilledSaveOfOwnChangesLeavesTheOldOrTheNewSectionWhole) {
+  const profile::Entries read = Watermarks(300, u'A');
+  profile::Entries mine = Watermarks(301, u'B');
+  const std::pair<std::u16string, std::u16string> other{u"W2000000",
+                                                        u"1,0,0,0,0,400,0,0,,,Other,,,3,0"};
+  profile::Entries before = read, after = mine;
+  before.push_back(other);
+  after.insert(after.begin() + 300, other);
+  const std::string start = Lines("Watermark", before) + "[UserDefPaper]\r\nnumDefine=0\r\n";
+  const int list = 0;  // the list's address names its baseline
+  auto save = [&] {
+    KeepSettingsBaseline(&list, read);
+    return SaveSettingsChanges(u"Watermark", &list, [&](const SettingsEntries&) { return mine; });
+  };
+  Spit(ini_, start);
+  ASSERT_TRUE(save());
+  ASSERT_EQ(Section(u"Watermark"), after);
+  const off_t full = Size();
+  for (bool room : {false, true}) {
+    SCOPED_TRACE(room ? "room to finish" : "killed");
+    Spit(ini_, start);
+    const int status = RunWithFileLimit(room ? full : full - 1, [&] { save(); });
+    EXPECT_EQ(KilledForSize(status), !room);
+    EXPECT_EQ(Section(u"Watermark"), room ? after : before);
+    EXPECT_EQ(Section(u"UserDefPaper"), (profile::Entries{{u"numDefine", u"0"}}));
+  }
+  ForgetSettingsBaseline(&list);
+}
+
 // Saving a settings set changes three keys of the user's list; killed on the
 // way, the list stays as it was, with its count and entries agreeing.
 TEST_F(SettingsIni, AKilledPresetSaveKeepsTheListWhole) {
