@@ -128,8 +128,7 @@ int LoadFontSubstitutions(SheetContext* c) {
   const WCHAR* section = FontSubstSection(c->printerInfo);
   size_t read = 0;
   SettingsEntries baseline;
-  for (const std::u16string& key : ReadSettingsKeys(section)) {
-    std::u16string value = ReadSettingsValue(section, key.c_str(), 256);
+  for (auto& [key, value] : ReadSettingsSection(section, 256)) {
     std::u16string name = key.substr(0, FS_NAME_CHARS - 1);
     if (!AddFontSubstitution(&c->fontList, name.c_str(), number(value))) {
       if (IsSafeSettingsKey(name.c_str())) {

@@ -90,6 +90,13 @@ std::vector<std::u16string> ReadSettingsKeys(const WCHAR* section) {
   }
 }
 
+SettingsEntries ReadSettingsSection(const WCHAR* section, DWORD chars) {
+  SettingsEntries entries = profile::ReadSection(section, SettingsIniFile().c_str());
+  for (auto& [key, value] : entries)
+    if (chars && value.size() >= chars) value.resize(chars - 1);
+  return entries;
+}
+
 std::u16string ReadSettingsValue(const WCHAR* section, const WCHAR* key, DWORD chars) {
   return profile::ReadString(section, key, SettingsIniFile().c_str(), chars);
 }

@@ -22,6 +22,11 @@ std::u16string SettingsIniFile();
 // Every key of a section in file order; the key list grows until it holds
 // them all, so no key is lost to a buffer size.
 std::vector<std::u16string> ReadSettingsKeys(const WCHAR* section);
+// Every key of a section with its value (at most chars - 1 characters), in
+// file order, from one reading of the file: a list read this way is the
+// section as one writer left it, never a mixture of two.
+using SettingsEntries = std::vector<std::pair<std::u16string, std::u16string>>;
+SettingsEntries ReadSettingsSection(const WCHAR* section, DWORD chars);
 // A key's value, at most chars - 1 characters; empty when the key is absent.
 std::u16string ReadSettingsValue(const WCHAR* section, const WCHAR* key, DWORD chars);
 // Replaces the whole section by the entries in their order, in one atomic
@@ -30,7 +35,6 @@ std::u16string ReadSettingsValue(const WCHAR* section, const WCHAR* key, DWORD c
 // leaves the section half written. An entry whose key IsSafeSettingsKey
 // refuses, or whose value holds a line break, is not written. FALSE when the
 // write failed.
-using SettingsEntries = std::vector<std::pair<std::u16string, std::u16string>>;
 BOOL RewriteSettingsSection(const WCHAR* section, const SettingsEntries& entries);
 
 // The entries of a section as the list at an address (a sheet's watermark

@@ -86,12 +86,7 @@ COLORREF* CustomColorTable() {
 
 int LoadCustomColors(COLORREF* table) {
   if (!table) return 0;
-  SettingsEntries entries;
-  for (const std::u16string& key : ReadSettingsKeys(WM_COLORS_SECTION)) {
-    if (entries.size() == size_t(WM_CUSTOM_COLORS)) break;
-    entries.emplace_back(key, ReadSettingsValue(WM_COLORS_SECTION, key.c_str(), 64));
-  }
-  const std::vector<COLORREF> read = parseColours(entries);
+  const std::vector<COLORREF> read = parseColours(ReadSettingsSection(WM_COLORS_SECTION, 64));
   std::copy(read.begin(), read.end(), table);
   keepBaseline(table);
   return 0;

@@ -168,8 +168,7 @@ int LoadWatermarkList(SheetContext* c) {
   if (!first) return 1;
   CopyWatermarkTo(first, none);
   SettingsEntries read;
-  for (const std::u16string& key : ReadSettingsKeys(WM_SECTION)) {
-    std::u16string value = ReadSettingsValue(WM_SECTION, key.c_str(), 256);
+  for (auto& [key, value] : ReadSettingsSection(WM_SECTION, 256)) {
     HGLOBAL e = HandleListAdd(list);
     if (!e) break;
     WATERMARKINFO r{};
