@@ -153,7 +153,7 @@ int DefaultFontSubstitutions(SheetContext* c) {
 
 void SaveFontSubstitutions(SheetContext* c) {
   if (!c) return;
-  const SettingsEntries base = SettingsBaseline(&c->fontList).value_or(SettingsEntries{});
+  const std::optional<SettingsEntries> read = SettingsBaseline(&c->fontList);
   // A model default the list took at its load, unchanged: the family's
   // default device font.
   auto isDefault = [&](const USERSUBSTINFO& s) {
@@ -165,6 +165,7 @@ void SaveFontSubstitutions(SheetContext* c) {
   };
   SaveSettingsChanges(
       FontSubstSection(c->printerInfo), &c->fontList, [&](const SettingsEntries& disk) {
+        const SettingsEntries& base = read ? *read : disk;
         SettingsEntries entries;
         for (HGLOBAL e = c->fontList.first; e;) {
           auto* s = static_cast<USERSUBSTINFO*>(GlobalLock(e));

@@ -220,9 +220,10 @@ void moveTakenKeys(SheetContext* c, const SettingsEntries& disk, const SettingsE
 void SaveWatermarkList(SheetContext* c) {
   if (!c) return;
   HandleList* list = &c->watermarkList;
-  const SettingsEntries base = SettingsBaseline(list).value_or(SettingsEntries{});
+  const std::optional<SettingsEntries> base = SettingsBaseline(list);
   SaveSettingsChanges(WM_SECTION, list, [&](const SettingsEntries& disk) {
-    moveTakenKeys(c, disk, base);
+    // Without a baseline the section is the list's own, every key of it.
+    moveTakenKeys(c, disk, base ? *base : disk);
     SettingsEntries entries;
     for (HGLOBAL e = list->first; e;) {
       auto* w = static_cast<WATERMARKINFO*>(GlobalLock(e));
