@@ -7,8 +7,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 
 #include "platform/files/files.h"
 
@@ -128,7 +130,10 @@ RPC_STATUS OpenListener(std::string_view protseq, std::string_view endpoint, uns
   out = Listener{};
   out.protseq = std::string(protseq);
   out.endpoint = std::string(endpoint);
-  if (backlog == 0) backlog = RPC_C_PROTSEQ_MAX_REQS_DEFAULT;
+  // The queue of connections not yet accepted is the system's longest, so a
+  // burst of clients is not left to the system's retry of a dropped connect
+  // (a second or more) while the server has places to give.
+  backlog = std::clamp<unsigned>(backlog, SOMAXCONN, INT_MAX);
   if (protseq == "ncacn_ip_tcp") return OpenTcp(endpoint, backlog, out);
   if (protseq == "ncacn_np") return OpenPipe(endpoint, backlog, out);
   return RPC_S_PROTSEQ_NOT_SUPPORTED;

@@ -54,7 +54,8 @@ RPC_STATUS RpcServerRegisterIf(RPC_IF_HANDLE IfSpec, UUID* MgrTypeUuid, RPC_MGR_
 RPC_STATUS RpcServerUnregisterIf(RPC_IF_HANDLE IfSpec, UUID* MgrTypeUuid,
                                  unsigned WaitForCallsToComplete);
 // Opens a listening endpoint (the same endpoint a second time is RPC_S_OK);
-// the security descriptor must be NULL.
+// the security descriptor must be NULL. MaxCalls, the queue of connections
+// not yet accepted, is at least the system's longest.
 RPC_STATUS RpcServerUseProtseqEpA(const char* Protseq, unsigned MaxCalls, const char* Endpoint,
                                   void* SecurityDescriptor);
 // Serves the endpoints until RpcMgmtStopServerListening; only DontWait FALSE.
