@@ -206,7 +206,11 @@ Connection::Next Connection::OnRequest(View frag) {
     return Fail(callId_, contextId_, RPC_S_SERVER_OUT_OF_MEMORY, true);
   stub_.insert(stub_.end(), req.stub.begin(), req.stub.end());
   if (!(header.flags & pdu::PFC_LAST_FRAG)) return Next::Continue;
-  return Dispatch();
+  // Whole: from here the connection keeps its place until the call is answered.
+  if (!slot_.BeginRequest()) return Next::Close;
+  const Next next = Dispatch();
+  slot_.EndRequest();
+  return next;
 }
 
 Connection::Next Connection::Dispatch() {
@@ -238,11 +242,8 @@ void Connection::Run() {
     frag.resize(pdu::kHeaderSize);
     // Between calls the connection is idle; a PDU once begun, and the next
     // fragment of a request being reassembled, run against the PDU deadline.
-    if (!inCall_) {
-      if (!slot_.EnterIdle()) return;
-      const bool ready = WaitReadable(Clock::now() + timeouts_.idle);
-      if (!slot_.LeaveIdle() || !ready) return;
-    }
+    // Each wait ends when the connection is asked to give way.
+    if (!inCall_ && !WaitReadable(Clock::now() + timeouts_.idle)) return;
     const Clock::time_point deadline = Clock::now() + timeouts_.pdu;
     if (!ReadExactly(frag.data(), pdu::kHeaderSize, deadline)) return;
     pdu::Header header;
@@ -298,7 +299,7 @@ ConnectionTimeouts ConnectionTimeoutsFromEnvironment() {
   return t;
 }
 
-ConnectionSlot::ConnectionSlot() : wakeFd_(eventfd(0, EFD_CLOEXEC)) {}
+ConnectionSlot::ConnectionSlot() : waitingSince_(Clock::now()), wakeFd_(eventfd(0, EFD_CLOEXEC)) {}
 
 ConnectionSlot::~ConnectionSlot() {
   if (wakeFd_ >= 0) close(wakeFd_);
@@ -310,19 +311,18 @@ void ConnectionSlot::Replying() {
   replied_ = true;
 }
 
-bool ConnectionSlot::EnterIdle() {
+bool ConnectionSlot::BeginRequest() {
   std::lock_guard lock(mu_);
   if (givenWay_) return false;
-  idle_ = true;
-  idleSince_ = replied_ ? repliedAt_ : Clock::now();
+  serving_ = true;
   replied_ = false;
   return true;
 }
 
-bool ConnectionSlot::LeaveIdle() {
+void ConnectionSlot::EndRequest() {
   std::lock_guard lock(mu_);
-  idle_ = false;
-  return !givenWay_;
+  serving_ = false;
+  waitingSince_ = replied_ ? repliedAt_ : Clock::now();
 }
 
 bool ConnectionSlot::GivenWay() const {
@@ -330,16 +330,16 @@ bool ConnectionSlot::GivenWay() const {
   return givenWay_;
 }
 
-bool ConnectionSlot::IdleSince(Clock::time_point* since) const {
+bool ConnectionSlot::WaitingSince(Clock::time_point* since) const {
   std::lock_guard lock(mu_);
-  if (!idle_ || givenWay_ || done_) return false;
-  *since = idleSince_;
+  if (serving_ || givenWay_ || done_) return false;
+  *since = waitingSince_;
   return true;
 }
 
 bool ConnectionSlot::GiveWay() {
   std::lock_guard lock(mu_);
-  if (!idle_ || givenWay_ || done_) return false;
+  if (serving_ || givenWay_ || done_) return false;
   givenWay_ = true;
   const std::uint64_t one = 1;
   ssize_t ignored = write(wakeFd_, &one, sizeof one);
@@ -356,6 +356,12 @@ void ServeConnection(int fd, const std::string& secondaryAddress, CallHost& host
   {
     Connection c(fd, secondaryAddress, host, slot, timeouts);
     c.Run();
+  }
+  // One that gave way owes its client nothing: it goes at once, so taking
+  // its place costs the server no lingering thread.
+  if (slot.GivenWay()) {
+    close(fd);
+    return;
   }
   // A close with unread input would reset the connection and could take the
   // last fault or reply with it: end our side, then read what the client

@@ -7,8 +7,10 @@
 // for nothing: once the first byte of a PDU has come, the whole PDU (and the
 // next fragment of a request being reassembled) must follow within the PDU
 // time-out, whatever the pace of the bytes; a connection that waits for its
-// next PDU is idle, is closed after the idle time-out and gives way to a new
-// connection when the server's places are all taken.
+// next PDU is idle and is closed after the idle time-out. Until a request
+// has come whole (idle, or with a PDU or a request half sent) the connection
+// waits, and when the server's places are all taken it may be asked to give
+// way; once a request is whole it keeps its place until it is answered.
 #pragma once
 
 #include <atomic>
@@ -56,15 +58,15 @@ class ConnectionSlot {
   ConnectionSlot(const ConnectionSlot&) = delete;
   ConnectionSlot& operator=(const ConnectionSlot&) = delete;
 
-  // The connection's side. A reply is about to go out: should the
-  // connection then go idle, it is idle from this moment, since its client
-  // may act on the reply before the thread is back in EnterIdle.
+  // The connection's side. A reply is about to go out: once the request
+  // ends the connection waits again from this moment, since its client may
+  // act on the reply before the thread has ended the request.
   void Replying();
-  // Idle from the last reply (or from now, before the first); false when it
-  // was asked to give way (it then closes).
-  bool EnterIdle();
-  // Busy again (a PDU begins); false when it was asked to give way first.
-  bool LeaveIdle();
+  // A request has come whole and is served now, so the connection no longer
+  // gives way; false when it was asked to give way first (it then closes).
+  bool BeginRequest();
+  // The request is answered: waiting again, from its reply.
+  void EndRequest();
   // Readable once the connection is asked to give way.
   int WakeFd() const { return wakeFd_; }
   void SetDone() { done_ = true; }
@@ -72,18 +74,19 @@ class ConnectionSlot {
   // The listening thread's side.
   bool Done() const { return done_; }
   bool GivenWay() const;
-  // Since when it is idle; false when it is not.
-  bool IdleSince(Clock::time_point* since) const;
-  // Asks an idle connection to close; false when it is busy (or gone).
+  // Since when it waits without a whole request (from its accept, or from
+  // its last reply to a request); false while it serves one, or is gone.
+  bool WaitingSince(Clock::time_point* since) const;
+  // Asks a waiting connection to close; false when it serves a request (or is gone).
   bool GiveWay();
 
  private:
   mutable std::mutex mu_;
-  bool idle_ = false;
+  bool serving_ = false;  // a whole request is being served
   bool givenWay_ = false;
-  Clock::time_point idleSince_{};
+  Clock::time_point waitingSince_;
   Clock::time_point repliedAt_{};
-  bool replied_ = false;  // a reply went out since the connection was last idle
+  bool replied_ = false;  // a reply went out since the request began
   std::atomic<bool> done_{false};
   int wakeFd_;
 };

@@ -125,6 +125,26 @@ std::string PipeSocketPath(std::string_view endpoint) {
   return path;
 }
 
+std::string PeerIdentity(int fd, std::string_view protseq) {
+  if (protseq == "ncacn_np") {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return {};
+    return "np:" + std::to_string(cred.uid) + "/" + std::to_string(cred.pid);
+  }
+  sockaddr_storage addr{};
+  socklen_t len = sizeof addr;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return {};
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* host = nullptr;
+  if (addr.ss_family == AF_INET)
+    host = &reinterpret_cast<const sockaddr_in*>(&addr)->sin_addr;
+  else if (addr.ss_family == AF_INET6)
+    host = &reinterpret_cast<const sockaddr_in6*>(&addr)->sin6_addr;
+  if (!host || !inet_ntop(addr.ss_family, host, text, sizeof text)) return {};
+  return "tcp:" + std::string(text);
+}
+
 RPC_STATUS OpenListener(std::string_view protseq, std::string_view endpoint, unsigned backlog,
                         Listener& out) {
   out = Listener{};

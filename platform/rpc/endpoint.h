@@ -23,6 +23,11 @@ struct Listener {
 // is not such a name or the path would not fit a Unix socket address.
 std::string PipeSocketPath(std::string_view endpoint);
 
+// Who is at the other end of an accepted connection, as the server tells
+// its clients apart: on a named pipe the peer process's credentials (user
+// and process ID), on TCP its address. Empty when that cannot be learnt.
+std::string PeerIdentity(int fd, std::string_view protseq);
+
 // Opens and binds a listener; RPC_S_OK, RPC_S_PROTSEQ_NOT_SUPPORTED,
 // RPC_S_INVALID_ENDPOINT_FORMAT, RPC_S_DUPLICATE_ENDPOINT (in use by a live
 // server) or RPC_S_CANT_CREATE_ENDPOINT.

@@ -61,12 +61,15 @@ RPC_STATUS RpcServerUseProtseqEpA(const char* Protseq, unsigned MaxCalls, const 
 // Serves the endpoints until RpcMgmtStopServerListening; only DontWait FALSE.
 // At most min(MaxCalls, rpc::kMaxConcurrentCalls) calls run in manager
 // routines at once; further complete requests wait for a free slot. At most
-// rpc::kMaxConnections connections are served at once; a new one beyond
-// them takes the place of the connection idle the longest, or is closed when
-// none is idle. A PDU once begun must arrive whole, and a reply be taken,
-// within the PDU time-out; a connection idle for the idle time-out is closed
-// (5 s and 60 s, or the milliseconds of VL_RPC_PDU_TIMEOUT_MS and
-// VL_RPC_IDLE_TIMEOUT_MS as the listen begins).
+// rpc::kMaxConnections connections are served at once, at most
+// rpc::kMaxConnectionsPerPeer of one peer (a process on a named pipe, an
+// address on TCP). A newcomer beyond either takes the place of the
+// connection (of its own peer, beyond the peer's share) that has waited
+// longest without a whole request, idle or with a PDU half sent, or is
+// closed when every such place serves a request. A PDU once begun must
+// arrive whole, and a reply be taken, within the PDU time-out; a connection
+// idle for the idle time-out is closed (5 s and 60 s, or the milliseconds
+// of VL_RPC_PDU_TIMEOUT_MS and VL_RPC_IDLE_TIMEOUT_MS as the listen begins).
 RPC_STATUS RpcServerListen(unsigned MinimumCallThreads, unsigned MaxCalls, unsigned DontWait);
 // Makes RpcServerListen stop accepting, lets the calls in progress send their
 // replies, closes the connections and returns. Callable from any thread,
@@ -78,6 +81,7 @@ namespace rpc {
 
 inline constexpr unsigned kMaxConcurrentCalls = 16;
 inline constexpr unsigned kMaxConnections = 64;
+inline constexpr unsigned kMaxConnectionsPerPeer = kMaxConnections / 2;
 
 // The endpoint a protocol sequence listens on ("ncacn_ip_tcp" -> the port
 // number as text); empty when it has none.

@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -133,40 +134,58 @@ class Server final : public CallHost {
   struct Conn {
     std::thread thread;
     std::shared_ptr<ConnectionSlot> slot;
+    std::string peer;
   };
 
-  // The connections that hold a place: not ended, not asked to give way.
-  std::size_t Held() const {
+  // The connections that hold a place (not ended, not asked to give way),
+  // all of them or those of one peer.
+  std::size_t Held(const std::string* peer) const {
     std::size_t n = 0;
-    for (const Conn& c : conns_) n += !c.slot->Done() && !c.slot->GivenWay();
+    for (const Conn& c : conns_)
+      n += (!peer || c.peer == *peer) && !c.slot->Done() && !c.slot->GivenWay();
     return n;
   }
 
-  // Asks the connection idle the longest to give way; false when none is idle.
-  bool FreeAPlace() {
+  // Asks the connection that has waited longest without a whole request (of
+  // one peer, or of any) to give way; false when none waits.
+  bool FreeAPlace(const std::string* peer) {
     for (;;) {
       ConnectionSlot* oldest = nullptr;
       ConnectionSlot::Clock::time_point oldestSince{}, since{};
       for (const Conn& c : conns_)
-        if (c.slot->IdleSince(&since) && (!oldest || since < oldestSince)) {
+        if ((!peer || c.peer == *peer) && c.slot->WaitingSince(&since) &&
+            (!oldest || since < oldestSince)) {
           oldest = c.slot.get();
           oldestSince = since;
         }
       if (!oldest) return false;
       if (oldest->GiveWay()) return true;
-      // It became busy meanwhile: look again.
+      // Its request came whole meanwhile: look again.
     }
+  }
+
+  // Whether a newcomer of the peer gets a place. A peer holds at most its
+  // share: beyond it, its own connection that has waited longest gives way,
+  // so a client still gets in beside others of its address (on the loopback
+  // address every TCP client has the same one). When all places are taken,
+  // the connection that has waited longest gives way. A half-sent request
+  // waits as an idle connection does, so neither can lock newcomers out;
+  // only connections with whole requests keep their places.
+  bool MakeRoom(const std::string& peer) {
+    if (Held(&peer) >= kMaxConnectionsPerPeer) return FreeAPlace(&peer);
+    return Held(nullptr) < kMaxConnections || FreeAPlace(nullptr);
   }
 
   void AcceptUntilStopped() {
     for (;;) {
       std::vector<pollfd> fds{{stopFd_, POLLIN, 0}};
-      std::vector<std::string> addresses;
+      std::vector<std::string> addresses, protseqs;
       {
         std::lock_guard lock(mu_);
         for (const Listener& l : listeners_) {
           fds.push_back({l.fd, POLLIN, 0});
           addresses.push_back(l.secondaryAddress);
+          protseqs.push_back(l.protseq);
         }
       }
       if (poll(fds.data(), fds.size(), -1) < 0) {
@@ -179,9 +198,9 @@ class Server final : public CallHost {
         if (!fds[i].revents) continue;
         int fd = accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        // Over the connection cap an idle connection gives way; when every
-        // place is busy the client sees the close.
-        if (Held() >= kMaxConnections && !FreeAPlace()) {
+        // When no place can be freed the client sees the close.
+        std::string peer = PeerIdentity(fd, protseqs[i - 1]);
+        if (!MakeRoom(peer)) {
           close(fd);
           continue;
         }
@@ -190,7 +209,7 @@ class Server final : public CallHost {
                             ServeConnection(fd, address, *this, *slot, timeouts_);
                             slot->SetDone();
                           }),
-                          slot});
+                          slot, std::move(peer)});
       }
     }
   }

@@ -557,6 +557,58 @@ TEST(RpcServer, IdleAndHalfSentConnectionsDoNotShutOutAGoodClient) {
   for (size_t i = 0; i < halfSent.size(); ++i) EXPECT_TRUE(halfSent[i]->ServerCloses()) << i;
 }
 
+// 100 clients of one peer (this process on the pipe, its address on TCP)
+// that send no whole request: nothing at all, or five bytes of a bind. The
+// deadlines are far off, so only giving way makes room: a one-shot call on
+// either transport is answered, and the crowd keeps no more than its share,
+// the newest of it, which is still served.
+TEST(RpcServer, ClientsWithoutAWholeRequestMakeRoomForAOneShotCall) {
+  ScopedTimeouts timeouts(600000, 600000);
+  const Bytes bind = SensorBindPdu();
+  constexpr unsigned kCrowd = 100;
+  // The crowd beyond the share gives way to its newcomers, and one more to
+  // the good call of its peer.
+  constexpr unsigned kGone = kCrowd - rpc::kMaxConnectionsPerPeer + 1;
+  const struct {
+    const char* what;
+    std::size_t sent;
+  } kinds[] = {{"idle", 0}, {"half-sent bind", 5}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    for (const Transport& crowd : kTransports) {
+      SCOPED_TRACE(std::string("crowd on ") + crowd.protseq);
+      Listening listening;  // each round on a table of its own
+      std::vector<std::unique_ptr<Client>> held;
+      for (unsigned i = 0; i < kCrowd; ++i) {
+        held.push_back(std::make_unique<Client>(crowd.protseq, crowd.endpoint()));
+        ASSERT_TRUE(held.back()->Connected()) << i;
+        if (kind.sent) {
+          ASSERT_TRUE(held.back()->SendRaw(View(bind).first(kind.sent))) << i;
+        }
+      }
+      for (const Transport& t : kTransports) {
+        SCOPED_TRACE(t.protseq);
+        auto good = Bound(t);
+        ASSERT_TRUE(good) << "shut out";
+        ExpectEcho(*good, {"through"}, 7, "through");
+      }
+      for (unsigned i = 0; i < kGone; ++i)
+        if (!held[i]->ServerCloses()) {
+          ADD_FAILURE() << "the crowd holds more than its share: " << i << " kept";
+          break;
+        }
+      for (unsigned i = kGone; i < kCrowd; ++i) {
+        ASSERT_TRUE(held[i]->SendRaw(View(bind).subspan(kind.sent))) << i;
+        Bytes frag;
+        pdu::Header h;
+        pdu::BindAck ack;
+        ASSERT_TRUE(held[i]->ReadFragment(frag)) << i;
+        EXPECT_EQ(pdu::DecodeBindAck(frag, h, ack), pdu::Error::None) << i;
+      }
+    }
+  }
+}
+
 // One byte a second keeps no connection: the PDU's deadline runs from its
 // first byte, not from the last.
 TEST(RpcServer, APduTrickledOneByteASecondIsCutAtItsDeadline) {
@@ -679,6 +731,63 @@ TEST(RpcServer, AClientThatLeavesWhileItsCallRunsDisturbsNoOther) {
     ExpectEcho(*c, {"after"}, 5, "after");
     std::unique_lock lock(gate.mu);
     gate.cv.wait(lock, [] { return gate.inside == 0; });  // the left call is through
+    gate.open = false;
+  }
+  EXPECT_EQ(RpcServerUnregisterIf(const_cast<rpc::ServerInterface*>(&kGate), nullptr, 1), RPC_S_OK);
+}
+
+// Whatever crowds in, a connection whose request is whole keeps its place:
+// a peer's share filled with calls at the gate and idle connections, 100
+// half-sent binds of the same peer take only the idle places, and every
+// call is answered once the gate opens.
+TEST(RpcServer, ConnectionsServingARequestKeepTheirPlaces) {
+  ASSERT_EQ(RpcServerRegisterIf(const_cast<rpc::ServerInterface*>(&kGate), nullptr, nullptr),
+            RPC_S_OK);
+  {
+    std::lock_guard lock(gate.mu);
+    gate.open = false;
+  }
+  ScopedTimeouts timeouts(600000, 600000);
+  Listening listening;
+  const Transport& tcp = kTransports[1];
+  constexpr int kCalls = int(rpc::kMaxConcurrentCalls);
+  std::vector<std::unique_ptr<Client>> calling, idle, crowd;
+  for (int i = 0; i < kCalls; ++i) {
+    calling.push_back(std::make_unique<Client>(tcp.protseq, tcp.endpoint()));
+    ASSERT_TRUE(calling.back()->Bind(kGate.syntax).acked) << i;
+    for (const Bytes& f : pdu::EncodeRequest(7, 0, 0, {}, 4280)) calling.back()->SendRaw(f);
+  }
+  bool inside = false;
+  {
+    std::unique_lock lock(gate.mu);
+    inside = gate.cv.wait_for(lock, std::chrono::seconds(20),
+                              [] { return gate.inside == int(rpc::kMaxConcurrentCalls); });
+  }
+  EXPECT_TRUE(inside);
+  while (calling.size() + idle.size() < rpc::kMaxConnectionsPerPeer) {
+    idle.push_back(Bound(tcp));
+    ASSERT_TRUE(idle.back());
+  }
+  const Bytes bind = SensorBindPdu();
+  for (int i = 0; i < 100; ++i) {
+    crowd.push_back(std::make_unique<Client>(tcp.protseq, tcp.endpoint()));
+    crowd.back()->SendRaw(View(bind).first(5));
+  }
+  for (size_t i = 0; i < idle.size(); ++i) EXPECT_TRUE(idle[i]->ServerCloses()) << i;
+  {
+    std::lock_guard lock(gate.mu);
+    gate.open = true;
+    gate.cv.notify_all();
+  }
+  for (int i = 0; i < kCalls; ++i) {
+    rpctest::CallOutcome r = calling[i]->ReadCallAnswer();
+    EXPECT_TRUE(r.answered && !r.fault) << i;
+  }
+  crowd.clear();
+  calling.clear();
+  {
+    std::unique_lock lock(gate.mu);
+    gate.cv.wait(lock, [] { return gate.inside == 0; });
     gate.open = false;
   }
   EXPECT_EQ(RpcServerUnregisterIf(const_cast<rpc::ServerInterface*>(&kGate), nullptr, 1), RPC_S_OK);
