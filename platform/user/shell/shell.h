@@ -3,8 +3,7 @@
 // dialogs. Each goes through a replaceable hook, so a test can answer it
 // and see what was asked; without a hook, message boxes and the font and
 // colour pickers are dialogs of this window manager, documents are not
-// opened, and CreateProcessW starts a program only by its full path with no
-// command line.
+// opened, and CreateProcessW starts a program only by its full path.
 #pragma once
 
 #include <functional>
@@ -198,8 +197,12 @@ ShellHooks& Shell();
 void ResetShellHooks();
 
 // CreateProcessW's default: the program at the host file of its full
-// Windows path, started with no arguments and not waited for; FALSE with
-// the last error for a missing file or a command line.
+// Windows path, started and not waited for. Its one argument, when there is
+// one, is what its entry gets as its command line: the command line without
+// its first word (the program). It runs detached, in a session of its own,
+// standard input from /dev/null, its output appended to
+// <machine root>/programs/<file name>.log. FALSE with the last error for a
+// missing file.
 BOOL SpawnProgram(LPCWSTR applicationName, LPCWSTR commandLine,
                   PROCESS_INFORMATION* processInformation);
 
