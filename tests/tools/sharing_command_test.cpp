@@ -170,4 +170,74 @@ TEST_F(SharingCommand, SharingStartsTheLoaderUnsharingStopsItRemovingThePrinterD
   EXPECT_FALSE(Registered());
 }
 
+// The Windows 9x form has no service manager: sharing starts the loader as
+// a program of its own, which registers the driver, puts its RunServices
+// entry in place and answers on TCP; unsharing ends it.
+class SharingCommand9x : public SharingCommand {
+ protected:
+  void TearDown() override {
+    if (const long pid = LoaderProcess()) kill(pid_t(pid), SIGKILL);
+    SharingCommand::TearDown();
+  }
+  CommandRun Props9x(const std::string& args) {
+    return PrintCommandFixture::Run(
+        "vl-props", "--device " + args,
+        "VL_SYSTEM_VERSION=win9x VL_SENSOR_PORT=" + std::to_string(port_) + " ");
+  }
+  // The loader's process: the program installed with this machine root's driver.
+  static long LoaderProcess() {
+    const fs::path exe = fs::path(files::HostPath(files::DriverDirectory())) / "VARNSENS.EXE";
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+      const std::string name = e.path().filename();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (fs::read_symlink(e.path() / "exe", ec) == exe && Runs(std::stol(name)))
+        return std::stol(name);
+    }
+    return 0;
+  }
+  static std::u16string RunServicesValue() {
+    HKEY k = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                      u"Software\\Microsoft\\Windows\\CurrentVersion\\RunServices", 0, KEY_READ,
+                      &k) != ERROR_SUCCESS)
+      return u"(no key)";
+    WCHAR buf[1024] = {};
+    DWORD type = 0, size = sizeof buf - 2;
+    const LSTATUS r =
+        RegQueryValueExW(k, kService, nullptr, &type, reinterpret_cast<LPBYTE>(buf), &size);
+    RegCloseKey(k);
+    return r == ERROR_SUCCESS ? std::u16string(buf) : u"(none)";
+  }
+};
+
+TEST_F(SharingCommand9x, SharingStartsTheProgramThatAnswersAndUnsharingEndsIt) {
+  CommandRun shared =
+      Props9x("-e 'page \"Sharing\"; click \"Shared as:\"; type 104 \"vellora\"; ok'");
+  ASSERT_EQ(shared.status, 0) << shared.out;
+  EXPECT_NE(shared.out.find("shared as vellora"), std::string::npos) << shared.out;
+  EXPECT_FALSE(svc::Find(kService)) << "no service manager on Windows 9x";
+  long pid = 0;
+  ASSERT_TRUE(WaitFor([&] { return (pid = LoaderProcess()) != 0; })) << "the program runs";
+  EXPECT_EQ(getsid(pid_t(pid)), pid_t(pid)) << "in a session of its own";
+  ASSERT_TRUE(WaitFor([&] { return Call("vellora").rfind("response", 0) == 0; }));
+  EXPECT_EQ(Call("vellora"), std::string("response ") + kDensityReply);
+  EXPECT_EQ(Call("nobody"), std::string("response ") + kUnknownReply);
+  EXPECT_TRUE(Registered());
+  EXPECT_NE(RunServicesValue(), u"(none)") << "started again at the next boot";
+
+  // Another run finds it running: the second program it starts ends at once.
+  CommandRun again = Props9x("-e ok");
+  ASSERT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(Call("vellora"), std::string("response ") + kDensityReply);
+  EXPECT_TRUE(Runs(pid));
+
+  CommandRun unshared = Props9x("-e 'page \"Sharing\"; click \"Not shared\"; ok'");
+  ASSERT_EQ(unshared.status, 0) << unshared.out;
+  EXPECT_TRUE(WaitFor([&] { return !Runs(pid); })) << "it ends when nothing is shared";
+  EXPECT_EQ(RunServicesValue(), u"(none)");
+  EXPECT_FALSE(Registered());
+  EXPECT_NE(Call("vellora").rfind("response", 0), 0u) << "nobody listens";
+}
+
 }  // namespace
