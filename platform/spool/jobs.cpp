@@ -8,13 +8,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "platform/files/files.h"
 #include "platform/spool/packer.h"
 #include "platform/spool/spool.h"
 #include "platform/spool/spool_state.h"
 #include "platform/spool/store.h"
+#include "platform/win/clock.h"
 #include "platform/win/wstr.h"
 
 using spool::Handle;
@@ -133,11 +133,7 @@ DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE docInfo) {
   j.document = di ? Text(di->pDocName) : u"";
   j.datatype = di && di->pDatatype ? Text(di->pDatatype) : p->datatype;
   j.outPath = out;
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  j.submitted = {WORD(tm.tm_year + 1900), WORD(tm.tm_mon + 1), WORD(tm.tm_wday), WORD(tm.tm_mday),
-                 WORD(tm.tm_hour),        WORD(tm.tm_min),     WORD(tm.tm_sec),  0};
+  GetLocalTime(&j.submitted);
   State& s = ProcessState();
   std::lock_guard g(s.lock);
   s.jobs[id] = j;

@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <ctime>
 #include <vector>
 
 #include "model/printerlookup.h"
@@ -12,6 +11,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/locale/codepage.h"
 #include "platform/res/res.h"
+#include "platform/win/clock.h"
 #include "platform/win/wstr.h"
 #include "ui/common/globals.h"
 #include "ui/docevent/jobinfo_escapes.h"
@@ -40,10 +40,9 @@ std::u16string Str(LPCWSTR s) {
 }
 
 std::u16string LocalTimeText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return JobTimeText(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  return JobTimeText(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
 }
 
 std::u16string ComputerName() {
