@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "platform/files/temp_files.h"
 #include "platform/win/wstr.h"
@@ -234,9 +236,17 @@ void SetMachineRoot(const std::string& hostFolder) {
 }
 
 std::u16string UserName() {
-  const char* u = std::getenv("VL_USER");
-  if (!u || !*u) u = std::getenv("USER");
-  return wstr::FromUtf8(u && *u ? u : "User");
+  for (const char* name : {"VL_USER", "USER", "LOGNAME"})
+    if (const char* u = std::getenv(name); u && *u) return wstr::FromUtf8(u);
+  // A session without its login in the environment (a service, cron, env -i)
+  // still runs as someone: the name of the account it runs under.
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_name && *found->pw_name)
+    return wstr::FromUtf8(found->pw_name);
+  return u"User";
 }
 
 std::u16string WindowsDirectory() {

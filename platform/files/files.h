@@ -75,7 +75,7 @@ BOOL GetPrintProcessorDirectoryW(LPWSTR server, LPWSTR environment, DWORD level,
                                  DWORD cbBuf, LPDWORD cbNeeded);
 // Sizes in characters, the terminator included; a short buffer fails with
 // ERROR_INSUFFICIENT_BUFFER and the size needed. The token is not looked at:
-// the profile is the current user's (VL_USER, else USER, else "User").
+// the profile is the current user's (UserName).
 BOOL GetUserProfileDirectoryW(HANDLE token, LPWSTR dir, LPDWORD size);
 BOOL GetProfilesDirectoryW(LPWSTR dir, LPDWORD size);
 
@@ -95,6 +95,8 @@ std::u16string WindowsDirectory();      // C:\WINDOWS
 std::u16string SystemDirectory();       // C:\WINDOWS\system32
 std::u16string DriverDirectory();       // C:\WINDOWS\system32\spool\drivers\w32x86
 std::u16string UserProfileDirectory();  // C:\Documents and Settings\<user>
+// The current user: VL_USER, else USER, else LOGNAME, else the name of the
+// account the process runs under, else "User".
 std::u16string UserName();
 
 // Moves recorded by MOVEFILE_DELAY_UNTIL_REBOOT: (source, target; empty target deletes).

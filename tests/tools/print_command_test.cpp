@@ -2,6 +2,8 @@
 // are checked through the job-file parser.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -174,6 +176,33 @@ TEST_F(PrintCommand, AccountingFromTheCommandLineReachesTheJobHeader) {
     for (const auto& l : parsed.job.pjl[0].lines)
       if (l.text.rfind("@PJL VYRJOBACCOUNTJOB", 0) == 0) found = l.text;
     EXPECT_EQ(found, c.line) << c.args;
+  }
+}
+
+// Without USER and LOGNAME in the environment (a service, cron, env -i) the
+// job carries the name of the account the command runs under.
+TEST_F(PrintCommand, WithoutALoginInTheEnvironmentTheJobNamesTheAccount) {
+  const passwd* account = getpwuid(getuid());
+  ASSERT_NE(account, nullptr);
+  const std::string name = account->pw_name;
+  const std::string text = File("t.txt", "hello\n");
+  for (const std::string& args : {std::string(), std::string("--account 7 ")}) {
+    SCOPED_TRACE(args.empty() ? "no accounting" : args);
+    fs::remove(Job());
+    const CommandRun r =
+        testsupport::RunCommand("env -u USER -u LOGNAME -u VL_USER VL_ROOT='" + dir_ + "/root' '" +
+                                exe_ + "' 2>&1 --quiet " + args + "-o " + Job() + " " + text);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto parsed = vl::jobfile::parseJobFile(Job());
+    ASSERT_TRUE(parsed.ok) << parsed.error.message();
+    ASSERT_FALSE(parsed.job.pjl.empty());
+    std::string account, user;
+    for (const auto& l : parsed.job.pjl[0].lines) {
+      if (l.text.rfind("@PJL VYRJOBACCOUNTJOB", 0) == 0) account = l.text;
+      if (l.text.rfind("@PJL VYRAUXJOBINFO DATA=\"UserName=", 0) == 0) user = l.text;
+    }
+    EXPECT_NE(account.find("USERID=\"" + name + "\""), std::string::npos) << account;
+    EXPECT_EQ(user, "@PJL VYRAUXJOBINFO DATA=\"UserName=" + name + "\"");
   }
 }
 

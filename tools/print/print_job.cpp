@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "model/printerlookup.h"
+#include "platform/files/files.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/print_processor.h"
 #include "platform/spool/spool.h"
@@ -193,11 +194,9 @@ int RunPrint(const Options& o) {
 
   // The job-accounting DLL takes the account the command line names.
   if (o.accounting) {
-    const char* login = std::getenv("USER");
     setenv("VL_JOB_ACCOUNT", std::to_string(o.accountId).c_str(), 1);
     setenv("VL_JOB_ACCOUNT_USER",
-           (o.accountUser.empty() ? std::string(login ? login : "user") : o.accountUser).c_str(),
-           1);
+           (o.accountUser.empty() ? wstr::ToUtf8(files::UserName()) : o.accountUser).c_str(), 1);
   } else {
     unsetenv("VL_JOB_ACCOUNT");
     unsetenv("VL_JOB_ACCOUNT_USER");
