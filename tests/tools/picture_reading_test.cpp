@@ -286,4 +286,61 @@ TEST_F(PictureReading, SixteenBitPicturesKeepEveryRowsColour) {
   }
 }
 
+// A sound 12-bit JPEG: SOF1 (extended sequential, 12 bits a sample), 8 x 8
+// pixels of one grey. Its one block codes a DC difference of 0 and an end
+// of block, each a one-bit code of its one-code Huffman table. The decoder
+// reads 8 bits a sample only; the same stream at 8 bits shows it sound.
+std::vector<uint8_t> TwelveBitJpeg(uint8_t frameMarker = 0xC1, uint8_t precision = 12) {
+  std::vector<uint8_t> b = {0xFF, 0xD8};                        // SOI
+  b.insert(b.end(), {0xFF, 0xDB, 0x00, 0x43, 0x00});            // DQT, table 0, 8-bit entries
+  b.insert(b.end(), 64, 1);                                     // every step 1
+  b.insert(b.end(), {0xFF, frameMarker, 0x00, 0x0B, precision,  // SOF, length, precision
+                     0x00, 0x08, 0x00, 0x08, 1,                 // 8 lines, 8 columns, one component
+                     1, 0x11, 0});                              // ID 1, 1 x 1 sampling, table 0
+  for (uint8_t table : {0x00, 0x10}) {                          // DHT: DC 0 and AC 0
+    b.insert(b.end(), {0xFF, 0xC4, 0x00, 0x14, table, 1});      // one code of one bit
+    b.insert(b.end(), 15, 0);
+    b.push_back(0x00);  // its symbol: DC category 0, AC end of block
+  }
+  b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0x00, 0, 63, 0});  // SOS
+  b.push_back(0x3F);                // bits 0 (DC), 0 (EOB), then padding ones
+  b.insert(b.end(), {0xFF, 0xD9});  // EOI
+  return b;
+}
+
+// Pictures of a kind the decoder does not read are not damaged: the message
+// says what is not supported.
+TEST_F(PictureReading, JpegsOfKindsNotReadSayWhatIsNotSupported) {
+  {
+    const std::vector<uint8_t> eight = TwelveBitJpeg(0xC1, 8);
+    vl::print::Image im;
+    ASSERT_EQ(vl::print::DecodeJpeg(
+                  "eight.jpg",
+                  std::string_view(reinterpret_cast<const char*>(eight.data()), eight.size()), &im),
+              "");
+    ASSERT_EQ(im.width, 8);
+    ExpectNear(At(im, 4, 4), {128, 128, 128});
+  }
+  const struct {
+    uint8_t marker;
+    const char* says;
+  } cases[] = {
+      {0xC1, "12-bit JPEG pictures are not supported"},
+      {0xC3, "lossless JPEG pictures are not supported"},
+      {0xC5, "hierarchical JPEG pictures are not supported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const std::vector<uint8_t> bytes = TwelveBitJpeg(c.marker);
+    const std::string path = dir_ + "/deep.jpg";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    vl::print::Image im;
+    const std::string err = vl::print::ReadJpeg(path, &im);
+    EXPECT_EQ(err.rfind(path + ": ", 0), 0u) << err;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_EQ(err.find("damaged"), std::string::npos) << err;
+  }
+}
+
 }  // namespace

@@ -156,6 +156,32 @@ void OnJpegError(j_common_ptr cinfo) {
   e->mgr.format_message(cinfo, e->message);
   std::longjmp(e->jump, 1);
 }
+
+// What the decoder refused when the picture is sound but of a kind it does
+// not read; empty for damage.
+std::string Unsupported(const jpeg_error_mgr& mgr) {
+  const int value = mgr.msg_parm.i[0];
+  switch (mgr.msg_code) {
+    case JERR_BAD_PRECISION:
+      return std::to_string(value) +
+             "-bit JPEG pictures are not supported (save it with 8 bits a sample, or as PNG)";
+    case JERR_SOF_UNSUPPORTED:
+      // Lossless processes end in 3 (0xC3, 0xC7, 0xCB, 0xCF); the others are hierarchical.
+      return std::string((value & 3) == 3 ? "lossless" : "hierarchical") +
+             " JPEG pictures are not supported (save it as a baseline or progressive JPEG, "
+             "or as PNG)";
+    case JERR_ARITH_NOTIMPL:
+      return "arithmetic-coded JPEG pictures are not supported";
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_BAD_J_COLORSPACE:
+      return "JPEG pictures of this colour space are not supported";
+    case JERR_NOT_COMPILED:
+      return "this JPEG picture uses a feature that is not supported";
+    default:
+      return "";
+  }
+}
+
 // Warnings of data that end before the picture does stop the picture; other
 // warnings are only counted.
 void OnJpegMessage(j_common_ptr cinfo, int level) {
@@ -194,7 +220,9 @@ std::string DecodeJpeg(const std::string& path, std::string_view bytes, Image* i
   // free them; nothing with a destructor lives between setjmp and longjmp.
   jpeg_create_decompress(&cinfo);
   if (setjmp(err.jump)) {
+    const std::string unsupported = Unsupported(err.mgr);
     jpeg_destroy_decompress(&cinfo);
+    if (!unsupported.empty()) return path + ": " + unsupported;
     return path + ": damaged JPEG picture (" + err.message + ")";
   }
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
