@@ -92,6 +92,14 @@ TEST_F(PictureReading, JpegsStandTheWayTheirOrientationSays) {
   vl::print::Image im;
   ASSERT_EQ(vl::print::ReadJpeg(dir_ + "/b.jpg", &im), "");
   EXPECT_EQ(im.width, 64);
+  // An XMP block after the EXIF one, as photo programs write, leaves the turn.
+  const std::string xmp = "http://ns.adobe.com/xap/1.0/" + std::string(1, '\0') + "<x:xmpmeta/>";
+  ASSERT_TRUE(jpeg_writer::Write(dir_ + "/x.jpg", 64, 32, Quadrants(), jpeg_writer::Inks::Rgb,
+                                 jpeg_writer::ExifBlock(6, false), {},
+                                 std::vector<uint8_t>(xmp.begin(), xmp.end())));
+  ASSERT_EQ(vl::print::ReadJpeg(dir_ + "/x.jpg", &im), "");
+  EXPECT_EQ(im.width, 32);
+  ExpectNear(At(im, 8, 16), kBlue);
 }
 
 TEST_F(PictureReading, FourInkJpegsBecomeRgb) {
@@ -283,6 +291,80 @@ TEST_F(PictureReading, SixteenBitPicturesKeepEveryRowsColour) {
       ExpectNear(At(im, 2, y), kBlue);
       EXPECT_EQ(At(im, kW - 2, y), (Rgb{255, 255, 255}));
     }
+  }
+}
+
+// An 8-bit RGB PNG of one grey, with a pHYs chunk of x and y pixels a unit
+// when unit is 0 (the pixels' shape) or 1 (a metre); none when unit is -1.
+bool WritePngWithResolution(const std::string& path, unsigned x, unsigned y, int unit) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::vector<png_byte> row(8 * 3, 128);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, 8, 4, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (unit >= 0) png_set_pHYs(png, info, x, y, unit);
+  png_write_info(png, info);
+  for (int i = 0; i < 4; ++i) png_write_row(png, row.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+// The resolution a picture's file names, which sets its printed size: PNG
+// pHYs in pixels a metre, JPEG JFIF density (which wins) or EXIF
+// resolution; a picture turned by its orientation has its two exchanged.
+TEST_F(PictureReading, PicturesKnowTheResolutionTheirFilesName) {
+  using jpeg_writer::Density;
+  using jpeg_writer::ExifResolution;
+  const struct Case {
+    const char* name;
+    bool png;
+    int pngUnit;  // PNG: -1 no pHYs
+    unsigned pngX, pngY;
+    Density jfif;         // JPEG
+    ExifResolution exif;  // JPEG: none when x is 0
+    int orientation;
+    double xDpi, yDpi;
+  } cases[] = {
+      {"PNG without pHYs", true, -1, 0, 0, {}, {}, 1, 0, 0},
+      {"PNG 300 x 150 dpi", true, 1, 11811, 5906, {}, {}, 1, 300, 150},
+      {"PNG of a shape only", true, 0, 2, 1, {}, {}, 1, 0, 0},
+      {"JPEG of libjpeg's JFIF 1:1", false, 0, 0, 0, {}, {}, 1, 0, 0},
+      {"JFIF 200 x 100 dpi", false, 0, 0, 0, {1, 200, 100}, {}, 1, 200, 100},
+      {"JFIF 118 dots a cm", false, 0, 0, 0, {2, 118, 118}, {}, 1, 299.72, 299.72},
+      {"EXIF 300 dpi", false, 0, 0, 0, {}, {300, 300, 1, 2}, 1, 300, 300},
+      {"EXIF 72 dpi, unit by default", false, 0, 0, 0, {}, {720, 720, 10, 0}, 1, 72, 72},
+      {"EXIF 100 a cm", false, 0, 0, 0, {}, {100, 100, 1, 3}, 1, 254, 254},
+      {"EXIF of a shape only", false, 0, 0, 0, {}, {300, 300, 1, 1}, 1, 0, 0},
+      {"EXIF 300 x 150, turned", false, 0, 0, 0, {}, {300, 150, 1, 2}, 6, 150, 300},
+      {"JFIF 200 dpi over EXIF 72", false, 0, 0, 0, {1, 200, 200}, {72, 72, 1, 2}, 1, 200, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vl::print::Image im;
+    if (c.png) {
+      const std::string path = dir_ + "/r.png";
+      ASSERT_TRUE(WritePngWithResolution(path, c.pngX, c.pngY, c.pngUnit));
+      ASSERT_EQ(vl::print::ReadPng(path, &im), "");
+    } else {
+      const std::string path = dir_ + "/r.jpg";
+      std::vector<uint8_t> app1;
+      if (c.exif.x || c.orientation != 1)
+        app1 = jpeg_writer::ExifBlock(c.orientation, false, c.exif);
+      ASSERT_TRUE(
+          jpeg_writer::Write(path, 64, 32, Quadrants(), jpeg_writer::Inks::Rgb, app1, c.jfif));
+      ASSERT_EQ(vl::print::ReadJpeg(path, &im), "");
+    }
+    EXPECT_NEAR(im.xDpi, c.xDpi, 0.05);
+    EXPECT_NEAR(im.yDpi, c.yDpi, 0.05);
   }
 }
 

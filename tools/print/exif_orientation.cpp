@@ -1,12 +1,14 @@
 #include "tools/print/exif_orientation.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace vl::print {
 
-int ExifOrientation(const uint8_t* data, size_t size) {
-  if (!data || size < 14 || std::memcmp(data, "Exif\0\0", 6) != 0) return 1;
+ExifFacts ReadExif(const uint8_t* data, size_t size) {
+  ExifFacts facts;
+  if (!data || size < 14 || std::memcmp(data, "Exif\0\0", 6) != 0) return facts;
   const uint8_t* t = data + 6;  // the TIFF block; offsets count from here
   const size_t n = size - 6;
   bool little;
@@ -15,7 +17,7 @@ int ExifOrientation(const uint8_t* data, size_t size) {
   else if (t[0] == 'M' && t[1] == 'M')
     little = false;
   else
-    return 1;
+    return facts;
   auto u16 = [&](size_t at) -> unsigned {
     return little ? unsigned(t[at] | t[at + 1] << 8) : unsigned(t[at] << 8 | t[at + 1]);
   };
@@ -23,20 +25,47 @@ int ExifOrientation(const uint8_t* data, size_t size) {
     return little ? uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16
                   : uint32_t(u16(at)) << 16 | uint32_t(u16(at + 2));
   };
-  if (u16(2) != 42) return 1;
+  if (u16(2) != 42) return facts;
   const uint32_t ifd = u32(4);
-  if (ifd > n || n - ifd < 2) return 1;
+  if (ifd > n || n - ifd < 2) return facts;
+  // A RATIONAL with one value, held where the entry points; 0 when malformed.
+  auto rational = [&](size_t e) -> double {
+    if (u16(e + 2) != 5 || u32(e + 4) != 1) return 0;
+    const uint32_t at = u32(e + 8);
+    if (at > n || n - at < 8) return 0;
+    const uint32_t num = u32(at), den = u32(at + 4);
+    return den ? double(num) / den : 0;
+  };
+  double x = 0, y = 0;
+  unsigned unit = 2;  // inches unless the unit tag says otherwise
   const unsigned entries = u16(ifd);
   for (unsigned i = 0; i < entries; ++i) {
     const size_t e = size_t(ifd) + 2 + 12 * size_t(i);
-    if (e + 12 > n) return 1;
-    if (u16(e) != 0x0112) continue;
-    // A SHORT with one value, held in the entry itself.
-    if (u16(e + 2) != 3 || u32(e + 4) != 1) return 1;
-    const unsigned v = u16(e + 8);
-    return v >= 1 && v <= 8 ? int(v) : 1;
+    if (e + 12 > n) break;
+    const bool oneShort = u16(e + 2) == 3 && u32(e + 4) == 1;
+    switch (u16(e)) {
+      case 0x0112:  // orientation: a SHORT held in the entry itself
+        if (oneShort && u16(e + 8) >= 1 && u16(e + 8) <= 8) facts.orientation = int(u16(e + 8));
+        break;
+      case 0x011A:
+        x = rational(e);
+        break;
+      case 0x011B:
+        y = rational(e);
+        break;
+      case 0x0128:
+        unit = oneShort ? u16(e + 8) : 0;
+        break;
+    }
   }
-  return 1;
+  // Unit 1 names no absolute unit: the numbers give only the pixels' shape.
+  const double perInch = unit == 2 ? 1 : unit == 3 ? 2.54 : 0;
+  if (perInch > 0 && x > 0 && y > 0) facts.xDpi = x * perInch, facts.yDpi = y * perInch;
+  return facts;
+}
+
+int ExifOrientation(const uint8_t* data, size_t size) {
+  return ReadExif(data, size).orientation;
 }
 
 void Orient(Image* image, int orientation) {
@@ -76,6 +105,7 @@ void Orient(Image* image, int orientation) {
   image->rgb.swap(out);
   image->width = ow;
   image->height = oh;
+  if (across) std::swap(image->xDpi, image->yDpi);
 }
 
 }  // namespace vl::print

@@ -87,6 +87,34 @@ const std::vector<uint8_t>& SrgbFromLinear() {
   return table;
 }
 
+uint32_t BigEndian32(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+}
+
+// The resolution a PNG's pHYs chunk names in pixels a metre; it stands before
+// the picture data. A chunk that names only the pixels' shape (unit 0) names
+// no resolution.
+void PngResolution(std::string_view bytes, Image* image) {
+  size_t at = 8;  // past the signature
+  while (at <= bytes.size() && bytes.size() - at >= 12) {
+    const uint32_t length = BigEndian32(bytes.data() + at);
+    const std::string_view type = bytes.substr(at + 4, 4);
+    if (type == "IDAT" || type == "IEND" || length > bytes.size() - at - 12) return;
+    if (type == "pHYs") {
+      if (length != 9) return;
+      const uint32_t x = BigEndian32(bytes.data() + at + 8);
+      const uint32_t y = BigEndian32(bytes.data() + at + 12);
+      if (bytes[at + 16] == 1 && x > 0 && y > 0) {
+        image->xDpi = x * 0.0254;
+        image->yDpi = y * 0.0254;
+      }
+      return;
+    }
+    at += 12 + size_t(length);
+  }
+}
+
 }  // namespace
 
 std::string DecodePng(const std::string& path, std::string_view bytes, Image* image) {
@@ -101,6 +129,8 @@ std::string DecodePng(const std::string& path, std::string_view bytes, Image* im
   }
   image->width = int(png.width);
   image->height = int(png.height);
+  image->xDpi = image->yDpi = 0;
+  PngResolution(bytes, image);
   const size_t pixels = size_t(png.width) * png.height;
   if (png.format & PNG_FORMAT_FLAG_LINEAR) {
     // 16-bit samples are read as linear light and encoded here: libpng's own
@@ -237,9 +267,13 @@ std::string DecodeJpeg(const std::string& path, std::string_view bytes, Image* i
   }
   const bool fourInks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = fourInks ? JCS_CMYK : JCS_RGB;
-  int orientation = 1;
+  ExifFacts exif;
   for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
-    if (m->marker == JPEG_APP0 + 1) orientation = ExifOrientation(m->data, m->data_length);
+    if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 &&
+        std::memcmp(m->data, "Exif\0\0", 6) == 0) {
+      exif = ReadExif(m->data, m->data_length);
+      break;  // the first EXIF block; other APP1 markers (XMP) say nothing here
+    }
   jpeg_start_decompress(&cinfo);
   if (uint64_t(cinfo.output_width) * cinfo.output_height > kMaxPixels ||
       cinfo.output_components != (fourInks ? 4 : 3)) {
@@ -248,6 +282,15 @@ std::string DecodeJpeg(const std::string& path, std::string_view bytes, Image* i
   }
   image->width = int(cinfo.output_width);
   image->height = int(cinfo.output_height);
+  // The JFIF density when it names a unit (1 inches, 2 centimetres), else EXIF's.
+  const double perInch = cinfo.density_unit == 1 ? 1 : cinfo.density_unit == 2 ? 2.54 : 0;
+  if (cinfo.saw_JFIF_marker && perInch > 0 && cinfo.X_density > 0 && cinfo.Y_density > 0) {
+    image->xDpi = cinfo.X_density * perInch;
+    image->yDpi = cinfo.Y_density * perInch;
+  } else {
+    image->xDpi = exif.xDpi;
+    image->yDpi = exif.yDpi;
+  }
   image->rgb.assign(size_t(image->width) * 3 * image->height, 0);
   if (fourInks) err.inks.assign(size_t(image->width) * 4, 0);
   while (cinfo.output_scanline < cinfo.output_height && !err.cut) {
@@ -262,7 +305,7 @@ std::string DecodeJpeg(const std::string& path, std::string_view bytes, Image* i
     image->rgb.clear();
     return path + ": damaged JPEG picture (" + err.message + ")";
   }
-  Orient(image, orientation);
+  Orient(image, exif.orientation);
   return "";
 }
 

@@ -11,6 +11,9 @@ namespace vl::print {
 struct Image {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;  // width * 3 bytes per row, top row first
+  // The resolution the file names (PNG pHYs, JPEG JFIF density or EXIF),
+  // in pixels an inch across and down; 0 when it names none.
+  double xDpi = 0, yDpi = 0;
 };
 
 enum class FileKind { Png, Jpeg, Text, Unknown };
