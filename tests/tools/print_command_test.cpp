@@ -206,6 +206,58 @@ TEST_F(PrintCommand, WithoutALoginInTheEnvironmentTheJobNamesTheAccount) {
   }
 }
 
+// Papers, sources and media types are named by the start of their names
+// where it names one only; a start that several share is refused with them.
+TEST_F(PrintCommand, NamesMayBeCutShortWhereTheyNameOneOnly) {
+  const std::string text = File("t.txt", "hello\n");
+  struct Case {
+    std::string args;
+    std::string setting, value;  // a job setting it gives; or
+    std::string message;         // the refusal (exit 2)
+  } cases[] = {
+      {"--paper Leg", "PAPER", "LEGAL", ""},
+      {"--paper legal", "PAPER", "LEGAL", ""},
+      {"--paper 'Envelope M'", "PAPER", "MONARCH", ""},
+      {"--paper Exec", "PAPER", "EXECUTIVE", ""},
+      {"--paper A", "", "", "could be any of 4 papers: A4 (9), A5 (11), A6 (70), A3 (8)"},
+      {"--paper 'Envelope C'", "", "", "could be any of 2 papers: Envelope C5 (28), Envelope C6"},
+      {"--paper Lx", "", "", "unknown paper \"Lx\""},
+      {"--source Front", "VYRPAPERFEED", "FRONTTRAY", ""},
+      {"--source 'tray 2'", "VYRPAPERFEED", "TRAY2", ""},
+      {"--source Tray", "", "",
+       "paper source \"Tray\" could be any of 4 sources: Tray 1 (1), Tray 2 (259), Tray 3 (260), "
+       "Tray 4 (261)"},
+      {"--source Side", "", "", "unknown paper source \"Side\""},
+      {"--source Front --media Trans", "VYRMEDIATYPEINTRAY1", "TRANSPARENCY", ""},
+      {"--source Front --media glossy", "VYRMEDIATYPEINTRAY1", "GLOSSY", ""},
+      {"--source Front --media 'Labels, h'", "VYRMEDIAINTRAY1", "ULTRAHEAVY", ""},
+      {"--source Front --media Labels", "VYRMEDIAINTRAY1", "HEAVY", ""},
+      {"--media Plain", "", "",
+       "media type \"Plain\" could be any of 2 media types: Plain paper (1), Plain paper, "
+       "heavy (2)"},
+      {"--media Heavy", "", "", "could be any of 4 media types: Heavy paper 1 (3)"},
+      {"--media Zebra", "", "", "unknown media type \"Zebra\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    fs::remove(Job());
+    CommandRun r = Print("--quiet " + c.args + " -o " + Job() + " " + text);
+    if (!c.message.empty()) {
+      EXPECT_EQ(r.status, 2) << r.out;
+      EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+      ExpectNoJob();
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto parsed = vl::jobfile::parseJobFile(Job());
+    ASSERT_TRUE(parsed.ok && !parsed.job.pages.empty());
+    const auto* set = vl::jobfile::settingsFor(parsed.job, parsed.job.pages[0]);
+    ASSERT_NE(set, nullptr);
+    const auto it = set->settings.find(c.setting);
+    EXPECT_EQ(it == set->settings.end() ? "(none)" : it->second, c.value);
+  }
+}
+
 TEST_F(PrintCommand, SampleInDuplexMakesTwoColourSidesWithPreviews) {
   CommandRun r = Print("--quiet --sample --paper A4 --duplex long -o " + Job() + " --preview " +
                        dir_ + "/prev");
@@ -331,10 +383,11 @@ TEST_F(PrintCommand, EveryListedMediaTypeChangesTheJob) {
   for (const char* model : {"VYR VELLORA Color 3500", "VYR VELLORA Mono 1800"}) {
     CommandRun list = Print(std::string("--list-papers '") + model + "'");
     ASSERT_EQ(list.status, 0) << list.out;
-    const size_t at = list.out.find("media types (--media ID):\n");
+    const std::string heading = "media types (--media ID or name):\n";
+    const size_t at = list.out.find(heading);
     ASSERT_NE(at, std::string::npos) << list.out;
     std::vector<int> ids;
-    std::istringstream rows(list.out.substr(at + 26));
+    std::istringstream rows(list.out.substr(at + heading.size()));
     for (std::string row; std::getline(rows, row);) ids.push_back(std::stoi(row));
     ASSERT_GT(ids.size(), 3u);
     // The front tray takes every media type.

@@ -1,5 +1,6 @@
 #include "tools/print/options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -52,14 +53,17 @@ std::string Usage() {
          "for standard output.\n"
          "options:\n"
          "  --model NAME            printer model (default \"VYR VELLORA Color 3500\")\n"
-         "  --paper NAME|ID         paper of the model (see --list-papers)\n"
+         "  --paper NAME|ID         paper of the model (see --list-papers); a name may be\n"
+         "                          cut short where its start names one paper only\n"
          "  --size WxL[mm|in]       width and length of a user-size paper (IDs 256, 263,\n"
          "                          264), e.g. 100x150mm or 4x6in; millimetres by default\n"
-         "  --source NAME|ID        paper source (see --list-papers)\n"
+         "  --source NAME|ID        paper source (see --list-papers); a name may be cut short\n"
+         "                          likewise\n"
          "  --fit NAME|ID           print each page fitted onto this paper\n"
-         "  --media ID              media type (see --list-papers): tells the printer the\n"
-         "                          paper's weight or kind (transparency, labels, glossy) for\n"
-         "                          the tray it is fed from; 0 is the printer's default\n"
+         "  --media NAME|ID         media type (see --list-papers; a name may be cut short\n"
+         "                          likewise): tells the printer the paper's weight or kind\n"
+         "                          (transparency, labels, glossy) for the tray it is fed\n"
+         "                          from; 0 is the printer's default\n"
          "  --orientation portrait|landscape\n"
          "  --duplex off|long|short\n"
          "  --nup 1|2|4|6|9|16      pages per sheet\n"
@@ -124,7 +128,15 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       if (!value(&o->source)) return false;
     } else if (a == "--media") {
       if (!value(&v)) return false;
-      if (!ToInt(v, 0, 15, &o->media)) return bad(v, "a media-type ID 0-15");
+      o->media = -1;
+      o->mediaName.clear();
+      if (!v.empty() && std::isdigit(static_cast<unsigned char>(v[0]))) {
+        if (!ToInt(v, 0, 15, &o->media)) return bad(v, "a media-type name or ID 0-15");
+      } else if (v.empty()) {
+        return bad(v, "a media-type name or ID 0-15 (see --list-papers)");
+      } else {
+        o->mediaName = v;
+      }
     } else if (a == "--orientation") {
       if (!value(&v)) return false;
       if (v == "portrait")

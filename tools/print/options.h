@@ -14,7 +14,8 @@ struct Options {
   std::string size;     // a user size's width and length, "WxL" in mm or "WxLin"; empty: none
   short sizeWidth = 0, sizeLength = 0;  // --size in 0.1 mm
   std::string source;   // a source name or ID; empty: the default
-  int media = -1;       // media-type ID; -1: the default
+  int media = -1;       // media-type ID; -1: the default or mediaName
+  std::string mediaName;  // a media type by (the start of) its name; empty: by ID
   int orientation = 0;  // 0 default, 1 portrait, 2 landscape
   int duplex = 0;       // 0 default, 1 off, 2 long edge, 3 short edge
   int nup = 1;

@@ -141,7 +141,7 @@ int ListPapers(const std::string& model) {
   for (const auto& [id, name] : ModelSources(printer.model))
     std::printf("%4d  %s%s\n", id, name.c_str(),
                 MissingSource(id, installed).empty() ? "" : " (not installed)");
-  std::printf("media types (--media ID):\n");
+  std::printf("media types (--media ID or name):\n");
   for (const auto& [id, name] : ModelMediaTypes(printer))
     std::printf("%4d  %s\n", id, name.c_str());
   ClosePrinterHandle(&printer);

@@ -28,12 +28,10 @@ bool SameName(const std::string& a, const std::string& b) {
   return true;
 }
 
-// A paper or source given by its whole name, or by the start of its name up
-// to a blank ("A4" for "A4 210 x 297 mm"), or by its ID.
-bool NameMatches(const std::string& name, const std::string& given) {
-  if (SameName(name, given)) return true;
-  return name.size() > given.size() && name[given.size()] == ' ' &&
-         SameName(name.substr(0, given.size()), given);
+// A name given on the command line stands for an entry by its whole name
+// or by the start of it, case aside.
+bool StartsWith(const std::string& name, const std::string& given) {
+  return name.size() >= given.size() && SameName(name.substr(0, given.size()), given);
 }
 
 bool IsNumber(const std::string& s, int* v) {
@@ -76,7 +74,8 @@ void NupGrid(int n, LONG* columns, LONG* rows) {
 
 // The papers a name or ID on the command line stands for: the paper with
 // that ID, else those whose whole name or name without its size is the
-// name, else those whose name starts with it up to a blank ("Envelope").
+// name, else those whose name starts with it ("Leg" for Legal, "Envelope"
+// for every envelope).
 std::vector<const PaperRow*> PapersNamed(const std::vector<PaperRow>& papers,
                                          const std::string& given) {
   std::vector<const PaperRow*> found;
@@ -90,7 +89,7 @@ std::vector<const PaperRow*> PapersNamed(const std::vector<PaperRow>& papers,
     if (SameName(row.name, given) || SameName(row.shortName, given)) found.push_back(&row);
   if (!found.empty()) return found;
   for (const PaperRow& row : papers)
-    if (NameMatches(row.name, given)) found.push_back(&row);
+    if (StartsWith(row.name, given)) found.push_back(&row);
   return found;
 }
 
@@ -98,6 +97,31 @@ std::string Names(const std::vector<const PaperRow*>& rows) {
   std::string out;
   for (const PaperRow* row : rows)
     out += (out.empty() ? "" : ", ") + row->shortName + " (" + std::to_string(row->id) + ")";
+  return out;
+}
+
+// The same for sources and media types, listed by ID and name.
+using Listed = std::pair<int, std::string>;
+std::vector<const Listed*> ListedNamed(const std::vector<Listed>& rows, const std::string& given) {
+  std::vector<const Listed*> found;
+  int id = 0;
+  if (IsNumber(given, &id)) {
+    for (const Listed& row : rows)
+      if (row.first == id) return {&row};
+    return {};
+  }
+  for (const Listed& row : rows)
+    if (!row.second.empty() && SameName(row.second, given)) found.push_back(&row);
+  if (!found.empty()) return found;
+  for (const Listed& row : rows)
+    if (!row.second.empty() && StartsWith(row.second, given)) found.push_back(&row);
+  return found;
+}
+
+std::string Names(const std::vector<const Listed*>& rows) {
+  std::string out;
+  for (const Listed* row : rows)
+    out += (out.empty() ? "" : ", ") + row->second + " (" + std::to_string(row->first) + ")";
   return out;
 }
 
@@ -215,27 +239,38 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, Set
     ex.outputPaperLength = SHORT(named->lengthMm * 10 + 0.5);
   }
   if (!o.source.empty()) {
-    int id = 0;
-    bool found = false;
-    for (const auto& [sid, name] : ModelSources(printer.model))
-      if ((!name.empty() && NameMatches(name, o.source)) ||
-          (IsNumber(o.source, &id) && id == sid)) {
-        if (const std::string why = MissingSource(sid, installed); !why.empty())
-          return refuse("paper source \"" + o.source + "\" is not installed: " + why +
-                        " (vl-props --device changes what is installed)");
-        pub.dmDefaultSource = SHORT(sid);
-        found = true;
-        break;
-      }
-    if (!found) return refuse("unknown paper source \"" + o.source + "\" for " + modelName);
+    const std::vector<Listed> sources = ModelSources(printer.model);
+    const std::vector<const Listed*> rows = ListedNamed(sources, o.source);
+    if (rows.empty()) return refuse("unknown paper source \"" + o.source + "\" for " + modelName);
+    if (rows.size() > 1)
+      return refuse("paper source \"" + o.source + "\" could be any of " +
+                    std::to_string(rows.size()) + " sources: " + Names(rows) +
+                    "; give one of them by its name or ID");
+    if (const std::string why = MissingSource(rows[0]->first, installed); !why.empty())
+      return refuse("paper source \"" + o.source + "\" is not installed: " + why +
+                    " (vl-props --device changes what is installed)");
+    pub.dmDefaultSource = SHORT(rows[0]->first);
     pub.dmFields |= DM_DEFAULTSOURCE;
   }
-  if (o.media >= 0) {
-    if (SearchMediatype(info, SHORT(o.media)) < 0)
-      return refuse("media type " + std::to_string(o.media) + " is not offered by " + modelName);
+  int media = o.media;
+  if (!o.mediaName.empty()) {
+    const std::vector<Listed> types = ModelMediaTypes(printer);
+    const std::vector<const Listed*> rows = ListedNamed(types, o.mediaName);
+    if (rows.empty())
+      return refuse("unknown media type \"" + o.mediaName + "\" for " + modelName +
+                    " (see --list-papers)");
+    if (rows.size() > 1)
+      return refuse("media type \"" + o.mediaName + "\" could be any of " +
+                    std::to_string(rows.size()) + " media types: " + Names(rows) +
+                    "; give one of them by its name or ID");
+    media = rows[0]->first;
+  }
+  if (media >= 0) {
+    if (SearchMediatype(info, SHORT(media)) < 0)
+      return refuse("media type " + std::to_string(media) + " is not offered by " + modelName);
     // The driver reads the high nibble on envelopes and the low one on
     // other papers: both take the media type.
-    ex.mediaTypeCode = WORD((ex.mediaTypeCode & ~0xFF) | o.media | o.media << 4);
+    ex.mediaTypeCode = WORD((ex.mediaTypeCode & ~0xFF) | media | media << 4);
   }
   if (o.orientation) {
     pub.dmOrientation = SHORT(o.orientation);
@@ -309,17 +344,17 @@ bool BuildSettings(const Printer& printer, const Options& o, VLDEVMODE* out, Set
   if (!MergeEnvironment(out, &req.dm)) return fail("the settings do not fit the model");
   // The merge drops a media type the paper source cannot feed; say so
   // rather than print without it.
-  if (o.media >= 0 && (out->ex.mediaTypeCode & 0xF) != o.media) {
-    const DWORD caps = GetMediatypeSource(info, SearchMediatype(info, SHORT(o.media)));
+  if (media >= 0 && (out->ex.mediaTypeCode & 0xF) != media) {
+    const DWORD caps = GetMediatypeSource(info, SearchMediatype(info, SHORT(media)));
     std::string mediaName, sourceName, able;
     for (const auto& [id, name] : ModelMediaTypes(printer))
-      if (id == o.media) mediaName = name;
+      if (id == media) mediaName = name;
     for (const auto& [id, name] : ModelSources(printer.model)) {
       if (id == pub.dmDefaultSource) sourceName = name;
       if (caps & GetSourceCapabilityBit(SHORT(id)) && MissingSource(id, installed).empty())
         able += (able.empty() ? "" : ", ") + name;
     }
-    return refuse("media type " + std::to_string(o.media) + " (" + mediaName +
+    return refuse("media type " + std::to_string(media) + " (" + mediaName +
                   ") cannot be fed from the paper source " + sourceName + "; " +
                   (able.empty() ? modelName + " feeds it from no source"
                                 : "give --source with one of: " + able));
