@@ -55,7 +55,7 @@ std::vector<Patch> SamplePatches(int width) {
 }
 
 // A picture of 33 grey patches in a row, levels 0, 8, ... 248 and 255,
-// which the print command fits to the page width and centres.
+// which the print command enlarges to the page width (--enlarge) and centres.
 constexpr int kPictureGreys = 33, kPatchPixels = 10;
 
 int PictureGrey(int i) {
@@ -155,7 +155,7 @@ TEST_F(GreyBalance, GreysPrintNeutralInThePreview) {
     bool sample;
   } cases[] = {
       {"the sample's grey patches and ramp, brush fills", "--sample", true},
-      {"a picture of grey patches", "'" + GreyPicture() + "'", false},
+      {"a picture of grey patches", "--enlarge '" + GreyPicture() + "'", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

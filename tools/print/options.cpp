@@ -64,6 +64,10 @@ std::string Usage() {
          "                          likewise): tells the printer the paper's weight or kind\n"
          "                          (transparency, labels, glossy) for the tray it is fed\n"
          "                          from; 0 is the printer's default\n"
+         "  --enlarge               enlarge pictures smaller than the printable area to fill\n"
+         "                          it; without it a picture prints at the size its\n"
+         "                          resolution gives (96 pixels an inch when it names none),\n"
+         "                          centred, and one larger than the area is shrunk to fit\n"
          "  --orientation portrait|landscape\n"
          "  --duplex off|long|short\n"
          "  --nup 1|2|4|6|9|16      pages per sheet\n"
@@ -137,6 +141,8 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       } else {
         o->mediaName = v;
       }
+    } else if (a == "--enlarge") {
+      o->enlarge = true;
     } else if (a == "--orientation") {
       if (!value(&v)) return false;
       if (v == "portrait")

@@ -35,6 +35,7 @@ struct Options {
   std::string previewDir;   // PNG previews; empty: none
   int previewDpi = 150;     // their resolution
   bool sample = false;      // the built-in sample document
+  bool enlarge = false;     // pictures smaller than the page enlarged to it
   bool quiet = false;
   bool listModels = false;
   std::string listPapers;  // model whose papers to list

@@ -62,12 +62,25 @@ void Fill(HDC dc, int l, int t, int r, int b, COLORREF c) {
 
 }  // namespace
 
-std::string DrawImage(HDC dc, const PageArea& area, const Image& image) {
+void PictureSize(const PageArea& area, const Image& image, bool enlarge, int* width, int* height) {
+  // A picture that names no resolution has the pixels of a screen.
+  constexpr double kScreenDpi = 96;
+  auto usable = [](double dpi) { return std::isfinite(dpi) && dpi > 0; };
+  double xDpi = usable(image.xDpi) ? image.xDpi : 0, yDpi = usable(image.yDpi) ? image.yDpi : 0;
+  if (!xDpi) xDpi = yDpi ? yDpi : kScreenDpi;
+  if (!yDpi) yDpi = xDpi;
+  // Its own size on the page, then the scale that fits it inside the area.
+  const double w = image.width * area.dpi / xDpi, h = image.height * area.dpi / yDpi;
+  double scale = std::min(area.width / w, area.height / h);
+  if (!enlarge) scale = std::min(scale, 1.0);
+  *width = std::clamp(int(std::lround(w * scale)), 1, std::max(1, area.width));
+  *height = std::clamp(int(std::lround(h * scale)), 1, std::max(1, area.height));
+}
+
+std::string DrawImage(HDC dc, const PageArea& area, const Image& image, bool enlarge) {
   if (image.width <= 0 || image.height <= 0) return "empty picture";
-  const double scale =
-      std::min(double(area.width) / image.width, double(area.height) / image.height);
-  const int w = std::max(1, int(image.width * scale));
-  const int h = std::max(1, int(image.height * scale));
+  int w = 0, h = 0;
+  PictureSize(area, image, enlarge, &w, &h);
   BITMAPINFO bmi;
   std::vector<uint8_t> bits = ToDib(image, &bmi);
   const int lines =

@@ -19,8 +19,13 @@ struct PageArea {
 // Draws one page; returns an empty string, else what failed.
 using PageDraw = std::function<std::string(HDC, const PageArea&)>;
 
-// The picture scaled to the largest size that fits, centred.
-std::string DrawImage(HDC dc, const PageArea& area, const Image& image);
+// Pictures print at their own size from the resolution their file names, or
+// 96 pixels an inch when it names none; one larger than the area is shrunk
+// to fit it; with enlarge, every picture is scaled to the largest size that
+// fits. Centred in the area either way.
+std::string DrawImage(HDC dc, const PageArea& area, const Image& image, bool enlarge = false);
+// The size DrawImage gives the picture, in device pixels.
+void PictureSize(const PageArea& area, const Image& image, bool enlarge, int* width, int* height);
 
 // A text file's lines (its bytes read as DecodeText reads them), tabs
 // expanded and long lines wrapped between words, or where the next character

@@ -226,10 +226,11 @@ int RunPrint(const Options& o) {
         pages.push_back([lines](HDC d, const PageArea& a) { return DrawTextPage(d, a, lines); });
     } else {
       const Input* picture = &in;
-      pages.push_back([picture](HDC d, const PageArea& a) {
+      const bool enlarge = o.enlarge;
+      pages.push_back([picture, enlarge](HDC d, const PageArea& a) {
         Image image;
         const std::string error = LoadPicture(*picture, &image);
-        return error.empty() ? DrawImage(d, a, image) : error;
+        return error.empty() ? DrawImage(d, a, image, enlarge) : error;
       });
     }
   }
