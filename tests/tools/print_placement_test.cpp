@@ -1,5 +1,6 @@
 // Where a page's content lands: pictures at their own size from their
-// resolution, shrunk only to fit (or enlarged with --enlarge), centred. The
+// resolution, shrunk only to fit (or enlarged with --enlarge), centred;
+// text inside its margins on single pages, N-up sheets and booklets. The
 // ink is measured on the decoded planes of the job.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -146,6 +147,63 @@ TEST_F(PrintPlacement, PicturesPrintAtTheirOwnSizeAndShrinkOnlyToFit) {
     EXPECT_NEAR(ink.x0 + ink.x1, middleX, 3);
     EXPECT_NEAR(ink.y0 + ink.y1, middleY, 3);
     EXPECT_NEAR(middleX, ink.width, 16);
+  }
+}
+
+// Lines of one letter, longer than a line, wrap where the next letter would
+// not fit, so the ink reaches the text area's right edge within a letter;
+// more of them than a page holds fill the page to its last line.
+std::string FullPages() {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += std::string(250, 'H') + "\n";
+  return text;
+}
+
+// On A4 (2480 dots across at 300 dpi) the margins from the paper's edges,
+// of which the printer's unprintable edge is part.
+TEST_F(PrintPlacement, TextKeepsItsMarginFromThePaperEdges) {
+  const std::string text = File("t.txt", FullPages());
+  const int paperWidth = 2480, letter = 25;  // a 10-point letter is 6 points wide
+  struct Case {
+    std::string margin;
+    int dots;
+  } cases[] = {{"", 177}, {"--margin 1in", 300}, {"--margin 25.4mm", 300}, {"--margin 20", 236}};
+  const Ink bare = Measure("--mono --quality 300 --paper A4 --margin 0 " + text);
+  ASSERT_LT(bare.x0, 20);  // no margin: from the printable edge
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.margin.empty() ? "default" : c.margin);
+    const Ink ink = Measure("--mono --quality 300 --paper A4 " + c.margin + " " + text);
+    // Left and right margins from the paper's edges together.
+    const int edges = paperWidth - ink.width;
+    const int sides = ink.x0 + (ink.width - ink.x1) + edges;
+    EXPECT_GE(sides, 2 * c.dots - 4);
+    EXPECT_LE(sides, 2 * c.dots + letter + 2 * 10);
+    // From the top as from the left: the printable area's edges differ by
+    // less than the glyphs' bearings.
+    EXPECT_NEAR(ink.x0 - bare.x0, c.dots - edges / 2, 15);
+    EXPECT_GE(ink.y0 - bare.y0, c.dots - edges / 2 - 15);
+  }
+}
+
+// Every page of an N-up sheet or a booklet keeps its margins, smaller as
+// the page is: the sheet's ink lies well inside that of the same pages
+// printed without margins, on all four sides.
+TEST_F(PrintPlacement, NupSheetsAndBookletsKeepEveryPagesMargins) {
+  const std::string text = File("t.txt", FullPages() + FullPages());
+  for (const char* layout : {"--nup 2", "--nup 4", "--booklet"}) {
+    SCOPED_TRACE(layout);
+    const Ink bare = Measure(
+        std::string("--mono --quality 300 --paper A4 --margin 0 ") + layout + " " + text, true);
+    const Ink kept =
+        Measure(std::string("--mono --quality 300 --paper A4 ") + layout + " " + text, true);
+    ASSERT_EQ(kept.width, bare.width);
+    // 15 mm is 177 dots, less the unprintable edge and, at the bottom, the
+    // part of a line that did not fit; a 4-up page is half as large.
+    const int least = 20;
+    EXPECT_GE(kept.x0 - bare.x0, least);
+    EXPECT_GE(kept.y0 - bare.y0, least);
+    EXPECT_GE(bare.x1 - kept.x1, least);
+    EXPECT_GE(bare.y1 - kept.y1, least);
   }
 }
 

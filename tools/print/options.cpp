@@ -19,8 +19,11 @@ bool ToInt(const std::string& text, int lo, int hi, int* out) {
 
 }  // namespace
 
-bool ParseSize(const std::string& text, short* width, short* length) {
-  std::string s = text;
+namespace {
+
+// A number with an optional unit ("mm", the default, or "in") into 0.1 mm;
+// zero allowed only when zeroOk.
+bool ParseTenths(std::string s, bool zeroOk, short* out) {
   double unit = 10;  // 0.1 mm per millimetre
   auto ends = [&](const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -32,17 +35,34 @@ bool ParseSize(const std::string& text, short* width, short* length) {
     s.resize(s.size() - 2);
     unit = 254;
   }
+  double v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || !(zeroOk ? v >= 0 : v > 0) ||
+      !(v * unit <= 32767))
+    return false;
+  *out = short(std::lround(v * unit));
+  return true;
+}
+
+}  // namespace
+
+bool ParseSize(const std::string& text, short* width, short* length) {
+  std::string s = text;
+  std::string unit;
+  for (const char* suffix : {"mm", "in"})
+    if (s.size() > 2 && s.compare(s.size() - 2, 2, suffix) == 0) {
+      unit = suffix;
+      s.resize(s.size() - 2);
+      break;
+    }
   const size_t x = s.find_first_of("xX");
   if (x == std::string::npos) return false;
-  auto number = [&](const std::string& part, short* out) {
-    double v = 0;
-    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
-    if (ec != std::errc() || end != part.data() + part.size() || !(v > 0) || v * unit > 32767)
-      return false;
-    *out = short(std::lround(v * unit));
-    return true;
-  };
-  return number(s.substr(0, x), width) && number(s.substr(x + 1), length);
+  return ParseTenths(s.substr(0, x) + unit, false, width) &&
+         ParseTenths(s.substr(x + 1) + unit, false, length);
+}
+
+bool ParseLength(const std::string& text, short* tenths) {
+  return ParseTenths(text, true, tenths);
 }
 
 std::string Usage() {
@@ -68,6 +88,8 @@ std::string Usage() {
          "                          it; without it a picture prints at the size its\n"
          "                          resolution gives (96 pixels an inch when it names none),\n"
          "                          centred, and one larger than the area is shrunk to fit\n"
+         "  --margin L[mm|in]       blank margin of text pages from the paper's edges\n"
+         "                          (default 15mm), e.g. 20mm or 1in; millimetres by default\n"
          "  --orientation portrait|landscape\n"
          "  --duplex off|long|short\n"
          "  --nup 1|2|4|6|9|16      pages per sheet\n"
@@ -143,6 +165,13 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       }
     } else if (a == "--enlarge") {
       o->enlarge = true;
+    } else if (a == "--margin") {
+      if (!value(&v)) return false;
+      short tenths = 0;
+      if (!ParseLength(v, &tenths))
+        return bad(v, "a length of 0 or more in millimetres, or in inches with \"in\"");
+      o->margin = tenths;
+      o->marginGiven = true;
     } else if (a == "--orientation") {
       if (!value(&v)) return false;
       if (v == "portrait")

@@ -11,13 +11,13 @@ struct Options {
   std::string model = "VYR VELLORA Color 3500";
   std::string paper;  // a paper name or ID of the model; empty: the model's default
   bool paperGiven = false;
-  std::string size;     // a user size's width and length, "WxL" in mm or "WxLin"; empty: none
+  std::string size;  // a user size's width and length, "WxL" in mm or "WxLin"; empty: none
   short sizeWidth = 0, sizeLength = 0;  // --size in 0.1 mm
-  std::string source;   // a source name or ID; empty: the default
-  int media = -1;       // media-type ID; -1: the default or mediaName
-  std::string mediaName;  // a media type by (the start of) its name; empty: by ID
-  int orientation = 0;  // 0 default, 1 portrait, 2 landscape
-  int duplex = 0;       // 0 default, 1 off, 2 long edge, 3 short edge
+  std::string source;                   // a source name or ID; empty: the default
+  int media = -1;                       // media-type ID; -1: the default or mediaName
+  std::string mediaName;                // a media type by (the start of) its name; empty: by ID
+  int orientation = 0;                  // 0 default, 1 portrait, 2 landscape
+  int duplex = 0;                       // 0 default, 1 off, 2 long edge, 3 short edge
   int nup = 1;
   bool booklet = false;
   bool rightToLeft = false;  // booklet pages read from right to left
@@ -36,6 +36,8 @@ struct Options {
   int previewDpi = 150;     // their resolution
   bool sample = false;      // the built-in sample document
   bool enlarge = false;     // pictures smaller than the page enlarged to it
+  int margin = 150;         // text pages' margin from the paper's edges, 0.1 mm
+  bool marginGiven = false;
   bool quiet = false;
   bool listModels = false;
   std::string listPapers;  // model whose papers to list
@@ -54,6 +56,9 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error);
 // "WxL", "WxLmm" or "WxLin" into 0.1 mm, rounded; false when malformed.
 bool ParseSize(const std::string& text, short* width, short* length);
+// A length "L", "Lmm" or "Lin" (0 or more) into 0.1 mm, rounded; false when
+// malformed or beyond 3276.7 mm.
+bool ParseLength(const std::string& text, short* tenths);
 std::string Usage();
 
 }  // namespace vl::print

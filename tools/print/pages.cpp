@@ -84,9 +84,23 @@ std::string DrawImage(HDC dc, const PageArea& area, const Image& image, bool enl
   BITMAPINFO bmi;
   std::vector<uint8_t> bits = ToDib(image, &bmi);
   const int lines =
-      StretchDIBits(dc, (area.width - w) / 2, (area.height - h) / 2, w, h, 0, 0, image.width,
-                    image.height, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+      StretchDIBits(dc, area.left + (area.width - w) / 2, area.top + (area.height - h) / 2, w, h, 0,
+                    0, image.width, image.height, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
   return lines > 0 ? "" : "the driver did not draw the picture";
+}
+
+PageArea InsetArea(const PageArea& printable, const PaperGeometry& paper, int marginTenthsMm) {
+  const int m = int(std::lround(double(marginTenthsMm) * printable.dpi / 254));
+  // What each edge of the printable area lacks of the margin.
+  const int left = std::max(0, m - paper.offsetX), top = std::max(0, m - paper.offsetY);
+  const int right = std::max(0, m - (paper.width - paper.offsetX - printable.width));
+  const int bottom = std::max(0, m - (paper.height - paper.offsetY - printable.height));
+  PageArea a = printable;
+  a.left = printable.left + left;
+  a.top = printable.top + top;
+  a.width = std::max(1, printable.width - left - right);
+  a.height = std::max(1, printable.height - top - bottom);
+  return a;
 }
 
 namespace {
@@ -232,7 +246,8 @@ std::string DrawTextPage(HDC dc, const PageArea& area, const std::vector<std::u1
   SetTextColor(dc, RGB(0, 0, 0));
   std::string error;
   for (size_t i = 0; i < lines.size() && error.empty(); ++i)
-    if (!Text(dc, 0, int(i) * (em * 6 / 5), lines[i])) error = "the driver did not draw the text";
+    if (!Text(dc, area.left, area.top + int(i) * (em * 6 / 5), lines[i]))
+      error = "the driver did not draw the text";
   SelectObject(dc, old);
   DeleteObject(font);
   return error;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -46,6 +47,20 @@ int Fail(const std::string& message) {
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "vl-print: %s\n", message.c_str());
   return 2;
+}
+
+// Tenths of a millimetre as the command line gives them: "15mm", "12.7mm".
+std::string MarginText(int tenths) {
+  char buf[32];
+  if (tenths % 10)
+    std::snprintf(buf, sizeof buf, "%.1fmm", tenths / 10.0);
+  else
+    std::snprintf(buf, sizeof buf, "%dmm", tenths / 10);
+  return buf;
+}
+// Device pixels as whole millimetres.
+std::string Millimetres(int pixels, int dpi) {
+  return std::to_string(std::lround(pixels * 25.4 / dpi));
 }
 
 bool KnownModel(const std::string& model) {
@@ -184,10 +199,10 @@ int RunPrint(const Options& o) {
   JobOutput output;
   if (!PrepareOutput(o.output, &output, &error)) return Fail(error);
   spool::SetJobOutput(printer.name, output.spool);
-  auto cleanup = [&](const std::string& message) {
+  auto cleanup = [&](const std::string& message, int status = 1) {
     spool::SetJobOutput(printer.name, "");
     DiscardOutput(output);
-    return Fail(message);
+    return status == 2 ? Refuse(message) : Fail(message);
   };
   // With the job on standard output, progress goes to the error stream.
   FILE* progress = output.toStdout ? stderr : stdout;
@@ -212,18 +227,36 @@ int RunPrint(const Options& o) {
     DeleteDC(dc);
     return cleanup("the driver reports no printable area");
   }
+  // Text keeps a margin from the paper's edges, as an editor's printout does.
+  const PaperGeometry paper{GetDeviceCaps(dc, PHYSICALWIDTH), GetDeviceCaps(dc, PHYSICALHEIGHT),
+                            GetDeviceCaps(dc, PHYSICALOFFSETX), GetDeviceCaps(dc, PHYSICALOFFSETY)};
+  PageArea textArea = InsetArea(area, paper, o.margin);
+  // Room for a text page: at least 20 mm each way.
+  const int room = int(std::lround(200.0 * area.dpi / 254));
+  if (textArea.width < std::min(room, area.width) ||
+      textArea.height < std::min(room, area.height)) {
+    if (o.marginGiven) {
+      DeleteDC(dc);
+      return cleanup("--margin " + MarginText(o.margin) + " leaves no room for text on a " +
+                         Millimetres(paper.width, area.dpi) + " x " +
+                         Millimetres(paper.height, area.dpi) + " mm page: give a smaller margin",
+                     2);
+    }
+    textArea = area;  // a paper too small for the usual margin
+  }
 
   std::vector<PageDraw> pages;
   if (o.sample) pages = SamplePages();
   for (const Input& in : inputs) {
     if (in.kind == FileKind::Text) {
       std::vector<std::vector<std::u16string>> textPages;
-      if (!PaginateText(dc, in.text, area, &textPages)) {
+      if (!PaginateText(dc, in.text, textArea, &textPages)) {
         DeleteDC(dc);
         return cleanup("the text font cannot be measured for " + in.path);
       }
       for (auto& lines : textPages)
-        pages.push_back([lines](HDC d, const PageArea& a) { return DrawTextPage(d, a, lines); });
+        pages.push_back(
+            [lines, textArea](HDC d, const PageArea&) { return DrawTextPage(d, textArea, lines); });
     } else {
       const Input* picture = &in;
       const bool enlarge = o.enlarge;
