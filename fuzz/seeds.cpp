@@ -5,6 +5,7 @@
 // drawing and the JPEG library.
 //   fuzz_seeds CORPUS_DIR        (run from the build's bin folder)
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -468,6 +469,10 @@ void PresetSeeds() {
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   g_out = fs::absolute(argv[1]).string();
+  // The seeds come out the same on every run and for every user: the jobs
+  // carry their time of printing and the user's name.
+  setenv("SOURCE_DATE_EPOCH", "1767225600", 1);  // 2026-01-01 00:00:00 UTC
+  setenv("VL_USER", "user", 1);
   fuzz::InstallModelData(u"VARNPROP.DLL");
   DevmodeSeeds();
   ColourSeeds();
