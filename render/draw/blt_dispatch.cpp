@@ -92,7 +92,12 @@ BOOL RasBitBlt2(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*, CL
   if (!RasPnBitBlt2(psoDst, psoSrc, psoMask, pxlo, nullptr, pptlSrc, pptlMask, pbo, pptlBrush, pair,
                     0, invert))
     return FALSE;
-  if (pxlo && (pxlo->flXlate & XO_TRIVIAL)) pxlo = nullptr;
+  if (pxlo) {
+    const bool trivial = pxlo->flXlate & XO_TRIVIAL;
+    DbgPrintMask(DEBUG_BLT, "    DrvBitBlt: pxlo->flXlate = %d%s\n", int(pxlo->flXlate),
+                 trivial ? ":XO_TRIVIAL" : "");
+    if (trivial) pxlo = nullptr;
+  }
   POINTL mask = pptlMask && psoMask ? *pptlMask : POINTL{0, 0};
   POINTL src = pptlSrc ? *pptlSrc : POINTL{0, 0};
   const BYTE complexity = pco ? pco->iDComplexity : DC_TRIVIAL;

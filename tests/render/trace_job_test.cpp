@@ -155,6 +155,10 @@ class TraceJobTest : public MachineRootTest {
     EXPECT_EQ(
         StretchDIBits(dc, 100, 600, 64, 64, 0, 0, 8, 8, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY),
         8);
+    // The picture at its own size ANDed in: a bit-block with a source.
+    EXPECT_EQ(
+        StretchDIBits(dc, 300, 600, 8, 8, 0, 0, 8, 8, bits.data(), &bmi, DIB_RGB_COLORS, SRCAND),
+        8);
     // Text.
     EXPECT_TRUE(TextOutW(dc, 100, 800, u"Trace", 5));
     EXPECT_GT(EndPage(dc), 0);
@@ -256,6 +260,13 @@ TEST_F(TraceJobTest, EveryLevelHasItsLines) {
   EXPECT_TRUE(Has(lines, "    pptlBrush : "));
   EXPECT_TRUE(Contains(lines, "    DrvTextOut: Create surface"));
   EXPECT_TRUE(Has(lines, "    DrvBitBlt: pco->iDComplexity = "));
+  // A blit with a source names its colour translation before its clip.
+  bool translationThenClip = false;
+  for (size_t i = 0; i + 1 < lines.size(); ++i)
+    translationThenClip =
+        translationThenClip || (StartsWith(lines[i], "    DrvBitBlt: pxlo->flXlate = ") &&
+                                StartsWith(lines[i + 1], "    DrvBitBlt: pco->iDComplexity = "));
+  EXPECT_TRUE(translationThenClip);
   EXPECT_TRUE(Has(lines, "bRasOutputHeader"));
 }
 
