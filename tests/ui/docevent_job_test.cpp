@@ -304,6 +304,47 @@ TEST_F(DocEventJobTest, ResetBetweenPagesKeepsTheJobWhole) {
   EXPECT_GT(InkDots(job), 0u);
 }
 
+// A page drawn in black only prints as one black plane, and a reset of the
+// DC at the start of the document with the same settings (the print-time
+// prompt resets it there) changes no byte of the page.
+TEST_F(DocEventJobTest, AResetAtTheStartOfTheDocumentKeepsABlackPageBlack) {
+  auto print = [&](bool reset) {
+    const std::string out = root_ + "/black-" + std::to_string(reset) + ".prn";
+    spool::SetJobOutput(printer_.name, out);
+    HDC dc = CreateDCW(nullptr, printer_.name.c_str(), nullptr, &dm_.dm);
+    EXPECT_NE(dc, nullptr);
+    if (!dc) return std::string();
+    DOCINFOW di{sizeof di, u"black", nullptr, nullptr, 0};
+    bool ok = StartDocW(dc, &di) > 0;
+    if (ok && reset) ok = ResetDCW(dc, &dm_.dm) == dc;
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(dc, black);
+    ok = ok && StartPage(dc) > 0 && Rectangle(dc, 100, 100, 400, 400) &&
+         TextOutW(dc, 100, 500, u"Black", 5) && EndPage(dc) > 0 && EndDoc(dc) > 0;
+    SelectObject(dc, old);
+    DeleteObject(black);
+    DeleteDC(dc);
+    spool::SetJobOutput(printer_.name, "");
+    EXPECT_TRUE(ok);
+    return ok ? out : std::string();
+  };
+  const std::string plain = print(false), reset = print(true);
+  ASSERT_FALSE(plain.empty());
+  ASSERT_FALSE(reset.empty());
+  const Job a = Parse(plain), b = Parse(reset);
+  ASSERT_EQ(a.pages.size(), 1u);
+  ASSERT_EQ(b.pages.size(), 1u);
+  EXPECT_EQ(a.pages[0].planes.size(), 1u);
+  EXPECT_EQ(b.pages[0].planes.size(), 1u);
+  const auto bytesOf = [](const Job& j) {
+    const vl::jobfile::Page& p = j.pages[0];
+    return std::vector<uint8_t>(j.bytes.begin() + long(p.offset),
+                                j.bytes.begin() + long(p.endOffset));
+  };
+  EXPECT_EQ(bytesOf(a), bytesOf(b));
+  EXPECT_GT(InkDots(b), 0u);
+}
+
 TEST_F(DocEventJobTest, AbortedJobLeavesNothing) {
   const std::string out = root_ + "/aborted.prn";
   spool::SetJobOutput(printer_.name, out);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/eng/eng.h"
 #include "platform/gdi/gdi.h"
 #include "platform/spool/spool.h"
 #include "platform/user/shell/shell.h"
@@ -282,6 +283,62 @@ TEST_F(PrintTimeJobTest, CancelledDialogPrintsTheStoredSettings) {
   EXPECT_EQ(PrintAndRead(SecureAskingJob(), "@PJL VYRSECURE"),
             std::vector<std::string>{"@PJL VYRSECURE PASSWORD=1111 PERMANENT=ONCE"});
   EXPECT_EQ(user_->PendingSteps(), 0u);
+}
+
+// The prompt at the start of the document resets the DC with what it was
+// answered, changed or not; a page drawn in black only still prints as one
+// black plane with the bytes it has without the prompt.
+TEST_F(PrintTimeJobTest, APageDrawnInBlackStaysBlackAfterThePrompt) {
+  auto print = [&](const VLDEVMODE& dm) {
+    const std::string out = root_ + "/black-" + std::to_string(++jobs_) + ".prn";
+    spool::SetJobOutput(printer_.name, out);
+    HDC dc = CreateDCW(nullptr, printer_.name.c_str(), nullptr, &dm.dm);
+    EXPECT_NE(dc, nullptr);
+    if (!dc) return vl::jobfile::Job{};
+    DOCINFOW di{sizeof di, u"black.txt", nullptr, nullptr, 0};
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    bool ok = StartDocW(dc, &di) > 0 && StartPage(dc) > 0;
+    HGDIOBJ old = SelectObject(dc, black);
+    ok = ok && Rectangle(dc, 100, 100, 400, 400) && TextOutW(dc, 100, 500, u"Black", 5);
+    SelectObject(dc, old);
+    DeleteObject(black);
+    ok = ok && EndPage(dc) > 0 && EndDoc(dc) > 0;
+    DeleteDC(dc);
+    spool::SetJobOutput(printer_.name, "");
+    EXPECT_TRUE(ok);
+    auto parsed = vl::jobfile::parseJobFile(out);
+    EXPECT_TRUE(parsed.ok) << parsed.error.message();
+    return parsed.job;
+  };
+  auto page = [](const vl::jobfile::Job& j) {
+    if (j.pages.size() != 1) return std::vector<uint8_t>();
+    const vl::jobfile::Page& p = j.pages[0];
+    return std::vector<uint8_t>(j.bytes.begin() + long(p.offset),
+                                j.bytes.begin() + long(p.endOffset));
+  };
+  VLDEVMODE quiet = SecureAskingJob();
+  quiet.ex.dwJobTypeOption = 0;
+  const vl::jobfile::Job plain = print(quiet);
+  ASSERT_EQ(plain.pages.size(), 1u);
+  EXPECT_EQ(plain.pages[0].planes.size(), 1u);
+  struct Case {
+    const char* name;
+    const char16_t* pin;  // typed over the stored one; nullptr: OK as it stands
+  };
+  for (const Case& k : {Case{"answered as it stands", nullptr}, Case{"a new PIN", u"2468"}}) {
+    SCOPED_TRACE(k.name);
+    user_->WhenIdle([&](user::ScriptedUser& u) {
+      if (k.pin) Retype(u, kPin, k.pin);
+      u.Click(u.Find(IDOK));
+    });
+    eng::ClearDebugSink();
+    const vl::jobfile::Job asked = print(SecureAskingJob());
+    EXPECT_EQ(user_->PendingSteps(), 0u);
+    EXPECT_NE(eng::DebugSink().find("Entering DrvResetPDEV..."), std::string::npos);
+    ASSERT_EQ(asked.pages.size(), 1u);
+    EXPECT_EQ(asked.pages[0].planes.size(), 1u);
+    EXPECT_EQ(page(asked), page(plain));
+  }
 }
 
 TEST_F(PrintTimeJobTest, JobsThatDoNotAskShowNoDialog) {

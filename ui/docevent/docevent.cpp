@@ -218,11 +218,10 @@ int StartDocPost(HANDLE printer, HDC hdc, const PRINTER_INFO_2W& info, PVOID pvI
   if (pvIn && cbIn >= sizeof(DWORD)) std::memcpy(&jobId, pvIn, sizeof jobId);
   if (const auto r = FindDcRecord(hdc)) st.merged = r->devmode;
   if (AskAtStart(st.merged)) {
-    // The DC is reset only when the prompt changed the job's settings.
-    if (PrintTimeJobDialog(hdc, &st.merged, st.dialogMode)) {
-      VLDEVMODE settings = st.merged;
-      ResetDCW(hdc, &settings.dm);
-    }
+    // The DC takes the settings as the prompt leaves them, changed or not.
+    PrintTimeJobDialog(hdc, &st.merged, st.dialogMode);
+    VLDEVMODE settings = st.merged;
+    ResetDCW(hdc, &settings.dm);
     st.docFlags |= kDialogAtStart;
     st.carry = true;
     st.dialogMode = 1;
@@ -340,15 +339,13 @@ int DrvDocumentEvent(HANDLE printer, HDC__* hdc, int event, ULONG cbIn, PVOID pv
       MergeBack(printer, pvIn, cbIn);
       UpdateDcRecord(hdc, [&](DcRecord& rec) { rec.devmode = st.merged; });
       if (st.pendingReset) {
-        const bool changed = PrintTimeJobDialog(hdc, &st.merged, st.dialogMode);
+        PrintTimeJobDialog(hdc, &st.merged, st.dialogMode);
         st.pendingReset = false;
         st.docFlags |= kDialogAtReset;
         st.carry = true;
         st.dialogMode = 1;
-        if (changed) {
-          VLDEVMODE settings = st.merged;
-          ResetDCW(hdc, &settings.dm);
-        }
+        VLDEVMODE settings = st.merged;
+        ResetDCW(hdc, &settings.dm);
       }
       break;
     case DOCUMENTEVENT_STARTDOC:
