@@ -53,9 +53,9 @@ BOOL OnNotify(HWND page, SheetContext* c, const NMHDR* n) {
   }
 }
 
-// The quality picture's palette realised when the window system asks for
-// it. Not at every non-client paint: a realisation that changes the palette
-// repaints the picture and its part of the page, which paints again.
+// The quality picture's palette realised; the result is the number of
+// entries that changed. A second realisation changes none, so the repaint a
+// change brings ends there.
 LRESULT RealisePalette(HWND page) {
   HWND picture = GetDlgItem(page, IDC_JOB_QUALITY_PICTURE);
   return picture ? SendMessageW(picture, WM_QUERYNEWPALETTE, 0, 0) : 0;
@@ -93,6 +93,10 @@ INT_PTR JobOptionDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CONTEXTMENU:
       if (reinterpret_cast<HWND>(wParam) == GetDlgItem(page, IDC_LOGO)) return FALSE;
       return ShowControlHelp(message, wParam, lParam, kHelp);
+    case WM_NCPAINT:
+      UpdateWindow(page);
+      RealisePalette(page);
+      return FALSE;
     case WM_QUERYNEWPALETTE:
       Result(page, RealisePalette(page));
       return TRUE;
