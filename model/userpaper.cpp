@@ -35,6 +35,9 @@ constexpr const WCHAR* kWatermark = u"Watermark";
 constexpr const WCHAR* kShipped = u"ShippedData";
 
 WCHAR g_section[VL_UDP_SECTION_CHARS] = u"UserDefPaper";
+WCHAR g_countKey[VL_UDP_SECTION_CHARS] = u"numDefine";
+WCHAR g_entryKey[VL_UDP_SECTION_CHARS] = u"PaperEntry";
+WCHAR g_paperKey[VL_UDP_SECTION_CHARS] = u"Paper%d";
 
 std::mutex g_udpLock;
 std::vector<UDPINFO> g_udp;
@@ -217,20 +220,42 @@ const WCHAR* UserPaperSection() {
   return g_section;
 }
 
+void SetUserPaperKeys(const WCHAR* count, const WCHAR* entry, const WCHAR* paper) {
+  if (count && count[0]) CopyStringW(g_countKey, count, VL_UDP_SECTION_CHARS);
+  if (entry && entry[0]) CopyStringW(g_entryKey, entry, VL_UDP_SECTION_CHARS);
+  if (paper && paper[0]) CopyStringW(g_paperKey, paper, VL_UDP_SECTION_CHARS);
+}
+
+const WCHAR* UserPaperCountKey() {
+  return g_countKey;
+}
+
+const WCHAR* UserPaperEntryKey() {
+  return g_entryKey;
+}
+
+std::u16string UserPaperKey(int id) {
+  // The ID takes the place of the first "%d"; a key without one gets it appended.
+  std::u16string key = g_paperKey;
+  const size_t at = key.find(u"%d");
+  if (at == std::u16string::npos) return key + Decimal(id);
+  return key.replace(at, 2, Decimal(id));
+}
+
 void BuildUDPInfo(BOOL rebuild) {
   std::lock_guard<std::mutex> lock(g_udpLock);
   if (g_udpBuilt && !rebuild) return;
   WCHAR ini[MAX_PATH];
   GetSettingsIniName(ini, MAX_PATH);
-  int n = int(GetPrivateProfileIntW(UserPaperSection(), u"numDefine", 0, ini));
+  int n = int(GetPrivateProfileIntW(UserPaperSection(), UserPaperCountKey(), 0, ini));
   if (rebuild && g_udpBuilt && n <= 0) return;  // nothing is rebuilt without papers
   g_udp.clear();
   g_udpHighest = VL_PAPER_FIRSTUSER;
   g_udpBuilt = true;
   if (n <= 0) return;
-  std::u16string entry = ReadString(UserPaperSection(), u"PaperEntry", ini, 512);
+  std::u16string entry = ReadString(UserPaperSection(), UserPaperEntryKey(), ini, 512);
   for (int id : EntryList(entry, n)) {
-    std::u16string value = ReadString(UserPaperSection(), PaperKey(id).c_str(), ini, 256);
+    std::u16string value = ReadString(UserPaperSection(), UserPaperKey(id).c_str(), ini, 256);
     if (value.empty() || id < VL_PAPER_FIRSTUSER || id > 0x7FFF) continue;
     UDPINFO r{};
     r.paperId = WORD(id);
@@ -345,9 +370,9 @@ void MergeUserDefPaper() {
   profile::WriteLock lock(ini);
   profile::Entries papers = profile::ReadSection(UserPaperSection(), ini);
   profile::Entries marks = profile::ReadSection(kShipped, ini);
-  int m = int(GetPrivateProfileIntW(UserPaperSection(), u"numDefine", 0, ini));
+  int m = int(GetPrivateProfileIntW(UserPaperSection(), UserPaperCountKey(), 0, ini));
   std::vector<int> u =
-      EntryList(ReadString(UserPaperSection(), u"PaperEntry", ini, 512), std::max(m, 0));
+      EntryList(ReadString(UserPaperSection(), UserPaperEntryKey(), ini, 512), std::max(m, 0));
   std::vector<int> before = EntryList(ReadString(kShipped, kUserDefPaper, ini, 512), 1 << 16);
 
   std::u16string entry, shippedNow;
@@ -358,7 +383,7 @@ void MergeUserDefPaper() {
     if (!usersOwn) {
       std::u16string value = ReadString(kUserDefPaper, PaperKey(k).c_str(), shipped, 256);
       if (value.empty()) continue;
-      profile::SetEntry(papers, PaperKey(k), value);
+      profile::SetEntry(papers, UserPaperKey(k), value);
       shippedNow += Decimal(k) + u",";
     }
     listed.push_back(k);
@@ -369,8 +394,8 @@ void MergeUserDefPaper() {
     listed.push_back(k);
     entry += Decimal(k) + u",";
   }
-  profile::SetEntry(papers, u"PaperEntry", entry);
-  profile::SetEntry(papers, u"numDefine", Decimal(long(listed.size())));
+  profile::SetEntry(papers, UserPaperEntryKey(), entry);
+  profile::SetEntry(papers, UserPaperCountKey(), Decimal(long(listed.size())));
   profile::SetEntry(marks, kUserDefPaper, shippedNow);
   profile::WriteSections({{UserPaperSection(), papers}, {kShipped, marks}}, ini);
 }

@@ -2,6 +2,8 @@
 // INI of the Windows directory, and the process-wide user-paper list.
 #pragma once
 
+#include <string>
+
 #include "model/records.h"
 
 #ifndef VL_MODEL_KERNEL
@@ -22,6 +24,14 @@ void GetSettingsIniName(WCHAR* out, DWORD size);
 inline constexpr DWORD VL_UDP_SECTION_CHARS = 20;
 void SetUserPaperSection(const WCHAR* name);
 const WCHAR* UserPaperSection();
+// The section's keys, at most 19 characters each: the paper count
+// ("numDefine"), the list of IDs ("PaperEntry") and a paper's key, whose
+// first "%d" stands for its ID ("Paper%d"); the interface DLL names them when
+// it is loaded (an empty or NULL name keeps that key).
+void SetUserPaperKeys(const WCHAR* count, const WCHAR* entry, const WCHAR* paper);
+const WCHAR* UserPaperCountKey();
+const WCHAR* UserPaperEntryKey();
+std::u16string UserPaperKey(int id);
 
 // Builds the user-paper list from the settings INI [UserDefPaper] when it
 // does not exist yet, or always with rebuild. Papers with an empty value or

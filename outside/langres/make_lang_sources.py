@@ -183,13 +183,12 @@ TEXTS = {
     ids.IDS_SHEET_DEVICE_OPTIONS: ("Device options", "Geräteoptionen"),
     2014: ("Setup", "Einrichtung"),
     2015: ("Job options", "Auftragsoptionen"),
-    # Setup page and its paper-feed dialog; 2058-2062 and 2102 name the
-    # settings file and keys that show the special media types
+    # Setup page and its paper-feed dialog; 2058-2062 name the section and
+    # keys of the settings file that show the special media types
     ids.IDS_MEDIA_SECTION: ("MediaTypeCustom", "MediaTypeCustom"),
     ids.IDS_MEDIA_KEY_CUSTOM: ("ShowCustomMediaType", "ShowCustomMediaType"),
     ids.IDS_MEDIA_KEY_SPECIAL1: ("ShowSpecial1", "ShowSpecial1"),
     ids.IDS_MEDIA_KEY_SPECIAL2: ("ShowSpecial2", "ShowSpecial2"),
-    ids.IDS_MEDIA_SETTINGS_FILE: ("VARN.INI", "VARN.INI"),
     2300: ("Paper", "Papier"),
     2306: ("&Media type:", "&Medientyp:"),
     2313: ("&Long edge first", "&Lange Kante zuerst"),

@@ -304,6 +304,35 @@ TEST_F(PrinterEvent, TheDllExportsTheEventsByName) {
   FreeLibrary(prop);
 }
 
+// The names of the settings files, their sections and keys are texts of the
+// DLL's own string table, not of the language files.
+TEST_F(PrinterEvent, TheDllsOwnTableNamesTheSettingsFilesAndKeys) {
+  const char* bin = std::getenv("VL_BUILD_BIN");
+  std::filesystem::copy_file(std::filesystem::path(bin) / "VARNPROP.DLL",
+                             std::filesystem::path(driverDir_) / "VARNPROP.DLL");
+  HMODULE prop = LoadLibraryW((files::DriverDirectory() + u"\\VARNPROP.DLL").c_str());
+  ASSERT_NE(prop, nullptr);
+  const std::pair<UINT, const char16_t*> texts[] = {
+      {2038, u"Watermark"},
+      {2041, u"TrueType Substitutions"},
+      {2042, u"TrueType Substitutions Heisei"},
+      {2043, u"TrueType Substitutions VP"},
+      {2044, u"Defined Overlay"},
+      {2102, u"VARN.INI"},
+      {2103, u"UserDefPaper"},
+      {2105, u"numDefine"},
+      {2106, u"PaperEntry"},
+      {2107, u"Paper%d"},
+      {2115, u"VYR VELLORA Color"},
+  };
+  for (const auto& [id, text] : texts) {
+    WCHAR got[64] = {};
+    EXPECT_GT(LoadStringW(prop, id, got, 64), 0) << id;
+    EXPECT_EQ(std::u16string(got), text) << id;
+  }
+  FreeLibrary(prop);
+}
+
 }  // namespace
 
 #include "ui/printer/settingsini.h"

@@ -33,4 +33,22 @@ std::u16string SettingsIniName();
 // The settings INI in the Windows directory.
 std::u16string SettingsIniPath();
 
+// The texts of the DLL's own string table: the names of the settings files,
+// their sections and keys.
+inline constexpr UINT IDS_OWN_WATERMARK_SECTION = 2038;
+inline constexpr UINT IDS_OWN_FONTSUBST_SECTION = 2041;         // Japanese models
+inline constexpr UINT IDS_OWN_FONTSUBST_HEISEI_SECTION = 2042;  // with the Heisei fonts
+inline constexpr UINT IDS_OWN_FONTSUBST_OTHER_SECTION = 2043;   // every other model
+inline constexpr UINT IDS_OWN_OVERLAY_SECTION = 2044;
+inline constexpr UINT IDS_OWN_MEDIA_FILE = 2102;
+inline constexpr UINT IDS_OWN_PAPER_SECTION = 2103;
+inline constexpr UINT IDS_OWN_PAPER_COUNT_KEY = 2105;
+inline constexpr UINT IDS_OWN_PAPER_ENTRY_KEY = 2106;
+inline constexpr UINT IDS_OWN_PAPER_KEY = 2107;  // "%d" the paper's ID
+inline constexpr UINT IDS_OWN_FAMILY_NAME = 2115;
+// Text id of the DLL's own table (at most 63 characters). Where the parts
+// run without the DLL (linked into a program of their own), or the table
+// lacks the text, the same text built in.
+std::u16string OwnString(UINT id);
+
 }  // namespace vl::ui

@@ -20,8 +20,23 @@ HINSTANCE instance = nullptr;
 // String 2115 of the DLL's own table, as DLL_PROCESS_ATTACH loads it.
 WCHAR familyName[32] = {};
 
-constexpr UINT kFamilyNameId = 2115;
-constexpr UINT kUserPaperSectionId = 2103;
+// The texts of the DLL's own table, for the parts that run without it.
+struct OwnText {
+  UINT id;
+  const char16_t* text;
+};
+constexpr OwnText kOwnTexts[] = {
+    {IDS_OWN_WATERMARK_SECTION, u"Watermark"},
+    {IDS_OWN_FONTSUBST_SECTION, u"TrueType Substitutions"},
+    {IDS_OWN_FONTSUBST_HEISEI_SECTION, u"TrueType Substitutions Heisei"},
+    {IDS_OWN_FONTSUBST_OTHER_SECTION, u"TrueType Substitutions VP"},
+    {IDS_OWN_OVERLAY_SECTION, u"Defined Overlay"},
+    {IDS_OWN_MEDIA_FILE, u"VARN.INI"},
+    {IDS_OWN_PAPER_SECTION, u"UserDefPaper"},
+    {IDS_OWN_PAPER_COUNT_KEY, u"numDefine"},
+    {IDS_OWN_PAPER_ENTRY_KEY, u"PaperEntry"},
+    {IDS_OWN_PAPER_KEY, u"Paper%d"},
+};
 
 std::u16string modulePath() {
   WCHAR path[MAX_PATH + 1] = {};
@@ -50,6 +65,14 @@ std::u16string SettingsIniName() {
   return file.substr(0, 4) + u".ini";
 }
 
+std::u16string OwnString(UINT id) {
+  WCHAR text[64] = {};
+  if (instance && LoadStringW(instance, id, text, int(std::size(text))) > 0) return text;
+  for (const OwnText& t : kOwnTexts)
+    if (t.id == id) return t.text;
+  return u"";
+}
+
 std::u16string SettingsIniPath() {
   WCHAR dir[MAX_PATH + 1] = {};
   UINT n = GetWindowsDirectoryW(dir, MAX_PATH + 1);
@@ -73,11 +96,14 @@ BOOL VL_DllInitialize(HINSTANCE hInstance, DWORD reason, void*) {
     // is read with plain LoadStringW.
     SetPaperNameLoader(LoadLangString);
     if (reinterpret_cast<ULONG_PTR>(hInstance) > 32) LoadPaperInfoName(hInstance);
-    LoadStringW(hInstance, vl::ui::kFamilyNameId, vl::ui::familyName,
+    LoadStringW(hInstance, vl::ui::IDS_OWN_FAMILY_NAME, vl::ui::familyName,
                 int(std::size(vl::ui::familyName)));
     WCHAR section[VL_UDP_SECTION_CHARS] = {};
-    if (LoadStringW(hInstance, vl::ui::kUserPaperSectionId, section, int(std::size(section))))
+    if (LoadStringW(hInstance, vl::ui::IDS_OWN_PAPER_SECTION, section, int(std::size(section))))
       SetUserPaperSection(section);
+    SetUserPaperKeys(vl::ui::OwnString(vl::ui::IDS_OWN_PAPER_COUNT_KEY).c_str(),
+                     vl::ui::OwnString(vl::ui::IDS_OWN_PAPER_ENTRY_KEY).c_str(),
+                     vl::ui::OwnString(vl::ui::IDS_OWN_PAPER_KEY).c_str());
     // Other processes may have written the shared settings INI: no cached copy counts.
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, vl::ui::SettingsIniName().c_str());
     BuildUDPInfo(FALSE);  // the user-defined papers, for the life of the process

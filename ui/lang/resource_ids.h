@@ -622,8 +622,6 @@ inline constexpr unsigned IDS_MEDIA_KEY_CUSTOM = 2060;
 inline constexpr unsigned IDS_MEDIA_KEY_SPECIAL1 = 2061;
 // "ShowSpecial2"
 inline constexpr unsigned IDS_MEDIA_KEY_SPECIAL2 = 2062;
-// "VARN.INI"
-inline constexpr unsigned IDS_MEDIA_SETTINGS_FILE = 2102;
 // "Delete the selected settings?"
 inline constexpr unsigned IDS_PRESET_CONFIRM_DELETE = 4119;
 // "Printer defaults"

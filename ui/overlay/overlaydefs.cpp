@@ -13,10 +13,15 @@
 
 namespace {
 
-constexpr const char16_t* kSection = u"Defined Overlay";
+// The definitions' section, a text of the DLL's own table.
+std::u16string Section() {
+  return vl::ui::OwnString(vl::ui::IDS_OWN_OVERLAY_SECTION);
+}
 // Where the keys of deleted definitions are kept, so that a key a stored
 // document may still name never comes back with another overlay's forms.
-constexpr const char16_t* kKeySection = u"Defined Overlay Keys";
+std::u16string KeySection() {
+  return Section() + u" Keys";
+}
 constexpr const char16_t* kRetired = u"Retired";
 constexpr DWORD kKeyNamesChars = 23040;
 constexpr DWORD kValueChars = 1024;
@@ -181,13 +186,14 @@ int LoadOverlayDefinitions(SheetContext* c) {
   w->record = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(OverlayDefinition));
   if (!w->record) return 1;
   const std::u16string ini = Ini();
+  const std::u16string section = Section();
   WCHAR retired[32] = {};
-  GetPrivateProfileStringW(kKeySection, kRetired, u"0", retired, 32, ini.c_str());
+  GetPrivateProfileStringW(KeySection().c_str(), kRetired, u"0", retired, 32, ini.c_str());
   w->retired = ParseUnsigned(retired);
 
   std::u16string keys(kKeyNamesChars, u'\0');
-  const DWORD got =
-      GetPrivateProfileStringW(kSection, nullptr, u"", keys.data(), kKeyNamesChars, ini.c_str());
+  const DWORD got = GetPrivateProfileStringW(section.c_str(), nullptr, u"", keys.data(),
+                                             kKeyNamesChars, ini.c_str());
   keys.resize(std::min(got, kKeyNamesChars));
   DWORD used = 0;
   int read = 0;
@@ -199,7 +205,7 @@ int LoadOverlayDefinitions(SheetContext* c) {
     // A key is one bit that no other definition has.
     if (!std::has_single_bit(key) || (used & key)) continue;
     WCHAR value[kValueChars] = {};
-    GetPrivateProfileStringW(kSection, name.c_str(), u"", value, kValueChars, ini.c_str());
+    GetPrivateProfileStringW(section.c_str(), name.c_str(), u"", value, kValueChars, ini.c_str());
     OverlayDefinition d{};
     if (!ParseValue(value, &d)) continue;
     HGLOBAL e = HandleListAdd(c->overlays);
@@ -220,7 +226,7 @@ void SaveOverlayDefinitions(SheetContext* c) {
   const std::u16string ini = Ini();
   // Both sections go in one replacement of the file, under its lock.
   profile::WriteLock lock(ini.c_str());
-  profile::Section defs{kSection, {}};
+  profile::Section defs{Section(), {}};
   ForEachOverlay(c->overlays, [&](OverlayDefinition& d) {
     std::u16string value = d.name;
     value += u'!';
@@ -233,7 +239,8 @@ void SaveOverlayDefinitions(SheetContext* c) {
     return true;
   });
   const OverlayWork* w = OverlayWorkOf(c);
-  profile::Section keys{kKeySection, profile::ReadSection(kKeySection, ini.c_str())};
+  const std::u16string keySection = KeySection();
+  profile::Section keys{keySection, profile::ReadSection(keySection.c_str(), ini.c_str())};
   if (w->retired)
     profile::SetEntry(keys.entries, kRetired, wstr::FromUtf8(std::to_string(w->retired)));
   else

@@ -2,6 +2,7 @@
 
 #include "model/paperlookup.h"
 #include "platform/profile/profile.h"
+#include "ui/common/globals.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
 
@@ -21,7 +22,7 @@ DWORD* Indices(SheetContext* c) {
 
 void BuildMediaView(SheetContext* c) {
   if (!c) return;
-  const std::u16string file = Text(c, IDS_MEDIA_SETTINGS_FILE, u"VARN.INI");
+  const std::u16string file = vl::ui::OwnString(vl::ui::IDS_OWN_MEDIA_FILE);
   const std::u16string section = Text(c, IDS_MEDIA_SECTION, u"MediaTypeCustom");
   const UINT keys[3] = {IDS_MEDIA_KEY_CUSTOM, IDS_MEDIA_KEY_SPECIAL1, IDS_MEDIA_KEY_SPECIAL2};
   const char16_t* names[3] = {u"ShowCustomMediaType", u"ShowSpecial1", u"ShowSpecial2"};

@@ -28,10 +28,6 @@ std::u16string Decimal(int v) {
   return buf;
 }
 
-std::u16string PaperKey(int id) {
-  return u"Paper" + Decimal(id);
-}
-
 std::u16string PaperValue(const UDPINFO& r) {
   std::u16string v;
   for (int i = 0; i < 40 && r.name[i]; ++i) v += r.name[i];
@@ -135,11 +131,11 @@ profile::KeyChanges PaperChanges(const profile::Entries& disk, const std::vector
   using vl::ui::NextUserPaperId;
   profile::KeyChanges changes;
   auto value = [&](WORD id) {
-    const std::u16string* v = profile::FindEntry(disk, PaperKey(id));
+    const std::u16string* v = profile::FindEntry(disk, UserPaperKey(id));
     return v ? *v : std::u16string();
   };
-  const std::u16string* count = profile::FindEntry(disk, u"numDefine");
-  const std::u16string* entry = profile::FindEntry(disk, u"PaperEntry");
+  const std::u16string* count = profile::FindEntry(disk, UserPaperCountKey());
+  const std::u16string* entry = profile::FindEntry(disk, UserPaperEntryKey());
   int n = 0;
   for (size_t i = 0; count && i < count->size() && n < 100000; ++i) {
     if ((*count)[i] < u'0' || (*count)[i] > u'9') break;
@@ -159,7 +155,7 @@ profile::KeyChanges PaperChanges(const profile::Entries& disk, const std::vector
     if (Has(listed, WORD(id)) && was && NameOf(value(WORD(id))) != NameOf(PaperValue(*was)))
       continue;
     listed.erase(std::remove(listed.begin(), listed.end(), WORD(id)), listed.end());
-    changes.push_back({PaperKey(id), u""});  // a new paper given the ID below overwrites it
+    changes.push_back({UserPaperKey(id), u""});  // a new paper given the ID below overwrites it
   }
 
   // The dialog's papers in its order: a changed paper is written (back into
@@ -176,7 +172,7 @@ profile::KeyChanges PaperChanges(const profile::Entries& disk, const std::vector
     if (id > 0) {
       const UDPINFO* was = Find(stored, WORD(id));
       if (edited && (!was || PaperValue(r) != PaperValue(*was))) {
-        changes.push_back({PaperKey(id), PaperValue(r)});
+        changes.push_back({UserPaperKey(id), PaperValue(r)});
         if (!Has(used, WORD(id))) used.push_back(WORD(id));
       } else if (!Has(listed, WORD(id))) {
         continue;
@@ -194,7 +190,7 @@ profile::KeyChanges PaperChanges(const profile::Entries& disk, const std::vector
       given = NextUserPaperId(used);
       used.push_back(given);
     }
-    changes.push_back({PaperKey(given), PaperValue(r)});
+    changes.push_back({UserPaperKey(given), PaperValue(r)});
     order.push_back(given);
   }
   // Papers the dialog did not show (outside the model's limits, beyond the
@@ -204,8 +200,8 @@ profile::KeyChanges PaperChanges(const profile::Entries& disk, const std::vector
 
   std::u16string ids;
   for (WORD id : order) ids += Decimal(id) + u",";
-  changes.push_back({u"PaperEntry", ids});
-  changes.push_back({u"numDefine", Decimal(int(order.size()))});
+  changes.push_back({UserPaperEntryKey(), ids});
+  changes.push_back({UserPaperCountKey(), Decimal(int(order.size()))});
   return changes;
 }
 

@@ -28,12 +28,15 @@ struct FontSubstWork {
   USERSUBSTINFO working;  // the family selected in the dialog and its device index
   SHORT openedTTOption;   // dmTTOption when the dialog opened
   SHORT openedUseSubst;   // useFontSubst then
+  // Which of the two download radios shows dmTTOption 2: the one the user
+  // clicked last, the first before any click.
+  int downloadRadio;
 };
 
 FontSubstWork* FontSubstWorkOf(SheetContext* context);
 
-// The section the model's substitutions live in.
-const WCHAR* FontSubstSection(const PRINFO& info);
+// The section the model's substitutions live in (a text of the DLL's own table).
+std::u16string FontSubstSection(const PRINFO& info);
 
 // 0, or 1 when an element cannot be had (the elements read so far stay).
 // Every key of the section is read, then a default for each substitutable

@@ -2,6 +2,7 @@
 
 #include "platform/profile/profile.h"
 #include "platform/win/wstr.h"
+#include "ui/common/globals.h"
 #include "ui/printer/fontsubst.h"
 #include "ui/printer/settingsini.h"
 
@@ -57,10 +58,11 @@ FontSubstWork* FontSubstWorkOf(SheetContext* c) {
   return c ? WorkAreaAs<FontSubstWork>(c->work.fontSubst) : nullptr;
 }
 
-const WCHAR* FontSubstSection(const PRINFO& info) {
-  if (!(info.flags & PI_JAPAN)) return u"TrueType Substitutions VP";
-  if (info.flags & PI_HEISEFONT) return u"TrueType Substitutions Heisei";
-  return u"TrueType Substitutions";
+std::u16string FontSubstSection(const PRINFO& info) {
+  using namespace vl::ui;
+  if (!(info.flags & PI_JAPAN)) return OwnString(IDS_OWN_FONTSUBST_OTHER_SECTION);
+  if (info.flags & PI_HEISEFONT) return OwnString(IDS_OWN_FONTSUBST_HEISEI_SECTION);
+  return OwnString(IDS_OWN_FONTSUBST_SECTION);
 }
 
 DWORD ResidentFontCount(const SheetContext* c) {
@@ -125,10 +127,10 @@ int LoadFontSubstitutions(SheetContext* c) {
   c->fontSubstitutions = &c->fontList;
   FreeFontSubstitutions(c);  // a reload never leaves the old elements behind
   HandleListInit(&c->fontList, sizeof(USERSUBSTINFO));
-  const WCHAR* section = FontSubstSection(c->printerInfo);
+  const std::u16string section = FontSubstSection(c->printerInfo);
   size_t read = 0;
   SettingsEntries baseline;
-  for (auto& [key, value] : ReadSettingsSection(section, 256)) {
+  for (auto& [key, value] : ReadSettingsSection(section.c_str(), 256)) {
     std::u16string name = key.substr(0, FS_NAME_CHARS - 1);
     if (!AddFontSubstitution(&c->fontList, name.c_str(), number(value))) {
       if (IsSafeSettingsKey(name.c_str())) {
@@ -164,7 +166,7 @@ void SaveFontSubstitutions(SheetContext* c) {
            wstr::View(tt) == wstr::View(s.szTrueType);
   };
   SaveSettingsChanges(
-      FontSubstSection(c->printerInfo), &c->fontList, [&](const SettingsEntries& disk) {
+      FontSubstSection(c->printerInfo).c_str(), &c->fontList, [&](const SettingsEntries& disk) {
         const SettingsEntries& base = read ? *read : disk;
         SettingsEntries entries;
         for (HGLOBAL e = c->fontList.first; e;) {

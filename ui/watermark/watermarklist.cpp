@@ -7,6 +7,7 @@
 #include "model/kmstring.h"
 #include "platform/profile/profile.h"
 #include "platform/win/wstr.h"
+#include "ui/common/globals.h"
 #include "ui/printer/settingsini.h"
 
 namespace {
@@ -59,6 +60,10 @@ std::u16string keyOf(unsigned long n) {
 }
 
 }  // namespace
+
+std::u16string WatermarkSection() {
+  return vl::ui::OwnString(vl::ui::IDS_OWN_WATERMARK_SECTION);
+}
 
 WatermarkWork* WatermarkWorkOf(SheetContext* context) {
   return context ? WorkAreaAs<WatermarkWork>(context->work.watermark) : nullptr;
@@ -168,7 +173,7 @@ int LoadWatermarkList(SheetContext* c) {
   if (!first) return 1;
   CopyWatermarkTo(first, none);
   SettingsEntries read;
-  for (auto& [key, value] : ReadSettingsSection(WM_SECTION, 256)) {
+  for (auto& [key, value] : ReadSettingsSection(WatermarkSection().c_str(), 256)) {
     HGLOBAL e = HandleListAdd(list);
     if (!e) break;
     WATERMARKINFO r{};
@@ -221,7 +226,7 @@ void SaveWatermarkList(SheetContext* c) {
   if (!c) return;
   HandleList* list = &c->watermarkList;
   const std::optional<SettingsEntries> base = SettingsBaseline(list);
-  SaveSettingsChanges(WM_SECTION, list, [&](const SettingsEntries& disk) {
+  SaveSettingsChanges(WatermarkSection().c_str(), list, [&](const SettingsEntries& disk) {
     // Without a baseline the section is the list's own, every key of it.
     moveTakenKeys(c, disk, base ? *base : disk);
     SettingsEntries entries;

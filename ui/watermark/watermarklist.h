@@ -9,7 +9,8 @@
 #include "ui/common/context.h"
 #include "ui/watermark/watermarkinfo.h"
 
-inline constexpr const WCHAR* WM_SECTION = u"Watermark";
+// The settings INI section of the watermarks, a text of the DLL's own table.
+std::u16string WatermarkSection();
 
 // The watermark dialogs' values kept in the sheet's work area.
 struct WatermarkWork {
