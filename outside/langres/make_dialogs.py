@@ -42,7 +42,7 @@ def c(kind, ident, x, y, w, h, en="", de=None, extra=""):
 
 # The Setup page.
 PAGE_100 = dict(
-    id=ids.IDD_SETUP, size=(276, 230), caption=("Setup", "Einrichtung"),
+    id=ids.IDD_SETUP, size=(276, 286), caption=("Setup", "Einrichtung"),
     controls=[
         c(GROUP, ids.IDC_SETUP_PAPER_GROUP, 6, 4, 150, 100, "Paper", "Papier"),
         c(LABEL, ids.IDC_SETUP_PAPER_SIZE_LABEL, 12, 16, 138, 8, "Paper &size:", "Papier&format:"),
@@ -66,15 +66,17 @@ PAGE_100 = dict(
         c(PREVIEW, 30, 162, 74, 108, 64),
         c(TEXT, ids.IDC_PAPER_SUMMARY, 162, 142, 108, 24),
         c(TEXT, ids.IDC_COVER_SUMMARY, 162, 166, 108, 16),
-        c(BITMAP, ids.IDC_LOGO, 6, 212, 80, 14),
-        c(PUSH, ids.IDC_ABOUT, 112, 212, 50, 14, "&About...", "&Info..."),
-        c(PUSH, ids.IDC_DEFAULTS, 166, 212, 50, 14, "&Defaults", "&Standard"),
-        c(PUSH, ids.IDC_RESTORE_ALL, 220, 212, 50, 14, "&Restore all", "&Alle zurück"),
+        c(GROUP, -1, 6, 209, 264, 54, "Settings", "Einstellungen"),
+        c(TEXT, ids.IDC_SETTINGS_SUMMARY, 12, 219, 252, 40),
+        c(BITMAP, ids.IDC_LOGO, 6, 268, 80, 14),
+        c(PUSH, ids.IDC_ABOUT, 112, 268, 50, 14, "&About...", "&Info..."),
+        c(PUSH, ids.IDC_DEFAULTS, 166, 268, 50, 14, "&Defaults", "&Standard"),
+        c(PUSH, ids.IDC_RESTORE_ALL, 220, 268, 50, 14, "&Restore all", "&Alle zurück"),
     ])
 
 # The Job options page.
 PAGE_200 = dict(
-    id=ids.IDD_JOB_OPTIONS, size=(276, 230), caption=("Job options", "Auftragsoptionen"),
+    id=ids.IDD_JOB_OPTIONS, size=(276, 286), caption=("Job options", "Auftragsoptionen"),
     controls=[
         c(GROUP, 210, 6, 4, 130, 64, "Print &quality", "Druck&qualität"),
         c(BITMAP, 211, 96, 16, 36, 36),
@@ -125,14 +127,16 @@ PAGE_200 = dict(
         c(PUSH, 261, 208, 172, 62, 14, "O&verlay...", "O&verlay..."),
         c(PUSH, 262, 142, 190, 62, 14, "Ad&vanced...", "Er&weitert..."),
         c(PUSH, 441, 208, 190, 62, 14, "Fo&nts...", "Schrift&arten..."),
-        c(BITMAP, ids.IDC_LOGO, 6, 212, 80, 14),
-        c(PUSH, ids.IDC_DEFAULTS, 166, 212, 50, 14, "&Defaults", "&Standard"),
-        c(PUSH, ids.IDC_RESTORE_ALL, 220, 212, 50, 14, "&Restore all", "&Alle zurück"),
+        c(GROUP, -1, 6, 209, 264, 54, "Settings", "Einstellungen"),
+        c(TEXT, ids.IDC_SETTINGS_SUMMARY, 12, 219, 252, 40),
+        c(BITMAP, ids.IDC_LOGO, 6, 268, 80, 14),
+        c(PUSH, ids.IDC_DEFAULTS, 166, 268, 50, 14, "&Defaults", "&Standard"),
+        c(PUSH, ids.IDC_RESTORE_ALL, 220, 268, 50, 14, "&Restore all", "&Alle zurück"),
     ])
 
 # The Image page.
 PAGE_301 = dict(
-    id=ids.IDD_IMAGE, size=(276, 230), caption=("Image", "Bild"),
+    id=ids.IDD_IMAGE, size=(276, 286), caption=("Image", "Bild"),
     controls=[
         c(GROUP, 310, 6, 4, 130, 74, "Colour &mode", "Farb&modus"),
         c(RADIO1, 311, 12, 16, 120, 10, "Automatic", "Automatisch"),
@@ -210,10 +214,12 @@ PAGE_301 = dict(
         c(COMBO, ids.VL_PRESET_COMBO, 40, 193, 96, 120),
         c(PUSH, ids.VL_PRESET_SAVE, 142, 192, 62, 14, "Sa&ve...", "Spei&chern..."),
         c(PUSH, ids.VL_PRESET_DELETE, 208, 192, 62, 14, "Dele&te", "L&öschen"),
-        c(BITMAP, ids.IDC_LOGO, 6, 212, 80, 14),
-        c(PUSH, ids.IDC_HELP, 112, 212, 50, 14, "&Help", "&Hilfe"),
-        c(PUSH, ids.IDC_DEFAULTS, 166, 212, 50, 14, "&Defaults", "&Standard"),
-        c(PUSH, ids.IDC_RESTORE_ALL, 220, 212, 50, 14, "&Restore all", "&Alle zurück"),
+        c(GROUP, -1, 6, 209, 264, 54, "Settings", "Einstellungen"),
+        c(TEXT, ids.IDC_SETTINGS_SUMMARY, 12, 219, 252, 40),
+        c(BITMAP, ids.IDC_LOGO, 6, 268, 80, 14),
+        c(PUSH, ids.IDC_HELP, 112, 268, 50, 14, "&Help", "&Hilfe"),
+        c(PUSH, ids.IDC_DEFAULTS, 166, 268, 50, 14, "&Defaults", "&Standard"),
+        c(PUSH, ids.IDC_RESTORE_ALL, 220, 268, 50, 14, "&Restore all", "&Alle zurück"),
     ])
 
 # The Device options page.

@@ -94,7 +94,12 @@ TEXTS = {
     8300: ("600 dpi, smooth", "600 dpi, glatt"),
     8301: ("1200 dpi, text", "1200 dpi, Text"),
     8302: ("600 x 1200 dpi", "600 x 1200 dpi"),
-    ids.IDS_SUMMARY_QUALITY: ("Print quality", "Druckqualität"),
+    # The settings summary of the document pages: the lines' names
+    ids.IDS_SUMMARY_PAPER: ("Paper: ", "Papier: "),
+    ids.IDS_SUMMARY_SOURCE: ("Source: ", "Zufuhr: "),
+    ids.IDS_SUMMARY_MEDIA: ("Media: ", "Medium: "),
+    ids.IDS_SUMMARY_COLOUR: ("Colour: ", "Farbe: "),
+    ids.IDS_SUMMARY_QUALITY: ("Quality: ", "Qualität: "),
     # Printer font and message boxes
     ids.IDS_PRINTER_FONT: ("Arial", "Arial"),
     ids.IDS_WARNING_CAPTION: ("VYR VELLORA Color", "VYR VELLORA Color"),

@@ -1,6 +1,8 @@
 // The sheets' pages as a person sees them: each page template opened in its
 // tab, in English and in German, with every control its page reads or
 // writes, and a picture of each page to look at.
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "platform/locale/locale.h"
@@ -26,11 +28,12 @@ struct PageCase {
 TEST_F(SheetTest, EveryPageOpensWithItsControlsInEnglishAndGerman) {
   const std::vector<PageCase> pages = {
       {0, {110, 112, 114, 116, 117, 121, 122, 131, 132, 141,
-           142, 143, 150, 30,  31,  33,  60,  442, 20,  21}},
+           142, 143, 150, 30,  31,  32,  33,  60,  442, 20,  21}},
       {1, {211, 215, 218, 212, 382, 219, 2571, 221,  224, 225, 227, 228, 229, 231, 232, 233, 234,
-           235, 242, 245, 252, 253, 254, 2689, 2690, 260, 261, 262, 441, 265, 60,  20,  21}},
+           235, 242, 245, 252, 253, 254, 2689, 2690, 260, 261, 262, 441, 265, 32,  60,  20,  21}},
       {2, {311,  315,  316,  320,  327,  331,  333, 341, 345,  346,  347, 352, 353, 357, 358, 2609,
-           2610, 2613, 2614, 2594, 2598, 2629, 371, 374, 2698, 1224, 380, 141, 60,  20,  21,  50}},
+           2610, 2613, 2614, 2594, 2598, 2629, 371, 374, 2698, 1224, 380, 141, 32,  60,  20,  21,
+           50}},
   };
   const std::string dir = std::string(std::getenv("VL_BUILD_BIN")) + "/../ui-pages";
   std::filesystem::create_directories(dir);
@@ -88,6 +91,85 @@ TEST_F(SheetTest, TheDevicePageOpensWithItsControlsInEnglishAndGerman) {
     EXPECT_EQ(PrinterPropertiesFlagsW(nullptr, printer, 0), CPSUI_CANCEL);
     EXPECT_EQ(user_->PendingSteps(), 0u);
   }
+  SetThreadLocale(1033);
+}
+
+// The settings summary at the foot of every document page: a change of the
+// paper, the source or the media on the Setup page, of the quality on the
+// Job options page or of the colour mode on the Image page shows at once on
+// that page and on the other two when they are shown, in English and German.
+TEST_F(SheetTest, TheSettingsSummaryFollowsEveryPagesChanges) {
+  AddModelPrinter(u"C35", kC35);
+  // The entry of the combo whose item data is value.
+  auto entry = [](HWND combo, LPARAM value) {
+    const int n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i)
+      if (SendMessageW(combo, CB_GETITEMDATA, WPARAM(i), 0) == value) return i;
+    return -1;
+  };
+  auto lines = [](HWND page) {
+    WCHAR t[800] = {};
+    GetWindowTextW(GetDlgItem(page, IDC_SETTINGS_SUMMARY), t, 800);
+    return std::u16string(t);
+  };
+  struct Case {
+    const char* name;
+    int tab;
+    std::function<void(user::ScriptedUser&, HWND page)> act;
+    const char16_t* en;  // the line the change gives
+    const char16_t* de;
+  };
+  const Case cases[] = {
+      {"paper A5", 0,
+       [&](user::ScriptedUser& u, HWND p) {
+         HWND combo = GetDlgItem(p, IDC_SETUP_PAPER_SIZE);
+         u.PickItem(combo, entry(combo, 11));
+       },
+       u"Paper: A5\r\n", u"Papier: A5\r\n"},
+      {"source: the first tray after the automatic choice", 0,
+       [](user::ScriptedUser& u, HWND p) { u.PickItem(GetDlgItem(p, IDC_SETUP_SOURCE), 1); },
+       u"Source: Tray 1\r\n", u"Zufuhr: Fach 1\r\n"},
+      {"media: plain paper", 0,
+       [](user::ScriptedUser& u, HWND p) { u.PickItem(GetDlgItem(p, IDC_SETUP_MEDIA), 1); },
+       u"Media: Plain paper\r\n", u"Medium: Normalpapier\r\n"},
+      {"quality: draft", 1,
+       [](user::ScriptedUser& u, HWND p) { u.Click(GetDlgItem(p, IDC_JOB_QUALITY4_DRAFT)); },
+       u"Quality: 300 dpi\r\n", u"Qualität: 300 dpi\r\n"},
+      {"colour: monochrome", 2,
+       [](user::ScriptedUser& u, HWND p) { u.Click(GetDlgItem(p, IDC_IMAGE_MONO)); },
+       u"Colour: Monochrome\r\n", u"Farbe: Schwarzwei\u00df\r\n"},
+  };
+  for (LCID lcid : {LCID(1033), LCID(1031)}) {
+    locale::SetUserDefault(lcid);
+    SetThreadLocale(lcid);
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.name) + (lcid == 1033 ? " (en)" : " (de)"));
+      const std::u16string line = lcid == 1033 ? k.en : k.de;
+      std::u16string before;
+      step([&](user::ScriptedUser& u) { clickTab(u, k.tab); });
+      step([&](user::ScriptedUser& u) {
+        before = lines(currentPage());
+        k.act(u, currentPage());
+      });
+      for (int tab : {k.tab, (k.tab + 1) % 3, (k.tab + 2) % 3}) {
+        step([&, tab](user::ScriptedUser& u) { clickTab(u, tab); });
+        step([&, tab](user::ScriptedUser&) {
+          const std::u16string now = lines(currentPage());
+          EXPECT_EQ(before.find(line), std::u16string::npos) << "tab " << tab << ": " << wstr::ToUtf8(before);
+          EXPECT_NE(now.find(line), std::u16string::npos) << "tab " << tab << ": " << wstr::ToUtf8(now);
+          // Paper, source, media, colour and quality: five lines.
+          EXPECT_EQ(std::count(now.begin(), now.end(), u'\n'), 5) << wstr::ToUtf8(now);
+        });
+      }
+      step([&](user::ScriptedUser& u) { u.Click(button(IDCANCEL)); });
+      std::vector<BYTE> out(VL_DM_TOTALSIZE, 0);
+      EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"C35"), Dm(out), nullptr,
+                                    DM_IN_PROMPT | DM_OUT_BUFFER),
+                IDCANCEL);
+      EXPECT_EQ(user_->PendingSteps(), 0u);
+    }
+  }
+  locale::SetUserDefault(1033);
   SetThreadLocale(1033);
 }
 

@@ -64,6 +64,8 @@ inline constexpr int IDC_LOGO = 60;
 inline constexpr int IDC_PAPER_SUMMARY = 31;
 // static
 inline constexpr int IDC_COVER_SUMMARY = 33;
+// static
+inline constexpr int IDC_SETTINGS_SUMMARY = 32;
 // combobox
 inline constexpr int VL_PRESET_COMBO = 141;
 // button "Save..."
@@ -544,15 +546,15 @@ inline constexpr unsigned IDS_OVERLAY_COLUMN_PAGES = 8508;
 inline constexpr unsigned IDS_OVERLAY_DEFINITIONS_CAPTION = 8609;
 // "This overlay is chosen for the document. Delete it anyway?"
 inline constexpr unsigned IDS_OVERLAY_IN_USE = 8715;
-// no text in the string sources
+// "Paper: "
 inline constexpr unsigned IDS_SUMMARY_PAPER = 9100;
-// no text in the string sources
+// "Source: "
 inline constexpr unsigned IDS_SUMMARY_SOURCE = 9101;
-// no text in the string sources
+// "Media: "
 inline constexpr unsigned IDS_SUMMARY_MEDIA = 9102;
-// no text in the string sources
+// "Colour: "
 inline constexpr unsigned IDS_SUMMARY_COLOUR = 9103;
-// "Print quality"
+// "Quality: "
 inline constexpr unsigned IDS_SUMMARY_QUALITY = 9104;
 // "The setting "%s" cannot be combined with some of the othe..."
 inline constexpr unsigned IDS_CONFLICT_MESSAGE = 9200;

@@ -22,6 +22,7 @@
 #include "ui/pageutil/capability.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/pageutil/sheetresources.h"
+#include "ui/pageutil/summary.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetsheet.h"
@@ -76,6 +77,7 @@ void CheckRadio(HWND page, std::initializer_list<int> ids, int on) {
 // "Set current": the preset combo shows the current settings; the sheet
 // hears of the change.
 void Changed(HWND page, SheetContext* c) {
+  UpdateSettingsSummary(page, c, VL_SUMMARY_ALL);
   SelectCurrentSettingsPreset(page, PresetContextOf(c));
   MarkPageChanged(page);
 }

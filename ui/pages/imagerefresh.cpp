@@ -207,7 +207,7 @@ void RefreshImagePage(HWND page, SheetContext* c, bool full) {
   Check(page, IDC_IMAGE_OVERPRINT, (ex.fOverPrint & 0x3) != 0);
   UpdateLayoutPreview(page, c);
   ShowPaperSummary(page, c, 31);
-  UpdateSettingsSummary(page, c, VL_SUMMARY_PAPER | VL_SUMMARY_QUALITY | VL_SUMMARY_COLOUR);
+  UpdateSettingsSummary(page, c, VL_SUMMARY_ALL);
 }
 
 }  // namespace vl::ui::image

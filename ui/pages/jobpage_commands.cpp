@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr DWORD kSummaryParts = VL_SUMMARY_PAPER | VL_SUMMARY_QUALITY | VL_SUMMARY_COLOUR;
-
 void Enable(HWND page, int id, bool enabled) {
   if (HWND w = GetDlgItem(page, id)) EnableWindow(w, enabled ? TRUE : FALSE);
 }
@@ -41,7 +39,7 @@ void ShowEnable(HWND page, int id, bool on) {
 
 void AfterListChange(HWND page, SheetContext* c) {
   UpdateLayoutPreview(page, c);
-  UpdateSettingsSummary(page, c, kSummaryParts);
+  UpdateSettingsSummary(page, c, VL_SUMMARY_ALL);
   MarkPageChanged(page);
 }
 
@@ -70,6 +68,7 @@ void OnQuality(HWND page, SheetContext* c, int id) {
   const int option = GetInternalResOption(&c->printerInfo, q, dm.ex.true1200Request);
   c->lastChange = MakeLastChange(VL_CHANGE_QUALITY, WORD(option));
   ShowQualityPicture(page, c, q);
+  UpdateSettingsSummary(page, c, VL_SUMMARY_ALL);
   SetCurrentSettings(page, c);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/lang/resource_ids.h"
 #include "ui/pages/jobpage.h"
 #include "ui/pageutil/capability.h"
+#include "ui/pageutil/summary.h"
 
 namespace {
 
@@ -198,6 +199,7 @@ void JobOptionsRefresh(HWND page, SheetContext* c, BOOL withNumbers) {
   if (HWND logo = GetDlgItem(page, IDC_LOGO))
     SetMemBmpImage(logo, c->dialogs,
                    GetCapabilityNewLogo(c->printer, x.modelName) == 1 ? 331 : 330);
+  UpdateSettingsSummary(page, c, VL_SUMMARY_ALL);
 }
 
 void DisableJobPageControls(HWND page) {

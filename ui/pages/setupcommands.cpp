@@ -186,8 +186,11 @@ void OnMedia(HWND page, SheetContext* c) {
 
 void OnPaperFeed(HWND page, SheetContext* c) {
   if (LangDialogBox(c->instance, c->dialogs, IDD_PAPER_FEED, page, PaperFeedDlgProc, LPARAM(c)) !=
-      1)
+      1) {
+    // A cancelled dialog may still have rewritten the user papers.
+    UpdateSetupPreview(page, c);
     return;
+  }
   SetupPageRefresh(page, c, VL_REFRESH_NOPRESET);
   // The dialog's OK chose the current settings; the entry's name follows here.
   if (c->current->ex.presetIndex == 1)

@@ -134,6 +134,7 @@ void UpdateSetupPreview(HWND page, SheetContext* c) {
   UpdateLayoutPreview(page, c);
   if (GetDlgItem(page, IDC_PAPER_SUMMARY)) ShowPaperSummary(page, c, IDC_PAPER_SUMMARY);
   if (GetDlgItem(page, IDC_COVER_SUMMARY)) ShowCoverSourceSummary(page, c, IDC_COVER_SUMMARY);
+  UpdateSettingsSummary(page, c, VL_SUMMARY_ALL);
 }
 
 void SetupPageRefresh(HWND page, SheetContext* c, int mode) {

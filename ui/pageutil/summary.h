@@ -11,6 +11,8 @@ inline constexpr int VL_SUMMARY_CONTROL = 32;
 inline constexpr DWORD VL_SUMMARY_PAPER = 0x1;
 inline constexpr DWORD VL_SUMMARY_QUALITY = 0x2;
 inline constexpr DWORD VL_SUMMARY_COLOUR = 0x4;
+// Every block: what the document pages show.
+inline constexpr DWORD VL_SUMMARY_ALL = VL_SUMMARY_PAPER | VL_SUMMARY_QUALITY | VL_SUMMARY_COLOUR;
 
 // The paper of the working settings as the pages name it.
 std::u16string PaperSummaryText(const SheetContext* context);

@@ -229,6 +229,7 @@ void CommitUserPapers(HWND owner, SheetContext* ctx) {
   if (owner) {
     UpdateLayoutPreview(owner, ctx);
     ShowPaperSummary(owner, ctx, kPaperSummaryControl);
+    UpdateSettingsSummary(owner, ctx, VL_SUMMARY_ALL);
     MarkPageChanged(owner);
   }
 }
