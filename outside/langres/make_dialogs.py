@@ -45,7 +45,8 @@ PAGE_100 = dict(
     id=ids.IDD_SETUP, size=(276, 286), caption=("Setup", "Einrichtung"),
     controls=[
         c(GROUP, ids.IDC_SETUP_PAPER_GROUP, 6, 4, 150, 100, "Paper", "Papier"),
-        c(LABEL, ids.IDC_SETUP_PAPER_SIZE_LABEL, 12, 16, 138, 8, "Paper &size:", "Papier&format:"),
+        c(LABEL, ids.IDC_SETUP_PAPER_SIZE_LABEL, 12, 16, 70, 8, "Paper &size:", "Papier&format:"),
+        c(RLABEL, ids.IDC_SETUP_PAPER_UNIT, 84, 16, 66, 8),
         c(COMBO, ids.IDC_SETUP_PAPER_SIZE, 12, 26, 138, 200),
         c(LABEL, ids.IDC_SETUP_SOURCE_LABEL, 12, 42, 138, 8, "Paper s&ource:", "Papier&zufuhr:"),
         c(COMBO, ids.IDC_SETUP_SOURCE, 12, 52, 138, 160),

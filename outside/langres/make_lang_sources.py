@@ -194,6 +194,8 @@ TEXTS = {
     ids.IDS_MEDIA_KEY_CUSTOM: ("ShowCustomMediaType", "ShowCustomMediaType"),
     ids.IDS_MEDIA_KEY_SPECIAL1: ("ShowSpecial1", "ShowSpecial1"),
     ids.IDS_MEDIA_KEY_SPECIAL2: ("ShowSpecial2", "ShowSpecial2"),
+    ids.IDS_UNIT_MM_SIZE: ("Size in mm", "Größe in mm"),
+    ids.IDS_UNIT_INCH_SIZE: ("Size in inches", "Größe in Zoll"),
     2300: ("Paper", "Papier"),
     2306: ("&Media type:", "&Medientyp:"),
     2313: ("&Long edge first", "&Lange Kante zuerst"),

@@ -390,21 +390,40 @@ TEST_F(SetupPageTest, UserDefinedPapersTakeTheirSizeAndUnitFromTheList) {
   // shown in inches; 277 "Postcard 100 x 148 mm" in millimetres. The
   // Defaults button reads the list again from the settings file that the
   // printer's installation wrote.
+  // Beside the paper list the page names the unit of a user paper's size,
+  // and nothing for the model's own papers.
   struct Case {
     SHORT id, width, length, inch;
+    const char16_t* unit;
   };
-  for (const Case& c : {Case{276, 1016, 1524, 1}, Case{277, 1000, 1480, 0}}) {
+  for (const Case& c :
+       {Case{276, 1016, 1524, 1, u"Size in inches"}, Case{277, 1000, 1480, 0, u"Size in mm"}}) {
     SCOPED_TRACE(c.id);
     std::vector<BYTE> in = DefaultSettings(u"C35");
     Vl(in)->ex.fUserDefPaper = SHORT(1 - c.inch);
-    first([&](user::ScriptedUser& u) { u.Click(item(IDC_DEFAULTS)); });
+    auto unit = [&] {
+      WCHAR t[64] = {};
+      GetWindowTextW(item(IDC_SETUP_PAPER_UNIT), t, 64);
+      return std::u16string(t);
+    };
+    std::u16string before = u"?", after;
+    first([&](user::ScriptedUser& u) {
+      ASSERT_NE(item(IDC_SETUP_PAPER_UNIT), nullptr);
+      before = unit();
+      u.Click(item(IDC_DEFAULTS));
+    });
     step([&](user::ScriptedUser& u) { Pick(u, item(IDC_SETUP_PAPER_SIZE), c.id); });
     for (int i = 0; i < 2; ++i)
       step([&](user::ScriptedUser& u) {
         if (HWND dlg = conflictDialog(u)) u.Click(u.Find(IDOK, dlg));
       });
-    step([&](user::ScriptedUser& u) { u.Click(button(IDOK)); });
+    step([&](user::ScriptedUser& u) {
+      after = unit();
+      u.Click(button(IDOK));
+    });
     std::vector<BYTE> out = Open(in);
+    EXPECT_EQ(before, u"");
+    EXPECT_EQ(after, c.unit);
     const VLDEVMODE& d = *Vl(out);
     EXPECT_EQ(d.dm.dmPaperSize, c.id);
     EXPECT_EQ(d.dm.dmPaperWidth, c.width);

@@ -27,13 +27,13 @@ struct PageCase {
 
 TEST_F(SheetTest, EveryPageOpensWithItsControlsInEnglishAndGerman) {
   const std::vector<PageCase> pages = {
-      {0, {110, 112, 114, 116, 117, 121, 122, 131, 132, 141,
-           142, 143, 150, 30,  31,  32,  33,  60,  442, 20,  21}},
+      {0, {110, 112, 2525, 114, 116, 117, 121, 122, 131, 132, 141,
+           142, 143, 150,  30,  31,  32,  33,  60,  442, 20,  21}},
       {1, {211, 215, 218, 212, 382, 219, 2571, 221,  224, 225, 227, 228, 229, 231, 232, 233, 234,
            235, 242, 245, 252, 253, 254, 2689, 2690, 260, 261, 262, 441, 265, 32,  60,  20,  21}},
-      {2, {311,  315,  316,  320,  327,  331,  333, 341, 345,  346,  347, 352, 353, 357, 358, 2609,
-           2610, 2613, 2614, 2594, 2598, 2629, 371, 374, 2698, 1224, 380, 141, 32,  60,  20,  21,
-           50}},
+      {2, {311, 315, 316,  320,  327,  331,  333,  341,  345,  346,  347,
+           352, 353, 357,  358,  2609, 2610, 2613, 2614, 2594, 2598, 2629,
+           371, 374, 2698, 1224, 380,  141,  32,   60,   20,   21,   50}},
   };
   const std::string dir = std::string(std::getenv("VL_BUILD_BIN")) + "/../ui-pages";
   std::filesystem::create_directories(dir);
@@ -155,8 +155,10 @@ TEST_F(SheetTest, TheSettingsSummaryFollowsEveryPagesChanges) {
         step([&, tab](user::ScriptedUser& u) { clickTab(u, tab); });
         step([&, tab](user::ScriptedUser&) {
           const std::u16string now = lines(currentPage());
-          EXPECT_EQ(before.find(line), std::u16string::npos) << "tab " << tab << ": " << wstr::ToUtf8(before);
-          EXPECT_NE(now.find(line), std::u16string::npos) << "tab " << tab << ": " << wstr::ToUtf8(now);
+          EXPECT_EQ(before.find(line), std::u16string::npos)
+              << "tab " << tab << ": " << wstr::ToUtf8(before);
+          EXPECT_NE(now.find(line), std::u16string::npos)
+              << "tab " << tab << ": " << wstr::ToUtf8(now);
           // Paper, source, media, colour and quality: five lines.
           EXPECT_EQ(std::count(now.begin(), now.end(), u'\n'), 5) << wstr::ToUtf8(now);
         });

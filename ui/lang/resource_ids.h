@@ -88,6 +88,8 @@ inline constexpr int IDC_SETUP_SOURCE = 114;
 inline constexpr int IDC_SETUP_MEDIA_LABEL = 115;
 // combobox
 inline constexpr int IDC_SETUP_MEDIA = 116;
+// static
+inline constexpr int IDC_SETUP_PAPER_UNIT = 2525;
 // button "Feed..."
 inline constexpr int IDC_SETUP_FEED = 117;
 // static "Layout:"
@@ -500,9 +502,9 @@ inline constexpr unsigned IDS_OVERLAYS_CAPTION = 2010;
 inline constexpr unsigned IDS_CUSTOM_SIZE_CAPTION = 2202;
 // "User-defined papers"
 inline constexpr unsigned IDS_USER_PAPERS_CAPTION = 2204;
-// no text in the string sources
+// "Size in mm"
 inline constexpr unsigned IDS_UNIT_MM_SIZE = 2100;
-// no text in the string sources
+// "Size in inches"
 inline constexpr unsigned IDS_UNIT_INCH_SIZE = 2101;
 // "mm"
 inline constexpr unsigned IDS_LAYOUT_UNIT_MM = 700;

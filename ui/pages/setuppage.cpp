@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "model/modeltable.h"
+#include "model/paperlookup.h"
+#include "model/userpaper.h"
 #include "platform/spool/spool.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/dialog/dialog.h"
@@ -130,8 +132,23 @@ int WarnDirectPrinting(HWND page, SheetContext* c) {
   return 1;
 }
 
+// The unit of a user-defined paper's size beside the paper list; empty for
+// the model's papers.
+void ShowPaperUnit(HWND page, SheetContext* c) {
+  HWND unit = GetDlgItem(page, IDC_SETUP_PAPER_UNIT);
+  if (!unit) return;
+  const SHORT paper = c->current->dm.dmPaperSize;
+  UDPINFO r{};
+  WCHAR text[64] = {};
+  if (SearchPaper(&c->printerInfo, paper) == -2 &&
+      GetUDPInfo(&c->printerInfo, 7 | VL_UDP_NOFILTER, &r, sizeof r, WORD(paper)) != VL_UDP_NONE)
+    LoadLangString(c->strings, r.inch == 1 ? IDS_UNIT_INCH_SIZE : IDS_UNIT_MM_SIZE, text, 64);
+  SetWindowTextW(unit, text);
+}
+
 void UpdateSetupPreview(HWND page, SheetContext* c) {
   UpdateLayoutPreview(page, c);
+  ShowPaperUnit(page, c);
   if (GetDlgItem(page, IDC_PAPER_SUMMARY)) ShowPaperSummary(page, c, IDC_PAPER_SUMMARY);
   if (GetDlgItem(page, IDC_COVER_SUMMARY)) ShowCoverSourceSummary(page, c, IDC_COVER_SUMMARY);
   UpdateSettingsSummary(page, c, VL_SUMMARY_ALL);
