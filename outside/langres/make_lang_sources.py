@@ -265,6 +265,7 @@ TEXTS = {
     4627: ("C&olour...", "&Farbe..."),
     4628: ("O&verlap:", "Über&lappung:"),
     4629: ("Binding &margin:", "B&undsteg:"),
+    4630: ("Reduce by the dra&wing scale", "Über den &Zeichenmaßstab verkleinern"),
     4631: ("&Defaults", "&Standard"),
     4632: ("OK", "OK"),
     4633: ("Cancel", "Abbrechen"),

@@ -196,7 +196,7 @@ CONTROLS = [
     ("IDC_LAYOUT_MARGIN", 750, [700]),
     ("IDC_LAYOUT_MARGIN_SPIN", 751, [700]),
     ("IDC_LAYOUT_MARGIN_UNIT", 752, [700]),
-    ("IDC_LAYOUT_SCALE_MODE", 2682, []),
+    ("IDC_LAYOUT_SCALE_MODE", 2682, [700]),
     # The watermark dialog and its editor
     ("IDC_WM_LIST", 911, [901]),
     ("IDC_WM_PREVIEW", 912, [901, 1000]),

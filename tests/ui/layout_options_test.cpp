@@ -260,6 +260,45 @@ TEST_F(LayoutOptionsTest, NupScenarios) {
   }
 }
 
+// The check box "Reduce by the drawing scale" shows drawScaleMode in every
+// layout, and a click turns it over; only the sheet's Apply follows.
+TEST_F(LayoutOptionsTest, TheDrawingScaleBoxTurnsTheScaleModeOver) {
+  struct Case {
+    const char* name;
+    DWORD mode;
+    SHORT stored;
+    int clicks;
+    SHORT expected;
+  } cases[] = {
+      {"N-up, off, one click", 0, 0, 1, 1},
+      {"booklet, on, one click", 1, 1, 1, 0},
+      {"poster, off, two clicks", 2, 0, 2, 0},
+      {"N-up, on, untouched", 0, 1, 0, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_TRUE(AllDefaultVLDEVMODE(&ctx_->working, &info_, u"Printer", kC35));
+    ex().dwFinishingMode = k.mode;
+    ex().drawScaleMode = k.stored;
+    bool shown = false, visible = false, enabled = false;
+    Run({[&](user::ScriptedUser& u) {
+           HWND box = u.Find(IDC_LAYOUT_SCALE_MODE);
+           ASSERT_NE(box, nullptr);
+           shown = IsDlgButtonChecked(u.Active(), IDC_LAYOUT_SCALE_MODE) == BST_CHECKED;
+           visible = IsWindowVisible(box) != FALSE;
+           enabled = IsWindowEnabled(box) != FALSE;
+           for (int i = 0; i < k.clicks; ++i) u.Click(box);
+         },
+         [&](user::ScriptedUser& u) { u.Click(u.Find(IDOK)); }});
+    EXPECT_EQ(g_result, IDOK);
+    EXPECT_EQ(shown, k.stored != 0);
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(ex().drawScaleMode, k.expected);
+    EXPECT_EQ(applyEnabled_, k.clicks > 0);
+  }
+}
+
 // Values outside the range keep the dialog open with the message of the
 // field that holds them; nothing is stored.
 TEST_F(LayoutOptionsTest, OutOfRangeValuesAreRefusedPerField) {
@@ -603,6 +642,8 @@ TEST_F(LayoutOptionsTest, CancelRestoresEverything) {
          u.Click(u.Find(IDC_LAYOUT_BOOKLET_OPTION_2));
          u.Click(u.Find(IDC_LAYOUT_BOOKLET_BINDING));
        }},
+      {"poster, reduced by the drawing scale", 2,
+       [](user::ScriptedUser& u) { u.Click(u.Find(IDC_LAYOUT_SCALE_MODE)); }},
       {"poster", 2,
        [](user::ScriptedUser& u) {
          u.PickItem(u.Find(IDC_LAYOUT_POSTER_SIZE), 2);

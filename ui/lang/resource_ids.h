@@ -346,7 +346,7 @@ inline constexpr int IDC_LAYOUT_MARGIN = 750;
 inline constexpr int IDC_LAYOUT_MARGIN_SPIN = 751;
 // static "mm"
 inline constexpr int IDC_LAYOUT_MARGIN_UNIT = 752;
-// in no template; the code asks for it all the same
+// button "Reduce by the drawing scale"
 inline constexpr int IDC_LAYOUT_SCALE_MODE = 2682;
 // listbox
 inline constexpr int IDC_WM_LIST = 911;

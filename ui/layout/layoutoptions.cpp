@@ -77,6 +77,7 @@ constexpr ControlString kTexts[] = {
     {IDC_LAYOUT_MARK_COLOUR, 4627},
     {IDC_LAYOUT_OVERLAP, 4628},
     {250, 4629},
+    {IDC_LAYOUT_SCALE_MODE, 4630},
     {IDC_LAYOUT_DEFAULTS, 4631},
     {IDOK, 4632},
     {IDCANCEL, 4633},
@@ -176,6 +177,7 @@ void InitLayoutOptions(HWND dlg, SheetContext* c) {
   ShowLength(dlg, IDC_LAYOUT_OVERLAP_WIDTH, IDC_LAYOUT_OVERLAP_UNIT,
              std::clamp<int>(x.OverlapWidth, 0, kOverlapMax), c);
   ShowLayoutGroups(dlg, c);
+  Check(dlg, IDC_LAYOUT_SCALE_MODE, x.drawScaleMode != 0);
   // The edits' texts as shown are what later typing is compared with.
   GetDlgItemTextW(dlg, IDC_LAYOUT_MARGIN, s->marginText, VL_LAYOUT_EDIT_CHARS + 1);
   GetDlgItemTextW(dlg, IDC_LAYOUT_OVERLAP_WIDTH, s->overlapText, VL_LAYOUT_EDIT_CHARS + 1);
