@@ -120,6 +120,7 @@ TEXTS = {
     3615: ("&Printer font:", "&Druckerschrift:"),
     3616: ("&Add same-named fonts", "&Gleichnamige hinzufügen"),
     3617: ("TrueType fonts are sent", "TrueType-Schriften senden"),
+    3618: ("Download as &soft fonts", "Als &ladbare Schriften senden"),
     3700: ("The printer font may not show all characters of this TrueType font.",
            "Die Druckerschrift zeigt vielleicht nicht alle Zeichen dieser TrueType-Schrift."),
     3701: ("The printer font and the TrueType font differ in pitch; lines may change their length.",

@@ -232,7 +232,7 @@ CONTROLS = [
     # The font substitution dialog
     ("IDC_FONTS_OUTLINE", 1611, [1600]),
     ("IDC_FONTS_BITMAP", 1612, [1600]),
-    ("IDC_FONTS_BITMAP2", 2739, []),
+    ("IDC_FONTS_BITMAP2", 2739, [1600]),
     ("IDC_FONTS_USESUBST", 1613, [1600]),
     ("IDC_FONTS_PICTURE", 1614, [1600]),
     ("IDC_FONTS_TABLE_LABEL", 1620, [1600]),

@@ -207,6 +207,41 @@ TEST_F(FontSubstTest, DownloadModeAndSubstitutionSwitchAndCancel) {
   EXPECT_EQ(sheet_->working.dm.dmTTOption, DMTT_DOWNLOAD);
 }
 
+// Three radios choose how TrueType fonts are sent: as outlines (1611), or
+// downloaded (1612 and the soft-font radio 2739, both dmTTOption 2). Exactly
+// one is checked after a click, the one clicked, and a print mode that
+// sends no TrueType fonts locks all three.
+TEST_F(FontSubstTest, EachSendingRadioIsTheOnlyOneChecked) {
+  Load();
+  struct Case {
+    int radio;
+    SHORT option;
+  } cases[] = {{1612, DMTT_DOWNLOAD}, {2739, DMTT_DOWNLOAD}, {1611, DMTT_DOWNLOAD_OUTLINE}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.radio);
+    std::vector<int> checked;
+    step([&](user::ScriptedUser& u) {
+      ASSERT_NE(u.Find(k.radio), nullptr);
+      EXPECT_TRUE(IsWindowVisible(u.Find(k.radio)));
+      u.Click(u.Find(k.radio));
+    });
+    step([&](user::ScriptedUser& u) {
+      for (int id : {1611, 1612, 2739})
+        if (IsDlgButtonChecked(u.Active(), id) == BST_CHECKED) checked.push_back(id);
+      u.Click(u.Find(IDOK));
+    });
+    EXPECT_EQ(open(441), IDOK);
+    EXPECT_EQ(sheet_->working.dm.dmTTOption, k.option);
+    EXPECT_EQ(checked, std::vector<int>{k.radio});
+  }
+  sheet_->working.ex.printModeSelect = 3;
+  step([&](user::ScriptedUser& u) {
+    for (int id : {1611, 1612, 2739}) EXPECT_FALSE(IsWindowEnabled(u.Find(id))) << id;
+    u.Click(u.Find(IDCANCEL));
+  });
+  EXPECT_EQ(open(441), IDCANCEL);
+}
+
 // A print mode that sends no TrueType fonts locks the choices; a model
 // without substitution hides the table.
 TEST_F(FontSubstTest, PrintModesAndModelsWithoutSubstitution) {

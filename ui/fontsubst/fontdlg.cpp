@@ -30,7 +30,7 @@ constexpr UINT PICTURE_OUTLINE = 113, PICTURE_BITMAP = 114;
 
 constexpr ControlText kTexts[] = {{IDC_FONTS_OUTLINE, 3610},
                                   {IDC_FONTS_BITMAP, 3611},
-                                  {IDC_FONTS_BITMAP2, 3611},
+                                  {IDC_FONTS_BITMAP2, 3618},
                                   {IDC_FONTS_USESUBST, 3612},
                                   {IDC_FONTS_TABLE_LABEL, 3613},
                                   {IDC_FONTS_TT_LABEL, 3614},
@@ -140,23 +140,29 @@ void fillLists(HWND dialog, SheetContext* c) {
   showSubstitution(dialog, c);
 }
 
+// One radio checked: outline, or the download radio the user chose.
+void showRadios(HWND dialog, SheetContext* c) {
+  const bool outline = settings(c).dm.dmTTOption == DMTT_DOWNLOAD_OUTLINE;
+  const int download =
+      FontSubstWorkOf(c)->downloadRadio == IDC_FONTS_BITMAP2 ? IDC_FONTS_BITMAP2 : IDC_FONTS_BITMAP;
+  for (int id : {IDC_FONTS_OUTLINE, IDC_FONTS_BITMAP, IDC_FONTS_BITMAP2}) {
+    const bool on = outline ? id == IDC_FONTS_OUTLINE : id == download;
+    CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
+  }
+}
+
 void refresh(HWND dialog, SheetContext* c, bool presetCombo) {
   if (presetCombo && GetDlgItem(dialog, VL_PRESET_COMBO))
     FillPresetCombo(dialog, PresetContextOf(c));
-  const SHORT tt = settings(c).dm.dmTTOption;
-  CheckDlgButton(dialog, IDC_FONTS_OUTLINE,
-                 tt == DMTT_DOWNLOAD_OUTLINE ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(dialog, IDC_FONTS_BITMAP,
-                 tt == DMTT_DOWNLOAD_OUTLINE ? BST_UNCHECKED : BST_CHECKED);
-  CheckDlgButton(dialog, IDC_FONTS_BITMAP2,
-                 tt == DMTT_DOWNLOAD_OUTLINE ? BST_UNCHECKED : BST_CHECKED);
+  showRadios(dialog, c);
   showPicture(dialog, c);
   CheckDlgButton(dialog, IDC_FONTS_USESUBST,
                  settings(c).ex.useFontSubst ? BST_CHECKED : BST_UNCHECKED);
   fillLists(dialog, c);
   const SHORT mode = settings(c).ex.printModeSelect;
   const bool locked = mode == 1 || mode == 3;
-  for (int id : {IDC_FONTS_OUTLINE, IDC_FONTS_BITMAP, IDC_FONTS_USESUBST})
+  // Every radio that sets the option is locked with the others.
+  for (int id : {IDC_FONTS_OUTLINE, IDC_FONTS_BITMAP, IDC_FONTS_BITMAP2, IDC_FONTS_USESUBST})
     EnableWindow(GetDlgItem(dialog, id), !locked);
   enableTable(dialog, !locked && settings(c).ex.useFontSubst);
   if (!(c->printerInfo.flags & PI_FONTSUBSTITUTION)) {
@@ -299,6 +305,7 @@ INT_PTR FontDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     FontSubstWork* w = FontSubstWorkOf(c);
     w->openedTTOption = settings(c).dm.dmTTOption;
     w->openedUseSubst = settings(c).ex.useFontSubst;
+    w->downloadRadio = IDC_FONTS_BITMAP;
     refresh(dialog, c, true);
     return TRUE;
   }
@@ -312,12 +319,11 @@ INT_PTR FontDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     case IDC_FONTS_BITMAP2: {
       if (code != BN_CLICKED) return TRUE;
       const SHORT tt = id == IDC_FONTS_OUTLINE ? DMTT_DOWNLOAD_OUTLINE : DMTT_DOWNLOAD;
-      CheckDlgButton(dialog, IDC_FONTS_OUTLINE,
-                     tt == DMTT_DOWNLOAD_OUTLINE ? BST_CHECKED : BST_UNCHECKED);
-      CheckDlgButton(dialog, IDC_FONTS_BITMAP, tt == DMTT_DOWNLOAD ? BST_CHECKED : BST_UNCHECKED);
-      CheckDlgButton(dialog, IDC_FONTS_BITMAP2, tt == DMTT_DOWNLOAD ? BST_CHECKED : BST_UNCHECKED);
-      if (tt != settings(c).dm.dmTTOption) {
-        settings(c).dm.dmTTOption = tt;
+      if (tt == DMTT_DOWNLOAD) FontSubstWorkOf(c)->downloadRadio = id;
+      const bool differs = tt != settings(c).dm.dmTTOption;
+      settings(c).dm.dmTTOption = tt;
+      showRadios(dialog, c);
+      if (differs) {
         showPicture(dialog, c);
         changed(dialog, c);
       }

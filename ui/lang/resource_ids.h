@@ -414,7 +414,7 @@ inline constexpr int IDC_WM_OFFSET = 2720;
 inline constexpr int IDC_FONTS_OUTLINE = 1611;
 // button "Send as bitmaps"
 inline constexpr int IDC_FONTS_BITMAP = 1612;
-// in no template; the code asks for it all the same
+// button "Download as soft fonts"
 inline constexpr int IDC_FONTS_BITMAP2 = 2739;
 // button "Replace TrueType fonts by printer fonts"
 inline constexpr int IDC_FONTS_USESUBST = 1613;
