@@ -151,6 +151,16 @@ inline Bytes pageBlocks(const PageSpec& p, uint32_t footerValue = 0xFF) {
   return b;
 }
 
+// A monochrome page of one coded K plane of width x height dots, all white,
+// sent whole; made without holding the plane's bits, so it may be of any size.
+inline Bytes whitePage(uint32_t width, uint32_t height) {
+  Bytes b = pageHeader("Plain");
+  append(b, planeHeader(0x01038011, width, height, 16));
+  for (const Bytes& s : whiteStripes(height / 256)) append(b, stripeBlock(3, s));
+  append(b, footer(0xFF));
+  return b;
+}
+
 // A pseudo-random plane of the given size with some white and some solid lines.
 inline Bytes patternPlane(uint32_t width, uint32_t lines, uint32_t seed) {
   Bytes b(size_t(width / 8) * lines);

@@ -346,6 +346,39 @@ TEST(JobParser, MalformedJobsGiveOffsetAndExpectation) {
   }
 }
 
+// No model prints a page larger than the long user size at 1200 dpi: a plane
+// beyond it is refused at its header, however few bytes its white stripes take.
+TEST(JobParser, PlanesBeyondTheLargestPageAreRefusedAtTheirHeader) {
+  struct Case {
+    const char* name;
+    uint32_t width, height;
+    bool refused;
+  } cases[] = {
+      {"the largest page", jobfile::kMaxPlaneWidth, jobfile::kMaxPlaneLines, false},
+      {"a byte wider", jobfile::kMaxPlaneWidth + 8, 256, true},
+      {"a stripe longer", 64, jobfile::kMaxPlaneLines + 256, true},
+      {"32768 x 65536 dots", 32768, 65536, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes b;
+    text(b, jobHeaderPjl(std::to_string(256 * (c.width / 8) + 20)));
+    const size_t plane = b.size() + pageHeader("Plain").size();
+    append(b, whitePage(c.width, c.height));
+    text(b, endOfJobPjl("large"));
+    const auto r = jobfile::parseJob(b);
+    ASSERT_EQ(r.ok, !c.refused) << r.error.message();
+    if (!c.refused) continue;
+    EXPECT_EQ(r.error.offset, plane);
+    const std::string message = r.error.message();
+    EXPECT_NE(message.find("plane header at offset " + std::to_string(plane)), std::string::npos)
+        << message;
+    EXPECT_NE(message.find(std::to_string(c.width) + " x " + std::to_string(c.height)),
+              std::string::npos)
+        << message;
+  }
+}
+
 // Truncated and corrupted jobs are refused or read, never crash; every decoded
 // page stays inside its planes.
 TEST(JobParser, TruncatedAndCorruptedJobs) {

@@ -57,4 +57,23 @@ std::vector<std::vector<uint8_t>> referenceStripes(const std::vector<uint8_t>& b
   return out;
 }
 
+std::vector<std::vector<uint8_t>> whiteStripes(uint32_t stripes) {
+  std::vector<std::vector<uint8_t>> out(stripes);
+  jbg_arenc_state s;
+  bool lastTypical = false;
+  for (uint32_t stripe = 0; stripe < stripes; ++stripe) {
+    s.byte_out = byteOut;
+    s.file = &out[stripe];
+    arith_encode_init(&s, stripe != 0);
+    for (uint32_t i = 0; i < 256; ++i) {
+      arith_encode(&s, 0x195, lastTypical);
+      lastTypical = true;
+    }
+    arith_encode_flush(&s);
+    out[stripe].push_back(0xFF);
+    out[stripe].push_back(0x02);
+  }
+  return out;
+}
+
 }  // namespace vl::test

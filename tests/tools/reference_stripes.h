@@ -11,4 +11,8 @@ namespace vl::test {
 std::vector<std::vector<uint8_t>> referenceStripes(const std::vector<uint8_t>& bits, uint32_t width,
                                                    uint32_t lines, uint32_t tx);
 
+// The same coder's stripes of an all-white plane, of any width: every line is
+// typical, so no pixel is coded and no bits need be held.
+std::vector<std::vector<uint8_t>> whiteStripes(uint32_t stripes);
+
 }  // namespace vl::test

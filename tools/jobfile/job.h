@@ -51,6 +51,20 @@ inline constexpr uint32_t kSideBack = 0x20000;
 
 inline constexpr uint32_t kStripeLines = 256;
 
+// The largest plane a job can hold: the largest page any model prints, the
+// long user size of 297 x 1200 mm (3507 x 14173 dots at 300 dpi in the model
+// data), at the finest resolution, 1200 dots an inch across and down (true
+// 1200 dpi, or 600 dpi with every line doubled), in whole bytes and stripes.
+inline constexpr uint32_t kLargestPageWidth300 = 3507;
+inline constexpr uint32_t kLargestPageLength300 = 14173;
+inline constexpr uint32_t kFinestDpi = 1200;
+inline constexpr uint32_t kMaxPlaneWidth = (kLargestPageWidth300 * (kFinestDpi / 300) + 7) / 8 * 8;
+// Doubled lines round the 600-dpi page up to whole stripes before doubling it.
+inline constexpr uint32_t kMaxPlaneLines =
+    2 * ((kLargestPageLength300 * (kFinestDpi / 600) + kStripeLines - 1) / kStripeLines *
+         kStripeLines);
+static_assert(kMaxPlaneWidth == 14032 && kMaxPlaneLines == 56832);
+
 struct PlaneHeader {
   size_t offset = 0;
   uint32_t id = 0;

@@ -26,9 +26,6 @@ using detail::readPjlBlock;
 constexpr uint32_t kPlaneHeaderSize = 52;
 constexpr uint32_t kBihSize = 20;
 constexpr uint32_t kMaxMedia = 23;
-// Beyond any sheet the printer takes at 1200 dpi; keeps a decoded plane within 256 MB.
-constexpr uint32_t kMaxWidth = 1u << 15;
-constexpr uint32_t kMaxHeight = 1u << 16;
 // A job file larger than this is refused before it is read whole.
 constexpr size_t kLargestJob = size_t(4) << 30;
 
@@ -183,9 +180,7 @@ class Parser : public ByteReader {
         (h.mode != kMode300 && h.mode != kMode600 && h.mode != kMode600x1200)) {
       fail(pos + 12, "plane ID: count 1 or 4, index, mode 0x00, 0x11 or 0x21 (+0x8000 coded)");
     }
-    if (h.width == 0 || h.width % 8 != 0 || h.width > kMaxWidth) {
-      fail(pos + 16, "plane width, a non-zero multiple of 8 up to " + std::to_string(kMaxWidth));
-    }
+    if (h.width == 0 || h.width % 8 != 0) fail(pos + 16, "plane width, a non-zero multiple of 8");
     if (be32(pos + 20) != 0) fail(pos + 20, "0 after the plane width");
     if ((h.at & ~0x300FFu) != 0 || (h.side() == (kSideFront | kSideBack))) {
       fail(pos + 24, "little-endian AT: offset, side 0, 0x10000 or 0x20000");
@@ -196,9 +191,18 @@ class Parser : public ByteReader {
     }
     if (h.bih.xd != h.width)
       fail(bih + 4, "image header XD equal to the plane width " + std::to_string(h.width));
-    if (h.bih.yd == 0 || h.bih.yd % kStripeLines != 0 || h.bih.yd > kMaxHeight) {
-      fail(bih + 8,
-           "image header YD, a non-zero multiple of 256 up to " + std::to_string(kMaxHeight));
+    if (h.bih.yd == 0 || h.bih.yd % kStripeLines != 0)
+      fail(bih + 8, "image header YD, a non-zero multiple of 256");
+    if (h.width > kMaxPlaneWidth || h.bih.yd > kMaxPlaneLines) {
+      // No model prints such a page; drawing it would cost time and memory
+      // out of all proportion to the job's bytes.
+      throw Failure{ParseError{
+          pos,
+          "a plane of at most " + std::to_string(kMaxPlaneWidth) + " x " +
+              std::to_string(kMaxPlaneLines) +
+              " dots (the largest page, 297 x 1200 mm, at 1200 dpi)",
+          "the plane header at offset " + std::to_string(pos) + " for " +
+              std::to_string(h.width) + " x " + std::to_string(h.bih.yd) + " dots"}};
     }
     if (h.bih.l0 != kStripeLines) fail(bih + 12, "image header L0 256");
     if (h.bih.mx != 16 || h.bih.my != 0 || h.bih.order != 0 || h.bih.options != 0x48) {
