@@ -3,14 +3,17 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/command.h"
 #include "tests/tools/job_builder.h"
+#include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 
 namespace vl::test {
@@ -31,6 +34,27 @@ CommandRun inspect(const std::string& args) {
   run.status = r.status;
   run.output = r.out;
   return run;
+}
+
+// Runs vl-inspect with args (its standard output dropped) through a small
+// Python process, which reports the largest resident size of its child in
+// kilobytes: a child forked from this process would count this process's
+// memory as its own.
+CommandRun inspectMeasured(const std::string& args, long* kilobytes) {
+  const char* python = std::getenv("VL_PYTHON");
+  const char* bin = std::getenv("VL_BUILD_BIN");
+  const std::string measure =
+      "import resource, subprocess, sys\n"
+      "code = subprocess.run(sys.argv[1:]).returncode\n"
+      "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, file=sys.stderr)\n"
+      "sys.exit(code)\n";
+  const testsupport::CommandRun r = testsupport::RunCommand(
+      std::string(python && *python ? python : "python3") + " -c '" + measure + "' " +
+      (bin ? bin : ".") + "/vl-inspect " + args + " 2>&1 >/dev/null");
+  // The command's own messages first, the size on the last line.
+  const size_t last = r.out.find_last_of('\n', r.out.empty() ? 0 : r.out.size() - 2);
+  *kilobytes = std::strtol(r.out.c_str() + (last == std::string::npos ? 0 : last + 1), nullptr, 10);
+  return {r.status, r.out};
 }
 
 class InspectCommand : public ::testing::Test {
@@ -218,6 +242,66 @@ TEST_F(InspectCommand, ReadsStandardInputAndTellsEachPagesResolution) {
   const CommandRun single = inspect(write("one.prn", one));
   ASSERT_EQ(single.status, 0) << single.output;
   EXPECT_NE(single.output.find(", 2 PJL blocks, 1 page\n"), std::string::npos) << single.output;
+}
+
+// The largest page a model prints, all white, drawn a band at a time: the
+// inspector holds far less than the 100 MB that the page's one plane takes.
+TEST_F(InspectCommand, DrawsTheLargestPageInBoundedMemory) {
+  const uint32_t width = jobfile::kMaxPlaneWidth, height = jobfile::kMaxPlaneLines;
+  Bytes job;
+  text(job, jobHeaderPjl(std::to_string(256 * (width / 8) + 20)));
+  append(job, whitePage(width, height));
+  text(job, endOfJobPjl("large"));
+  const std::string file = write("large.prn", job);
+
+  long kilobytes = 0;
+  const CommandRun run =
+      inspectMeasured("--png " + (dir_ / "png").string() + " " + file, &kilobytes);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const size_t plane = size_t(width / 8) * height;
+  EXPECT_GT(kilobytes, 0) << run.output;
+  EXPECT_LT(size_t(kilobytes) * 1024, plane / 2) << "the largest resident size";
+
+  // The picture is the page, every line of it white.
+  FILE* in = std::fopen((dir_ / "png" / "page-001.png").c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_byte> row;
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, in);
+    png_read_info(png, info);
+    EXPECT_EQ(png_get_image_width(png, info), width);
+    EXPECT_EQ(png_get_image_height(png, info), height);
+    // Lines compared as the file holds them, with the colour of the first dot.
+    row.resize(png_get_rowbytes(png, info));
+    png_read_row(png, row.data(), nullptr);
+    const std::vector<png_byte> first = row;
+    png_colorp palette = nullptr;
+    int colours = 0;
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+        png_get_PLTE(png, info, &palette, &colours)) {
+      const int at = first[0] >> (8 - png_get_bit_depth(png, info));
+      EXPECT_LT(at, colours);
+      if (at < colours) {
+        EXPECT_EQ(palette[at].red & palette[at].green & palette[at].blue, 255);
+      }
+    } else {
+      EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_RGB);
+      EXPECT_EQ(first[0] & first[1] & first[2], 255);
+    }
+    EXPECT_TRUE(std::all_of(first.begin(), first.end(), [&](png_byte v) { return v == first[0]; }));
+    uint32_t inked = 0;
+    for (uint32_t y = 1; y < height; ++y) {
+      png_read_row(png, row.data(), nullptr);
+      inked += row != first;
+    }
+    EXPECT_EQ(inked, 0u);
+  } else {
+    ADD_FAILURE() << "the PNG does not read";
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(in);
 }
 
 // Three-byte coded stripes pass for white in the stream, but these decode to ink.

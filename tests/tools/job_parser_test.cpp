@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "tests/tools/job_builder.h"
+#include "tools/jobfile/band_reader.h"
 #include "tools/jobfile/byte_reader.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
@@ -403,7 +404,17 @@ TEST(JobParser, TruncatedAndCorruptedJobs) {
       ASSERT_LE(r.error.offset, b.size());
       continue;
     }
-    for (const auto& page : r.job.pages) (void)jobfile::decodePage(r.job, page);
+    // Both decoders read each page alike: the whole-image one and the band reader's.
+    for (const auto& page : r.job.pages) {
+      const auto whole = jobfile::decodePage(r.job, page);
+      std::string fault;
+      const bool ink = jobfile::pageHasInk(r.job, page, &fault);
+      // A band reader meets a fault by its line, so it may name another plane.
+      ASSERT_EQ(fault.empty(), whole.ok) << "round " << round << ": " << fault << whole.error;
+      if (whole.ok) {
+        ASSERT_EQ(ink, whole.hasInk()) << "round " << round;
+      }
+    }
   }
   EXPECT_GT(refused, 0);
 }

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/tools/job_builder.h"
+#include "tools/jobfile/band_reader.h"
 
 namespace vl::test {
 namespace {
@@ -133,6 +136,89 @@ TEST(PlaneDecoder, CorruptCodedDataIsReportedNotDecoded) {
   jobfile::Page cancelled = parsed.job.pages[0];
   cancelled.end = PageEnd::Cancelled;
   EXPECT_FALSE(jobfile::decodePage(parsed.job, cancelled).ok);
+}
+
+// The page read band by band and joined again, as decodePage gives it.
+jobfile::DecodeResult joinedBands(const jobfile::Job& job, const jobfile::Page& page) {
+  jobfile::DecodeResult joined;
+  jobfile::BandReader reader(job, page);
+  for (const jobfile::PlaneHeader& h : page.planes)
+    joined.planes.push_back({h.index, reader.width(), reader.height(), reader.bytesPerLine(), {}});
+  jobfile::Band band;
+  uint32_t next = 0;
+  while (reader.next(&band)) {
+    EXPECT_EQ(band.first, next);
+    EXPECT_EQ(band.lines, std::min(256u, reader.height() - next));
+    next += band.lines;
+    for (jobfile::PlaneBits& p : joined.planes) {
+      const uint8_t* rows = band.rows[p.index];
+      EXPECT_NE(rows, nullptr) << "plane " << p.index;
+      if (rows) p.bits.insert(p.bits.end(), rows, rows + size_t(band.lines) * p.bytesPerLine);
+    }
+  }
+  joined.ok = reader.error().empty();
+  joined.error = reader.error();
+  if (joined.ok) {
+    EXPECT_EQ(next, reader.height());
+  }
+  return joined;
+}
+
+// The band reader's line-by-line decoder gives what the whole-image decoder
+// gives, on good pages and damaged ones alike.
+TEST(PlaneDecoder, BandsJoinToTheWholeDecodersPlanes) {
+  struct Case {
+    const char* name;
+    PageSpec page;
+    std::function<void(jobfile::Page&)> damage;
+  };
+  PageSpec mono;
+  mono.planes.push_back({3, patternPlane(mono.width, mono.lines, 9)});
+  PageSpec monoDoubled = mono;
+  monoDoubled.mode = 0x21;
+  monoDoubled.height = 1024;
+  monoDoubled.lines = 520;
+  monoDoubled.planes[0].bits = patternPlane(mono.width, monoDoubled.lines, 10);
+  auto none = [](jobfile::Page&) {};
+  const PageSpec coded = colourPage(0x11, true, Order::PlaneByPlane, 600, 768);
+  const std::vector<Case> cases = {
+      {"coded 600, plane after plane", coded, none},
+      {"coded 300, banded order", colourPage(0x00, true, Order::Interleaved, 520, 768), none},
+      {"coded 600x1200, one stripe short", colourPage(0x21, true, Order::PlaneByPlane, 600, 1024),
+       none},
+      {"raw 600", colourPage(0x11, false, Order::Interleaved, 300, 512), none},
+      {"raw 600x1200", colourPage(0x21, false, Order::Interleaved, 700, 1024), none},
+      {"coded, one stripe", colourPage(0x11, true, Order::PlaneByPlane, 256, 256), none},
+      {"monochrome", mono, none},
+      {"monochrome, doubled lines", monoDoubled, none},
+      {"a stripe of C left out", coded,
+       [](jobfile::Page& p) { p.stripes.erase(p.stripes.begin() + 1); }},
+      {"the stream of C cut short", coded, [](jobfile::Page& p) { p.stripes[0].length = 2; }},
+      {"C's last stripe without its end", coded,
+       [](jobfile::Page& p) { p.stripes[2].length -= 2; }},
+      {"the bytes after K's last stripe in it", coded,
+       [](jobfile::Page& p) { p.stripes.back().length += 4; }},
+      {"no AT pixel", coded,
+       [](jobfile::Page& p) {
+         for (auto& h : p.planes) h.at = 0;
+       }},
+      {"cancelled", coded, [](jobfile::Page& p) { p.end = PageEnd::Cancelled; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto parsed = jobfile::parseJob(job({c.page}));
+    ASSERT_TRUE(parsed.ok) << parsed.error.message();
+    jobfile::Page page = parsed.job.pages[0];
+    c.damage(page);
+    const jobfile::DecodeResult whole = jobfile::decodePage(parsed.job, page);
+    const jobfile::DecodeResult bands = joinedBands(parsed.job, page);
+    ASSERT_EQ(bands.ok, whole.ok) << "whole: " << whole.error << "\nbands: " << bands.error;
+    EXPECT_EQ(bands.error, whole.error);
+    if (!whole.ok) continue;
+    ASSERT_EQ(bands.planes.size(), whole.planes.size());
+    for (size_t i = 0; i < whole.planes.size(); ++i)
+      EXPECT_TRUE(bands.planes[i].bits == whole.planes[i].bits) << "plane " << i;
+  }
 }
 
 }  // namespace

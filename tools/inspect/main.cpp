@@ -10,7 +10,7 @@
 #include "platform/files/host_read.h"
 #include "tools/jobfile/job_summary.h"
 #include "tools/jobfile/page_png.h"
-#include "tools/jobfile/plane_decoder.h"
+#include "tools/jobfile/band_reader.h"
 
 namespace {
 
@@ -112,27 +112,34 @@ int main(int argc, char** argv) {
     // Pages marked droppable are decoded even without --png: ink on one would be lost.
     const bool blank = page.end == vl::jobfile::PageEnd::Blank;
     if (pngDir.empty() && !blank) continue;
-    const vl::jobfile::DecodeResult decoded = vl::jobfile::decodePage(parsed.job, page);
-    if (!decoded.ok) {
-      std::fprintf(stderr, "vl-inspect: %s: page %zu does not decode: %s\n", name.c_str(), i + 1,
-                   decoded.error.c_str());
-      status = 1;
-      continue;
-    }
-    if (blank && decoded.hasInk()) {
-      std::fprintf(stderr,
-                   "vl-inspect: %s: page %zu has ink but its footer (offset %zu) marks it blank, "
-                   "so the printer may drop it\n",
-                   name.c_str(), i + 1, page.endOffset);
-      status = 1;
+    // Both read the page a band at a time, so that memory stays at a band's.
+    if (blank) {
+      std::string fault;
+      if (vl::jobfile::pageHasInk(parsed.job, page, &fault)) {
+        std::fprintf(stderr,
+                     "vl-inspect: %s: page %zu has ink but its footer (offset %zu) marks it "
+                     "blank, so the printer may drop it\n",
+                     name.c_str(), i + 1, page.endOffset);
+        status = 1;
+      } else if (!fault.empty()) {
+        std::fprintf(stderr, "vl-inspect: %s: page %zu does not decode: %s\n", name.c_str(), i + 1,
+                     fault.c_str());
+        status = 1;
+        continue;
+      }
     }
     if (pngDir.empty()) continue;
     char file[32];
     std::snprintf(file, sizeof file, "page-%03zu.png", i + 1);
     const std::string out = (std::filesystem::path(pngDir) / file).string();
-    const std::string err = vl::inspect::writePagePng(out, decoded.planes);
+    bool decodeFault = false;
+    const std::string err = vl::inspect::writePagePng(out, parsed.job, page, &decodeFault);
     if (!err.empty()) {
-      std::fprintf(stderr, "vl-inspect: %s\n", err.c_str());
+      if (decodeFault)
+        std::fprintf(stderr, "vl-inspect: %s: page %zu does not decode: %s\n", name.c_str(), i + 1,
+                     err.c_str());
+      else
+        std::fprintf(stderr, "vl-inspect: %s\n", err.c_str());
       status = 1;
       continue;
     }

@@ -21,13 +21,10 @@ uint32_t sentStripes(const Page& page, uint32_t index) {
 
 }  // namespace
 
-std::vector<uint8_t> wrapPlane(const Job& job, const Page& page, size_t plane) {
+std::vector<uint8_t> planeStreamHead(const Page& page, size_t plane) {
   const PlaneHeader& h = page.planes.at(plane);
   const uint32_t tx = h.atOffset();
-  size_t size = 20 + (tx != 0 ? 8 : 0);
-  for (const Stripe& s : page.stripes) size += s.plane == h.index ? s.length : 0;
   std::vector<uint8_t> out;
-  out.reserve(size);
   for (const uint8_t v : {h.bih.dl, h.bih.d, h.bih.p, h.bih.reserved}) out.push_back(v);
   put32(out, h.bih.xd);
   put32(out, sentStripes(page, h.index) * h.bih.l0);
@@ -44,6 +41,15 @@ std::vector<uint8_t> wrapPlane(const Job& job, const Page& page, size_t plane) {
     out.push_back(uint8_t(tx));
     out.push_back(0);
   }
+  return out;
+}
+
+std::vector<uint8_t> wrapPlane(const Job& job, const Page& page, size_t plane) {
+  const PlaneHeader& h = page.planes.at(plane);
+  std::vector<uint8_t> out = planeStreamHead(page, plane);
+  size_t size = out.size();
+  for (const Stripe& s : page.stripes) size += s.plane == h.index ? s.length : 0;
+  out.reserve(size);
   for (const Stripe& s : page.stripes) {
     if (s.plane != h.index) continue;
     const auto first = job.bytes.begin() + static_cast<std::ptrdiff_t>(s.dataOffset);

@@ -42,6 +42,8 @@ struct DecodeResult {
 // image header with MX at least the AT offset and YD the sent stripes' lines,
 // an ATMOVE segment when the AT offset is not 0, then the stripes.
 std::vector<uint8_t> wrapPlane(const Job& job, const Page& page, size_t plane);
+// That stream's image header and ATMOVE segment, which the stripes follow.
+std::vector<uint8_t> planeStreamHead(const Page& page, size_t plane);
 
 DecodeResult decodePage(const Job& job, const Page& page);
 
