@@ -14,18 +14,14 @@ namespace vl::inspect {
 
 namespace {
 
-struct Rgb {
-  png_byte r, g, b;
-};
-
-// The colour of a dot per ink combination, C 1, M 2, Y 4, K 8. Each ink takes
-// away its complement: cyan red, magenta green, yellow blue, black all; the
-// cyan and magenta toners also take a little of the green and the blue, as
-// the colour transforms expect of them.
-std::array<Rgb, 16> inkColours() {
+// The page's colours, indexed by the inks of a dot: C 1, M 2, Y 4, K 8. Each
+// ink takes away its complement: cyan red, magenta green, yellow blue, black
+// all; the cyan and magenta toners also take a little of the green and the
+// blue, as the colour transforms expect of them.
+std::array<png_color, 16> inkPalette() {
   const png_byte cyanGreen = png_byte(std::lround(255 * (1 - colourcache::kCyanTakesGreen)));
   const png_byte magentaBlue = png_byte(std::lround(255 * (1 - colourcache::kMagentaTakesBlue)));
-  std::array<Rgb, 16> colours{};
+  std::array<png_color, 16> colours{};
   for (unsigned inks = 0; inks < 16; ++inks) {
     const bool c = inks & 1, m = inks & 2, y = inks & 4, k = inks & 8;
     if (k) continue;
@@ -35,25 +31,23 @@ std::array<Rgb, 16> inkColours() {
   return colours;
 }
 
-// One line of the page as RGB from the four planes' rows (nullptr: no such plane).
-void composeRow(const std::array<Rgb, 16>& colours, const uint8_t* const rows[4], uint32_t width,
-                png_byte* out) {
-  for (uint32_t b = 0; b * 8 < width; ++b) {
+// One line of the page as palette indices, two dots a byte, from the four
+// planes' rows (nullptr: no such plane). A dot's index is its inks, so the
+// picture holds a sixth of the bytes of its RGB form and is drawn as fast.
+void composeRow(const uint8_t* const rows[4], uint32_t width, png_byte* out) {
+  const uint32_t bytes = (width + 7) / 8;
+  std::memset(out, 0, (size_t(width) + 1) / 2);
+  for (uint32_t b = 0; b < bytes; ++b) {
     uint8_t bits[4];
     for (int c = 0; c < 4; ++c) bits[c] = rows[c] ? rows[c][b] : 0;
-    const uint32_t n = std::min<uint32_t>(8, width - b * 8);
-    png_byte* px = out + size_t(b) * 24;
     // Most of a page is white: a byte of no ink at once.
-    if (!(bits[0] | bits[1] | bits[2] | bits[3])) {
-      std::memset(px, 255, size_t(n) * 3);
-      continue;
-    }
+    if (!(bits[0] | bits[1] | bits[2] | bits[3])) continue;
+    const uint32_t n = std::min<uint32_t>(8, width - b * 8);
     for (uint32_t i = 0; i < n; ++i) {
       const unsigned shift = 7 - i;
       const unsigned inks = ((bits[0] >> shift) & 1) | ((bits[1] >> shift) & 1) << 1 |
                             ((bits[2] >> shift) & 1) << 2 | ((bits[3] >> shift) & 1) << 3;
-      const Rgb& rgb = colours[inks];
-      px[i * 3] = rgb.r, px[i * 3 + 1] = rgb.g, px[i * 3 + 2] = rgb.b;
+      out[size_t(b) * 4 + i / 2] |= png_byte(inks << (i % 2 ? 0 : 4));
     }
   }
 }
@@ -76,8 +70,10 @@ class PngFile {
     if (!info_) return "out of memory for the PNG writer";
     if (setjmp(png_jmpbuf(png_))) return "cannot write " + path_;
     png_init_io(png_, file_);
-    png_set_IHDR(png_, info_, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png_, info_, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::array<png_color, 16> palette = inkPalette();
+    png_set_PLTE(png_, info_, palette.data(), int(palette.size()));
     png_write_info(png_, info_);
     return {};
   }
@@ -125,13 +121,12 @@ std::string writePagePng(const std::string& path, const std::vector<jobfile::Pla
   }
   PngFile png;
   if (std::string err = png.open(path, width, height); !err.empty()) return err;
-  const std::array<Rgb, 16> colours = inkColours();
-  std::vector<png_byte> row(size_t(width + 7) / 8 * 24);
+  std::vector<png_byte> row((size_t(width) + 1) / 2);
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* rows[4] = {};
     for (int c = 0; c < 4; ++c)
       if (ink[c]) rows[c] = ink[c]->bits.data() + size_t(y) * ink[c]->bytesPerLine;
-    composeRow(colours, rows, width, row.data());
+    composeRow(rows, width, row.data());
     if (!png.writeRow(row.data())) return "cannot write " + path;
   }
   return png.finish();
@@ -147,8 +142,7 @@ std::string writePagePng(const std::string& path, const jobfile::Job& job,
   }
   PngFile png;
   if (std::string err = png.open(path, reader.width(), reader.height()); !err.empty()) return err;
-  const std::array<Rgb, 16> colours = inkColours();
-  std::vector<png_byte> row(size_t(reader.width() + 7) / 8 * 24);
+  std::vector<png_byte> row((size_t(reader.width()) + 1) / 2);
   const uint32_t bytesPerLine = reader.bytesPerLine();
   jobfile::Band band;
   while (reader.next(&band)) {
@@ -156,7 +150,7 @@ std::string writePagePng(const std::string& path, const jobfile::Job& job,
       const uint8_t* rows[4] = {};
       for (int c = 0; c < 4; ++c)
         if (band.rows[c]) rows[c] = band.rows[c] + size_t(line) * bytesPerLine;
-      composeRow(colours, rows, reader.width(), row.data());
+      composeRow(rows, reader.width(), row.data());
       if (!png.writeRow(row.data())) return "cannot write " + path;
     }
   }

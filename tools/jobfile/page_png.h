@@ -1,4 +1,4 @@
-// Writes a decoded page as an RGB PNG: the C, M, Y and K dots on white.
+// Writes a decoded page as a 16-colour PNG: the C, M, Y and K dots on white.
 #pragma once
 
 #include <string>
