@@ -1,10 +1,13 @@
 #include "tools/print/job_output.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +23,34 @@ namespace {
 
 std::string Why(int err) {
   return std::strerror(err);
+}
+
+// The spool file that a signal removes, held where the handler can read it
+// without allocating: its absolute name, armed once the file exists and
+// disarmed once it is renamed into place or removed. A signal between the
+// rename and the disarming removes a name that is no longer there.
+char gSpool[PATH_MAX];
+std::atomic<bool> gSpoolArmed{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void ArmSpool(const std::string& spool) {
+  gSpoolArmed = false;
+  std::error_code ec;
+  const std::string absolute = fs::absolute(spool, ec).string();
+  // A name too long to hold is left for the next run to remove.
+  if (ec || absolute.size() >= sizeof gSpool) return;
+  std::memcpy(gSpool, absolute.c_str(), absolute.size() + 1);
+  gSpoolArmed = true;
+}
+
+void EndOnSignal(int sig) {
+  if (gSpoolArmed) ::unlink(gSpool);
+  const char* what = sig == SIGINT ? "vl-print: interrupted\n"
+                     : sig == SIGHUP ? "vl-print: hung up\n"
+                                     : "vl-print: terminated\n";
+  const ssize_t ignored = ::write(STDERR_FILENO, what, std::strlen(what));
+  (void)ignored;
+  ::_exit(128 + sig);
 }
 
 // The path a chain of symbolic links ends at (the path itself when it is
@@ -155,6 +186,7 @@ bool PrepareOutput(const std::string& given, JobOutput* out, std::string* error)
     *error = "cannot write " + given + ": " + Why(errno);
     return false;
   }
+  ArmSpool(out->spool);
   return true;
 }
 
@@ -168,6 +200,7 @@ bool DeliverOutput(const JobOutput& out, std::string* error) {
       DiscardOutput(out);
       return false;
     }
+    gSpoolArmed = false;
     return true;
   }
   bool ok = true, readFailed = false;
@@ -200,6 +233,18 @@ bool DeliverOutput(const JobOutput& out, std::string* error) {
 
 void DiscardOutput(const JobOutput& out) {
   if (!out.spool.empty()) ::unlink(out.spool.c_str());
+  gSpoolArmed = false;
+}
+
+void EndOnSignals() {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    struct sigaction act {};
+    act.sa_handler = EndOnSignal;
+    sigemptyset(&act.sa_mask);
+    ::sigaction(sig, &act, nullptr);
+  }
 }
 
 }  // namespace vl::print

@@ -27,4 +27,10 @@ bool DeliverOutput(const JobOutput& out, std::string* error);
 // Removes the spool file of a job that is not delivered.
 void DiscardOutput(const JobOutput& out);
 
+// Makes SIGTERM, SIGINT and SIGHUP end the run as a failed one: the spool
+// file of the output being made (the stream copy, or the temporary beside
+// the job file) is removed, and the process exits with 128 + the signal's
+// number. A signal the caller's caller ignores stays ignored.
+void EndOnSignals();
+
 }  // namespace vl::print

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "tools/print/job_output.h"
 #include "tools/print/options.h"
 #include "tools/print/print_job.h"
 
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
   // A reader that goes away (a pipe into head, a FIFO's reader) shows as a
   // failed write, which ends the job with a message and no file left over.
   std::signal(SIGPIPE, SIG_IGN);
+  // Ended from outside (a FIFO nobody reads, Ctrl-C), it leaves no file behind.
+  vl::print::EndOnSignals();
   vl::print::Options options;
   std::string error;
   if (!vl::print::ParseOptions(argc, argv, &options, &error)) {
