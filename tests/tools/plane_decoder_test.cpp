@@ -221,5 +221,19 @@ TEST(PlaneDecoder, BandsJoinToTheWholeDecodersPlanes) {
   }
 }
 
+// A job checked from its file carries no bytes: the reader says so rather
+// than read stripes that are not there.
+TEST(PlaneDecoder, BandsOfAJobWithoutItsBytesAreRefused) {
+  const auto parsed =
+      jobfile::parseJob(job({colourPage(0x11, true, Order::PlaneByPlane, 300, 512)}));
+  ASSERT_TRUE(parsed.ok) << parsed.error.message();
+  jobfile::Job checked = parsed.job;
+  checked.bytes.clear();
+  jobfile::BandReader reader(checked, checked.pages[0]);
+  jobfile::Band band;
+  EXPECT_FALSE(reader.next(&band));
+  EXPECT_EQ(reader.error(), "the job's bytes do not hold the page's stripes");
+}
+
 }  // namespace
 }  // namespace vl::test

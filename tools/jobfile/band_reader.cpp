@@ -139,6 +139,11 @@ BandReader::BandReader(const Job& job, const Page& page) {
     }
     for (const Stripe& s : page.stripes) {
       if (s.plane != h.index) continue;
+      // A job checked from its file holds no bytes to read the stripes from.
+      if (s.dataOffset > job.bytes.size() || job.bytes.size() - s.dataOffset < s.length) {
+        fail("the job's bytes do not hold the page's stripes");
+        return;
+      }
       p->chunks.emplace_back(job.bytes.data() + s.dataOffset, s.length);
       p->sentLines += kStripeLines;
     }
