@@ -14,6 +14,7 @@
 #include "tests/support/command.h"
 #include "tests/tools/job_builder.h"
 #include "tools/jobfile/job.h"
+#include "tools/jobfile/page_png.h"
 #include "tools/jobfile/plane_decoder.h"
 
 namespace vl::test {
@@ -302,6 +303,31 @@ TEST_F(InspectCommand, DrawsTheLargestPageInBoundedMemory) {
   }
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(in);
+}
+
+// A page that stops decoding part of the way down leaves no picture: the
+// rows drawn so far are not kept as if they were the page.
+TEST_F(InspectCommand, APageThatDoesNotDecodeLeavesNoPicture) {
+  PageSpec p;
+  p.lines = p.height = 768;
+  p.planes.push_back({3, patternPlane(p.width, p.lines, 4)});
+  Bytes job;
+  text(job, jobHeaderPjl("2068"));
+  append(job, pageBlocks(p));
+  text(job, endOfJobPjl("x"));
+  auto parsed = jobfile::parseJob(job);
+  ASSERT_TRUE(parsed.ok) << parsed.error.message();
+  jobfile::Page page = parsed.job.pages[0];
+  page.stripes[2].length -= 2;  // the last stripe loses its end marker
+  const std::string png = (dir_ / "page.png").string();
+  bool fault = false;
+  const std::string error = inspect::writePagePng(png, parsed.job, page, &fault);
+  EXPECT_TRUE(fault);
+  EXPECT_NE(error.find("plane K: coded stripes end before the image"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(png));
+  EXPECT_EQ(inspect::writePagePng(png, parsed.job, parsed.job.pages[0], &fault), "");
+  EXPECT_FALSE(fault);
+  EXPECT_TRUE(fs::exists(png));
 }
 
 // Three-byte coded stripes pass for white in the stream, but these decode to ink.
