@@ -76,7 +76,11 @@ function(vl_add_test)
   if(T_DEPENDS)
     add_dependencies(${T_NAME} ${T_DEPENDS})
   endif()
-  set(env "VL_BUILD_BIN=${CMAKE_BINARY_DIR}/bin" "VL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${T_ENV})
+  # The stand-in's user locale follows the desktop's (LANG, LC_PAPER, ...), which
+  # is whatever the machine running the tests has: the tests get US English,
+  # and those about the desktop's locale set it themselves.
+  set(env "VL_BUILD_BIN=${CMAKE_BINARY_DIR}/bin" "VL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "VL_LCID=1033"
+      ${T_ENV})
   if(NOT T_EACH)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env}")

@@ -1,9 +1,18 @@
-// Locales: the user default (environment variable VL_LCID, decimal or 0x hex,
-// else 1033; locale::SetUserDefault for tests), a per-thread locale that
-// starts as the user default, and the locale facts the driver set asks for.
+// Locales: the user default, a per-thread locale that starts as the user
+// default, and the locale facts the driver set asks for. The user default is
+// locale::SetUserDefault's (for tests), else the environment variable VL_LCID's
+// (decimal or 0x hex), else the desktop's as the C library reads it (LC_ALL,
+// then LC_MESSAGES, then LANG; a language whose territory the table lacks
+// takes the language's first locale), else 1033 (C, POSIX, or a language
+// outside the table). Without VL_LCID or SetUserDefault, the user default's
+// country and measurement follow the desktop's paper locale (LC_ALL, then
+// LC_PAPER, then LANG) when it names a country the system knows, as a user's
+// regional settings override them (LOCALE_NOUSEROVERRIDE asks past that).
 // Locales outside the built-in table are unknown: GetLocaleInfoW fails on them.
 // The ANSI code page (GetACP, codepage.h) is the user default locale's.
 #pragma once
+
+#include <string>
 
 #include "platform/locale/codepage.h"
 #include "platform/win/types.h"
@@ -51,11 +60,15 @@ int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int cchData);
 
 namespace locale {
 
-// Overrides the user default; 0 goes back to VL_LCID.
+// Overrides the user default; 0 goes back to VL_LCID or the desktop.
 void SetUserDefault(LCID lcid);
 // TRUE when the locale is in the table.
 bool Known(LCID lcid);
 // The ANSI code page of a locale (1252 for one outside the table).
 UINT AnsiCodePage(LCID lcid);
+// What is wrong with VL_LCID when it is set but is no number or names a
+// locale outside the table (the user default then ignores it); empty when
+// it is unset or good. Commands refuse to run with it.
+std::string UserDefaultSettingError();
 
 }  // namespace locale

@@ -13,6 +13,7 @@
 #include "model_table_fixture.h"
 #include "platform/profile/profile.h"
 #include "platform/res/res.h"
+#include "tests/support/desktop_locale.h"
 #include "ui/lang/lang.h"
 
 namespace {
@@ -51,6 +52,37 @@ TEST_F(Lookup, PaperListOfTheShippedModelInMillimetreAndInchCountries) {
   EXPECT_EQ(9, GetInternlPaperID(GetPrinterInfo(kC35), 0));
 
   EXPECT_EQ(nullptr, GetPrinterInfo(u"VYR VELLORA Color 9999"));
+}
+
+// Without VL_LCID the desktop's paper locale (LC_ALL, LC_PAPER, LANG)
+// chooses the active paper list and with it the default paper: Letter (1)
+// in an inch country, A4 (9) elsewhere.
+TEST_F(Lookup, TheDesktopsPaperLocaleChoosesTheDefaultPaper) {
+  ASSERT_NE(Load(kC35), nullptr);
+  locale::SetUserDefault(0);
+  struct Case {
+    const char* env;
+    SHORT paper;
+  } cases[] = {
+      {"", 1},
+      {"LANG=C", 1},
+      {"LANG=en_US.UTF-8", 1},
+      {"LANG=de_DE.UTF-8", 9},
+      {"LANG=ja_JP.UTF-8", 9},
+      {"LANG=en_CA.UTF-8", 1},
+      {"LANG=es_MX.UTF-8", 1},
+      {"LANG=fr_CH.UTF-8", 9},
+      {"LANG=en_US.UTF-8 LC_PAPER=de_DE.UTF-8", 9},
+      {"LANG=de_DE.UTF-8 LC_PAPER=en_US.UTF-8", 1},
+      {"LANG=de_DE.UTF-8 LC_MESSAGES=en_US.UTF-8", 9},
+      {"LC_ALL=de_DE.UTF-8 LC_PAPER=en_US.UTF-8", 9},
+      {"VL_LCID=0x0407 LANG=en_US.UTF-8", 9},
+      {"VL_LCID=1033 LC_PAPER=de_DE.UTF-8", 1},
+  };
+  for (const Case& c : cases) {
+    testsupport::DesktopLocale desktop(c.env);
+    EXPECT_EQ(c.paper, GetInternlPaperID(GetPrinterInfo(kC35), 0)) << c.env;
+  }
 }
 
 TEST_F(Lookup, PaperSizesMarginsAndCapabilities) {

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "platform/locale/locale.h"
+#include "tests/support/desktop_locale.h"
 
 namespace {
 
 class CodePages : public ::testing::Test {
  protected:
-  void TearDown() override {
-    locale::SetUserDefault(0);
-    unsetenv("VL_LCID");
-  }
+  void TearDown() override { locale::SetUserDefault(0); }
+  // No locale from the environment but what a test sets; put back after.
+  testsupport::DesktopLocale desktop_{""};
   static std::string Bytes(UINT cp, const std::u16string& text, DWORD flags = 0,
                            BOOL* used = nullptr, LPCSTR fallback = nullptr) {
     char out[64] = {};

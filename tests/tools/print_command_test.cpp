@@ -164,6 +164,50 @@ TEST_F(PrintCommand, BadInputFailsWithAMessageAndLeavesNoJob) {
   }
 }
 
+// Without VL_LCID the first job's paper is the desktop locale's: A4 for
+// German, Letter for US English or the C locale, LC_PAPER before LANG.
+// VL_LCID wins; one that names no locale stops both commands.
+TEST_F(PrintCommand, TheDesktopLocaleChoosesTheFirstJobsPaper) {
+  const std::string text = File("t.txt", "x\n");
+  const std::string desktop = "env -u VL_LCID LC_ALL= LC_MESSAGES= LC_PAPER= ";
+  struct Case {
+    std::string env;
+    const char* paper;
+  } cases[] = {
+      {desktop + "LANG=de_DE.UTF-8 ", "A4"},
+      {desktop + "LANG=en_US.UTF-8 ", "LETTER"},
+      {desktop + "LANG=C ", "LETTER"},
+      {desktop + "LANG=en_US.UTF-8 LC_PAPER=de_DE.UTF-8 ", "A4"},
+      {"env VL_LCID=0x0407 LC_ALL=en_US.UTF-8 ", "A4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    fs::remove_all(dir_ + "/root");
+    fs::remove(Job());
+    const CommandRun r = Run("vl-print", "--quiet --mono -o " + Job() + " " + text, c.env);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto parsed = vl::jobfile::parseJobFile(Job());
+    ASSERT_TRUE(parsed.ok) << parsed.error.message();
+    const auto* settings = vl::jobfile::settingsFor(parsed.job, parsed.job.pages.at(0));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->settings.at("PAPER"), c.paper);
+  }
+  for (const char* bad : {"german", "0x7777"}) {
+    SCOPED_TRACE(bad);
+    fs::remove(Job());
+    const std::string env = "env VL_LCID=" + std::string(bad) + " ";
+    const CommandRun print = Run("vl-print", "-o " + Job() + " " + text, env);
+    EXPECT_EQ(print.status, 2);
+    EXPECT_NE(print.out.find("vl-print: VL_LCID=" + std::string(bad)), std::string::npos)
+        << print.out;
+    ExpectNoJob();
+    const CommandRun props = Run("vl-props", "-e ok", env);
+    EXPECT_EQ(props.status, 2);
+    EXPECT_NE(props.out.find("vl-props: VL_LCID=" + std::string(bad)), std::string::npos)
+        << props.out;
+  }
+}
+
 TEST_F(PrintCommand, AccountingFromTheCommandLineReachesTheJobHeader) {
   const std::string text = File("t.txt", "hello\n");
   struct Case {

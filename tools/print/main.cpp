@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "platform/locale/locale.h"
 #include "tools/print/job_output.h"
 #include "tools/print/options.h"
 #include "tools/print/print_job.h"
@@ -21,6 +22,11 @@ int main(int argc, char** argv) {
       return 0;
     }
     std::fprintf(stderr, "vl-print: %s (see vl-print --help)\n", error.c_str());
+    return 2;
+  }
+  // The locale decides the default paper and the papers listed.
+  if (const std::string bad = locale::UserDefaultSettingError(); !bad.empty()) {
+    std::fprintf(stderr, "vl-print: %s\n", bad.c_str());
     return 2;
   }
   if (options.listModels) return vl::print::ListModels();

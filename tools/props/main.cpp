@@ -17,6 +17,7 @@
 
 #include "model/devmode.h"
 #include "platform/files/host_read.h"
+#include "platform/locale/locale.h"
 #include "platform/spool/props/props.h"
 #include "platform/spool/spool.h"
 #include "platform/spool/user_devmode.h"
@@ -241,6 +242,11 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "vl-props: %s\nTry 'vl-props --help' for more information.\n",
                  error.c_str());
+    return 2;
+  }
+  // The locale decides the sheet's language, units and default paper.
+  if (const std::string bad = locale::UserDefaultSettingError(); !bad.empty()) {
+    std::fprintf(stderr, "vl-props: %s\n", bad.c_str());
     return 2;
   }
   if (o.listModels) return vl::print::ListModels("vl-props");
