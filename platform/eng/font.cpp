@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/eng/font_lookup.h"
+
 namespace eng {
 namespace {
 
@@ -36,17 +38,35 @@ struct Glyph {
   std::vector<BYTE> bits;  // a GLYPHBITS record
 };
 
+// A glyph handle names its face in the high half (0 the font's own face,
+// n the fallback face of rank n - 1) and the glyph's index in the low half.
+constexpr unsigned kFaceShift = 16;
+constexpr HGLYPH kIndexMask = 0xFFFF;
+
 struct Font {
   FONTOBJ fo;  // first, so a FONTOBJ* leads back to its record
   ULONG magic;
   FT_Face face;
+  LONG pixelHeight;
   LONG ascent, descent;
+  std::string file;
+  FaceStyle style;
   std::map<HGLYPH, std::unique_ptr<Glyph>> glyphs;  // kept for the font's life
+  std::map<ULONG, FT_Face> fallbacks;               // by face number, opened when first used
+  std::map<char32_t, HGLYPH> fallbackGlyphs;        // characters its own face lacks
 };
 
 Font* fontOf(FONTOBJ* pfo) {
   auto* f = reinterpret_cast<Font*>(pfo);
   return f && f->magic == kFontMagic ? f : nullptr;
+}
+
+// The face a glyph handle names; NULL for one the font has not opened.
+FT_Face faceOf(Font* f, HGLYPH hg) {
+  const ULONG n = ULONG(hg >> kFaceShift);
+  if (n == 0) return f->face;
+  auto it = f->fallbacks.find(n);
+  return it == f->fallbacks.end() ? nullptr : it->second;
 }
 
 // Rasterises a glyph as 1-bit rows of (width + 7) / 8 bytes, bit 7 the left
@@ -55,9 +75,11 @@ Glyph* glyphOf(Font* f, HGLYPH hg) {
   auto it = f->glyphs.find(hg);
   if (it != f->glyphs.end()) return it->second.get();
   std::lock_guard g(ftLock());
-  if (FT_Load_Glyph(f->face, hg, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
+  FT_Face face = faceOf(f, hg);
+  if (!face || FT_Load_Glyph(face, hg & kIndexMask,
+                             FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
     return nullptr;
-  FT_GlyphSlot slot = f->face->glyph;
+  FT_GlyphSlot slot = face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO))
     return nullptr;
   const FT_Bitmap& bm = slot->bitmap;
@@ -115,45 +137,83 @@ Str* strOf(STROBJ* pstro) {
 
 }  // namespace
 
-constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
-
 std::string DefaultFontFile() {
-  return std::string(kFontDir) + "DejaVuSans.ttf";
+  return FontFileFor(0, 400, false);
 }
 
 std::string FontFileFor(BYTE pitchAndFamily, LONG weight, bool italic) {
-  bool bold = weight >= 600;
-  BYTE family = pitchAndFamily & 0xF0;
-  std::string face;
-  const char* slant = "Oblique";
-  if ((pitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN) {
-    face = "DejaVuSansMono";
-  } else if (family == FF_ROMAN) {
-    face = "DejaVuSerif";
-    slant = "Italic";
-  } else {
-    face = "DejaVuSans";
-  }
-  if (bold || italic) face += std::string("-") + (bold ? "Bold" : "") + (italic ? slant : "");
-  return kFontDir + face + ".ttf";
+  FaceStyle style;
+  const BYTE family = pitchAndFamily & 0xF0;
+  if ((pitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN)
+    style.family = "DejaVu Sans Mono";
+  else if (family == FF_ROMAN)
+    style.family = "DejaVu Serif";
+  else
+    style.family = "DejaVu Sans";
+  style.bold = weight >= 600;
+  style.italic = italic;
+  FaceFile face;
+  return MatchFace(style, &face) ? face.file : std::string();
 }
+
+namespace {
+
+FT_Face openFace(const std::string& file, int index, LONG pixelHeight) {
+  FT_Library lib = library();
+  FT_Face face = nullptr;
+  if (!lib || FT_New_Face(lib, file.c_str(), index, &face)) return nullptr;
+  if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelHeight))) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  return face;
+}
+
+// Characters no face draws: controls, halves of a surrogate pair and
+// numbers beyond the last character.
+bool printable(char32_t ch) {
+  return ch >= 0x20 && !(ch >= 0x7F && ch < 0xA0) && !(ch >= 0xD800 && ch <= 0xDFFF) &&
+         ch <= 0x10FFFF;
+}
+
+// The glyph of a character the font's own face lacks, from the first face
+// of the desktop's fallback list that has it; 0 (the own face's box) when
+// none has. Called with the FreeType lock held.
+HGLYPH fallbackGlyph(Font* f, char32_t ch) {
+  if (!printable(ch)) return 0;
+  if (auto it = f->fallbackGlyphs.find(ch); it != f->fallbackGlyphs.end()) return it->second;
+  HGLYPH hg = 0;
+  FaceFile file;
+  size_t rank = 0;
+  if (FallbackFace(f->style, f->file, ch, &file, &rank) && rank + 1 <= kIndexMask) {
+    const ULONG n = ULONG(rank + 1);
+    FT_Face face = faceOf(f, HGLYPH(n) << kFaceShift);
+    if (!face && (face = openFace(file.file, file.index, f->pixelHeight))) f->fallbacks[n] = face;
+    const FT_UInt index = face ? FT_Get_Char_Index(face, FT_ULong(ch)) : 0;
+    if (index && index <= kIndexMask) hg = HGLYPH(n) << kFaceShift | index;
+  }
+  if (!hg) SayNoGlyph(ch);
+  f->fallbackGlyphs[ch] = hg;
+  return hg;
+}
+
+}  // namespace
 
 FONTOBJ* CreateFont(const std::string& file, LONG pixelHeight) {
   if (pixelHeight <= 0 || pixelHeight > 10000) return nullptr;
-  FT_Library lib = library();
-  if (!lib) return nullptr;
   FT_Face face = nullptr;
   {
     std::lock_guard g(ftLock());
-    if (FT_New_Face(lib, file.c_str(), 0, &face)) return nullptr;
-    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelHeight))) {
-      FT_Done_Face(face);
-      return nullptr;
-    }
+    if (!(face = openFace(file, 0, pixelHeight))) return nullptr;
   }
   auto* f = new Font{};
   f->magic = kFontMagic;
   f->face = face;
+  f->pixelHeight = pixelHeight;
+  f->file = file;
+  f->style.family = face->family_name ? face->family_name : "";
+  f->style.bold = face->style_flags & FT_STYLE_FLAG_BOLD;
+  f->style.italic = face->style_flags & FT_STYLE_FLAG_ITALIC;
   f->ascent = LONG((face->size->metrics.ascender + 63) >> 6);
   f->descent = LONG((-face->size->metrics.descender + 63) >> 6);
   static std::atomic<ULONG> uniq{0};
@@ -170,6 +230,7 @@ void DeleteFont(FONTOBJ* pfo) {
   {
     std::lock_guard g(ftLock());
     FT_Done_Face(f->face);
+    for (auto& [n, face] : f->fallbacks) FT_Done_Face(face);
   }
   f->magic = 0;
   delete f;
@@ -179,7 +240,8 @@ HGLYPH GlyphOf(FONTOBJ* pfo, char32_t ch) {
   Font* f = fontOf(pfo);
   if (!f) return 0;
   std::lock_guard g(ftLock());
-  return FT_Get_Char_Index(f->face, FT_ULong(ch));
+  const FT_UInt own = FT_Get_Char_Index(f->face, FT_ULong(ch));
+  return own ? HGLYPH(own) : fallbackGlyph(f, ch);
 }
 
 void FontMetrics(FONTOBJ* pfo, LONG* ascent, LONG* descent) {

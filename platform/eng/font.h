@@ -1,5 +1,6 @@
 // Fonts and strings behind FONTOBJ and STROBJ: glyphs rasterised to 1-bit
-// GLYPHBITS from a TrueType file, and the glyph positions of a string.
+// GLYPHBITS from a font file and the faces it falls back to, and the glyph
+// positions of a string.
 #pragma once
 
 #include <string>
@@ -11,16 +12,19 @@ namespace eng {
 // The font file the engine uses when none is named.
 std::string DefaultFontFile();
 
-// The engine's font file for a request in LOGFONT terms: fixed pitch or
-// FF_MODERN give the monospaced face, FF_ROMAN the serif face, anything
-// else the sans face; a weight of 600 or more is bold.
+// The engine's font file for a request in LOGFONT terms, the installed face
+// fontconfig matches: fixed pitch or FF_MODERN ask for the monospaced
+// family, FF_ROMAN the serif one, anything else the sans one; a weight of
+// 600 or more is bold. Empty when no face is installed.
 std::string FontFileFor(BYTE pitchAndFamily, LONG weight, bool italic);
 // A font of the file at a pixel height (em size); NULL when it cannot be
 // loaded. Free with DeleteFont.
 FONTOBJ* CreateFont(const std::string& file, LONG pixelHeight);
 void DeleteFont(FONTOBJ* pfo);
-// The glyph of a character (a code point); 0, the font's box for a
-// character it lacks, when it has none.
+// The glyph of a character (a code point): the file's own, else that of the
+// first face with one in the desktop's fallback list for the file's family
+// and style (font_lookup.h); else 0, the file's box, said once on standard
+// error for a character that is not a control.
 HGLYPH GlyphOf(FONTOBJ* pfo, char32_t ch);
 // The font's ascent and descent in pixels (both positive).
 void FontMetrics(FONTOBJ* pfo, LONG* ascent, LONG* descent);

@@ -298,4 +298,12 @@ std::string UserDefaultSettingError() {
   return {};
 }
 
+std::string LanguageTag(LCID lcid) {
+  const LocaleInfo* l = find(lcid);
+  // Only the traditional sort of Spain's Spanish has no name of its own.
+  std::string tag = !l ? "en_US" : l->posix ? l->posix : "es_ES";
+  for (char& c : tag) c = c == '_' ? '-' : char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return tag;
+}
+
 }  // namespace locale

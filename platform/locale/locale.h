@@ -70,5 +70,8 @@ UINT AnsiCodePage(LCID lcid);
 // locale outside the table (the user default then ignores it); empty when
 // it is unset or good. Commands refuse to run with it.
 std::string UserDefaultSettingError();
+// The locale's language and territory as a lower-case tag ("ja-jp"); US
+// English's for one outside the table.
+std::string LanguageTag(LCID lcid);
 
 }  // namespace locale

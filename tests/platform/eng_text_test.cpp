@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "eng_test_util.h"
 #include "platform/eng/brush.h"
 #include "platform/eng/font.h"
 #include "platform/eng/memory.h"
+#include "platform/locale/locale.h"
 
 namespace {
 
@@ -169,6 +171,100 @@ TEST(EngFonts, RequestsMapToTheEnginesFaces) {
   }
   EXPECT_EQ(eng::CreateFont("/nonexistent.ttf", 10), nullptr);
   EXPECT_EQ(eng::CreateFont(eng::DefaultFontFile(), 0), nullptr);
+}
+
+// A glyph as it is drawn: where its bitmap sits and its bits.
+std::string drawn(const GLYPHPOS& gp) {
+  const GLYPHBITS* gb = gp.pgdf->pgb;
+  const size_t bytes = size_t((gb->sizlBitmap.cx + 7) / 8) * size_t(gb->sizlBitmap.cy);
+  return std::to_string(gb->ptlOrigin.x) + "," + std::to_string(gb->ptlOrigin.y) + " " +
+         std::to_string(gb->sizlBitmap.cx) + "x" + std::to_string(gb->sizlBitmap.cy) + " " +
+         std::string(reinterpret_cast<const char*>(gb->aj), bytes);
+}
+
+// The installed face with the Japanese, Chinese and Korean characters: the
+// Japanese forms first in its collection.
+constexpr const char* kCjkFile = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
+// Characters the sans face lacks come from the face the desktop falls back
+// to, drawn and advanced as that face draws them at the same size; its own
+// characters stay its own.
+TEST(EngFonts, CharactersTheFaceLacksComeFromTheFaceItFallsBackTo) {
+  locale::SetUserDefault(0x0411);  // the Japanese forms of the unified characters
+  FONTOBJ* sans = eng::CreateFont(eng::DefaultFontFile(), 24);
+  FONTOBJ* cjk = eng::CreateFont(kCjkFile, 24);
+  ASSERT_NE(sans, nullptr);
+  ASSERT_NE(cjk, nullptr) << kCjkFile;
+  const std::u16string text = u"\u65E5\u672C\u8A9E\u4E2D\u6587\uD55C\uAD6D\uC5B4";
+  STROBJ* s = eng::CreateString(sans, u"A" + text, POINTL{0, 0});
+  STROBJ* own = eng::CreateString(cjk, text, POINTL{0, 0});
+  STROBJ* a = eng::CreateString(sans, u"A", POINTL{0, 0});
+  ASSERT_TRUE(s && own && a);
+  ASSERT_EQ(s->cGlyphs, 1 + text.size());
+  EXPECT_EQ(s->pgp[0].hg, a->pgp[0].hg);
+  EXPECT_EQ(drawn(s->pgp[0]), drawn(a->pgp[0]));
+  HGLYPH box = 0;
+  GLYPHDATA* boxData = nullptr;
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(sans, FO_GLYPHBITS, 1, &box, reinterpret_cast<PVOID*>(&boxData)),
+            1u);
+  const std::string boxBits = drawn(GLYPHPOS{0, &boxData->gdf, POINTL{0, 0}});
+  for (ULONG i = 0; i < text.size(); ++i) {
+    SCOPED_TRACE(i);
+    const GLYPHPOS& g = s->pgp[i + 1];
+    EXPECT_NE(drawn(g), boxBits);
+    EXPECT_EQ(drawn(g), drawn(own->pgp[i]));
+    // What the driver fetches by the glyph's handle is the same glyph.
+    HGLYPH hg = g.hg;
+    GLYPHDATA* gd = nullptr;
+    ASSERT_EQ(FONTOBJ_cGetGlyphs(sans, FO_GLYPHBITS, 1, &hg, reinterpret_cast<PVOID*>(&gd)), 1u);
+    EXPECT_EQ(gd->gdf.pgb, g.pgdf->pgb);
+    if (i + 1 < text.size()) {
+      EXPECT_EQ(s->pgp[i + 2].ptl.x - g.ptl.x, own->pgp[i + 1].ptl.x - own->pgp[i].ptl.x);
+    }
+  }
+  EXPECT_EQ(s->rclBkGround.right - s->rclBkGround.left,
+            (a->rclBkGround.right - a->rclBkGround.left) +
+                (own->rclBkGround.right - own->rclBkGround.left));
+  for (STROBJ* p : {s, own, a}) eng::DeleteString(p);
+  eng::DeleteFont(sans);
+  eng::DeleteFont(cjk);
+  locale::SetUserDefault(0);
+}
+
+// A character no installed face has is the face's box, said once on
+// standard error however often it comes; controls are not said, and after
+// a few characters one line says that more lack a glyph.
+TEST(EngFonts, ACharacterNoFaceHasIsTheBoxAndSaidOnce) {
+  FONTOBJ* sans = eng::CreateFont(eng::DefaultFontFile(), 20);
+  FONTOBJ* bold = eng::CreateFont(eng::FontFileFor(FF_SWISS, 700, false), 20);
+  ASSERT_TRUE(sans && bold);
+  testing::internal::CaptureStderr();
+  STROBJ* s = eng::CreateString(sans, u"a\u0378b\t\u0378", POINTL{0, 0});
+  STROBJ* t = eng::CreateString(bold, u"\u0378", POINTL{0, 0});
+  std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(s && t);
+  EXPECT_EQ(said, "warning: no installed font has a glyph for U+0378; it prints as a box\n");
+  EXPECT_EQ(s->pgp[1].hg, 0u);
+  EXPECT_EQ(s->pgp[4].hg, 0u);
+  EXPECT_EQ(t->pgp[0].hg, 0u);
+  eng::DeleteString(s);
+  eng::DeleteString(t);
+
+  // Seven more are named, the eighth and later ones are not.
+  const std::u16string more = u"\u0380\u0381\u0382\u0383\u038B\u038D\u03A2\u0530\u0557\u0558";
+  testing::internal::CaptureStderr();
+  s = eng::CreateString(sans, more, POINTL{0, 0});
+  said = testing::internal::GetCapturedStderr();
+  ASSERT_NE(s, nullptr);
+  std::string expected;
+  for (const char* c : {"0380", "0381", "0382", "0383", "038B", "038D", "03A2"})
+    expected +=
+        "warning: no installed font has a glyph for U+" + std::string(c) + "; it prints as a box\n";
+  expected += "warning: more characters have no glyph in any installed font\n";
+  EXPECT_EQ(said, expected);
+  eng::DeleteString(s);
+  eng::DeleteFont(sans);
+  eng::DeleteFont(bold);
 }
 
 }  // namespace

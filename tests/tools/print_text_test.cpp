@@ -19,7 +19,25 @@ namespace {
 
 namespace jf = vl::jobfile;
 
-class PrintText : public PrintCommandFixture {};
+class PrintText : public PrintCommandFixture {
+ protected:
+  // The ink of a text file's one page, all planes, as printed with the
+  // environment words in prefix; empty when it did not print.
+  std::string PageInk(const std::string& name, const std::string& text, const std::string& prefix,
+                      std::string* said) {
+    const std::string job = dir_ + "/" + name + ".prn";
+    const CommandRun r =
+        Run("vl-print", "--mono -o '" + job + "' '" + File(name, text) + "'", prefix);
+    *said = r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    const jf::ParseResult parsed = jf::parseJobFile(job);
+    if (!parsed.ok || parsed.job.pages.size() != 1) return {};
+    const jf::DecodeResult d = jf::decodePage(parsed.job, parsed.job.pages[0]);
+    std::string ink;
+    for (const jf::PlaneBits& p : d.planes) ink.append(p.bits.begin(), p.bits.end());
+    return ink;
+  }
+};
 
 struct Glyphs {
   size_t count = 0;
@@ -211,6 +229,48 @@ TEST_F(PrintText, TextsInOtherEncodingsPrintEachCharacterOnce) {
     ASSERT_TRUE(d.ok) << d.error;
     EXPECT_EQ(FindGlyphs(d).count, c.glyphs);
   }
+}
+
+// Characters the text font lacks print in the face the desktop falls back
+// to: a text of Japanese, Chinese and Korean characters prints otherwise
+// than one character repeated as often, which a box for each would not;
+// nothing is said. In the Japanese locale a Japanese document name reaches
+// the job's names. A character no installed face has is said once.
+TEST_F(PrintText, TextInOtherScriptsPrintsItsGlyphs) {
+  std::string said;
+  const std::string mixed = "Hello \u65E5\u672C\u8A9E \u4E2D\u6587 \uD55C\uAD6D\uC5B4\n";
+  const std::string same = "Hello \u8A9E\u8A9E\u8A9E \u8A9E\u8A9E \u8A9E\u8A9E\u8A9E\n";
+  const std::string mixedInk = PageInk("mixed.txt", mixed, "", &said);
+  EXPECT_EQ(said.find("warning"), std::string::npos) << said;
+  const std::string sameInk = PageInk("same.txt", same, "", &said);
+  ASSERT_FALSE(mixedInk.empty());
+  EXPECT_EQ(mixedInk.size(), sameInk.size());
+  EXPECT_NE(mixedInk, sameInk);
+
+  // "日本語の文書.txt" and a Japanese sentence, in the Japanese locale.
+  const std::string name = "\u65E5\u672C\u8A9E\u306E\u6587\u66F8.txt";
+  const std::string sentence = "\u3053\u3093\u306B\u3061\u306F\u3001\u4E16\u754C\u3002\n";
+  const std::string job = dir_ + "/ja.prn";
+  const CommandRun r = Run("vl-print", "--account 7 -o " + job + " '" + File(name, sentence) + "'",
+                           "VL_LCID=0x0411 ");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;
+  const jf::ParseResult parsed = jf::parseJobFile(job);
+  ASSERT_TRUE(parsed.ok) << parsed.error.message();
+  std::string names;
+  for (const auto& l : parsed.job.pjl.at(0).lines) names += l.text + "\n";
+  // The accounting name in the locale's code page (Shift JIS), the
+  // document's in UTF-8.
+  EXPECT_NE(names.find("JOBNAME=\"\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\x8F\x91.txt\""),
+            std::string::npos)
+      << names;
+  EXPECT_NE(names.find("DocumentName=" + name), std::string::npos) << names;
+
+  const std::string lacking = PageInk("lacking.txt", "a\u0378b\u0378\n", "", &said);
+  EXPECT_FALSE(lacking.empty());
+  const size_t at = said.find("U+0378");
+  EXPECT_NE(at, std::string::npos) << said;
+  EXPECT_EQ(said.find("U+0378", at + 1), std::string::npos) << said;
 }
 
 }  // namespace
