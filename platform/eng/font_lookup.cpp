@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -143,11 +144,13 @@ void SayNoGlyph(char32_t ch) {
   std::lock_guard g(m);
   if (said->size() > kNamed || !said->insert(ch).second) return;
   if (said->size() > kNamed) {
-    std::fputs("warning: more characters have no glyph in any installed font\n", stderr);
+    std::fprintf(stderr, "%s: warning: more characters have no glyph in any installed font\n",
+                 program_invocation_short_name);
     return;
   }
-  std::fprintf(stderr, "warning: no installed font has a glyph for U+%04X; it prints as a box\n",
-               unsigned(ch));
+  std::fprintf(stderr,
+               "%s: warning: no installed font has a glyph for U+%04X; it prints as a box\n",
+               program_invocation_short_name, unsigned(ch));
 }
 
 }  // namespace eng

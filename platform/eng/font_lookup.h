@@ -32,8 +32,8 @@ bool FallbackFace(const FaceStyle& style, const std::string& primary, char32_t c
                   size_t* rank);
 
 // Says on standard error, once per character and run, that no installed
-// face has a glyph for ch (as U+XXXX); after a few characters, says that
-// more lack one and then nothing more.
+// face has a glyph for ch (as U+XXXX, after the program's name); after a
+// few characters, says that more lack one and then nothing more.
 void SayNoGlyph(char32_t ch);
 
 }  // namespace eng

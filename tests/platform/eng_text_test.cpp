@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -243,7 +244,9 @@ TEST(EngFonts, ACharacterNoFaceHasIsTheBoxAndSaidOnce) {
   STROBJ* t = eng::CreateString(bold, u"\u0378", POINTL{0, 0});
   std::string said = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(s && t);
-  EXPECT_EQ(said, "warning: no installed font has a glyph for U+0378; it prints as a box\n");
+  const std::string program = program_invocation_short_name;
+  EXPECT_EQ(said,
+            program + ": warning: no installed font has a glyph for U+0378; it prints as a box\n");
   EXPECT_EQ(s->pgp[1].hg, 0u);
   EXPECT_EQ(s->pgp[4].hg, 0u);
   EXPECT_EQ(t->pgp[0].hg, 0u);
@@ -258,9 +261,9 @@ TEST(EngFonts, ACharacterNoFaceHasIsTheBoxAndSaidOnce) {
   ASSERT_NE(s, nullptr);
   std::string expected;
   for (const char* c : {"0380", "0381", "0382", "0383", "038B", "038D", "03A2"})
-    expected +=
-        "warning: no installed font has a glyph for U+" + std::string(c) + "; it prints as a box\n";
-  expected += "warning: more characters have no glyph in any installed font\n";
+    expected += program + ": warning: no installed font has a glyph for U+" + std::string(c) +
+                "; it prints as a box\n";
+  expected += program + ": warning: more characters have no glyph in any installed font\n";
   EXPECT_EQ(said, expected);
   eng::DeleteString(s);
   eng::DeleteFont(sans);
