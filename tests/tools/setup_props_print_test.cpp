@@ -57,6 +57,49 @@ TEST_F(SetupPropsPrint, PaperTrayDuplexAndFourUpReachTheJob) {
   EXPECT_EQ(cancelled.out, "cancelled: nothing changed\n");
 }
 
+// A paper type picked as the source prints as the media the list names: the
+// summary names it in English and German, and the job carries its media.
+TEST_F(SetupPropsPrint, APaperTypeSourcePrintsAsTheMediaItsEntryNames) {
+  const struct {
+    int id;
+    const char* english;
+    const char* german;
+    const char* media;  // the page's media in the job
+  } cases[] = {
+      {512, "Plain paper", "Normalpapier", "Plain"},
+      {513, "Letterhead", "Briefpapier", "Letterhead"},
+      {514, "Transparency", "Folie", "Transparency"},
+      {515, "Labels", "Etiketten", "Labels"},
+      {516, "Bond paper", "Bondpapier", "Bond"},
+      {517, "Recycled paper", "Recyclingpapier", "Recycled"},
+      {518, "Card stock", "Karton", "Card Stock"},
+      {519, "Rough paper", "Raues Papier", "Rough"},
+  };
+  const std::string text = File("one.txt", "one\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.english);
+    const std::string saved = dir_ + "/type.dev", job = dir_ + "/type.prn";
+    const CommandRun props =
+        Props("--save '" + saved + "' -e 'pick 114 \"" + c.english + "\"; ok'");
+    ASSERT_EQ(props.status, 0) << props.out;
+    EXPECT_NE(props.out.find("source          " + std::to_string(c.id) + " " + c.english + "\n"),
+              std::string::npos)
+        << props.out;
+    const CommandRun german =
+        Props("-e 'pick 114 \"" + std::string(c.german) + "\"; ok'", "VL_LCID=0x0407 ");
+    ASSERT_EQ(german.status, 0) << german.out;
+    EXPECT_NE(german.out.find("source          " + std::to_string(c.id) + " " + c.german + "\n"),
+              std::string::npos)
+        << german.out;
+    const CommandRun print = Print("--quiet --settings '" + saved + "' -o '" + job + "' " + text);
+    ASSERT_EQ(print.status, 0) << print.out;
+    const jf::ParseResult parsed = jf::parseJobFile(job);
+    ASSERT_TRUE(parsed.ok) << parsed.error.message();
+    ASSERT_EQ(parsed.job.pages.size(), 1u);
+    EXPECT_EQ(parsed.job.pages[0].media, c.media);
+  }
+}
+
 // The cover sheet comes from the source picked for it in the paper-feed
 // dialog, by the name the list shows: the first sheet's PJL names that
 // tray, the next sheet's the body's source (automatic: no tray named).

@@ -77,6 +77,18 @@ std::vector<std::pair<int, std::string>> ModelSources(const std::u16string& mode
   return rows;
 }
 
+std::vector<std::pair<int, std::string>> ModelPaperTypes(const std::u16string& model) {
+  std::vector<std::pair<int, std::string>> rows;
+  const PRINFO* info = GetPrinterInfo(model.c_str());
+  if (!info) return rows;
+  for (int i = 0; i < int(info->paperType.count); ++i) {
+    WCHAR name[128]{};
+    GetPaperTypeName(info, i, name, sizeof name);
+    rows.push_back({GetSourcePaperTypeID(info, 256 + i), wstr::ToUtf8(name)});
+  }
+  return rows;
+}
+
 std::vector<std::pair<int, std::string>> ModelMediaTypes(const Printer& printer) {
   std::vector<std::pair<int, std::string>> rows;
   const PRINFO* info = GetPrinterInfo(printer.model.c_str());

@@ -26,6 +26,8 @@ struct PaperRow {
 // user-defined papers that lie within the model's size limits.
 std::vector<PaperRow> ModelPapers(const std::u16string& model);
 std::vector<std::pair<int, std::string>> ModelSources(const std::u16string& model);
+// The model's paper types, which the source list offers after its trays: ID and name.
+std::vector<std::pair<int, std::string>> ModelPaperTypes(const std::u16string& model);
 // The model's media types: ID and name.
 std::vector<std::pair<int, std::string>> ModelMediaTypes(const Printer& printer);
 

@@ -453,6 +453,7 @@ void LoadSourceNames(const Printer& p) {
   if (HMODULE strings = ResourceModule(p.model, 11, u"VARNS%s.DLL")) {
     SetPaperNameLoader(LoadLangString);
     LoadPaperSourceName(strings);
+    LoadPaperTypeName(strings);
     FreeResourceDll(strings);
   }
 }

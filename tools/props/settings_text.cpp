@@ -85,7 +85,10 @@ std::string SettingsText(const vl::print::Printer& printer, const VLDEVMODE& sto
                         : " " + name;
   out += line("paper", paper);
   out += line("orientation", pub.dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait");
-  out += line("source", named(pub.dmDefaultSource, vl::print::ModelSources(printer.model)));
+  // A tray by its name, a paper type (taken from whichever tray holds it) by its own.
+  auto sources = vl::print::ModelSources(printer.model);
+  for (auto& type : vl::print::ModelPaperTypes(printer.model)) sources.push_back(std::move(type));
+  out += line("source", named(pub.dmDefaultSource, sources));
   out += line("media type", named(ex.mediaTypeCode & 0xF, vl::print::ModelMediaTypes(printer)));
   out += line("copies", std::to_string(pub.dmCopies) +
                             (pub.dmCollate == DMCOLLATE_TRUE ? ", collated" : ", not collated"));
