@@ -218,6 +218,27 @@ TEST_F(PropsCommand, UsageErrorsNameTheOptionAndExitTwo) {
   EXPECT_EQ(help.out.rfind("usage: vl-props [options]", 0), 0u);
 }
 
+// A saved set is deleted only when the question is answered Yes: No, or
+// the box left open when the script ends, keeps it in the list.
+TEST_F(PropsCommand, ASavedSetIsDeletedOnlyOnAConfirmedYes) {
+  const struct {
+    const char* answer;
+    bool kept;
+  } cases[] = {{"", true}, {"; click \"No\"; ok", true}, {"; click \"Yes\"; ok", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    CommandRun save = Props("-e 'click 142; type 2111 \"Mine\"; ok; ok'");
+    ASSERT_EQ(save.status, 0) << save.out;
+    Props(std::string("-e 'pick 141 \"Mine\"; click 143") + c.answer + "'");
+    CommandRun look = Props("-e 'pick 141 \"Mine\"; cancel'");
+    EXPECT_EQ(look.status, c.kept ? 0 : 1) << look.out;
+    if (c.kept) {  // gone before the next case saves it again
+      CommandRun gone = Props("-e 'pick 141 \"Mine\"; click 143; click \"Yes\"; ok'");
+      ASSERT_EQ(gone.status, 0) << gone.out;
+    }
+  }
+}
+
 TEST_F(PropsCommand, StoredDefaultsAndSettingsFilesReachThePrintCommand) {
   const std::string saved = dir_ + "/a.dev";
   CommandRun save = Props("--save '" + saved + "' -e ok");

@@ -139,8 +139,8 @@ void DeletePreset(HWND page, const PresetContext& ctx) {
   const std::u16string ask = LoadLangText(ctx.strings, IDS_PRESET_CONFIRM_DELETE);
   if (!ask.empty() &&
       MessageBoxW(page, ask.c_str(), LoadLangText(ctx.strings, IDS_WARNING_CAPTION).c_str(),
-                  MB_ICONWARNING | MB_YESNO) == IDNO)
-    return;
+                  MB_ICONWARNING | MB_YESNO) != IDYES)
+    return;  // only a Yes deletes: a box closed unanswered keeps the set
   const int sel = int(SendDlgItemMessageW(page, VL_PRESET_COMBO, CB_GETCURSEL, 0, 0));
   if (sel < 2) return;
   x.presetIndex = SHORT(sel);
