@@ -80,6 +80,9 @@ BOOL MakeCommonTable() {
   std::memcpy(Paperinfo, rows, sizeof Paperinfo);
   PaperinfoRows = n;
   MergeUserDefPaper();
+  // A list read before the shipped papers arrived (the first run on a new
+  // machine) takes them now.
+  RefreshUDPInfo();
   return ok;
 }
 

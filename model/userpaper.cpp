@@ -278,6 +278,15 @@ void BuildUDPInfo(BOOL rebuild) {
   }
 }
 
+void RefreshUDPInfo() {
+  bool built;
+  {
+    std::lock_guard<std::mutex> lock(g_udpLock);
+    built = g_udpBuilt;
+  }
+  if (built) BuildUDPInfo(TRUE);
+}
+
 void FreeUDPInfo() {
   std::lock_guard<std::mutex> lock(g_udpLock);
   g_udp.clear();

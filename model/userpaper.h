@@ -37,6 +37,8 @@ std::u16string UserPaperKey(int id);
 // does not exist yet, or always with rebuild. Papers with an empty value or
 // an ID below 276 get no record.
 void BuildUDPInfo(BOOL rebuild);
+// Reads the list again when it exists: the settings INI changed under it.
+void RefreshUDPInfo();
 void FreeUDPInfo();
 // Replaces the user-paper list with count records (the highest ID follows
 // them, 276 when there are none).

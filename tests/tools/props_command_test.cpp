@@ -218,6 +218,26 @@ TEST_F(PropsCommand, UsageErrorsNameTheOptionAndExitTwo) {
   EXPECT_EQ(help.out.rfind("usage: vl-props [options]", 0), 0u);
 }
 
+// The first run on a new machine offers the same papers as every later one,
+// the shipped user-defined papers among them.
+TEST_F(PropsCommand, TheFirstRunOnANewMachineListsEveryPaper) {
+  std::vector<std::string> lists;
+  for (const char* run : {"first", "second"}) {
+    const std::string png = dir_ + "/" + run;
+    CommandRun r = Props("--png '" + png + "' -e cancel");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string items;
+    const std::string map = slurp(png + "/01-setup.txt");
+    for (size_t at = map.find("item 112 "); at != std::string::npos;
+         at = map.find("item 112 ", at + 1))
+      items += map.substr(at, map.find('\n', at) + 1 - at);
+    lists.push_back(items);
+  }
+  EXPECT_EQ(lists[0], lists[1]);
+  for (const char* shipped : {"\"Index card", "\"Postcard", "\"Envelope C6"})
+    EXPECT_NE(lists[0].find(shipped), std::string::npos) << shipped << "\n" << lists[0];
+}
+
 // A saved set is deleted only when the question is answered Yes: No, or
 // the box left open when the script ends, keeps it in the list.
 TEST_F(PropsCommand, ASavedSetIsDeletedOnlyOnAConfirmedYes) {
