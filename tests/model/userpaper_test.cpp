@@ -36,7 +36,7 @@ TEST_F(UserPapers, ShippedListsReachTheSettingsIni) {
   GetBinaryFileData(kC35, nullptr);
   EXPECT_EQ(u"3", Get(u"UserDefPaper", u"numDefine"));
   EXPECT_EQ(u"276,277,278,", Get(u"UserDefPaper", u"PaperEntry"));
-  EXPECT_EQ(u"Postcard 100 x 148 mm,1000,1480,0,0", Get(u"UserDefPaper", u"Paper277"));
+  EXPECT_EQ(u"Postcard,1000,1480,0,0", Get(u"UserDefPaper", u"Paper277"));
   EXPECT_EQ((std::vector<std::u16string>{u"W0000001", u"W0000002", u"W0000003", u"W0000004"}),
             Keys(u"Watermark"));
   EXPECT_EQ(u"72,45,12632256,0,0,700,0,0,Arial,,DRAFT,,,3,0", Get(u"Watermark", u"W0000002"));
@@ -120,9 +120,9 @@ TEST_F(UserPapers, QueriesAndFilters) {
 
   WCHAR text[64];
   GetUDPInfo(Info(), 3, text, 277);
-  EXPECT_EQ(u"Postcard 100 x 148 mm 100.0 x 148.0mm", std::u16string(text));
+  EXPECT_EQ(u"Postcard 100.0 x 148.0mm", std::u16string(text));
   GetUDPInfo(Info(), 3, text, 276);
-  EXPECT_EQ(u"Index card 4 x 6 in 4.00 x 6.00in", std::u16string(text));
+  EXPECT_EQ(u"Index card 4.00 x 6.00in", std::u16string(text));
 
   BYTE rec[4 + 90] = {};
   GetUDPInfo(Info(), 8, rec, 278);

@@ -386,8 +386,8 @@ TEST_F(SetupPageTest, ItChecksWhatTheJobOptionsPageAcceptedWithTheSameSettings) 
 }
 
 TEST_F(SetupPageTest, UserDefinedPapersTakeTheirSizeAndUnitFromTheList) {
-  // The shipped user papers: 276 "Index card 4 x 6 in", 101.6 x 152.4 mm,
-  // shown in inches; 277 "Postcard 100 x 148 mm" in millimetres. The
+  // The shipped user papers: 276 "Index card", 101.6 x 152.4 mm, shown in
+  // inches; 277 "Postcard" in millimetres. The
   // Defaults button reads the list again from the settings file that the
   // printer's installation wrote.
   // Beside the paper list the page names the unit of a user paper's size,
@@ -431,6 +431,25 @@ TEST_F(SetupPageTest, UserDefinedPapersTakeTheirSizeAndUnitFromTheList) {
     EXPECT_EQ(d.ex.fUserDefPaper, c.inch);
     EXPECT_EQ(d.dm.dmFields & 0xC, 0u);
   }
+}
+
+// The paper list names a user-defined paper once, followed by its size once,
+// in its own unit.
+TEST_F(SetupPageTest, UserDefinedPapersShowTheirNameAndSizeOnce) {
+  std::vector<std::pair<LPARAM, std::u16string>> seen;
+  first([&](user::ScriptedUser& u) { u.Click(item(IDC_DEFAULTS)); });
+  step([&](user::ScriptedUser& u) {
+    HWND combo = item(IDC_SETUP_PAPER_SIZE);
+    const std::vector<LPARAM> d = Data(combo);
+    for (size_t i = 0; i < d.size(); ++i)
+      if (d[i] >= 276) seen.push_back({d[i], Text(combo, int(i))});
+    u.Click(button(IDCANCEL));
+  });
+  Open(DefaultSettings(u"C35"), IDCANCEL);
+  EXPECT_EQ(seen, (std::vector<std::pair<LPARAM, std::u16string>>{
+                      {276, u"Index card 4.00 x 6.00in"},
+                      {277, u"Postcard 100.0 x 148.0mm"},
+                      {278, u"Envelope C6 114.0 x 162.0mm"}}));
 }
 
 TEST_F(SetupPageTest, SixteenUpShowsItsItemWhenTheSheetOpensAgain) {
