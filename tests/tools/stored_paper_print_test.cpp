@@ -41,8 +41,8 @@ TEST_F(StoredPaperPrint, UserSizesAndUserPapersPrintAtTheirOwnSize) {
     std::string paper;    // as the job tells the printer
   } cases[] = {
       {"a user size",
-       "pick 112 \"User size 215.9 x 279.4mm...\"; ok; type 1911 \"150\"; type 1913 \"200\"; "
-       "ok; ok; ok",
+       "pick 112 \"User size 215.9 x 279.4mm...\"; type 1911 \"150\"; type 1913 \"200\"; ok; "
+       "ok",
        "paper           256 User size 150.0 x 200.0mm\n", "CUSTOM 150 x 200"},
       {"a user-defined paper", "pick 112 \"Postcard 100.0 x 148.0mm\"; ok; ok",
        "paper           277 Postcard 100.0 x 148.0mm\n", "CUSTOM 100 x 148"},

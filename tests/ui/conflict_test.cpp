@@ -281,6 +281,13 @@ const ActionCase kActionCases[] = {
      MakeLastChange(VL_CHANGE_FINISHING, 0x20), 7, VLCA_PAPER_A3},
     {"media and bin, media chosen", VLCF_BIN_MEDIA | VLCF_MEDIA_SOURCE,
      MakeLastChange(VL_CHANGE_MEDIA, 5), 7, VLCA_BIN | VLCA_SOURCE_MANUAL},
+    // A source change to the source already set is not offered.
+    {"user size from automatic selection: nothing to change", VLCF_PAPER_SOURCE,
+     MakeLastChange(VL_CHANGE_PAPER, 256), 7, 0},
+    {"media refused by the front tray, already the source", VLCF_MEDIA_SOURCE,
+     MakeLastChange(VL_CHANGE_MEDIA, 5), 4, 0},
+    {"duplex from the front tray, already automatic", VLCF_DUPLEX_SOURCE,
+     MakeLastChange(VL_CHANGE_DUPLEX, 2), 7, 0},
 };
 
 TEST(ConflictActions, Cases) {

@@ -16,6 +16,7 @@
 #include "platform/profile/profile.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
+#include "platform/user/controls/listview.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/testing/snapshot.h"
 #include "tests/support/message_boxes.h"
@@ -306,6 +307,70 @@ TEST_F(SetupPageTest, EachComboChangesTheSettingsAndItsConflictsAreAnswered) {
       EXPECT_FALSE(conflictSeen);
     }
     c.expect(*Vl(out));
+  }
+}
+
+// A conflict found while the source is automatic already offers no change
+// to automatic: every row the dialog lists changes its setting, and where
+// no row would be left the dialog does not open. A user size, a
+// user-defined paper and fitting to an envelope, each from automatic.
+TEST_F(SetupPageTest, TheConflictDialogOffersOnlyChangesThatChangeSomething) {
+  const SHORT envelope10 = 20;
+  const struct {
+    const char* name;
+    std::vector<std::function<void(user::ScriptedUser&)>> acts;
+  } cases[] = {
+      {"user size", {[&](user::ScriptedUser& u) { Pick(u, item(IDC_SETUP_PAPER_SIZE), 256); }}},
+      {"user-defined paper",
+       {[&](user::ScriptedUser& u) { Pick(u, item(IDC_SETUP_PAPER_SIZE), 277); }}},
+      {"fit to an envelope",
+       {[&](user::ScriptedUser& u) { u.Click(item(IDC_SETUP_FEED)); },
+        [&](user::ScriptedUser& u) {
+          HWND dlg = u.Active();
+          u.Click(u.Find(IDC_FEED_FIT, dlg));
+          Pick(u, u.Find(IDC_FEED_OUTPUT_SIZE, dlg), envelope10);
+          u.Click(u.Find(IDOK, dlg));
+        }}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> in = DefaultSettings(u"C35");
+    Vl(in)->dm.dmDefaultSource = 7;
+    std::vector<std::vector<std::u16string>> rows;
+    first([&](user::ScriptedUser& u) { u.Click(item(IDC_DEFAULTS)); });
+    for (const auto& act : c.acts) step(act);
+    for (int i = 0; i < 3; ++i)
+      step([&](user::ScriptedUser& u) {
+        if (HWND dlg = conflictDialog(u)) {
+          HWND list = u.Find(kConflictList, dlg);
+          const int n = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+          for (int r = 0; r < n; ++r) {
+            std::vector<std::u16string> row;
+            for (int col = 0; col < 3; ++col) {
+              WCHAR text[128] = {};
+              LVITEMW it{};
+              it.iSubItem = col;
+              it.pszText = text;
+              it.cchTextMax = 128;
+              SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(r), LPARAM(&it));
+              row.push_back(text);
+            }
+            rows.push_back(row);
+          }
+          u.Click(u.Find(IDOK, dlg));
+        } else if (HWND size = u.Active(); size != sheet_ && u.Find(kCustomWidth, size)) {
+          u.Click(u.Find(IDOK, size));
+        }
+      });
+    step([&](user::ScriptedUser& u) {
+      ASSERT_EQ(u.Active(), sheet_) << "a dialog is still open";
+      u.Click(button(IDOK));
+    });
+    Open(in);
+    for (const auto& row : rows) {
+      ASSERT_EQ(row.size(), 3u);
+      EXPECT_TRUE(row[1] != row[2]) << "a row that changes nothing";
+    }
   }
 }
 

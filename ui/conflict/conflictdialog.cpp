@@ -275,6 +275,9 @@ int CheckSettingConflict(HWND page, HMODULE dialogs, HMODULE strings, const PRIN
   const DWORD found = FindSettingConflicts(info, dm, lastChange, proposal);
   if (mask) *mask = found;
   if (found == 0) return 1;
+  // A clash that no offered change would touch (the source it needs is set
+  // already) leaves nothing to ask.
+  if (ConflictActions(found, lastChange, dm ? dm->dm.dmDefaultSource : 0) == 0) return 1;
   ConflictDialogParams p;
   p.info = info;
   p.dm = dm;

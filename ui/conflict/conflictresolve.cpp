@@ -150,6 +150,9 @@ DWORD ConflictActions(DWORD mask, DWORD lastChange, SHORT currentSource) {
     unless(VL_CHANGE_POSTER, VLCA_LAYOUT_NORMAL);
     unless(VL_CHANGE_FINISHING, VLCA_FINISH_OFF);
   }
+  // A source change to the source already set changes nothing: not offered.
+  if (currentSource == 7) a &= ~DWORD(VLCA_SOURCE_AUTO);
+  if (currentSource == 4) a &= ~DWORD(VLCA_SOURCE_MANUAL);
   return a;
 }
 
