@@ -3,6 +3,7 @@
 // to a settings file, printed with vl-print and read back with the job parser.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "tests/tools/print_command_fixture.h"
@@ -98,6 +99,29 @@ TEST_F(SetupPropsPrint, APaperTypeSourcePrintsAsTheMediaItsEntryNames) {
     ASSERT_EQ(parsed.job.pages.size(), 1u);
     EXPECT_EQ(parsed.job.pages[0].media, c.media);
   }
+}
+
+// A user size that only the front tray feeds, stored and picked again: the
+// source box and the summary name the front tray, and the job comes from it.
+TEST_F(SetupPropsPrint, AStoredUserSizePickedAgainNamesItsTray) {
+  const CommandRun store = Props(
+      "-e 'pick 112 \"User size 215.9 x 279.4mm...\"; type 1911 \"100\"; type 1913 \"150\"; ok'");
+  ASSERT_EQ(store.status, 0) << store.out;
+  const std::string png = dir_ + "/png", saved = dir_ + "/size.dev", job = dir_ + "/size.prn";
+  const CommandRun again = Props("--png '" + png + "' --save '" + saved +
+                                 "' -e 'pick 112 \"User size 100.0 x 150.0mm...\"; ok'");
+  ASSERT_EQ(again.status, 0) << again.out;
+  EXPECT_NE(again.out.find("source          257 Front tray\n"), std::string::npos) << again.out;
+  std::ifstream map(png + "/01-setup.txt");
+  const std::string text((std::istreambuf_iterator<char>(map)), {});
+  EXPECT_NE(text.find("control 114 ComboBox 40 155 282 177 \"Front tray\"\n"), std::string::npos)
+      << text;
+  const CommandRun print =
+      Print("--quiet --settings '" + saved + "' -o '" + job + "' " + File("a.txt", "a\n"));
+  ASSERT_EQ(print.status, 0) << print.out;
+  const jf::ParseResult parsed = jf::parseJobFile(job);
+  ASSERT_TRUE(parsed.ok) << parsed.error.message();
+  EXPECT_EQ(Setting(parsed.job, "VYRPAPERFEED"), "FRONTTRAY");
 }
 
 // The cover sheet comes from the source picked for it in the paper-feed

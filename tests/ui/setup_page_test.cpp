@@ -310,6 +310,47 @@ TEST_F(SetupPageTest, EachComboChangesTheSettingsAndItsConflictsAreAnswered) {
   }
 }
 
+// A user size only the front tray feeds: the sheet opened on it and the
+// size picked again show the front tray in the source box, and keep it.
+TEST_F(SetupPageTest, TheStoredUserSizePickedAgainShowsItsTray) {
+  std::vector<BYTE> in = DefaultSettings(u"C35");
+  VLDEVMODE& d = *Vl(in);
+  d.dm.dmPaperSize = 256;
+  d.dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+  d.dm.dmPaperWidth = d.ex.customPaperWidth = 1000;
+  d.dm.dmPaperLength = d.ex.customPaperLength = 1500;
+  d.dm.dmDefaultSource = 7;
+  std::u16string opened, repicked;
+  auto shown = [&] {
+    HWND combo = item(IDC_SETUP_SOURCE);
+    const int sel = int(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+    return sel < 0 ? std::u16string() : Text(combo, sel);
+  };
+  first([&](user::ScriptedUser& u) {
+    opened = shown();
+    Pick(u, item(IDC_SETUP_PAPER_SIZE), 256);
+  });
+  for (int i = 0; i < 3; ++i)
+    step([&](user::ScriptedUser& u) {
+      if (HWND dlg = conflictDialog(u)) {
+        u.Click(u.Find(IDOK, dlg));
+      } else if (HWND size = u.Active(); size != sheet_ && u.Find(kCustomWidth, size)) {
+        u.Click(u.Find(IDOK, size));
+      }
+    });
+  step([&](user::ScriptedUser& u) {
+    repicked = shown();
+    u.Click(button(IDOK));
+  });
+  std::vector<BYTE> out = Open(in);
+  EXPECT_EQ(opened, u"Front tray");
+  EXPECT_EQ(repicked, u"Front tray");
+  const SHORT source = Vl(out)->dm.dmDefaultSource;
+  EXPECT_TRUE(source == 4 || source == 257) << source;  // both are the front tray
+  EXPECT_EQ(Vl(out)->dm.dmPaperWidth, 1000);
+  EXPECT_EQ(Vl(out)->dm.dmPaperLength, 1500);
+}
+
 // A conflict found while the source is automatic already offers no change
 // to automatic: every row the dialog lists changes its setting, and where
 // no row would be left the dialog does not open. A user size, a

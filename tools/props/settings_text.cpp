@@ -88,6 +88,9 @@ std::string SettingsText(const vl::print::Printer& printer, const VLDEVMODE& sto
   // A tray by its name, a paper type (taken from whichever tray holds it) by its own.
   auto sources = vl::print::ModelSources(printer.model);
   for (auto& type : vl::print::ModelPaperTypes(printer.model)) sources.push_back(std::move(type));
+  // The second front-tray ID is the front tray, as the Setup page shows it.
+  for (const auto& [id, name] : std::vector(sources))
+    if (id == VL_SOURCE_FRONT) sources.push_back({VL_SOURCE_FRONT2, name});
   out += line("source", named(pub.dmDefaultSource, sources));
   out += line("media type", named(ex.mediaTypeCode & 0xF, vl::print::ModelMediaTypes(printer)));
   out += line("copies", std::to_string(pub.dmCopies) +

@@ -128,10 +128,12 @@ int FillSourceCombo(HWND dlg, SheetContext* c, int comboId) {
   const WORD option = c->current->ex.SouceOption;
   const SHORT field = *SourceField(c, comboId);
   Reset(combo);
-  int selected = -1;
+  int selected = -1, front = -1;
   auto add = [&](const WCHAR* name, int data, SHORT id) {
     Add(combo, name, data);
-    if (id == field && selected < 0) selected = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)) - 1;
+    const int at = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)) - 1;
+    if (id == field && selected < 0) selected = at;
+    if (id == VL_SOURCE_FRONT && front < 0) front = at;
   };
   if (comboId == 114) {
     for (int i = 0; i < int(info->source.count); ++i) {
@@ -157,6 +159,9 @@ int FillSourceCombo(HWND dlg, SheetContext* c, int comboId) {
     GetPaperTypeName(info, i, name, sizeof name);
     add(name, 256 + i, id);
   }
+  // The second front-tray ID, which a paper only the front tray feeds is
+  // given when the settings are checked, is the front tray's entry.
+  if (selected < 0 && field == VL_SOURCE_FRONT2) selected = front;
   SendMessageW(combo, CB_SETCURSEL, WPARAM(selected), 0);
   return selected;
 }
