@@ -124,6 +124,27 @@ TEST_F(SetupPropsPrint, AStoredUserSizePickedAgainNamesItsTray) {
   EXPECT_EQ(Setting(parsed.job, "VYRPAPERFEED"), "FRONTTRAY");
 }
 
+// Fitted to an envelope that only the front tray feeds, the summary names
+// the envelope and the front tray, as the job prints them.
+TEST_F(SetupPropsPrint, AFitToAnEnvelopeIsSummedUpAsItPrints) {
+  const std::string saved = dir_ + "/fit.dev", job = dir_ + "/fit.prn";
+  const CommandRun props = Props("--save '" + saved +
+                                 "' -e 'click 117; click 611; pick 613 \"Letter -> Envelope #10 (4 "
+                                 "1/8 x 9 1/2 in)\"; ok; ok'");
+  ASSERT_EQ(props.status, 0) << props.out;
+  EXPECT_NE(props.out.find("paper           1 Letter 8 1/2 x 11 in -> 20 Envelope #10"),
+            std::string::npos)
+      << props.out;
+  EXPECT_NE(props.out.find("source          257 Front tray\n"), std::string::npos) << props.out;
+  const CommandRun print =
+      Print("--quiet --settings '" + saved + "' -o '" + job + "' " + File("e.txt", "e\n"));
+  ASSERT_EQ(print.status, 0) << print.out;
+  const jf::ParseResult parsed = jf::parseJobFile(job);
+  ASSERT_TRUE(parsed.ok) << parsed.error.message();
+  EXPECT_EQ(Setting(parsed.job, "PAPER"), "COM10");
+  EXPECT_EQ(Setting(parsed.job, "VYRPAPERFEED"), "FRONTTRAY");
+}
+
 // The cover sheet comes from the source picked for it in the paper-feed
 // dialog, by the name the list shows: the first sheet's PJL names that
 // tray, the next sheet's the body's source (automatic: no tray named).

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "model/devmode_defaults.h"
+#include "model/paperlookup.h"
 #include "model/printerlookup.h"
 #include "model/records.h"
 #include "outside/printproc/poster_layout.h"
@@ -72,6 +74,11 @@ std::string SettingsText(const vl::print::Printer& printer, const VLDEVMODE& sto
   VLDEVMODE dm = stored;
   const vl::print::Installed installed{dm.ex.installedOptions, dm.ex.SouceOption};
   const std::vector<std::string> repaired = vl::print::FitToInstalled(printer, installed, &dm);
+  // And as the driver takes them: a paper a source cannot feed comes from the front tray.
+  {
+    VLDEVMODE asStored = dm;
+    if (!MergeEnvironment(&dm, &asStored.dm)) dm = asStored;
+  }
   const DEVMODEW& pub = dm.dm;
   const VLDEVMODEEX& ex = dm.ex;
   std::string out;
@@ -83,6 +90,15 @@ std::string SettingsText(const vl::print::Printer& printer, const VLDEVMODE& sto
       vl::print::PaperText(printer.model, pub.dmPaperSize, pub.dmPaperWidth, pub.dmPaperLength);
   paper += name.empty() ? " (" + mm(pub.dmPaperWidth) + " x " + mm(pub.dmPaperLength) + " mm)"
                         : " " + name;
+  // Fitted to another paper (or a paper always printed on another), the one printed on.
+  const PRINFO* model = GetPrinterInfo(printer.model.c_str());
+  const int index = model ? SearchPaper(model, pub.dmPaperSize) : -1;
+  if ((ex.fitpage & VLFITPAGE_FIT) ||
+      (index >= 0 && (GetInternlPaperfSource(model, index) & 0x200))) {
+    const SHORT out = SHORT(ex.outputPaperSize);
+    paper += " -> " + std::to_string(out) + " " +
+             vl::print::PaperText(printer.model, out, ex.outputPaperWidth, ex.outputPaperLength);
+  }
   out += line("paper", paper);
   out += line("orientation", pub.dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait");
   // A tray by its name, a paper type (taken from whichever tray holds it) by its own.
