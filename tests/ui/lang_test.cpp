@@ -116,7 +116,7 @@ TEST_F(Lang, SeveralLanguagesUnderOneIdSwitchTheThreadLocale) {
             std::vector<DWORD>(s->list, s->list + 4));
   EXPECT_EQ(u"Fach 1", String(m, 200));
   EXPECT_EQ(1033u, GetThreadLocale());  // restored
-  EXPECT_EQ(u"Umschlag", String(m, 9808));
+  EXPECT_EQ(u"Glanzpapier", String(m, 9808));
   EXPECT_EQ(u"", String(m, 4242));
 
   void* data = nullptr;
