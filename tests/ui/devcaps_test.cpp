@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/spool/printerdata.h"
@@ -78,7 +79,8 @@ TEST_F(DeviceCaps, EveryIndexAgainstEachShippedModel) {
     HANDLE h = AddModelPrinter(m.name, m.name);
     ASSERT_NE(h, nullptr);
     // The papers of the model's order, the template sizes with the record's
-    // custom size, and never the user-size envelope 264.
+    // custom size, and never the user-size envelope 264; then the
+    // user-defined papers.
     std::vector<BYTE> dm = DefaultSettings(m.name);
     const auto before = Data(h);  // what the settings call wrote
     std::vector<WORD> ids;
@@ -90,6 +92,14 @@ TEST_F(DeviceCaps, EveryIndexAgainstEachShippedModel) {
         sizes.push_back({Vl(dm)->ex.customPaperWidth, Vl(dm)->ex.customPaperLength});
       else
         sizes.push_back({p.width, p.length});
+    }
+    // Then the user-defined papers: the three that ship, each within every
+    // model's size limits.
+    for (const auto& [id, width, length] : {std::tuple<WORD, LONG, LONG>{276, 1016, 1524},
+                                            {277, 1000, 1480},
+                                            {278, 1140, 1620}}) {
+      ids.push_back(id);
+      sizes.push_back({width, length});
     }
     const int n = int(ids.size());
     EXPECT_EQ(Caps(m.name, DC_PAPERS), n);
