@@ -238,6 +238,43 @@ TEST_F(PropsCommand, TheFirstRunOnANewMachineListsEveryPaper) {
     EXPECT_NE(lists[0].find(shipped), std::string::npos) << shipped << "\n" << lists[0];
 }
 
+// A dialog confirmed without a change keeps the saved set picked; a change
+// made in it makes the settings the current ones.
+TEST_F(PropsCommand, ADialogConfirmedWithoutAChangeKeepsTheSetPicked) {
+  CommandRun save = Props("-e 'click 142; type 2111 \"B\"; ok; ok'");
+  ASSERT_EQ(save.status, 0) << save.out;
+  const struct {
+    const char* dialog;
+    int index;
+    const char16_t* name;
+  } cases[] = {
+      {"page 2; click 260; ok", 2, u"B"},          // watermarks
+      {"page 2; click 261; ok", 2, u"B"},          // overlay
+      {"page 2; click 262; ok", 2, u"B"},          // advanced
+      {"click 117; ok", 2, u"B"},                  // paper feed
+      {"click 122; ok", 2, u"B"},                  // layout options
+      {"click 117; click 631; ok", 1, u"Current settings"},  // automatic tray switch turned
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    const std::string saved = dir_ + "/set.dev";
+    CommandRun run =
+        Props("--save '" + saved + "' -e 'pick 141 \"B\"; " + c.dialog + "; ok'");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string bytes = slurp(saved);
+    ASSERT_EQ(bytes.size(), 1720u);
+    uint16_t publicSize = 0;
+    std::memcpy(&publicSize, &bytes[68], 2);  // dmSize: the private part follows
+    int16_t index = 0;
+    std::memcpy(&index, &bytes[publicSize + 896], 2);
+    std::u16string name(32, u'\0');
+    std::memcpy(name.data(), &bytes[publicSize + 898], 64);
+    name.resize(name.find(u'\0'));
+    EXPECT_EQ(index, c.index);
+    EXPECT_TRUE(name == c.name) << "another set's name";
+  }
+}
+
 // A saved set is deleted only when the question is answered Yes: No, or
 // the box left open when the script ends, keeps it in the list.
 TEST_F(PropsCommand, ASavedSetIsDeletedOnlyOnAConfirmedYes) {

@@ -24,6 +24,7 @@
 #include "ui/pageutil/pagetext.h"
 #include "ui/pageutil/summary.h"
 #include "ui/presets/presetapply.h"
+#include "ui/presets/presetdiffers.h"
 
 namespace {
 
@@ -335,9 +336,22 @@ BOOL OnJobCommand(HWND page, SheetContext* c, WORD id, WORD code, HWND) {
                                      {IDC_JOB_FONTS, 1600, FontDlgProc}};
       for (const Opens& o : kOpens) {
         if (o.button != id) continue;
+        const VLDEVMODE before = *c->current;
         if (RunDialog(page, c, o.templateId, o.proc) == IDOK) {
-          SetCurrentSettings(page, c);
-          MarkPageChanged(page);
+          // The font table lives outside the settings: its OK always counts.
+          if (id != IDC_JOB_FONTS && SameSettingsApartFromSet(before, *c->current)) {
+            // Confirmed without a change: the set chosen stays chosen.
+            c->current->ex.presetIndex = before.ex.presetIndex;
+            std::memcpy(c->current->ex.presetName, before.ex.presetName,
+                        sizeof before.ex.presetName);
+          } else {
+            // Changed: the current settings, unless the set still holds them.
+            if (id == IDC_JOB_FONTS)
+              SetCurrentSettings(page, c);
+            else
+              MarkCurrentSettings(page, c);
+            MarkPageChanged(page);
+          }
         }
         JobOptionsRefresh(page, c, FALSE);
       }

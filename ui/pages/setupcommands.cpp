@@ -1,5 +1,7 @@
 #include "ui/pages/setupcommands.h"
 
+#include <cstring>
+
 #include "model/modeltable.h"
 #include "model/paperlookup.h"
 #include "platform/user/controls/button.h"
@@ -18,6 +20,7 @@
 #include "ui/pages/setuppaper.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/pageutil/traypicture.h"
+#include "ui/presets/presetdiffers.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetsheet.h"
@@ -185,10 +188,18 @@ void OnMedia(HWND page, SheetContext* c) {
 }
 
 void OnPaperFeed(HWND page, SheetContext* c) {
+  const VLDEVMODE before = *c->current;
   if (LangDialogBox(c->instance, c->dialogs, IDD_PAPER_FEED, page, PaperFeedDlgProc, LPARAM(c)) !=
       1) {
     // A cancelled dialog may still have rewritten the user papers.
     UpdateSetupPreview(page, c);
+    return;
+  }
+  if (SameSettingsApartFromSet(before, *c->current)) {
+    // Confirmed without a change: the set chosen stays chosen.
+    c->current->ex.presetIndex = before.ex.presetIndex;
+    std::memcpy(c->current->ex.presetName, before.ex.presetName, sizeof before.ex.presetName);
+    SetupPageRefresh(page, c, VL_REFRESH_NOPRESET);
     return;
   }
   SetupPageRefresh(page, c, VL_REFRESH_NOPRESET);

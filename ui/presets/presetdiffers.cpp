@@ -1,6 +1,7 @@
 #include "ui/presets/presetdiffers.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "model/paperlookup.h"
 #include "ui/presets/presetcapture.h"
@@ -96,4 +97,14 @@ BOOL PresetDiffers(const PresetSource& src, const VLDEVMODE& dm) {
   if (dm.dm.dmDuplex != (duplexUnit ? s.UDdmDuplex : 1)) return TRUE;
   if (paperPart && !PaperMatches(src, dm)) return TRUE;
   return FALSE;
+}
+
+bool SameSettingsApartFromSet(const VLDEVMODE& a, const VLDEVMODE& b) {
+  VLDEVMODE x = a, y = b;
+  for (VLDEVMODE* d : {&x, &y}) {
+    d->ex.presetIndex = 0;
+    std::memset(d->ex.presetName, 0, sizeof d->ex.presetName);
+    d->ex.presetCount = 0;
+  }
+  return std::memcmp(&x, &y, sizeof x) == 0;
 }

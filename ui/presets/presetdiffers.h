@@ -10,3 +10,7 @@
 // by its level and mode (and, on ROZ models, its three bits of
 // fDriverOption2), never by the other bits of that word.
 BOOL PresetDiffers(const PresetSource& source, const VLDEVMODE& dm);
+
+// TRUE when a and b hold the same settings, whichever set each names: a
+// dialog confirmed without a change leaves the chosen set as it was.
+bool SameSettingsApartFromSet(const VLDEVMODE& a, const VLDEVMODE& b);
