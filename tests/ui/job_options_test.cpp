@@ -493,6 +493,17 @@ TEST_F(JobOptionsTest, OutputBinAndFinishingWithTheirConflicts) {
        },
        {Pick(IDC_JOB_BIN, 2), AcceptAnyDialog()},
        [](const VLDEVMODE& o) { EXPECT_EQ(o.ex.OutputBin, 18); }},
+      {"a stored bin 1, which the finisher has not: its tray shown and kept",
+       [](VLDEVMODE& dm) {
+         dm.ex.OutputBin = 1;
+         dm.ex.finishingMarks = 0;
+       },
+       {Expect([](HWND p) {
+         const LRESULT at = SendDlgItemMessageW(p, IDC_JOB_BIN, CB_GETCURSEL, 0, 0);
+         ASSERT_GE(at, 0) << "nothing shown";
+         EXPECT_EQ(ItemData(p, IDC_JOB_BIN, int(at)), 17u);
+       })},
+       [](const VLDEVMODE& o) { EXPECT_EQ(o.ex.OutputBin, 17); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -508,6 +519,17 @@ TEST_F(JobOptionsTest, OutputBinAndFinishingWithTheirConflicts) {
     EXPECT_EQ(ItemData(p, IDC_JOB_BIN, 1), 1u);
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(p, IDC_JOB_FINISHING)));
   })});
+  // A finisher's bin stored for a printer without one: bin 1 shown and kept.
+  std::vector<BYTE> stacker = DefaultSettings(u"P");
+  Vl(stacker)->ex.OutputBin = 18;
+  const std::vector<BYTE> out = Run({Expect([](HWND p) {
+                                      const LRESULT at =
+                                          SendDlgItemMessageW(p, IDC_JOB_BIN, CB_GETCURSEL, 0, 0);
+                                      ASSERT_GE(at, 0) << "nothing shown";
+                                      EXPECT_EQ(ItemData(p, IDC_JOB_BIN, int(at)), 1u);
+                                    })},
+                                    true, &stacker);
+  EXPECT_EQ(Vlo(out).ex.OutputBin, 1);
 }
 
 TEST_F(JobOptionsTest, AdvancedDialogOkTakesTheCopiesAndCancelPutsEverythingBack) {

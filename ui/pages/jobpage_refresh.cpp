@@ -108,6 +108,12 @@ void FillOutputBinCombo(HWND page, SheetContext* c) {
   static const LPARAM kBins[4] = {0, 1, 17, 18};
   const bool finisher = (c->working.ex.installedOptions & VLOPT_FINISHER) != 0;
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  // A stored bin the printer cannot take becomes the one it uses instead:
+  // with the finisher the finisher tray for bin 1, without it bin 1 for the
+  // finisher's bins.
+  SHORT& bin = c->working.ex.OutputBin;
+  if (finisher && bin == 1) bin = 17;
+  if (!finisher && (bin == 17 || bin == 18)) bin = 1;
   for (int a = 0; a < 4; ++a) {
     if (finisher ? a == 1 : a > 1) continue;
     WCHAR text[128] = {};
@@ -115,7 +121,7 @@ void FillOutputBinCombo(HWND page, SheetContext* c) {
     LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     if (at < 0) continue;
     SendMessageW(combo, CB_SETITEMDATA, WPARAM(at), kBins[a]);
-    if (kBins[a] == c->working.ex.OutputBin) SendMessageW(combo, CB_SETCURSEL, WPARAM(at), 0);
+    if (kBins[a] == bin) SendMessageW(combo, CB_SETCURSEL, WPARAM(at), 0);
   }
 }
 
