@@ -248,18 +248,17 @@ TEST_F(PropsCommand, ADialogConfirmedWithoutAChangeKeepsTheSetPicked) {
     int index;
     const char16_t* name;
   } cases[] = {
-      {"page 2; click 260; ok", 2, u"B"},          // watermarks
-      {"page 2; click 261; ok", 2, u"B"},          // overlay
-      {"page 2; click 262; ok", 2, u"B"},          // advanced
-      {"click 117; ok", 2, u"B"},                  // paper feed
-      {"click 122; ok", 2, u"B"},                  // layout options
+      {"page 2; click 260; ok", 2, u"B"},                    // watermarks
+      {"page 2; click 261; ok", 2, u"B"},                    // overlay
+      {"page 2; click 262; ok", 2, u"B"},                    // advanced
+      {"click 117; ok", 2, u"B"},                            // paper feed
+      {"click 122; ok", 2, u"B"},                            // layout options
       {"click 117; click 631; ok", 1, u"Current settings"},  // automatic tray switch turned
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dialog);
     const std::string saved = dir_ + "/set.dev";
-    CommandRun run =
-        Props("--save '" + saved + "' -e 'pick 141 \"B\"; " + c.dialog + "; ok'");
+    CommandRun run = Props("--save '" + saved + "' -e 'pick 141 \"B\"; " + c.dialog + "; ok'");
     ASSERT_EQ(run.status, 0) << run.out;
     const std::string bytes = slurp(saved);
     ASSERT_EQ(bytes.size(), 1720u);

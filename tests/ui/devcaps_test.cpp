@@ -95,9 +95,8 @@ TEST_F(DeviceCaps, EveryIndexAgainstEachShippedModel) {
     }
     // Then the user-defined papers: the three that ship, each within every
     // model's size limits.
-    for (const auto& [id, width, length] : {std::tuple<WORD, LONG, LONG>{276, 1016, 1524},
-                                            {277, 1000, 1480},
-                                            {278, 1140, 1620}}) {
+    for (const auto& [id, width, length] :
+         {std::tuple<WORD, LONG, LONG>{276, 1016, 1524}, {277, 1000, 1480}, {278, 1140, 1620}}) {
       ids.push_back(id);
       sizes.push_back({width, length});
     }

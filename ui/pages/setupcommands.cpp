@@ -20,9 +20,9 @@
 #include "ui/pages/setuppaper.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/pageutil/traypicture.h"
-#include "ui/presets/presetdiffers.h"
 #include "ui/presets/presetapply.h"
 #include "ui/presets/presetcombo.h"
+#include "ui/presets/presetdiffers.h"
 #include "ui/presets/presetsheet.h"
 
 namespace {
