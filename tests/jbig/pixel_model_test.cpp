@@ -39,14 +39,24 @@ Bytes Data(Bytes sde) {
 // the two-line template with the adaptive pixel tx to the left (0: U(+2)).
 std::vector<Bytes> ModelStripes(const Plane& plane, ULONG l0, ULONG tx) {
   const std::int64_t w = plane.xd;
-  auto pixel = [&](std::int64_t x, std::int64_t y) -> int {
-    if (x < 0 || y < 0 || x >= w || y >= std::int64_t(plane.yd)) return 0;
-    return (plane.line(ULONG(y))[x / 8] >> (7 - x % 8)) & 1;
+  // Every line unpacked once to a pixel a byte, with white margins wide
+  // enough for the template and the adaptive pixel; lines outside the plane
+  // are white.
+  const std::int64_t margin = std::int64_t(tx) + 8;
+  const std::size_t lineLength = std::size_t(w + 2 * margin);
+  const std::vector<BYTE> whiteLine(lineLength, 0);
+  std::vector<std::vector<BYTE>> unpacked(plane.yd, whiteLine);
+  for (ULONG y = 0; y < plane.yd; ++y) {
+    const BYTE* in = plane.line(y);
+    BYTE* out = unpacked[y].data() + margin;
+    for (std::int64_t x = 0; x < w; ++x) out[x] = (in[x / 8] >> (7 - x % 8)) & 1;
+  }
+  auto line = [&](std::int64_t y) -> const BYTE* {
+    const bool inside = y >= 0 && y < std::int64_t(plane.yd);
+    return (inside ? unpacked[std::size_t(y)].data() : whiteLine.data()) + margin;
   };
   auto sameAsAbove = [&](std::int64_t y) {
-    for (std::int64_t x = 0; x < w; ++x)
-      if (pixel(x, y) != pixel(x, y - 1)) return false;
-    return true;
+    return std::memcmp(line(y), line(y - 1), std::size_t(w)) == 0;
   };
   const ULONG stripes = (plane.yd + l0 - 1) / l0;
   std::vector<Bytes> out(stripes);
@@ -62,12 +72,13 @@ std::vector<Bytes> ModelStripes(const Plane& plane, ULONG l0, ULONG tx) {
       arith_encode(&s, 0x195, typical == lastTypical);
       lastTypical = typical;
       if (typical) continue;
+      const BYTE* up = line(y - 1);
+      const BYTE* at = line(y);
       for (std::int64_t x = 0; x < w; ++x) {
-        const int cx = pixel(x - 3, y - 1) << 9 | pixel(x - 2, y - 1) << 8 |
-                       pixel(x - 1, y - 1) << 7 | pixel(x, y - 1) << 6 | pixel(x + 1, y - 1) << 5 |
-                       (tx ? pixel(x - tx, y) : pixel(x + 2, y - 1)) << 4 | pixel(x - 4, y) << 3 |
-                       pixel(x - 3, y) << 2 | pixel(x - 2, y) << 1 | pixel(x - 1, y);
-        arith_encode(&s, cx, pixel(x, y));
+        const int cx = up[x - 3] << 9 | up[x - 2] << 8 | up[x - 1] << 7 | up[x] << 6 |
+                       up[x + 1] << 5 | (tx ? at[x - std::int64_t(tx)] : up[x + 2]) << 4 |
+                       at[x - 4] << 3 | at[x - 3] << 2 | at[x - 2] << 1 | at[x - 1];
+        arith_encode(&s, cx, at[x]);
       }
     }
     arith_encode_flush(&s);
