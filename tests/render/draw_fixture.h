@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -64,11 +66,19 @@ class DrawTest : public ::testing::Test {
     pdev_.reset();
   }
 
+  // Fills every plane with noise from the seed, eight bytes a step of a
+  // 64-bit mixing generator.
   void Scramble(unsigned seed) {
-    std::mt19937 rng(seed);
+    uint64_t state = 0x9E3779B97F4A7C15ull * (uint64_t(seed) + 1);
+    const size_t bytes = size_t(pdev_->device.planeBytes) * pdev_->device.planeHeight;
     for (BYTE* pl : pdev_->sheet.plane)
-      for (ULONG i = 0; i < pdev_->device.planeBytes * pdev_->device.planeHeight; ++i)
-        pl[i] = BYTE(rng());
+      for (size_t i = 0; i < bytes; i += 8) {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        std::memcpy(pl + i, &z, std::min<size_t>(8, bytes - i));
+      }
   }
   bool Bit(int plane, LONG x, LONG y) const {
     const BYTE* row = pdev_->sheet.plane[plane] + y * LONG(pdev_->device.planeBytes);
