@@ -18,6 +18,7 @@
 #include "tests/support/installed_printer.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
+#include "tools/jobfile/plane_ink.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
 
@@ -34,12 +35,12 @@ struct Sheets {
 
 // Ink pixels of the black plane inside r (plane coordinates, cut to the plane).
 long InkIn(const jf::PlaneBits& k, RECTL r) {
-  long n = 0;
   const LONG x1 = std::min<LONG>(r.right, LONG(k.width)),
              y1 = std::min<LONG>(r.bottom, LONG(k.height));
-  for (LONG y = std::max<LONG>(0, r.top); y < y1; ++y)
-    for (LONG x = std::max<LONG>(0, r.left); x < x1; ++x) n += k.ink(uint32_t(x), uint32_t(y));
-  return n;
+  const LONG x0 = std::max<LONG>(0, r.left), y0 = std::max<LONG>(0, r.top);
+  if (x0 >= x1 || y0 >= y1) return 0;
+  return long(
+      jf::inkIn(k, jf::PixelRect{uint32_t(x0), uint32_t(y0), uint32_t(x1), uint32_t(y1)}).count);
 }
 
 long Area(const RECTL& r) {
@@ -195,8 +196,13 @@ namespace {
 // Ink of the black plane outside every box (plane coordinates).
 long InkOutside(const jf::PlaneBits& k, const std::vector<RECTL>& boxes) {
   long n = 0;
-  for (uint32_t y = 0; y < k.height; ++y)
+  for (uint32_t y = 0; y < k.height; ++y) {
+    const uint8_t* row = k.bits.data() + size_t(y) * k.bytesPerLine;
     for (uint32_t x = 0; x < k.width; ++x) {
+      if (x % 8 == 0 && !row[x / 8]) {  // a blank byte: on to the next
+        x += 7;
+        continue;
+      }
       if (!k.ink(x, y)) continue;
       bool in = false;
       for (const RECTL& b : boxes)
@@ -204,6 +210,7 @@ long InkOutside(const jf::PlaneBits& k, const std::vector<RECTL>& boxes) {
              (LONG(x) >= b.left && LONG(x) < b.right && LONG(y) >= b.top && LONG(y) < b.bottom);
       n += !in;
     }
+  }
   return n;
 }
 

@@ -21,6 +21,7 @@
 #include "tests/support/installed_printer.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
+#include "tools/jobfile/plane_ink.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
 
@@ -40,17 +41,10 @@ struct Box {
 
 // The inked pixels' bounding box of a plane.
 Box InkBox(const jf::PlaneBits* p) {
-  Box b{1 << 30, 1 << 30, -1, -1};
-  bool any = false;
-  for (uint32_t y = 0; p && y < p->height; ++y)
-    for (uint32_t x = 0; x < p->width; ++x)
-      if (p->ink(x, y)) {
-        any = true;
-        b.left = std::min<LONG>(b.left, LONG(x)), b.top = std::min<LONG>(b.top, LONG(y));
-        b.right = std::max<LONG>(b.right, LONG(x) + 1),
-        b.bottom = std::max<LONG>(b.bottom, LONG(y) + 1);
-      }
-  return any ? b : Box{};
+  if (!p) return Box{};
+  const jf::InkStats s = jf::inkIn(*p, jf::wholePlane(*p));
+  if (!s.count) return Box{};
+  return Box{LONG(s.box.left), LONG(s.box.top), LONG(s.box.right), LONG(s.box.bottom)};
 }
 
 struct Printed {
@@ -311,10 +305,7 @@ TEST_F(WatermarkJobTest, OddFieldsPrintAsFarAsTheyMakeSense) {
 namespace {
 
 long InkCount(const jf::PlaneBits* p) {
-  long n = 0;
-  for (uint32_t y = 0; p && y < p->height; ++y)
-    for (uint32_t x = 0; x < p->width; ++x) n += p->ink(x, y);
-  return n;
+  return p ? long(jf::inkIn(*p, jf::wholePlane(*p)).count) : 0;
 }
 
 // The face's weight and slant reach the page: bold strokes ink more, a

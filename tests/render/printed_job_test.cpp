@@ -27,6 +27,7 @@
 #include "tests/platform/machine_root.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
+#include "tools/jobfile/plane_ink.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
 
@@ -116,19 +117,12 @@ std::string Ink(const jf::Job& job) {
     if (!d.ok) return "does not decode: " + d.error;
     std::string line;
     for (const jf::PlaneBits& b : d.planes) {
-      uint32_t l = b.width, t = b.height, r = 0, bo = 0;
-      size_t n = 0;
-      for (uint32_t y = 0; y < b.height; ++y)
-        for (uint32_t x = 0; x < b.width; ++x)
-          if (b.ink(x, y)) {
-            ++n;
-            l = std::min(l, x), t = std::min(t, y), r = std::max(r, x + 1),
-            bo = std::max(bo, y + 1);
-          }
-      if (!n) continue;
+      const jf::InkStats s = jf::inkIn(b, jf::wholePlane(b));
+      if (!s.count) continue;
       char buf[96];
-      std::snprintf(buf, sizeof buf, "%s%c %u,%u-%u,%u %zu", line.empty() ? "" : "; ",
-                    "CMYK"[b.index], l, t, r, bo, n);
+      std::snprintf(buf, sizeof buf, "%s%c %u,%u-%u,%u %llu", line.empty() ? "" : "; ",
+                    "CMYK"[b.index], s.box.left, s.box.top, s.box.right, s.box.bottom,
+                    static_cast<unsigned long long>(s.count));
       line += buf;
     }
     out += line + "\n";

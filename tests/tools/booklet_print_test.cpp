@@ -37,7 +37,14 @@ Half ReadHalf(const jf::DecodeResult& page, uint32_t y0, uint32_t y1) {
   uint64_t barN = 0, markN = 0;
   for (uint32_t y = y0; y < y1 && y < k->height; ++y) {
     bool inked = false;
+    const uint8_t* kRow = k->bits.data() + size_t(y) * k->bytesPerLine;
+    const uint8_t* mRow =
+        m && y < m->height ? m->bits.data() + size_t(y) * m->bytesPerLine : nullptr;
     for (uint32_t x = 0; x < k->width; ++x) {
+      if (x % 8 == 0 && !kRow[x / 8] && (!mRow || !mRow[x / 8])) {  // blank on both: skip
+        x += 7;
+        continue;
+      }
       if (k->ink(x, y)) {
         inked = true;
         barX += x, ++barN;

@@ -18,6 +18,7 @@
 #include "tests/tools/print_command_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
+#include "tools/jobfile/plane_ink.h"
 
 namespace {
 
@@ -50,10 +51,10 @@ Coverage Cover(const jf::DecodeResult& d) {
     std::vector<double>& v = c.ink[ink];
     for (uint32_t by = 0; by < c.rows; ++by)
       for (uint32_t bx = 0; bx < c.cols; ++bx) {
-        uint32_t n = 0;
-        for (uint32_t y = by * kBlock; y < (by + 1) * kBlock; ++y)
-          for (uint32_t x = bx * kBlock; x < (bx + 1) * kBlock; ++x)
-            n += (plane && plane->ink(x, y)) || (black && black->ink(x, y));
+        const uint64_t n = jf::inkInEither(plane, black,
+                                           jf::PixelRect{bx * kBlock, by * kBlock,
+                                                         (bx + 1) * kBlock, (by + 1) * kBlock})
+                               .count;
         v[size_t(by) * c.cols + bx] = double(n) / (kBlock * kBlock);
       }
   }
