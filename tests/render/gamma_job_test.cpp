@@ -18,6 +18,7 @@
 #include "tests/platform/printed_job.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
+#include "tools/jobfile/plane_ink.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
 
@@ -80,8 +81,7 @@ class GammaJobTest : public MachineRootTest {
       EXPECT_TRUE(d.ok) << d.error;
       Dots dots{};
       for (const jf::PlaneBits& plane : d.planes)
-        for (uint32_t y = 0; y < plane.height; ++y)
-          for (uint32_t x = 0; x < plane.width; ++x) dots[plane.index & 3] += plane.ink(x, y);
+        dots[plane.index & 3] += jf::inkIn(plane, jf::wholePlane(plane)).count;
       out.push_back(dots);
     }
     EXPECT_EQ(out.size(), size_t(pages));

@@ -21,6 +21,7 @@
 #include "tests/platform/printed_job.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
+#include "tools/jobfile/plane_ink.h"
 #include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
 
@@ -42,15 +43,15 @@ bool BlackAt(int u, int v) {
 struct InkBox {
   uint32_t x0, y0, x1, y1;
 };
-template <class Ink>
-InkBox InkBoxOf(uint32_t w, uint32_t h, Ink ink) {
+// The box of the pixels of [0, w) x [0, h) inked on any of the planes.
+InkBox InkBoxOf(uint32_t w, uint32_t h, const std::vector<const jf::PlaneBits*>& planes) {
   InkBox box{w, h, 0, 0};
-  for (uint32_t y = 0; y < h; ++y)
-    for (uint32_t x = 0; x < w; ++x)
-      if (ink(x, y)) {
-        box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
-        box.x1 = std::max(box.x1, x + 1), box.y1 = std::max(box.y1, y + 1);
-      }
+  for (const jf::PlaneBits* p : planes) {
+    const jf::InkStats s = jf::inkIn(*p, jf::PixelRect{0, 0, w, h});
+    if (!s.count) continue;
+    box.x0 = std::min(box.x0, s.box.left), box.y0 = std::min(box.y0, s.box.top);
+    box.x1 = std::max(box.x1, s.box.right), box.y1 = std::max(box.y1, s.box.bottom);
+  }
   return box;
 }
 
@@ -115,7 +116,9 @@ class ImageJobTest : public MachineRootTest {
         if (x < p.width && y < p.height && p.ink(x, y)) return true;
       return false;
     };
-    const InkBox box = InkBoxOf(w, h, ink);
+    std::vector<const jf::PlaneBits*> all;
+    for (const jf::PlaneBits& p : d.planes) all.push_back(&p);
+    const InkBox box = InkBoxOf(w, h, all);
     const uint32_t x0 = box.x0, y0 = box.y0;
     ASSERT_EQ(box.x1 - x0, uint32_t(kDev));
     ASSERT_EQ(box.y1 - y0, uint32_t(kDev));
@@ -286,9 +289,7 @@ TEST_F(ImageJobTest, ABandedBackSideHoldsTheFrontTurnedHalfWay) {
   const jf::PlaneBits* k = t.pages[1].plane(3);
   ASSERT_TRUE(f && k);
   // Each side's picture found by its ink.
-  auto boxOf = [](const jf::PlaneBits& p) {
-    return InkBoxOf(p.width, p.height, [&p](uint32_t x, uint32_t y) { return p.ink(x, y); });
-  };
+  auto boxOf = [](const jf::PlaneBits& p) { return InkBoxOf(p.width, p.height, {&p}); };
   const InkBox fb = boxOf(*f), kb = boxOf(*k);
   ASSERT_EQ(fb.x1 - fb.x0, uint32_t(t.w));
   ASSERT_EQ(fb.y1 - fb.y0, uint32_t(t.h));

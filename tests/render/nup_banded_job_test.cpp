@@ -6,6 +6,9 @@
 // parser and libjbig, to the same black planes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,12 +91,19 @@ TEST_F(NupBandedJobTest, BandedSheetsMatchTheDriverDrawnOnes) {
       ASSERT_NE(d, nullptr);
       ASSERT_EQ(b->width, d->width);
       ASSERT_EQ(b->height, d->height);
+      // Whole bytes at a time: equal bytes hold no difference.
       size_t ink = 0, differ = 0;
-      for (uint32_t y = 0; y < d->height; ++y)
-        for (uint32_t x = 0; x < d->width; ++x) {
-          ink += d->ink(x, y);
-          differ += d->ink(x, y) != b->ink(x, y);
+      for (uint32_t y = 0; y < d->height; ++y) {
+        const uint8_t* dRow = d->bits.data() + size_t(y) * d->bytesPerLine;
+        const uint8_t* bRow = b->bits.data() + size_t(y) * b->bytesPerLine;
+        for (uint32_t x = 0; x < d->width; x += 8) {
+          const uint32_t n = std::min<uint32_t>(8, d->width - x);
+          const uint8_t keep = uint8_t(0xFF00u >> n);  // the pixels inside the width
+          const uint8_t dv = dRow[x / 8] & keep, bv = bRow[x / 8] & keep;
+          ink += size_t(std::popcount(dv));
+          differ += size_t(std::popcount(uint8_t(dv ^ bv)));
         }
+      }
       EXPECT_GT(ink, 0u);
       EXPECT_EQ(differ, 0u) << "of " << ink << " dots";
     }

@@ -20,6 +20,7 @@
 #include "tests/tools/print_command_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
+#include "tools/jobfile/plane_ink.h"
 
 namespace {
 
@@ -527,16 +528,10 @@ InkShare ShareOfOnlyPage(const std::string& job) {
   EXPECT_TRUE(d.ok) << d.error;
   const vl::jobfile::PlaneBits* k = d.plane(3);
   if (!k) return s;
-  uint32_t x0 = k->width, y0 = k->height, x1 = 0, y1 = 0;
-  for (uint32_t y = 0; y < k->height; ++y)
-    for (uint32_t x = 0; x < k->width; ++x)
-      if (k->ink(x, y)) {
-        x0 = std::min(x0, x), y0 = std::min(y0, y);
-        x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
-      }
-  if (x1 <= x0) return s;
-  s.width = double(x1 - x0) / k->width;
-  s.height = double(y1 - y0) / k->height;
+  const vl::jobfile::InkStats ink = vl::jobfile::inkIn(*k, vl::jobfile::wholePlane(*k));
+  if (!ink.count) return s;
+  s.width = double(ink.box.right - ink.box.left) / k->width;
+  s.height = double(ink.box.bottom - ink.box.top) / k->height;
   return s;
 }
 

@@ -21,6 +21,7 @@
 #include "tests/ui/sheet_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
+#include "tools/jobfile/plane_ink.h"
 #include "ui/lang/resource_ids.h"
 
 namespace {
@@ -667,12 +668,11 @@ class JobOptionsPrinted : public CommandFolderTest {
     const vl::jobfile::PlaneBits* k = d.plane(3);
     if (!k) return {0, 0};
     int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
-    for (uint32_t y = 0; y < k->height; ++y)
-      for (uint32_t x = 0; x < k->width; ++x)
-        if (k->ink(x, y)) {
-          x0 = std::min(x0, int(x)), x1 = std::max(x1, int(x));
-          y0 = std::min(y0, int(y)), y1 = std::max(y1, int(y));
-        }
+    const vl::jobfile::InkStats ink = vl::jobfile::inkIn(*k, vl::jobfile::wholePlane(*k));
+    if (ink.count) {
+      x0 = int(ink.box.left), x1 = int(ink.box.right) - 1;
+      y0 = int(ink.box.top), y1 = int(ink.box.bottom) - 1;
+    }
     return {x1 - x0 + 1, y1 - y0 + 1};
   }
 };
