@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -168,14 +169,22 @@ TEST_F(DitherTest, BlackDotsFallAlikeOnTheColoursDotsAndPaper) {
       SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " plane " << p);
       const int w = std::lcm(int(c.width), int(k.width)),
                 h = std::lcm(int(c.height), int(k.height));
+      // How often each pair of thresholds meets over the common repeat; the
+      // dot counts at every pair of levels follow from it.
+      std::vector<uint32_t> pairs(256 * 256, 0);
+      for (int y = 0; y < h; ++y) {
+        const BYTE* cRow = c.matrix + (y % c.height) * c.width;
+        const BYTE* kRow = k.matrix + (y % k.height) * k.width;
+        for (int x = 0; x < w; ++x) ++pairs[size_t(cRow[x % c.width]) * 256 + kRow[x % k.width]];
+      }
       for (int colourLevel : {51, 102, 153, 204}) {
         for (int blackLevel : {38, 77, 128, 178, 217}) {
           double inC = 0, inK = 0, inBoth = 0;
-          for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-              const bool dc = c.matrix[(y % c.height) * c.width + x % c.width] <= colourLevel;
-              const bool dk = k.matrix[(y % k.height) * k.width + x % k.width] <= blackLevel;
-              inC += dc, inK += dk, inBoth += dc && dk;
+          for (int cv = 0; cv < 256; ++cv)
+            for (int kv = 0; kv < 256; ++kv) {
+              const double m = pairs[size_t(cv) * 256 + size_t(kv)];
+              const bool dc = cv <= colourLevel, dk = kv <= blackLevel;
+              inC += dc * m, inK += dk * m, inBoth += (dc && dk) * m;
             }
           const double n = double(w) * h;
           EXPECT_NEAR(inBoth / n, (inC / n) * (inK / n), 0.005)
