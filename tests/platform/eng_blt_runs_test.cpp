@@ -40,9 +40,14 @@ void expectSameAsGeneral(LONG w, LONG h, ULONG format, std::uint64_t seed,
   BOOL okSlow = draw(slow.so);
   eng::ForceGeneralBlt(false);
   ASSERT_EQ(okFast, okSlow) << what;
-  for (LONG y = 0; y < h; ++y)
+  for (LONG y = 0; y < h; ++y) {
+    // Rows of equal bytes hold equal pixels; others are compared pixel by pixel.
+    if (std::memcmp(eng::RowPointer(fast.so, y), eng::RowPointer(slow.so, y),
+                    size_t(eng::RowBytes(format, w))) == 0)
+      continue;
     for (LONG x = 0; x < w; ++x)
       ASSERT_EQ(fast.at(x, y), slow.at(x, y)) << what << " at " << x << "," << y;
+  }
 }
 
 const ULONG kTargets[] = {BMF_1BPP, BMF_8BPP, BMF_16BPP, BMF_24BPP, BMF_32BPP};
