@@ -40,6 +40,13 @@ def c(kind, ident, x, y, w, h, en="", de=None, extra=""):
     return (kind, ident, x, y, w, h, en, en if de is None else de, extra)
 
 
+# The settings summary at the foot of each document page, in its frame.
+SETTINGS_SUMMARY = (
+    c(GROUP, -1, 6, 209, 264, 54, "Settings", "Einstellungen"),
+    c(TEXT, ids.IDC_SETTINGS_SUMMARY, 12, 219, 252, 40),
+)
+
+
 # The Setup page.
 PAGE_100 = dict(
     id=ids.IDD_SETUP, size=(276, 286), caption=("Setup", "Einrichtung"),
@@ -67,8 +74,7 @@ PAGE_100 = dict(
         c(PREVIEW, 30, 162, 74, 108, 64),
         c(TEXT, ids.IDC_PAPER_SUMMARY, 162, 142, 108, 24),
         c(TEXT, ids.IDC_COVER_SUMMARY, 162, 166, 108, 16),
-        c(GROUP, -1, 6, 209, 264, 54, "Settings", "Einstellungen"),
-        c(TEXT, ids.IDC_SETTINGS_SUMMARY, 12, 219, 252, 40),
+        *SETTINGS_SUMMARY,
         c(BITMAP, ids.IDC_LOGO, 6, 268, 80, 14),
         c(PUSH, ids.IDC_ABOUT, 112, 268, 50, 14, "&About...", "&Info..."),
         c(PUSH, ids.IDC_DEFAULTS, 166, 268, 50, 14, "&Defaults", "&Standard"),
@@ -128,8 +134,7 @@ PAGE_200 = dict(
         c(PUSH, 261, 208, 172, 62, 14, "O&verlay...", "O&verlay..."),
         c(PUSH, 262, 142, 190, 62, 14, "Ad&vanced...", "Er&weitert..."),
         c(PUSH, 441, 208, 190, 62, 14, "Fo&nts...", "Schrift&arten..."),
-        c(GROUP, -1, 6, 209, 264, 54, "Settings", "Einstellungen"),
-        c(TEXT, ids.IDC_SETTINGS_SUMMARY, 12, 219, 252, 40),
+        *SETTINGS_SUMMARY,
         c(BITMAP, ids.IDC_LOGO, 6, 268, 80, 14),
         c(PUSH, ids.IDC_DEFAULTS, 166, 268, 50, 14, "&Defaults", "&Standard"),
         c(PUSH, ids.IDC_RESTORE_ALL, 220, 268, 50, 14, "&Restore all", "&Alle zurück"),
@@ -215,8 +220,7 @@ PAGE_301 = dict(
         c(COMBO, ids.VL_PRESET_COMBO, 40, 193, 96, 120),
         c(PUSH, ids.VL_PRESET_SAVE, 142, 192, 62, 14, "Sa&ve...", "Spei&chern..."),
         c(PUSH, ids.VL_PRESET_DELETE, 208, 192, 62, 14, "Dele&te", "L&öschen"),
-        c(GROUP, -1, 6, 209, 264, 54, "Settings", "Einstellungen"),
-        c(TEXT, ids.IDC_SETTINGS_SUMMARY, 12, 219, 252, 40),
+        *SETTINGS_SUMMARY,
         c(BITMAP, ids.IDC_LOGO, 6, 268, 80, 14),
         c(PUSH, ids.IDC_HELP, 112, 268, 50, 14, "&Help", "&Hilfe"),
         c(PUSH, ids.IDC_DEFAULTS, 166, 268, 50, 14, "&Defaults", "&Standard"),
