@@ -1,5 +1,7 @@
 // Process-wide state of the interface DLL: its instance, the directory its
 // file lies in, and the name of the settings INI in the Windows directory.
+// Defined here in ui/common, so that every part and every test program that
+// links some of the parts has them; ui/dll's entry point sets them.
 #pragma once
 
 #include <string>
@@ -20,9 +22,15 @@ VL_PROP_EXPORT BOOL VL_DllInitialize(HINSTANCE instance, DWORD reason, void* res
 
 namespace vl::ui {
 
+// The entry point records the DLL's instance and the family name here at
+// DLL_PROCESS_ATTACH; the parts only read them (ui/common/globals.cpp).
+void SetInstance(HINSTANCE instance);
 HINSTANCE Instance();
 // The printer family's display name (string 2115 of the DLL's own table),
-// empty until the DLL is attached.
+// empty until the DLL is attached. SetFamilyDisplayName keeps at most
+// kFamilyNameChars - 1 characters.
+inline constexpr int kFamilyNameChars = 32;
+void SetFamilyDisplayName(const WCHAR* name);
 const WCHAR* FamilyDisplayName();
 // The DLL's own directory with its trailing backslash (the driver directory
 // when the DLL is not loaded and the model layer knows another module path).

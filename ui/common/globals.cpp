@@ -1,24 +1,20 @@
+// The process-wide names of the interface DLL, which its entry point records
+// and every part reads.
 #include "ui/common/globals.h"
 
 #include <iterator>
 
 #include "model/datfile.h"
-#include "model/modeltable.h"
-#include "model/papernames.h"
-#include "model/userpaper.h"
 #include "platform/files/files.h"
-#include "platform/profile/profile.h"
 #include "platform/res/res.h"
-#include "platform/win/wstr.h"
-#include "ui/lang/lang.h"
-#include "ui/sheet/sharedwatch.h"
 
 namespace vl::ui {
 
 namespace {
+// The DLL's instance and string 2115 of its own table, as the entry point
+// records them at DLL_PROCESS_ATTACH.
 HINSTANCE instance = nullptr;
-// String 2115 of the DLL's own table, as DLL_PROCESS_ATTACH loads it.
-WCHAR familyName[32] = {};
+WCHAR familyName[kFamilyNameChars] = {};
 
 // The texts of the DLL's own table, for the parts that run without it.
 struct OwnText {
@@ -46,8 +42,18 @@ std::u16string modulePath() {
 }
 }  // namespace
 
+void SetInstance(HINSTANCE module) {
+  instance = module;
+}
+
 HINSTANCE Instance() {
   return instance;
+}
+
+void SetFamilyDisplayName(const WCHAR* name) {
+  size_t n = 0;
+  for (; name && name[n] && n + 1 < std::size(familyName); ++n) familyName[n] = name[n];
+  familyName[n] = 0;
 }
 
 const WCHAR* FamilyDisplayName() {
@@ -82,34 +88,3 @@ std::u16string SettingsIniPath() {
 }
 
 }  // namespace vl::ui
-
-BOOL VL_DllInitialize(HINSTANCE hInstance, DWORD reason, void*) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    vl::ui::instance = hInstance;
-    WCHAR path[MAX_PATH + 1] = {};
-    if (GetModuleFileNameW(hInstance, path, MAX_PATH + 1)) {
-      VLSetModulePath(hInstance, path);
-      LoadLibraryW(path);  // pinned: never freed, so the process keeps one copy
-    }
-    // The model's paper, source and media names come through the
-    // language-aware loader; a module it does not know, such as this DLL,
-    // is read with plain LoadStringW.
-    SetPaperNameLoader(LoadLangString);
-    if (reinterpret_cast<ULONG_PTR>(hInstance) > 32) LoadPaperInfoName(hInstance);
-    LoadStringW(hInstance, vl::ui::IDS_OWN_FAMILY_NAME, vl::ui::familyName,
-                int(std::size(vl::ui::familyName)));
-    WCHAR section[VL_UDP_SECTION_CHARS] = {};
-    if (LoadStringW(hInstance, vl::ui::IDS_OWN_PAPER_SECTION, section, int(std::size(section))))
-      SetUserPaperSection(section);
-    SetUserPaperKeys(vl::ui::OwnString(vl::ui::IDS_OWN_PAPER_COUNT_KEY).c_str(),
-                     vl::ui::OwnString(vl::ui::IDS_OWN_PAPER_ENTRY_KEY).c_str(),
-                     vl::ui::OwnString(vl::ui::IDS_OWN_PAPER_KEY).c_str());
-    // Other processes may have written the shared settings INI: no cached copy counts.
-    WritePrivateProfileStringW(nullptr, nullptr, nullptr, vl::ui::SettingsIniName().c_str());
-    BuildUDPInfo(FALSE);  // the user-defined papers, for the life of the process
-  } else if (reason == DLL_PROCESS_DETACH) {
-    vl::ui::JoinSharedPrinterWatches();  // their code is this DLL's
-    FreeModelTable();
-  }
-  return TRUE;
-}
