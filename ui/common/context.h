@@ -41,6 +41,21 @@ T* WorkAreaAs(BYTE (&area)[N]) {
   return std::launder(reinterpret_cast<T*>(area));
 }
 
+struct SheetContext;
+
+// What the pages call and open above their own layer, which they reach only
+// through their context: the sheet fills it (ui/sheet) and points every
+// context it makes at it, with no entry left null.
+struct SheetCalls {
+  LONG (*commit)(SheetContext* context, BOOL saveWorking);  // CommitSheet
+  DLGPROC layoutOptions;                                    // the Setup page's layout options (700)
+  DLGPROC advanced;                                         // Job options: Advanced (1201)
+  DLGPROC watermarks;                                       // Job options: watermarks (901)
+  DLGPROC overlays;                                         // Job options: overlays (1300)
+  DLGPROC fonts;     // Job options and device page: TrueType fonts (1600)
+  DLGPROC spoolEnv;  // device page: spool environment (1700)
+};
+
 struct SheetContext {
   VLDEVMODE* current;  // the working DEVMODE, or the initial one once committed unchanged
   VLDEVMODEEX* ex;     // the private part of current
@@ -95,4 +110,5 @@ struct SheetContext {
   // The settings set last loaded or saved on this sheet; the model table
   // that every sheet shares is never written with it.
   PresetSlot presetSlot;
+  const SheetCalls* calls;  // the sheet's; see SheetCalls
 };

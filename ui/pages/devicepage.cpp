@@ -399,11 +399,11 @@ void OnCommand(HWND page, SheetContext* c, WORD id, WORD code) {
       if (code == BN_CLICKED) ReadFromPrinter(page, c);
       return;
     case kSpoolEnv:
-      if (code == BN_CLICKED && OpenDialog(page, c, kSpoolEnvTemplate, SpoolEnvDlgProc))
+      if (code == BN_CLICKED && OpenDialog(page, c, kSpoolEnvTemplate, c->calls->spoolEnv))
         MarkPageChanged(page);
       return;
     case kFonts:
-      if (code == BN_CLICKED && OpenDialog(page, c, kFontTemplate, FontDlgProc))
+      if (code == BN_CLICKED && OpenDialog(page, c, kFontTemplate, c->calls->fonts))
         MarkPageChanged(page);
       return;
     case kAbout:

@@ -329,12 +329,13 @@ BOOL OnJobCommand(HWND page, SheetContext* c, WORD id, WORD code, HWND) {
         WORD templateId;
         DLGPROC proc;
       };
-      static const Opens kOpens[] = {{IDC_JOB_TYPE_DETAILS, 1100, JobDlgProc},
-                                     {IDC_JOB_WATERMARK, 901, WatermarkDlg},
-                                     {IDC_JOB_OVERLAY, 1300, OverlayDlgProc},
-                                     {IDC_JOB_ADVANCED, 1201, AdvancedDlgProc},
-                                     {IDC_JOB_FONTS, 1600, FontDlgProc}};
-      for (const Opens& o : kOpens) {
+      const SheetCalls& calls = *c->calls;
+      const Opens opens[] = {{IDC_JOB_TYPE_DETAILS, 1100, JobDlgProc},
+                             {IDC_JOB_WATERMARK, 901, calls.watermarks},
+                             {IDC_JOB_OVERLAY, 1300, calls.overlays},
+                             {IDC_JOB_ADVANCED, 1201, calls.advanced},
+                             {IDC_JOB_FONTS, 1600, calls.fonts}};
+      for (const Opens& o : opens) {
         if (o.button != id) continue;
         const VLDEVMODE before = *c->current;
         if (RunDialog(page, c, o.templateId, o.proc) == IDOK) {

@@ -15,7 +15,7 @@ BOOL OnPageNotify(HWND page, SheetContext* c, UINT code, DWORD helpTopic) {
       return TRUE;
     case PSN_APPLY:
       c->flags |= SHEET_CHANGED;
-      CommitSheet(c, TRUE);
+      c->calls->commit(c, TRUE);
       SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
       return TRUE;
     default:

@@ -252,7 +252,7 @@ void OnLayout(HWND page, SheetContext* c) {
 }
 
 void OnLayoutOptions(HWND page, SheetContext* c) {
-  if (LangDialogBox(c->instance, c->dialogs, IDD_LAYOUT_OPTIONS, page, LayoutOptionsDlgProc,
+  if (LangDialogBox(c->instance, c->dialogs, IDD_LAYOUT_OPTIONS, page, c->calls->layoutOptions,
                     LPARAM(c)) == 1) {
     const VLDEVMODEEX& x = c->current->ex;
     if (x.dwFinishingMode == 0)

@@ -4,12 +4,22 @@
 #include <set>
 
 #include "platform/win/global_mem.h"
+#include "ui/common/dialogprocs.h"
 #include "ui/lang/lang.h"
 #include "ui/overlay/overlaydefs.h"
 #include "ui/pageutil/pageicons.h"
 #include "ui/printer/settingsini.h"
 
 namespace {
+
+// What the pages reach above their own layer (SheetCalls), for every sheet.
+constexpr SheetCalls kSheetCalls = {.commit = CommitSheet,
+                                    .layoutOptions = LayoutOptionsDlgProc,
+                                    .advanced = AdvancedDlgProc,
+                                    .watermarks = WatermarkDlg,
+                                    .overlays = OverlayDlgProc,
+                                    .fonts = FontDlgProc,
+                                    .spoolEnv = SpoolEnvDlgProc};
 
 std::mutex g_liveLock;
 std::set<const SheetContext*> g_live;
@@ -43,6 +53,7 @@ SheetContext* AllocSheetContext() {
     return nullptr;
   }
   c->block = block;
+  c->calls = &kSheetCalls;
   std::lock_guard<std::mutex> lock(g_liveLock);
   g_live.insert(c);
   return c;
