@@ -48,12 +48,16 @@ struct SheetContext;
 // context it makes at it, with no entry left null.
 struct SheetCalls {
   LONG (*commit)(SheetContext* context, BOOL saveWorking);  // CommitSheet
-  DLGPROC layoutOptions;                                    // the Setup page's layout options (700)
-  DLGPROC advanced;                                         // Job options: Advanced (1201)
-  DLGPROC watermarks;                                       // Job options: watermarks (901)
-  DLGPROC overlays;                                         // Job options: overlays (1300)
-  DLGPROC fonts;     // Job options and device page: TrueType fonts (1600)
-  DLGPROC spoolEnv;  // device page: spool environment (1700)
+  // The dialogs, by their templates: the Setup page's layout options (700);
+  // the Job options page's Advanced (1201), watermarks (901) and overlays
+  // (1300); TrueType fonts (1600) from the Job options and device pages; the
+  // device page's spool environment (1700).
+  DLGPROC layoutOptions;
+  DLGPROC advanced;
+  DLGPROC watermarks;
+  DLGPROC overlays;
+  DLGPROC fonts;
+  DLGPROC spoolEnv;
 };
 
 struct SheetContext {
