@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/user/controls/tab.h"
+#include "platform/user/commctl/tab.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/propsheet/propsheet.h"
 #include "platform/user/testing/scripted_user.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "model/paperlookup.h"
-#include "platform/user/controls/listview.h"
+#include "platform/user/commctl/listview.h"
 #include "platform/user/draw/draw.h"
 #include "platform/user/wm/draw_target.h"
 #include "platform/user/wm/paint.h"

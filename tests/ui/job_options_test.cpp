@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform/locale/locale.h"
+#include "platform/user/commctl/trackbar.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
-#include "platform/user/controls/trackbar.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/testing/snapshot.h"
 #include "tests/support/command.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/controls/listview.h"
-#include "platform/user/controls/notify.h"
-#include "platform/user/controls/tab.h"
-#include "platform/user/controls/updown.h"
+#include "platform/user/commctl/listview.h"
+#include "platform/user/commctl/notify.h"
+#include "platform/user/commctl/tab.h"
+#include "platform/user/commctl/updown.h"
 #include "platform/user/draw/draw.h"
 #include "platform/user/testing/scripted_user.h"
 #include "tests/support/snapshot.h"

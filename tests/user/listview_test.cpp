@@ -1,7 +1,7 @@
 // The list view in report view with check boxes, driven by a scripted user:
 // clicks select rows or toggle their checks, keys move and toggle, and every
 // state change is asked of the parent and reported.
-#include "platform/user/controls/listview.h"
+#include "platform/user/commctl/listview.h"
 
 #include "platform/user/controls/scrollbar.h"
 #include "platform/user/testing/snapshot.h"

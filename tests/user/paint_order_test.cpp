@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "platform/user/commctl/tab.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
-#include "platform/user/controls/tab.h"
 #include "platform/user/draw/png.h"
 #include "platform/user/propsheet/propsheet.h"
 #include "platform/user/wm/draw_target.h"

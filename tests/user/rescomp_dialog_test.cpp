@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "platform/res/res.h"
+#include "platform/user/commctl/listview.h"
+#include "platform/user/commctl/trackbar.h"
+#include "platform/user/commctl/updown.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/listbox.h"
-#include "platform/user/controls/listview.h"
 #include "platform/user/controls/scrollbar.h"
 #include "platform/user/controls/static.h"
-#include "platform/user/controls/trackbar.h"
-#include "platform/user/controls/updown.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/dialog/template.h"
 

@@ -1,6 +1,6 @@
 // The tab control driven by a scripted user: clicks and arrow keys change
 // the tab, asked of and reported to the parent; TCM_SETCURSEL is silent.
-#include "platform/user/controls/tab.h"
+#include "platform/user/commctl/tab.h"
 
 #include "platform/user/testing/snapshot.h"
 #include "tests/user/control_fixture.h"

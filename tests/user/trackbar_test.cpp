@@ -1,6 +1,6 @@
 // The trackbar driven by a scripted user: keys and clicks move it and are
 // reported through WM_HSCROLL / WM_VSCROLL; messages set it silently.
-#include "platform/user/controls/trackbar.h"
+#include "platform/user/commctl/trackbar.h"
 
 #include "platform/user/testing/snapshot.h"
 #include "tests/user/control_fixture.h"

@@ -1,7 +1,7 @@
 // The up-down control driven by a scripted user: the parent is asked
 // (UDN_DELTAPOS), then told the position (SB_THUMBPOSITION) and the end of
 // the press (SB_ENDSCROLL); the buddy edit shows the position.
-#include "platform/user/controls/updown.h"
+#include "platform/user/commctl/updown.h"
 
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/scrollbar.h"

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/user/commctl/tab.h"
 #include "platform/user/controls/combobox.h"
-#include "platform/user/controls/tab.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/propsheet/propsheet.h"
 #include "platform/user/testing/script.h"

@@ -3,8 +3,8 @@
 // toner save and thin-out straight into the working DEVMODE).
 #include <string>
 
+#include "platform/user/commctl/trackbar.h"
 #include "platform/user/controls/scrollbar.h"
-#include "platform/user/controls/trackbar.h"
 #include "platform/user/dialog/dialog.h"
 #include "ui/advanced/advancedwork.h"
 #include "ui/pageutil/pagetext.h"

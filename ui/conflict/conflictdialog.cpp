@@ -3,7 +3,7 @@
 #include "model/paperlookup.h"
 #include "model/printerlookup.h"
 #include "model/userpaper.h"
-#include "platform/user/controls/listview.h"
+#include "platform/user/commctl/listview.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"
 #include "ui/conflict/conflictmask.h"

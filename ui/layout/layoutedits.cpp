@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "model/textnum.h"
+#include "platform/user/commctl/updown.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/scrollbar.h"
-#include "platform/user/controls/updown.h"
 #include "platform/user/dialog/dialog.h"
 #include "ui/lang/lang.h"
 #include "ui/layout/layoutdialog.h"

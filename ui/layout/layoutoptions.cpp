@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "model/modeltable.h"
+#include "platform/user/commctl/updown.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/scrollbar.h"
-#include "platform/user/controls/updown.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/propsheet/propsheet.h"
 #include "platform/user/shell/shell.h"

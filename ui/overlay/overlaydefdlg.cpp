@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/user/commctl/listview.h"
+#include "platform/user/commctl/notify.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/edit.h"
-#include "platform/user/controls/listview.h"
-#include "platform/user/controls/notify.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"

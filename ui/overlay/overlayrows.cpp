@@ -1,6 +1,6 @@
 #include "ui/overlay/overlayrows.h"
 
-#include "platform/user/controls/listview.h"
+#include "platform/user/commctl/listview.h"
 #include "platform/user/wm/message.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"

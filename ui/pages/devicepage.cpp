@@ -7,11 +7,11 @@
 #include <string>
 
 #include "model/devmode_defaults.h"
+#include "platform/user/commctl/listview.h"
+#include "platform/user/commctl/updown.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/edit.h"
-#include "platform/user/controls/listview.h"
-#include "platform/user/controls/updown.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/propsheet/propsheet.h"
 #include "platform/user/shell/shell.h"

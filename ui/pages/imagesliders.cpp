@@ -5,9 +5,9 @@
 #include <string>
 
 #include "model/textnum.h"
+#include "platform/user/commctl/trackbar.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/scrollbar.h"
-#include "platform/user/controls/trackbar.h"
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/message.h"
 #include "platform/win/wstr.h"

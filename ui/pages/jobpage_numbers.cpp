@@ -4,9 +4,9 @@
 #include <string>
 
 #include "model/modeltable.h"
+#include "platform/user/commctl/updown.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/scrollbar.h"
-#include "platform/user/controls/updown.h"
 #include "platform/user/dialog/dialog.h"
 #include "ui/pages/jobpage.h"
 #include "ui/pageutil/numbererror.h"

@@ -3,9 +3,9 @@
 #include <initializer_list>
 #include <tuple>
 
+#include "platform/user/commctl/updown.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/edit.h"
-#include "platform/user/controls/updown.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/wm/message.h"
 #include "ui/common/context.h"

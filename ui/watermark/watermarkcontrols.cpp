@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/user/commctl/trackbar.h"
+#include "platform/user/commctl/updown.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/scrollbar.h"
-#include "platform/user/controls/trackbar.h"
-#include "platform/user/controls/updown.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/draw/draw.h"
 #include "platform/user/shell/shell.h"

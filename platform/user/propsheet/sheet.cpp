@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/res/res.h"
+#include "platform/user/commctl/tab.h"
 #include "platform/user/controls/button.h"
-#include "platform/user/controls/tab.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/dialog/template.h"
 #include "platform/user/propsheet/page.h"

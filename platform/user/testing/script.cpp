@@ -4,10 +4,10 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/user/commctl/tab.h"
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/controls/listbox.h"
-#include "platform/user/controls/tab.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/propsheet/propsheet.h"
 #include "platform/user/wm/window.h"

@@ -2,13 +2,13 @@
 // the upper bound is the larger and by -1 when it is the smaller; at a bound
 // the position stays (or wraps round with UDS_WRAP) and is reported all the
 // same. The parent can refuse a step by answering UDN_DELTAPOS with non-zero.
-#include "platform/user/controls/updown.h"
+#include "platform/user/commctl/updown.h"
 
 #include <algorithm>
 #include <string>
 
+#include "platform/user/commctl/notify.h"
 #include "platform/user/controls/control.h"
-#include "platform/user/controls/notify.h"
 #include "platform/user/controls/scrollbar.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/wm/paint.h"

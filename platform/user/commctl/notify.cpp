@@ -1,5 +1,5 @@
 // WM_NOTIFY to a control's parent.
-#include "platform/user/controls/notify.h"
+#include "platform/user/commctl/notify.h"
 
 #include "platform/user/wm/window.h"
 

@@ -1,14 +1,14 @@
 // The tab control: tabs as wide as their text, left to right in one row;
 // the selected one drawn raised and joined to the display area's frame.
 // A click on a tab or the left and right arrow keys change the selection.
-#include "platform/user/controls/tab.h"
+#include "platform/user/commctl/tab.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/user/commctl/notify.h"
 #include "platform/user/controls/control.h"
-#include "platform/user/controls/notify.h"
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/wm/paint.h"
 #include "platform/user/wm/system_class.h"

@@ -5,14 +5,14 @@
 // check. Every change of an item's state, by the user or by a message, is
 // asked of the parent first and reported after. Made with WS_VSCROLL, its
 // scroll bar scrolls the rows.
-#include "platform/user/controls/listview.h"
+#include "platform/user/commctl/listview.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/user/commctl/notify.h"
 #include "platform/user/controls/control.h"
-#include "platform/user/controls/notify.h"
 #include "platform/user/controls/scroll_parts.h"
 #include "platform/user/controls/scrollbar.h"
 #include "platform/user/dialog/dialog.h"

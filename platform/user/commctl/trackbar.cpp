@@ -2,7 +2,7 @@
 // Down, clicks on the channel beside the thumb), to the ends (Home, End) or
 // with the dragged thumb; each move is reported after the position changed,
 // and a finished action ends with TB_ENDTRACK. TBM_SETPOS reports nothing.
-#include "platform/user/controls/trackbar.h"
+#include "platform/user/commctl/trackbar.h"
 
 #include <algorithm>
 
