@@ -3,7 +3,7 @@
 // printer under a name typed in, unsharing it, refusing names a share
 // cannot have, read-only without the right to change the printer, and its
 // English and German faces.
-#include "platform/user/propsheet/sharing_page.h"
+#include "platform/user/sheetui/sharing_page.h"
 
 #include <filesystem>
 

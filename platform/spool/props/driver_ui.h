@@ -3,7 +3,7 @@
 // and the DEVMODE conversion.
 #pragma once
 
-#include "platform/user/propsheet/compstui.h"
+#include "platform/user/sheetui/compstui.h"
 #include "platform/win/devmode.h"
 
 // DocumentProperties modes the interface DLL sees beside DM_UPDATE, DM_COPY,

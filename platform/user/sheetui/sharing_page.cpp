@@ -1,6 +1,6 @@
 // The Sharing page: shows whether and as what the printer is shared, and
 // sets it at OK or Apply, checking the share name first.
-#include "platform/user/propsheet/sharing_page.h"
+#include "platform/user/sheetui/sharing_page.h"
 
 #include <dlfcn.h>
 

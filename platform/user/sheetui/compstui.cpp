@@ -1,14 +1,14 @@
 // The common property-sheet UI: asks the caller's function for its pages
 // and the sheet's header, shows the sheet and reports what the user did.
-#include "platform/user/propsheet/compstui.h"
+#include "platform/user/sheetui/compstui.h"
 
 #include <functional>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/user/propsheet/page.h"
-#include "platform/user/propsheet/sharing_page.h"
 #include "platform/user/propsheet/sheet.h"
+#include "platform/user/sheetui/sharing_page.h"
 
 namespace user {
 namespace {
