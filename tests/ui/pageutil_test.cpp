@@ -58,7 +58,7 @@ class PageUtil : public ::testing::Test {
     fields_.strings =
         LoadLibraryW((std::u16string(bin.begin(), bin.end()) + u"/VARNSLOC.DLL").c_str());
     ASSERT_NE(fields_.strings, nullptr);
-    user::Shell().messageBeep = [this](UINT) { ++beeps_; };
+    user::BeepHook() = [this](UINT) { ++beeps_; };
   }
   void TearDown() override {
     user::ResetShellHooks();

@@ -408,7 +408,7 @@ TEST_F(WatermarkTest, CancelRestoresTheListAndTheChoice) {
 TEST_F(WatermarkTest, TypedEntriesAreFilteredAndClamped) {
   Load();
   int beeps = 0;
-  user::Shell().messageBeep = [&](UINT) { ++beeps; };
+  user::BeepHook() = [&](UINT) { ++beeps; };
   step([&](user::ScriptedUser& u) { u.Click(u.Find(913)); });
   step([&](user::ScriptedUser& u) {
     u.Type(u.Find(1011), u"A,B");

@@ -82,7 +82,7 @@ TEST_F(Shell, HelpProgramsAndDocumentsGoThroughTheirHooks) {
     pi->dwProcessId = 7;
     return TRUE;
   };
-  user::Shell().messageBeep = [&](UINT) { ++beeps; };
+  user::BeepHook() = [&](UINT) { ++beeps; };
   EXPECT_TRUE(WinHelpW(nullptr, u"DRIVER.HLP", HELP_WM_HELP, 0));
   EXPECT_EQ(helpFile, u"DRIVER.HLP");
   EXPECT_EQ(helpCommand, HELP_WM_HELP);

@@ -10,7 +10,7 @@
 
 #include "platform/user/controls/control.h"
 #include "platform/user/dialog/dialog.h"
-#include "platform/user/shell/shell.h"
+#include "platform/user/wm/beep.h"
 #include "platform/user/wm/paint.h"
 #include "platform/user/wm/system_class.h"
 

@@ -8,7 +8,7 @@
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/static.h"
 #include "platform/user/dialog/dialog_state.h"
-#include "platform/user/shell/shell.h"
+#include "platform/user/wm/beep.h"
 #include "platform/user/wm/message.h"
 #include "platform/user/wm/window.h"
 

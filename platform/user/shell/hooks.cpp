@@ -1,5 +1,5 @@
 // The hooks behind the shell calls, and the calls that only consult them:
-// beeps, help, starting documents and programs, the file dialog.
+// help, starting documents and programs, the file dialog.
 #include <map>
 
 #include "platform/user/shell/shell.h"
@@ -13,6 +13,7 @@ ShellHooks& Shell() {
 
 void ResetShellHooks() {
   Shell() = ShellHooks{};
+  BeepHook() = nullptr;
 }
 
 }  // namespace user
@@ -30,11 +31,6 @@ DWORD commonDialogError = 0;
 }  // namespace
 
 extern "C" {
-
-BOOL MessageBeep(UINT type) {
-  if (Shell().messageBeep) Shell().messageBeep(type);
-  return TRUE;
-}
 
 BOOL WinHelpW(HWND hwnd, LPCWSTR helpFile, UINT command, ULONG_PTR data) {
   if (Shell().winHelp) return Shell().winHelp(hwnd, text(helpFile), command, data);

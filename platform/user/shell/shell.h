@@ -1,14 +1,16 @@
-// Shell and system calls of the user interface: message boxes, beeps, help,
+// Shell and system calls of the user interface: message boxes, help,
 // starting documents and programs, and the common font, colour and file
-// dialogs. Each goes through a replaceable hook, so a test can answer it
-// and see what was asked; without a hook, message boxes and the font and
-// colour pickers are dialogs of this window manager, documents are not
-// opened, and CreateProcessW starts a program only by its full path.
+// dialogs (beeps are the window manager's: platform/user/wm/beep.h). Each
+// goes through a replaceable hook, so a test can answer it and see what was
+// asked; without a hook, message boxes and the font and colour pickers are
+// dialogs of this window manager, documents are not opened, and
+// CreateProcessW starts a program only by its full path.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "platform/user/wm/beep.h"
 #include "platform/user/wm/user_types.h"
 
 inline constexpr UINT MB_OK = 0x0;
@@ -152,7 +154,6 @@ extern "C" {
 
 // The button pressed (IDOK, IDYES, ...), or 0 when the box could not be shown.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
-BOOL MessageBeep(UINT type);
 BOOL WinHelpW(HWND hwnd, LPCWSTR helpFile, UINT command, ULONG_PTR data);
 HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
                         LPCWSTR directory, INT showCmd);
@@ -178,7 +179,6 @@ struct ShellHooks {
   std::function<int(HWND owner, const std::u16string& text, const std::u16string& caption,
                     UINT type)>
       messageBox;
-  std::function<void(UINT type)> messageBeep;
   std::function<BOOL(HWND hwnd, const std::u16string& file, UINT command, ULONG_PTR data)> winHelp;
   std::function<INT_PTR(HWND hwnd, const std::u16string& operation, const std::u16string& file,
                         const std::u16string& parameters, const std::u16string& directory,
@@ -193,7 +193,7 @@ struct ShellHooks {
 };
 
 ShellHooks& Shell();
-// Back to the defaults.
+// Back to the defaults, the beep hook (platform/user/wm/beep.h) among them.
 void ResetShellHooks();
 
 // CreateProcessW's default: the program at the host file of its full
