@@ -2,12 +2,14 @@
 // group box and owner-drawn buttons.
 #pragma once
 
+#include "platform/user/dialog/item_messages.h"
 #include "platform/user/wm/user_types.h"
 
 inline const LPCWSTR WC_BUTTONW = u"Button";
 
-inline constexpr DWORD BS_PUSHBUTTON = 0x0;
-inline constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
+// BS_PUSHBUTTON, BS_DEFPUSHBUTTON, BS_AUTORADIOBUTTON, BS_TYPEMASK, BM_GETCHECK,
+// BM_SETCHECK, BM_SETSTYLE, BM_CLICK, BST_UNCHECKED, BST_CHECKED and
+// BN_CLICKED are the dialog manager's too: platform/user/dialog/item_messages.h.
 inline constexpr DWORD BS_CHECKBOX = 0x2;
 inline constexpr DWORD BS_AUTOCHECKBOX = 0x3;
 inline constexpr DWORD BS_RADIOBUTTON = 0x4;
@@ -15,10 +17,8 @@ inline constexpr DWORD BS_3STATE = 0x5;
 inline constexpr DWORD BS_AUTO3STATE = 0x6;
 inline constexpr DWORD BS_GROUPBOX = 0x7;
 inline constexpr DWORD BS_USERBUTTON = 0x8;
-inline constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
 inline constexpr DWORD BS_PUSHBOX = 0xA;
 inline constexpr DWORD BS_OWNERDRAW = 0xB;
-inline constexpr DWORD BS_TYPEMASK = 0xF;
 inline constexpr DWORD BS_LEFTTEXT = 0x20;
 inline constexpr DWORD BS_TEXT = 0x0;
 inline constexpr DWORD BS_ICON = 0x40;
@@ -34,16 +34,11 @@ inline constexpr DWORD BS_MULTILINE = 0x2000;
 inline constexpr DWORD BS_NOTIFY = 0x4000;
 inline constexpr DWORD BS_FLAT = 0x8000;
 
-inline constexpr UINT BM_GETCHECK = 0x00F0;
-inline constexpr UINT BM_SETCHECK = 0x00F1;
 inline constexpr UINT BM_GETSTATE = 0x00F2;
 inline constexpr UINT BM_SETSTATE = 0x00F3;
-inline constexpr UINT BM_SETSTYLE = 0x00F4;
-inline constexpr UINT BM_CLICK = 0x00F5;
 inline constexpr UINT BM_GETIMAGE = 0x00F6;
 inline constexpr UINT BM_SETIMAGE = 0x00F7;
 
-inline constexpr WORD BN_CLICKED = 0;
 inline constexpr WORD BN_PAINT = 1;
 inline constexpr WORD BN_HILITE = 2;
 inline constexpr WORD BN_UNHILITE = 3;
@@ -52,8 +47,6 @@ inline constexpr WORD BN_DOUBLECLICKED = 5;
 inline constexpr WORD BN_SETFOCUS = 6;
 inline constexpr WORD BN_KILLFOCUS = 7;
 
-inline constexpr UINT BST_UNCHECKED = 0x0;
-inline constexpr UINT BST_CHECKED = 0x1;
 inline constexpr UINT BST_INDETERMINATE = 0x2;
 inline constexpr UINT BST_PUSHED = 0x4;
 inline constexpr UINT BST_FOCUS = 0x8;

@@ -2,6 +2,7 @@
 // read-only) with selection, caret and a text limit.
 #pragma once
 
+#include "platform/user/dialog/item_messages.h"
 #include "platform/user/wm/user_types.h"
 
 inline const LPCWSTR WC_EDITW = u"Edit";
@@ -22,7 +23,7 @@ inline constexpr DWORD ES_WANTRETURN = 0x1000;
 inline constexpr DWORD ES_NUMBER = 0x2000;
 
 inline constexpr UINT EM_GETSEL = 0x00B0;
-inline constexpr UINT EM_SETSEL = 0x00B1;
+// EM_SETSEL (0x00B1): platform/user/dialog/item_messages.h.
 inline constexpr UINT EM_GETRECT = 0x00B2;
 inline constexpr UINT EM_SCROLLCARET = 0x00B7;
 inline constexpr UINT EM_GETMODIFY = 0x00B8;

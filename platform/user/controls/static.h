@@ -1,6 +1,7 @@
 // The "Static" class: text, icons, bitmaps, rectangles and frames.
 #pragma once
 
+#include "platform/user/dialog/item_messages.h"
 #include "platform/user/wm/user_types.h"
 
 inline const LPCWSTR WC_STATICW = u"Static";
@@ -23,7 +24,7 @@ inline constexpr DWORD SS_ETCHEDHORZ = 0x10;
 inline constexpr DWORD SS_ETCHEDVERT = 0x11;
 inline constexpr DWORD SS_ETCHEDFRAME = 0x12;
 inline constexpr DWORD SS_TYPEMASK = 0x1F;
-inline constexpr DWORD SS_NOPREFIX = 0x80;
+// SS_NOPREFIX (0x80): platform/user/dialog/item_messages.h.
 inline constexpr DWORD SS_NOTIFY = 0x100;
 inline constexpr DWORD SS_CENTERIMAGE = 0x200;
 inline constexpr DWORD SS_RIGHTJUST = 0x400;

@@ -5,7 +5,6 @@
 #include <unordered_map>
 
 #include "platform/res/res.h"
-#include "platform/user/controls/button.h"
 #include "platform/user/dialog/dialog_state.h"
 #include "platform/user/dialog/template.h"
 #include "platform/user/draw/draw.h"

@@ -1,7 +1,7 @@
 // The dialog class and the default dialog procedure: the dialog procedure
 // first, then the dialog manager's own handling.
-#include "platform/user/controls/button.h"
 #include "platform/user/dialog/dialog_state.h"
+#include "platform/user/dialog/item_messages.h"
 #include "platform/user/draw/draw.h"
 #include "platform/user/wm/message.h"
 #include "platform/user/wm/system_class.h"

@@ -2,8 +2,8 @@
 // check boxes and radio groups, dialog units.
 #include <string>
 
-#include "platform/user/controls/button.h"
 #include "platform/user/dialog/dialog_state.h"
+#include "platform/user/dialog/item_messages.h"
 #include "platform/user/draw/draw.h"
 #include "platform/user/wm/message.h"
 

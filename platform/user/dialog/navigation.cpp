@@ -4,10 +4,8 @@
 // the control whose text marks that letter with "&".
 #include <vector>
 
-#include "platform/user/controls/button.h"
-#include "platform/user/controls/edit.h"
-#include "platform/user/controls/static.h"
 #include "platform/user/dialog/dialog_state.h"
+#include "platform/user/dialog/item_messages.h"
 #include "platform/user/wm/beep.h"
 #include "platform/user/wm/message.h"
 #include "platform/user/wm/window.h"
