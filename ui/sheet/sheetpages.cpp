@@ -4,8 +4,8 @@
 
 #include "model/ccmtables.h"
 #include "platform/files/bare_name.h"
+#include "platform/user/commctl/commctl.h"
 #include "platform/user/wm/load_resource.h"
-#include "platform/user/wm/system_class.h"
 #include "ui/common/globals.h"
 #include "ui/controls/registration.h"
 #include "ui/lang/lang.h"

@@ -273,10 +273,4 @@ ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
   return 0;
 }
 
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc) {
-  return icc && icc->dwSize == sizeof(INITCOMMONCONTROLSEX);
-}
-
-void InitCommonControls() {}
-
 }  // extern "C"

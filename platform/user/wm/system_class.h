@@ -20,15 +20,3 @@ struct SystemClassRegistrar {
 };
 
 }  // namespace user
-
-extern "C" {
-
-struct INITCOMMONCONTROLSEX {
-  DWORD dwSize;
-  DWORD dwICC;
-};
-// The common control classes are always registered; kept for callers.
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc);
-void InitCommonControls();
-
-}  // extern "C"
