@@ -13,8 +13,8 @@
 #include "platform/files/files.h"
 #include "platform/gdi/gdi.h"
 #include "platform/spool/spool.h"
-#include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
+#include "tools/printsetup/printer_setup.h"
 
 namespace {
 

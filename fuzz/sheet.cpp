@@ -18,7 +18,7 @@
 #include "platform/user/shell/shell.h"
 #include "platform/user/testing/scripted_user.h"
 #include "platform/user/wm/message.h"
-#include "tools/print/printer_setup.h"
+#include "tools/printsetup/printer_setup.h"
 
 namespace fuzz {
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/spool/props/props.h"
 #include "platform/spool/spool.h"
 #include "platform/user/dialog/dialog.h"
-#include "tools/print/printer_setup.h"
+#include "tools/printsetup/printer_setup.h"
 
 namespace {
 

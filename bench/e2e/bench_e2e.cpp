@@ -46,8 +46,8 @@ extern "C" {
 #include "tools/jobsetup/jobsetup.h"
 #include "tools/print/options.h"
 #include "tools/print/pages.h"
-#include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
+#include "tools/printsetup/printer_setup.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "tests/platform/printed_job.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
-#include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
+#include "tools/printsetup/printer_setup.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "platform/spool/spool.h"
 #include "tests/support/installed_printer.h"
 #include "tools/jobfile/job.h"
-#include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
+#include "tools/printsetup/printer_setup.h"
 
 namespace {
 

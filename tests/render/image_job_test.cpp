@@ -22,8 +22,8 @@
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/jobfile/plane_ink.h"
-#include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
+#include "tools/printsetup/printer_setup.h"
 
 namespace {
 

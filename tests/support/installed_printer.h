@@ -8,7 +8,7 @@
 
 #include "platform/spool/spool.h"
 #include "tests/platform/machine_root.h"
-#include "tools/print/printer_setup.h"
+#include "tools/printsetup/printer_setup.h"
 
 class InstalledPrinterTest : public MachineRootTest {
  protected:

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "platform/spool/spool.h"
-#include "tools/print/printer_setup.h"
+#include "tools/printsetup/printer_setup.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/spool/printerdata.h"
 #include "platform/spool/spool.h"
 #include "platform/win/wstr.h"
-#include "tools/print/printer_setup.h"
+#include "tools/printsetup/printer_setup.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "platform/files/temp_files.h"
 #include "print_command_fixture.h"
-#include "tools/print/stored_settings.h"
+#include "tools/printsetup/stored_settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "print_command_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
-#include "tools/print/stored_settings.h"
+#include "tools/printsetup/stored_settings.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "tests/platform/machine_root.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
-#include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
+#include "tools/printsetup/printer_setup.h"
 
 namespace {
 

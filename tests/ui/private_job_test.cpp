@@ -25,8 +25,8 @@
 #include "tests/support/message_boxes.h"
 #include "tests/ui/paperdlg_fixture.h"
 #include "tools/jobfile/job.h"
-#include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
+#include "tools/printsetup/printer_setup.h"
 
 namespace {
 

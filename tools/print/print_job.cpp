@@ -21,16 +21,16 @@
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/print/images.h"
-#include "tools/print/installed_options.h"
 #include "tools/print/job_output.h"
-#include "tools/print/model_lists.h"
 #include "tools/print/pages.h"
 #include "tools/print/preview.h"
-#include "tools/print/printer_setup.h"
 #include "tools/print/settings.h"
 #include "tools/print/sheet_plan.h"
-#include "tools/print/stored_settings.h"
 #include "tools/print/system_error.h"
+#include "tools/printsetup/installed_options.h"
+#include "tools/printsetup/model_lists.h"
+#include "tools/printsetup/printer_setup.h"
+#include "tools/printsetup/stored_settings.h"
 
 namespace vl::print {
 

@@ -13,7 +13,7 @@
 #include "model/printerlookup.h"
 #include "model/records.h"
 #include "platform/win/wstr.h"
-#include "tools/print/installed_options.h"
+#include "tools/printsetup/installed_options.h"
 
 namespace vl::print {
 

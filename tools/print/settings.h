@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "model/devmode.h"
-#include "tools/print/model_lists.h"
 #include "tools/print/options.h"
-#include "tools/print/printer_setup.h"
+#include "tools/printsetup/model_lists.h"
+#include "tools/printsetup/printer_setup.h"
 
 namespace vl::print {
 

@@ -8,8 +8,8 @@
 #include "model/records.h"
 #include "outside/printproc/poster_layout.h"
 #include "platform/win/wstr.h"
-#include "tools/print/installed_options.h"
-#include "tools/print/model_lists.h"
+#include "tools/printsetup/installed_options.h"
+#include "tools/printsetup/model_lists.h"
 
 namespace vl::props {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "model/devmode.h"
-#include "tools/print/printer_setup.h"
+#include "tools/printsetup/printer_setup.h"
 
 namespace vl::props {
 

@@ -1,4 +1,4 @@
-#include "tools/print/install_stamps.h"
+#include "tools/printsetup/install_stamps.h"
 
 #include <sys/stat.h>
 

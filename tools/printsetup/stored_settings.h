@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/devmode.h"
-#include "tools/print/printer_setup.h"
+#include "tools/printsetup/printer_setup.h"
 
 namespace vl::print {
 

@@ -1,4 +1,4 @@
-#include "tools/print/stored_settings.h"
+#include "tools/printsetup/stored_settings.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "tools/print/printer_setup.h"
+#include "tools/printsetup/printer_setup.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +22,7 @@
 #include "platform/files/temp_files.h"
 #include "platform/spool/spool.h"
 #include "platform/win/wstr.h"
-#include "tools/print/install_stamps.h"
+#include "tools/printsetup/install_stamps.h"
 #include "ui/docevent/overlaydata.h"
 #include "ui/lang/lang.h"
 

@@ -1,11 +1,11 @@
-#include "tools/print/installed_options.h"
+#include "tools/printsetup/installed_options.h"
 
 #include <cstring>
 
 #include "model/paperlookup.h"
 #include "model/printerlookup.h"
 #include "platform/spool/props/props.h"
-#include "tools/print/model_lists.h"
+#include "tools/printsetup/model_lists.h"
 
 namespace vl::print {
 

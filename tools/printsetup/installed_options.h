@@ -9,7 +9,7 @@
 
 #include "model/devmode.h"
 #include "model/records.h"
-#include "tools/print/printer_setup.h"
+#include "tools/printsetup/printer_setup.h"
 
 namespace vl::print {
 

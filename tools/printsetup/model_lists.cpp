@@ -1,4 +1,4 @@
-#include "tools/print/model_lists.h"
+#include "tools/printsetup/model_lists.h"
 
 #include <cctype>
 #include <cstdio>

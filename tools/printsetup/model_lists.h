@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/print/printer_setup.h"
+#include "tools/printsetup/printer_setup.h"
 
 namespace vl::print {
 
