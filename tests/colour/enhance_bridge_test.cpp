@@ -9,7 +9,7 @@
 #include "platform/eng/eng.h"
 #include "tests/colour/dither_fixture.h"
 #include "tests/colour/fixtures.h"
-#include "tests/platform/machine_root.h"
+#include "tests/support/machine_root.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "enhance/sharpen.h"
 #include "platform/eng/eng.h"
 #include "tests/enhance/test_image.h"
-#include "tests/platform/machine_root.h"
+#include "tests/support/machine_root.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "machine_root.h"
 #include "platform/eng/eng.h"
 #include "platform/locale/locale.h"
+#include "tests/support/machine_root.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <set>
 
 #include "child_processes.h"
-#include "machine_root.h"
 #include "platform/files/host_lock.h"
 #include "platform/files/temp_files.h"
+#include "tests/support/machine_root.h"
 
 namespace {
 

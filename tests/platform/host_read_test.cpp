@@ -15,8 +15,8 @@
 #include <fstream>
 #include <string>
 
-#include "machine_root.h"
 #include "platform/registry/registry.h"
+#include "tests/support/machine_root.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "child_processes.h"
-#include "machine_root.h"
 #include "platform/files/files.h"
 #include "platform/win/wstr.h"
+#include "tests/support/machine_root.h"
 
 namespace {
 

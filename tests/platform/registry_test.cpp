@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "child_processes.h"
-#include "machine_root.h"
 #include "platform/win/wstr.h"
+#include "tests/support/machine_root.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "machine_root.h"
 #include "platform/locale/locale.h"
 #include "platform/res/elf_section.h"
+#include "tests/support/machine_root.h"
 #include "tests/support/wait.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "machine_root.h"
+#include "tests/support/machine_root.h"
 
 namespace {
 

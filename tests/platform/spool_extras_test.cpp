@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "machine_root.h"
 #include "platform/files/file_times.h"
 #include "platform/res/res.h"
 #include "platform/spool/printerdata.h"
 #include "platform/spool/publish.h"
 #include "platform/spool/spool.h"
+#include "tests/support/machine_root.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "child_processes.h"
-#include "machine_root.h"
 #include "platform/eng/eng.h"
 #include "platform/win/wstr.h"
+#include "tests/support/machine_root.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "machine_root.h"
+#include "tests/support/machine_root.h"
 
 namespace {
 

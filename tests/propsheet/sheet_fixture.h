@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "machine_root.h"
 #include "platform/res/res.h"
 #include "platform/spool/props/props.h"
 #include "platform/spool/spool.h"
 #include "tests/propsheet/test_ui/test_ui.h"
+#include "tests/support/machine_root.h"
 #include "tests/support/sheet_user.h"
 
 namespace sheettest {

@@ -24,7 +24,7 @@
 #include "platform/spool/spool.h"
 #include "platform/win/devmode.h"
 #include "platform/win/wstr.h"
-#include "tests/platform/machine_root.h"
+#include "tests/support/machine_root.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/jobfile/plane_ink.h"

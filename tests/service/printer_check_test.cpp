@@ -15,7 +15,7 @@
 #include "platform/registry/registry.h"
 #include "platform/spool/spool.h"
 #include "service/rpc_server.h"
-#include "tests/platform/machine_root.h"
+#include "tests/support/machine_root.h"
 #include "tests/support/wait.h"
 
 namespace {

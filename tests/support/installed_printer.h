@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/spool/spool.h"
-#include "tests/platform/machine_root.h"
+#include "tests/support/machine_root.h"
 #include "tools/printsetup/printer_setup.h"
 
 class InstalledPrinterTest : public MachineRootTest {

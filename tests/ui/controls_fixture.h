@@ -21,7 +21,7 @@
 #include "platform/user/wm/message.h"
 #include "platform/user/wm/paint.h"
 #include "platform/user/wm/window.h"
-#include "tests/platform/machine_root.h"
+#include "tests/support/machine_root.h"
 #include "tests/support/snapshot.h"
 #include "tests/support/test_window.h"
 #include "ui/controls/registration.h"

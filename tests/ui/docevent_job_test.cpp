@@ -25,7 +25,7 @@
 #include "platform/win/memory_status.h"
 #include "platform/win/wstr.h"
 #include "platform/wts/wts.h"
-#include "tests/platform/machine_root.h"
+#include "tests/support/machine_root.h"
 #include "tools/jobfile/job.h"
 #include "tools/jobfile/plane_decoder.h"
 #include "tools/print/settings.h"

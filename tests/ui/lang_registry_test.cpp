@@ -9,7 +9,7 @@
 #include "platform/files/files.h"
 #include "platform/locale/locale.h"
 #include "platform/registry/registry.h"
-#include "tests/platform/machine_root.h"
+#include "tests/support/machine_root.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langkey.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/files/files.h"
 #include "platform/locale/locale.h"
-#include "tests/platform/machine_root.h"
+#include "tests/support/machine_root.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "platform/user/wm/message.h"
 #include "platform/user/wm/paint.h"
 #include "platform/win/wstr.h"
-#include "tests/platform/machine_root.h"
+#include "tests/support/machine_root.h"
 #include "tests/ui/sheet_fixture.h"
 #include "tools/jobfile/job.h"
 #include "tools/print/settings.h"

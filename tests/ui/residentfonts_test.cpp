@@ -12,7 +12,7 @@
 #include "platform/res/res.h"
 #include "platform/spool/spool.h"
 #include "platform/win/global_mem.h"
-#include "tests/platform/machine_root.h"
+#include "tests/support/machine_root.h"
 
 namespace {
 

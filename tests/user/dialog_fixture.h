@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "machine_root.h"
 #include "platform/res/res.h"
 #include "platform/user/testing/scripted_user.h"
 #include "platform/user/testing/snapshot.h"
+#include "tests/support/machine_root.h"
 #include "tests/support/snapshot.h"
 #include "wm_fixture.h"
 
