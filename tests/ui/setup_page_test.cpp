@@ -712,6 +712,7 @@ TEST_F(SetupPageTest, ARefusedMediaChangeShowsThePreviousMedia) {
     const SHORT id = GetSourceSourceID(&info_, i);
     if (id != 7 && id != 4 && id != 257) source = id;
   }
+  ASSERT_NE(source, 0) << "the model has no source besides 4, 7 and 257";
   Vl(in)->dm.dmDefaultSource = source;
   Vl(in)->ex.mediaTypeCode = 0x11;
   bool conflictSeen = false;
@@ -728,7 +729,7 @@ TEST_F(SetupPageTest, ARefusedMediaChangeShowsThePreviousMedia) {
     u.Click(button(IDOK));
   });
   std::vector<BYTE> out = Open(in);
-  if (!conflictSeen) GTEST_SKIP() << "the model feeds transparencies from source " << source;
+  ASSERT_TRUE(conflictSeen) << "no conflict for transparencies from source " << source;
   EXPECT_EQ(Vl(out)->ex.mediaTypeCode, 0x11);
   EXPECT_EQ(shownAfter, SearchMediatype(&info_, 1));
 }
