@@ -6,6 +6,7 @@
 #include "model/ccmtables.h"
 #include "model_data.h"
 #include "platform/spool/spool.h"
+#include "tests/support/added_printer.h"
 
 namespace {
 
@@ -50,20 +51,8 @@ class Ccm : public ModelDataTest {
          "SettingID1=7\nSettingName7=Cool\nCCMNT7=\n"
          "[Gamma]\nSettingNum=1\nSettingID0=2\nSettingName2=Soft\nCCMNT2=ff\nCCMNV2=0102\n"
          "[Config]\nUpdate=1\n");
-    DRIVER_INFO_3W d{};
-    d.cVersion = 2;
-    d.pName = const_cast<LPWSTR>(u"VYR VELLORA Color");
-    d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
-    d.pDataFile = const_cast<LPWSTR>(u"VARN.DAT");
-    d.pConfigFile = const_cast<LPWSTR>(u"VARNPROP.DLL");
-    d.pDependentFiles = const_cast<LPWSTR>(u"VARNJBGK.DLL\0varn.cap\0");
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = const_cast<LPWSTR>(u"Vellora");
-    p.pDriverName = d.pName;
-    p.pPortName = const_cast<LPWSTR>(u"LPT1:");
-    p.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
-    printer_ = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+    printer_ = AddPrinterByHand(
+        {.driver = u"VYR VELLORA Color", .dependentFiles = u"VARNJBGK.DLL\0varn.cap\0"});
     ASSERT_NE(printer_, nullptr);
   }
   VLDEVMODE dm_;

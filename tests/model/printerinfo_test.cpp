@@ -7,27 +7,15 @@
 
 #include "model_data.h"
 #include "platform/spool/spool.h"
+#include "tests/support/added_printer.h"
 
 namespace {
 
 class PrinterInfo : public ModelDataTest {
  protected:
   HANDLE Install(const char16_t* helpFile) {
-    DRIVER_INFO_3W d{};
-    d.cVersion = 2;
-    d.pName = const_cast<LPWSTR>(kC35);
-    d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
-    d.pDataFile = const_cast<LPWSTR>(u"VARN.DAT");
-    d.pConfigFile = const_cast<LPWSTR>(u"VARNPROP.DLL");
-    d.pHelpFile = const_cast<LPWSTR>(helpFile);
-    d.pDependentFiles = const_cast<LPWSTR>(u"VARNJBGK.DLL\0");
-    EXPECT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = const_cast<LPWSTR>(u"Vellora");
-    p.pDriverName = d.pName;
-    p.pPortName = const_cast<LPWSTR>(u"LPT1:");
-    p.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
-    return AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+    return AddPrinterByHand(
+        {.driver = kC35, .helpFile = helpFile, .dependentFiles = u"VARNJBGK.DLL\0"});
   }
 };
 

@@ -11,6 +11,7 @@
 #include "platform/spool/printerdata.h"
 #include "platform/spool/publish.h"
 #include "platform/spool/spool.h"
+#include "tests/support/added_printer.h"
 #include "tests/support/machine_root.h"
 
 namespace {
@@ -19,18 +20,11 @@ class SpoolExtras : public MachineRootTest {
  protected:
   void SetUp() override {
     MachineRootTest::SetUp();
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = const_cast<LPWSTR>(u"Drv");
-    d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
-    d.pDataFile = const_cast<LPWSTR>(u"VARN.DAT");
-    d.pConfigFile = const_cast<LPWSTR>(u"VARNPROP.DLL");
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = const_cast<LPWSTR>(u"P");
-    p.pDriverName = d.pName;
-    p.pPortName = const_cast<LPWSTR>(u"FILE:");
-    printer_ = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+    printer_ = AddPrinterByHand({.driver = u"Drv",
+                                 .version = 3,
+                                 .printer = u"P",
+                                 .port = u"FILE:",
+                                 .printProcessor = nullptr});
     ASSERT_NE(printer_, nullptr);
   }
   void TearDown() override {
@@ -204,20 +198,13 @@ TEST_F(SpoolExtras, TheServersNotificationFollowsPrintersAndDriversOfAnyProcess)
   ASSERT_NE(n, INVALID_HANDLE_VALUE);
   EXPECT_EQ(WaitForSingleObject(n, 0), WAIT_TIMEOUT);
   if (fork() == 0) {
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = const_cast<LPWSTR>(u"Other driver");
-    d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
-    d.pDataFile = const_cast<LPWSTR>(u"VARN.DAT");
-    d.pConfigFile = const_cast<LPWSTR>(u"VARNPROP.DLL");
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = const_cast<LPWSTR>(u"Shared one");
-    p.pShareName = const_cast<LPWSTR>(u"share1");
-    p.pDriverName = d.pName;
-    p.pPortName = const_cast<LPWSTR>(u"FILE:");
-    p.Attributes = PRINTER_ATTRIBUTE_SHARED;
-    bool ok = AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)) &&
-              AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p)) != nullptr;
+    const bool ok = AddPrinterByHand({.driver = u"Other driver",
+                                      .version = 3,
+                                      .printer = u"Shared one",
+                                      .shareName = u"share1",
+                                      .port = u"FILE:",
+                                      .printProcessor = nullptr,
+                                      .attributes = PRINTER_ATTRIBUTE_SHARED}) != nullptr;
     _exit(ok ? 0 : 1);
   }
   int status = 0;

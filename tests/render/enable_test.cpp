@@ -21,6 +21,7 @@
 #include "render/pool.h"
 #include "tests/model/model_data.h"
 #include "tests/render/spool_capture.h"
+#include "tests/support/added_printer.h"
 
 namespace {
 
@@ -33,19 +34,7 @@ class EnableTest : public ModelDataTest {
     std::string cmd = std::string(std::getenv("VL_BUILD_BIN")) + "/model_cache_writer " + root_;
     ASSERT_EQ(0, std::system(cmd.c_str()));
     spool_capture::ClearValues();
-    DRIVER_INFO_3W d{};
-    d.cVersion = 2;
-    d.pName = const_cast<LPWSTR>(kC35);
-    d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
-    d.pDataFile = const_cast<LPWSTR>(u"VARN.DAT");
-    d.pConfigFile = const_cast<LPWSTR>(u"VARNPROP.DLL");
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = const_cast<LPWSTR>(u"Vellora");
-    p.pDriverName = d.pName;
-    p.pPortName = const_cast<LPWSTR>(u"LPT1:");
-    p.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
-    printer_ = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+    printer_ = AddPrinterByHand({.driver = kC35});
     ASSERT_NE(printer_, nullptr);
     hdev_ = eng::CreateDevice(DRVENABLEDATA{});
     eng::SetDriverName(hdev_, module_);

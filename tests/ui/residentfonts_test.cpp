@@ -12,6 +12,7 @@
 #include "platform/res/res.h"
 #include "platform/spool/spool.h"
 #include "platform/win/global_mem.h"
+#include "tests/support/added_printer.h"
 #include "tests/support/machine_root.h"
 
 namespace {
@@ -68,18 +69,12 @@ class ResidentFonts : public MachineRootTest {
     e.data = resource;
     std::vector<BYTE> file = res::Write({e});
     put("C/WINDOWS/system32/spool/drivers/w32x86/FONTS.DLL", std::string(file.begin(), file.end()));
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = const_cast<LPWSTR>(u"Fonts Driver");
-    d.pDriverPath = const_cast<LPWSTR>(u"VARNREND.DLL");
-    d.pDataFile = const_cast<LPWSTR>(u"FONTS.DLL");
-    d.pConfigFile = const_cast<LPWSTR>(u"VARNPROP.DLL");
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = const_cast<LPWSTR>(u"Fonts");
-    p.pDriverName = d.pName;
-    p.pPortName = const_cast<LPWSTR>(u"FILE:");
-    printer_ = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+    printer_ = AddPrinterByHand({.driver = u"Fonts Driver",
+                                 .version = 3,
+                                 .dataFile = u"FONTS.DLL",
+                                 .printer = u"Fonts",
+                                 .port = u"FILE:",
+                                 .printProcessor = nullptr});
     ASSERT_NE(printer_, nullptr);
   }
   HANDLE printer_ = nullptr;
