@@ -66,7 +66,7 @@ PAGE_100 = dict(
         c(LABEL, ids.IDC_SETUP_DUPLEX_LABEL, 6, 138, 60, 8, "&Duplex:", "&Duplex:"),
         c(COMBO, ids.IDC_SETUP_DUPLEX, 6, 148, 100, 80),
         c(BITMAP, ids.IDC_SETUP_DUPLEX_PICTURE, 110, 138, 46, 24),
-        c(LABEL, ids.IDC_SETUP_PRESET_LABEL, 6, 168, 60, 8, "&Preset:", "&Voreinstellung:"),
+        c(LABEL, ids.IDC_PRESET_LABEL, 6, 168, 60, 8, "&Preset:", "&Voreinstellung:"),
         c(COMBO, ids.VL_PRESET_COMBO, 6, 178, 100, 120),
         c(PUSH, ids.VL_PRESET_SAVE, 110, 177, 46, 14, "Sa&ve...", "Spei&chern..."),
         c(PUSH, ids.VL_PRESET_DELETE, 110, 193, 46, 14, "Dele&te", "L&öschen"),

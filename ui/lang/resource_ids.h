@@ -66,6 +66,8 @@ inline constexpr int IDC_PAPER_SUMMARY = 31;
 inline constexpr int IDC_COVER_SUMMARY = 33;
 // static
 inline constexpr int IDC_SETTINGS_SUMMARY = 32;
+// static "Preset:"
+inline constexpr int IDC_PRESET_LABEL = 140;
 // combobox
 inline constexpr int VL_PRESET_COMBO = 141;
 // button "Save..."
@@ -104,8 +106,10 @@ inline constexpr int IDC_SETUP_DUPLEX_LABEL = 130;
 inline constexpr int IDC_SETUP_DUPLEX = 131;
 // VYRBITMAP_CTL
 inline constexpr int IDC_SETUP_DUPLEX_PICTURE = 132;
-// static "Preset:"
-inline constexpr int IDC_SETUP_PRESET_LABEL = 140;
+// VYRPAGE_REGION_CTL
+inline constexpr int IDC_SETUP_PAPER_PICTURE = 150;
+// in no template; the code asks for it all the same
+inline constexpr int IDC_SETUP_RESERVED_SOURCE = 2800;
 // button "Fine"
 inline constexpr int IDC_JOB_QUALITY3_FINE = 212;
 // button "High"
@@ -134,6 +138,28 @@ inline constexpr int IDC_JOB_TYPE_PROOF = 222;
 inline constexpr int IDC_JOB_TYPE_SECURE = 223;
 // button "Stored"
 inline constexpr int IDC_JOB_TYPE_STORED = 224;
+// button "Print quality"
+inline constexpr int IDC_JOB_QUALITY_GROUP = 210;
+// button "Job type"
+inline constexpr int IDC_JOB_TYPE_GROUP = 220;
+// static "Copies:"
+inline constexpr int IDC_JOB_COPIES_LABEL = 226;
+// button "Orientation"
+inline constexpr int IDC_JOB_ORIENT_GROUP = 230;
+// static "Output bin:"
+inline constexpr int IDC_JOB_BIN_LABEL = 240;
+// static
+inline constexpr int IDC_JOB_BIN_NOTE = 241;
+// static "Finishing:"
+inline constexpr int IDC_JOB_FINISHING_LABEL = 243;
+// static "Scale:"
+inline constexpr int IDC_JOB_SCALE_LABEL = 250;
+// static "%"
+inline constexpr int IDC_JOB_SCALE_PERCENT = 251;
+// static "Toner:"
+inline constexpr int IDC_JOB_TONER_LABEL = 2570;
+// static "Print mode:"
+inline constexpr int IDC_JOB_MODE_LABEL = 2688;
 // button "Fine"
 inline constexpr int IDC_IMAGE_HALFTONE_FINE = 331;
 // button "Smooth"
@@ -142,6 +168,98 @@ inline constexpr int IDC_IMAGE_HALFTONE_SMOOTH = 332;
 inline constexpr int IDC_IMAGE_HALFTONE_DETAIL = 333;
 // button "Black finish"
 inline constexpr int IDC_IMAGE_FINISH_GROUP = 370;
+// button "Colour mode"
+inline constexpr int IDC_IMAGE_MODE_GROUP = 310;
+// button "Halftone"
+inline constexpr int IDC_IMAGE_HALFTONE_GROUP = 330;
+// button "Colour adjustment"
+inline constexpr int IDC_IMAGE_ADJ_GROUP = 340;
+// static "Setting:"
+inline constexpr int IDC_IMAGE_ADJ_SETTING_LABEL = 343;
+// static "Brightness:"
+inline constexpr int IDC_IMAGE_COLOR_BRIGHT_LABEL = 350;
+// static "-50..50"
+inline constexpr int IDC_IMAGE_COLOR_BRIGHT_RANGE = 351;
+// VYRBITMAP_CTL
+inline constexpr int IDC_IMAGE_COLOR_BRIGHT_LOW = 354;
+// VYRBITMAP_CTL
+inline constexpr int IDC_IMAGE_COLOR_BRIGHT_HIGH = 355;
+// static
+inline constexpr int IDC_IMAGE_COLOR_SPACER = 2615;
+// static "Contrast:"
+inline constexpr int IDC_IMAGE_COLOR_CONTRAST_LABEL = 356;
+// static "-50..50"
+inline constexpr int IDC_IMAGE_COLOR_CONTRAST_RANGE = 2618;
+// VYRBITMAP_CTL
+inline constexpr int IDC_IMAGE_COLOR_CONTRAST_LOW = 361;
+// VYRBITMAP_CTL
+inline constexpr int IDC_IMAGE_COLOR_CONTRAST_HIGH = 362;
+// static "Brightness:"
+inline constexpr int IDC_IMAGE_MONO_BRIGHT_LABEL = 2606;
+// static "-50..50"
+inline constexpr int IDC_IMAGE_MONO_BRIGHT_RANGE = 2607;
+// VYRBITMAP_CTL
+inline constexpr int IDC_IMAGE_MONO_BRIGHT_LOW = 2616;
+// VYRBITMAP_CTL
+inline constexpr int IDC_IMAGE_MONO_BRIGHT_HIGH = 2617;
+// static
+inline constexpr int IDC_IMAGE_MONO_SPACER = 2608;
+// static "Contrast:"
+inline constexpr int IDC_IMAGE_MONO_CONTRAST_LABEL = 2611;
+// static "-50..50"
+inline constexpr int IDC_IMAGE_MONO_CONTRAST_RANGE = 2612;
+// VYRBITMAP_CTL
+inline constexpr int IDC_IMAGE_MONO_CONTRAST_LOW = 359;
+// VYRBITMAP_CTL
+inline constexpr int IDC_IMAGE_MONO_CONTRAST_HIGH = 360;
+// static "Dither:"
+inline constexpr int IDC_IMAGE_DITHER_LABEL = 2593;
+// static "Pattern:"
+inline constexpr int IDC_IMAGE_PATTERN_LABEL = 2597;
+// static
+inline constexpr int IDC_IMAGE_MONO_SPACER_1 = 2621;
+// static
+inline constexpr int IDC_IMAGE_MONO_SPACER_2 = 2624;
+// static
+inline constexpr int IDC_IMAGE_MONO_SPACER_3 = 2625;
+// static
+inline constexpr int IDC_IMAGE_MONO_SPACER_4 = 2626;
+// static
+inline constexpr int IDC_IMAGE_MONO_SPACER_5 = 2627;
+// static
+inline constexpr int IDC_IMAGE_MONO_SPACER_6 = 2628;
+// static "Paper trays:"
+inline constexpr int IDC_DEVICE_TRAYS_LABEL = 411;
+// edit
+inline constexpr int IDC_DEVICE_TRAYS = 412;
+// msctls_updown32
+inline constexpr int IDC_DEVICE_TRAYS_SPIN = 413;
+// button "Duplex unit"
+inline constexpr int IDC_DEVICE_DUPLEX = 414;
+// button "Hard disk"
+inline constexpr int IDC_DEVICE_HARD_DISK = 415;
+// button "Job spooling"
+inline constexpr int IDC_DEVICE_JOB_SPOOL = 416;
+// button "Finisher"
+inline constexpr int IDC_DEVICE_FINISHER = 417;
+// button "Lower tray unit"
+inline constexpr int IDC_DEVICE_LOWER_TRAY = 2749;
+// button "Extra tray"
+inline constexpr int IDC_DEVICE_EXTRA_TRAY = 2750;
+// VYRBITMAP_CTL
+inline constexpr int IDC_DEVICE_PICTURE = 420;
+// static "Options in the printer:"
+inline constexpr int IDC_DEVICE_NET_LABEL = 430;
+// SysListView32
+inline constexpr int IDC_DEVICE_NET_LIST = 431;
+// button "Read"
+inline constexpr int IDC_DEVICE_NET_READ = 432;
+// button "Spooling..."
+inline constexpr int IDC_DEVICE_SPOOL_ENV = 440;
+// static "Job type:"
+inline constexpr int IDC_DEVICE_JOB_TYPE_LABEL = 2556;
+// combobox
+inline constexpr int IDC_DEVICE_JOB_TYPE = 2557;
 // button "Fit to the output size"
 inline constexpr int IDC_FEED_FIT = 611;
 // static "Output size:"
@@ -166,6 +284,18 @@ inline constexpr int IDC_FEED_LONG_EDGE = 642;
 inline constexpr int IDC_FEED_TRAY_SIZE = 643;
 // button "User-defined papers..."
 inline constexpr int IDC_FEED_USER_PAPERS = 650;
+// button "Output size"
+inline constexpr int IDC_FEED_OUTPUT_GROUP = 610;
+// button "Cover sheet"
+inline constexpr int IDC_FEED_COVER_GROUP = 620;
+// static "Paper source:"
+inline constexpr int IDC_FEED_COVER_SOURCE_LABEL = 622;
+// static "Media type:"
+inline constexpr int IDC_FEED_COVER_MEDIA_LABEL = 624;
+// button "Paper feed"
+inline constexpr int IDC_FEED_PAPER_GROUP = 630;
+// button "Multi-purpose tray"
+inline constexpr int IDC_FEED_TRAY_GROUP = 640;
 // combobox
 inline constexpr int IDC_LAYOUT_BINDING = 730;
 // VYRBITMAP_CTL
@@ -348,6 +478,32 @@ inline constexpr int IDC_LAYOUT_MARGIN_SPIN = 751;
 inline constexpr int IDC_LAYOUT_MARGIN_UNIT = 752;
 // button "Reduce by the drawing scale"
 inline constexpr int IDC_LAYOUT_SCALE_MODE = 2682;
+// static "Pages per sheet:"
+inline constexpr int IDC_LAYOUT_PAGES_PER_SHEET_LABEL = 720;
+// static "Binding edge:"
+inline constexpr int IDC_LAYOUT_BINDING_LABEL = 729;
+// static "Sheets per set:"
+inline constexpr int IDC_LAYOUT_SIGNATURE_LABEL = 741;
+// static "Binding margin:"
+inline constexpr int IDC_LAYOUT_MARGIN_LABEL = 250;
+// static "Poster size:"
+inline constexpr int IDC_LAYOUT_POSTER_SIZE_LABEL = 760;
+// button "Tile direction"
+inline constexpr int IDC_POSTER_DIRECTION_GROUP = 810;
+// button "Choose automatically"
+inline constexpr int IDC_POSTER_AUTOMATIC = 811;
+// button "Portrait tiles"
+inline constexpr int IDC_POSTER_PORTRAIT = 812;
+// button "Landscape tiles"
+inline constexpr int IDC_POSTER_LANDSCAPE = 813;
+// static "Columns:"
+inline constexpr int IDC_POSTER_COLUMNS_LABEL = 821;
+// combobox
+inline constexpr int IDC_POSTER_COLUMNS = 822;
+// static "Rows:"
+inline constexpr int IDC_POSTER_ROWS_LABEL = 823;
+// combobox
+inline constexpr int IDC_POSTER_ROWS = 824;
 // listbox
 inline constexpr int IDC_WM_LIST = 911;
 // VYRPAGE_WATERMARK_CTL
@@ -362,6 +518,10 @@ inline constexpr int IDC_WM_EDIT = 915;
 inline constexpr int IDC_WM_PRINTFLAG = 916;
 // button "Changed"
 inline constexpr int IDC_WM_UNSAVED = 2715;
+// static "Watermarks:"
+inline constexpr int IDC_WM_LIST_LABEL = 910;
+// static "Text:"
+inline constexpr int IDC_WM_TEXT_LABEL = 1010;
 // edit
 inline constexpr int IDC_WM_TEXT = 1011;
 // static "Size (pt):"
@@ -404,12 +564,22 @@ inline constexpr int IDC_WM_COLOR = 1019;
 inline constexpr int IDC_WM_BOX_FIRST = 1021;
 // button "Double frame"
 inline constexpr int IDC_WM_BOX_LAST = 1024;
+// button "Frame"
+inline constexpr int IDC_WM_BOX_GROUP = 1020;
+// button "Circle"
+inline constexpr int IDC_WM_BOX_CIRCLE = 1022;
+// button "Frame"
+inline constexpr int IDC_WM_BOX_FRAME = 1023;
+// static "Position:"
+inline constexpr int IDC_WM_PLACEMENT_LABEL = 1030;
 // combobox
 inline constexpr int IDC_WM_PLACEMENT = 1031;
 // button "Centred on the position"
 inline constexpr int IDC_WM_CENTRED = 2719;
 // button "Moved by"
 inline constexpr int IDC_WM_OFFSET = 2720;
+// button "TrueType fonts are sent"
+inline constexpr int IDC_FONTS_SENT_GROUP = 1610;
 // button "Send as outlines"
 inline constexpr int IDC_FONTS_OUTLINE = 1611;
 // button "Send as bitmaps"
@@ -434,6 +604,10 @@ inline constexpr int IDC_FONTS_DEV_LIST = 1624;
 inline constexpr int IDC_FONTS_SAMENAMED = 2740;
 // button "Print with overlays"
 inline constexpr int IDC_OVERLAYS_PRINT = 1310;
+// static "Chosen overlays:"
+inline constexpr int IDC_OVERLAYS_CHOSEN_LABEL = 1311;
+// static "Defined overlays:"
+inline constexpr int IDC_OVERLAYS_DEFINED_LABEL = 1320;
 // SysListView32
 inline constexpr int IDC_OVERLAYS_CHOSEN = 1312;
 // VYRBITMAP_CTL
@@ -462,6 +636,18 @@ inline constexpr int IDC_OVERLAY_DEF_FORMS = 1423;
 inline constexpr int IDC_OVERLAY_DEF_CODE = 1425;
 // edit
 inline constexpr int IDC_OVERLAY_DEF_PAGES = 1427;
+// static "Overlays:"
+inline constexpr int IDC_OVERLAY_DEF_LIST_LABEL = 1410;
+// static "Name:"
+inline constexpr int IDC_OVERLAY_DEF_NAME_LABEL = 1420;
+// static "Form numbers:"
+inline constexpr int IDC_OVERLAY_DEF_FORMS_LABEL = 1422;
+// static "Pages:"
+inline constexpr int IDC_OVERLAY_DEF_CODE_LABEL = 1424;
+// static "Page range:"
+inline constexpr int IDC_OVERLAY_DEF_PAGES_LABEL = 1426;
+// static "For example 1-3,5,8-"
+inline constexpr int IDC_OVERLAY_DEF_PAGES_EXAMPLE = 1428;
 // VYRBITMAP_CTL
 inline constexpr int IDC_CONFLICT_PICTURE = 2210;
 // static
@@ -488,6 +674,122 @@ inline constexpr int IDC_SPOOL_DTP = 1722;
 inline constexpr int IDC_SPOOL_WARN = 1723;
 // static
 inline constexpr int IDC_SPOOL_STATE = 1731;
+// button "Document contents"
+inline constexpr int IDC_SPOOL_CONTENTS_GROUP = 1710;
+// static "Free spool disk space:"
+inline constexpr int IDC_SPOOL_DISK_FREE_LABEL = 1711;
+// static "MB"
+inline constexpr int IDC_SPOOL_DISK_FREE_UNIT = 1713;
+// static "Free memory:"
+inline constexpr int IDC_SPOOL_PHYSICAL_FREE_LABEL = 1714;
+// static "MB"
+inline constexpr int IDC_SPOOL_PHYSICAL_FREE_UNIT = 1716;
+// static "Free page file space:"
+inline constexpr int IDC_SPOOL_PAGE_FILE_FREE_LABEL = 1717;
+// static "MB"
+inline constexpr int IDC_SPOOL_PAGE_FILE_FREE_UNIT = 1719;
+// button "This computer"
+inline constexpr int IDC_SPOOL_COMPUTER_GROUP = 1720;
+// button "Image thin-out"
+inline constexpr int IDC_ADVANCED_THINOUT_GROUP = 1210;
+// msctls_trackbar32
+inline constexpr int IDC_ADVANCED_THINOUT = 1211;
+// static "Speed"
+inline constexpr int IDC_ADVANCED_THINOUT_SPEED = 1212;
+// static "Quality"
+inline constexpr int IDC_ADVANCED_THINOUT_QUALITY = 1213;
+// static
+inline constexpr int IDC_ADVANCED_THINOUT_VALUE = 2703;
+// button "Driver options"
+inline constexpr int IDC_ADVANCED_OPTIONS_GROUP = 1220;
+// button "Expand in the driver"
+inline constexpr int IDC_ADVANCED_DRIVER_EXPAND = 1221;
+// button "Multicolour raster operations"
+inline constexpr int IDC_ADVANCED_ROP_MULTICOLOR = 1222;
+// button "Matte finish"
+inline constexpr int IDC_ADVANCED_MATTE = 1223;
+// button "Overprint black"
+inline constexpr int IDC_ADVANCED_OVERPRINT = 1224;
+// button "Adjust thin lines"
+inline constexpr int IDC_ADVANCED_ADJUST_LINES = 1225;
+// button "Send raw data"
+inline constexpr int IDC_ADVANCED_RAW_DATA = 1226;
+// button "Collate in the printer"
+inline constexpr int IDC_ADVANCED_PRINTER_COLLATE = 1227;
+// button "Maintenance cycle"
+inline constexpr int IDC_ADVANCED_MAINTENANCE = 1228;
+// button "Fine halftone brushes"
+inline constexpr int IDC_ADVANCED_FINE_BRUSHES = 1234;
+// button "Print in colour"
+inline constexpr int IDC_ADVANCED_COLOR = 1235;
+// button "Density adjustment"
+inline constexpr int IDC_ADVANCED_DENSITY = 1236;
+// msctls_trackbar32
+inline constexpr int IDC_ADVANCED_DENSITY_SLIDER = 1237;
+// static "Light"
+inline constexpr int IDC_ADVANCED_DENSITY_LIGHT = 1238;
+// static "Dark"
+inline constexpr int IDC_ADVANCED_DENSITY_DARK = 1239;
+// msctls_trackbar32
+inline constexpr int IDC_ADVANCED_TONER_SAVE = 2575;
+// static
+inline constexpr int IDC_ADVANCED_HIDDEN_FIRST = 2789;
+// edit
+inline constexpr int IDC_ADVANCED_RESERVED = 2791;
+// static
+inline constexpr int IDC_ADVANCED_HIDDEN_LAST = 2793;
+// button "Service option"
+inline constexpr int IDC_ADVANCED_SERVICE = 2794;
+// button
+inline constexpr int IDC_ADVANCED_SERVICE_2 = 2795;
+// button "TIFF images"
+inline constexpr int IDC_ADVANCED_TIFF = 2796;
+// static "Width:"
+inline constexpr int IDC_CUSTOM_SIZE_WIDTH_LABEL = 1910;
+// static "Length:"
+inline constexpr int IDC_CUSTOM_SIZE_LENGTH_LABEL = 1912;
+// button "Limits"
+inline constexpr int IDC_CUSTOM_SIZE_LIMITS_GROUP = 1919;
+// static "Longest:"
+inline constexpr int IDC_CUSTOM_SIZE_LONGEST_LABEL = 1924;
+// static "Shortest:"
+inline constexpr int IDC_CUSTOM_SIZE_SHORTEST_LABEL = 1925;
+// static "Widest:"
+inline constexpr int IDC_CUSTOM_SIZE_WIDEST_LABEL = 1926;
+// static "Narrowest:"
+inline constexpr int IDC_CUSTOM_SIZE_NARROWEST_LABEL = 1927;
+// button "Unit"
+inline constexpr int IDC_CUSTOM_SIZE_UNIT_GROUP = 1930;
+// button "Kind of paper"
+inline constexpr int IDC_CUSTOM_SIZE_KIND_GROUP = 1940;
+// static "Papers:"
+inline constexpr int IDC_USER_PAPERS_LIST_LABEL = 2009;
+// static "Name:"
+inline constexpr int IDC_USER_PAPERS_NAME_LABEL = 2011;
+// static "Width:"
+inline constexpr int IDC_USER_PAPERS_WIDTH_LABEL = 2013;
+// static "Length:"
+inline constexpr int IDC_USER_PAPERS_LENGTH_LABEL = 2015;
+// button "Limits"
+inline constexpr int IDC_USER_PAPERS_LIMITS_GROUP = 2019;
+// static "Longest:"
+inline constexpr int IDC_USER_PAPERS_LONGEST_LABEL = 2024;
+// static "Shortest:"
+inline constexpr int IDC_USER_PAPERS_SHORTEST_LABEL = 2025;
+// static "Widest:"
+inline constexpr int IDC_USER_PAPERS_WIDEST_LABEL = 2026;
+// static "Narrowest:"
+inline constexpr int IDC_USER_PAPERS_NARROWEST_LABEL = 2027;
+// button "Unit"
+inline constexpr int IDC_USER_PAPERS_UNIT_GROUP = 2030;
+// static "Columns:"
+inline constexpr int IDC_CUSTOM_NUP_COLUMNS_LABEL = 2777;
+// static "Rows:"
+inline constexpr int IDC_CUSTOM_NUP_ROWS_LABEL = 2780;
+// static "Portrait order:"
+inline constexpr int IDC_CUSTOM_NUP_PORTRAIT_LABEL = 2784;
+// static "Landscape order:"
+inline constexpr int IDC_CUSTOM_NUP_LANDSCAPE_LABEL = 2786;
 
 // Texts, with their English wording
 // "Image"
