@@ -87,8 +87,8 @@ void OnJobType(HWND page, SheetContext* c, int id) {
   }
   VLDEVMODE before;
   std::memcpy(&before, &c->working, sizeof before);
-  x.wJobType = SHORT(id == 222 ? 1 : 2);
-  if (id == 224)
+  x.wJobType = SHORT(id == IDC_JOB_TYPE_PROOF ? 1 : 2);
+  if (id == IDC_JOB_TYPE_STORED)
     x.dwJobTypeOption |= 0x4;
   else
     x.dwJobTypeOption &= ~DWORD(0x4);
@@ -330,11 +330,11 @@ BOOL OnJobCommand(HWND page, SheetContext* c, WORD id, WORD code, HWND) {
         DLGPROC proc;
       };
       const SheetCalls& calls = *c->calls;
-      const Opens opens[] = {{IDC_JOB_TYPE_DETAILS, 1100, JobDlgProc},
-                             {IDC_JOB_WATERMARK, 901, calls.watermarks},
-                             {IDC_JOB_OVERLAY, 1300, calls.overlays},
-                             {IDC_JOB_ADVANCED, 1201, calls.advanced},
-                             {IDC_JOB_FONTS, 1600, calls.fonts}};
+      const Opens opens[] = {{IDC_JOB_TYPE_DETAILS, IDD_PRIVATE_JOB, JobDlgProc},
+                             {IDC_JOB_WATERMARK, IDD_WATERMARKS, calls.watermarks},
+                             {IDC_JOB_OVERLAY, IDD_OVERLAYS, calls.overlays},
+                             {IDC_JOB_ADVANCED, IDD_ADVANCED, calls.advanced},
+                             {IDC_JOB_FONTS, IDD_FONTS, calls.fonts}};
       for (const Opens& o : opens) {
         if (o.button != id) continue;
         const VLDEVMODE before = *c->current;

@@ -42,11 +42,16 @@ void ShowQuality(HWND page, SheetContext* c) {
   for (int id = IDC_JOB_QUALITY3_FINE; id < IDC_JOB_QUALITY3_FINE + 3; ++id) Show(page, id, three);
   for (int id = IDC_JOB_QUALITY4_FINE; id < IDC_JOB_QUALITY4_FINE + 4; ++id) Show(page, id, !three);
   if (three) {
-    const int id = q == -4 ? 212 : q == -2 ? 214 : 213;
+    const int id = q == -4   ? IDC_JOB_QUALITY3_FINE
+                   : q == -2 ? IDC_JOB_QUALITY3_STANDARD
+                             : IDC_JOB_QUALITY3_HIGH;
     CheckRadioButton(page, IDC_JOB_QUALITY3_FINE, IDC_JOB_QUALITY3_STANDARD, id);
     CheckRadioButton(page, IDC_JOB_QUALITY4_FINE, IDC_JOB_QUALITY4_DRAFT, 0);
   } else {
-    const int id = q == -4 ? 215 : q == -2 ? 217 : q == -1 ? 218 : 216;
+    const int id = q == -4   ? IDC_JOB_QUALITY4_FINE
+                   : q == -2 ? IDC_JOB_QUALITY4_STANDARD
+                   : q == -1 ? IDC_JOB_QUALITY4_DRAFT
+                             : IDC_JOB_QUALITY4_HIGH;
     CheckRadioButton(page, IDC_JOB_QUALITY4_FINE, IDC_JOB_QUALITY4_DRAFT, id);
     CheckRadioButton(page, IDC_JOB_QUALITY3_FINE, IDC_JOB_QUALITY3_STANDARD, 0);
   }
@@ -59,11 +64,11 @@ void ShowJobType(HWND page, SheetContext* c) {
   if (!disk) x.wJobType = 0;
   int id = IDC_JOB_TYPE_NORMAL;
   if (x.wJobType == 1)
-    id = 222;
+    id = IDC_JOB_TYPE_PROOF;
   else if (x.wJobType == 2)
-    id = (x.dwJobTypeOption & 0x4) ? 224 : 223;
+    id = (x.dwJobTypeOption & 0x4) ? IDC_JOB_TYPE_STORED : IDC_JOB_TYPE_SECURE;
   CheckRadioButton(page, IDC_JOB_TYPE_NORMAL, IDC_JOB_TYPE_STORED, id);
-  for (int r = 221; r <= 224; ++r) Enable(page, r, disk);
+  for (int r = IDC_JOB_TYPE_NORMAL; r <= IDC_JOB_TYPE_STORED; ++r) Enable(page, r, disk);
   Enable(page, IDC_JOB_TYPE_DETAILS, x.wJobType != 0);
   ShowEnable(page, IDC_JOB_COLLATE, x.wJobType != 1);
 }
@@ -72,9 +77,11 @@ void ShowFinishing(HWND page, SheetContext* c) {
   const bool a3 = (c->printerInfo.flags & PI_A3PRINTER) != 0;
   const bool finisher = (c->working.ex.installedOptions & VLOPT_FINISHER) != 0;
   if (!a3)
-    for (int id : {240, 241, 242, 243, 245}) ShowEnable(page, id, false);
+    for (int id : {IDC_JOB_BIN_LABEL, IDC_JOB_BIN_NOTE, IDC_JOB_BIN, IDC_JOB_FINISHING_LABEL,
+                   IDC_JOB_FINISHING})
+      ShowEnable(page, id, false);
   FillFinishingCombo(page, c);
-  for (int id : {243, 245}) ShowEnable(page, id, a3 && finisher);
+  for (int id : {IDC_JOB_FINISHING_LABEL, IDC_JOB_FINISHING}) ShowEnable(page, id, a3 && finisher);
 }
 
 }  // namespace
@@ -209,9 +216,50 @@ void JobOptionsRefresh(HWND page, SheetContext* c, BOOL withNumbers) {
 }
 
 void DisableJobPageControls(HWND page) {
-  static const int kIds[] = {211,  212, 213, 214, 215, 216, 217, 218, 382, 219, 2571, 2572,
-                             2573, 221, 222, 223, 224, 225, 226, 227, 228, 229, 231,  232,
-                             233,  234, 235, 241, 242, 243, 245, 251, 252, 253, 254,  2689,
-                             2690, 260, 261, 262, 441, 265, 20,  21,  60};
+  static const int kIds[] = {IDC_JOB_QUALITY_PICTURE,
+                             IDC_JOB_QUALITY3_FINE,
+                             IDC_JOB_QUALITY3_HIGH,
+                             IDC_JOB_QUALITY3_STANDARD,
+                             IDC_JOB_QUALITY4_FINE,
+                             IDC_JOB_QUALITY4_HIGH,
+                             IDC_JOB_QUALITY4_STANDARD,
+                             IDC_JOB_QUALITY4_DRAFT,
+                             IDC_JOB_ENHANCE,
+                             IDC_JOB_TONER,
+                             IDC_JOB_TONER_OFF,
+                             IDC_JOB_TONER_1,
+                             IDC_JOB_TONER_2,
+                             IDC_JOB_TYPE_NORMAL,
+                             IDC_JOB_TYPE_PROOF,
+                             IDC_JOB_TYPE_SECURE,
+                             IDC_JOB_TYPE_STORED,
+                             IDC_JOB_TYPE_DETAILS,
+                             IDC_JOB_COPIES_LABEL,
+                             IDC_JOB_COPIES,
+                             IDC_JOB_COPIES_SPIN,
+                             IDC_JOB_COLLATE,
+                             IDC_JOB_PORTRAIT,
+                             IDC_JOB_LANDSCAPE,
+                             IDC_JOB_LAND_TURNED,
+                             IDC_JOB_PORT_TURNED,
+                             IDC_JOB_ORIENT_PICTURE,
+                             IDC_JOB_BIN_NOTE,
+                             IDC_JOB_BIN,
+                             IDC_JOB_FINISHING_LABEL,
+                             IDC_JOB_FINISHING,
+                             IDC_JOB_SCALE_PERCENT,
+                             IDC_JOB_SCALE,
+                             IDC_JOB_SCALE_SPIN,
+                             IDC_JOB_SCALE_AUTO,
+                             IDC_JOB_MODE_SPEED,
+                             IDC_JOB_MODE_QUALITY,
+                             IDC_JOB_WATERMARK,
+                             IDC_JOB_OVERLAY,
+                             IDC_JOB_ADVANCED,
+                             IDC_JOB_FONTS,
+                             IDC_JOB_BLANK_SKIP,
+                             IDC_DEFAULTS,
+                             IDC_RESTORE_ALL,
+                             IDC_LOGO};
   for (int id : kIds) Enable(page, id, false);
 }
