@@ -20,15 +20,40 @@
 namespace vl::ui::image {
 namespace {
 
-constexpr int kMonoGroup[] = {2624, 2625, 2606, 2607, 2608, 2609, 2610, 2611, 2612, 2613, 2614, 359,
-                              360, 2621, 2626, 2627, 2628,
-                              // the dithering of monochrome output
-                              2593, 2594, 2595, 2597, 2598, 2599, 2600};
-constexpr int kHalftoneGroup[] = {330, 331, 332, 333};
-constexpr int kAdjustGroup[] = {340, 341, 342, 343, 344, 345, 346, 347,  350, 351,
-                                352, 353, 356, 357, 358, 361, 362, 2615, 2618};
-constexpr int kFinishGroup[] = {370, 371, 372, 373, 374};
-constexpr int kBrightPictures[] = {354, 355};
+constexpr int kMonoGroup[] = {
+    IDC_IMAGE_MONO_SPACER_2, IDC_IMAGE_MONO_SPACER_3, IDC_IMAGE_MONO_BRIGHT_LABEL,
+    IDC_IMAGE_MONO_BRIGHT_RANGE, IDC_IMAGE_MONO_SPACER, IDC_IMAGE_MONO_BRIGHT_EDIT,
+    IDC_IMAGE_MONO_BRIGHT, IDC_IMAGE_MONO_CONTRAST_LABEL, IDC_IMAGE_MONO_CONTRAST_RANGE,
+    IDC_IMAGE_MONO_CONTRAST_EDIT, IDC_IMAGE_MONO_CONTRAST, IDC_IMAGE_MONO_CONTRAST_LOW,
+    IDC_IMAGE_MONO_CONTRAST_HIGH, IDC_IMAGE_MONO_SPACER_1, IDC_IMAGE_MONO_SPACER_4,
+    IDC_IMAGE_MONO_SPACER_5, IDC_IMAGE_MONO_SPACER_6,
+    // the dithering of monochrome output
+    IDC_IMAGE_DITHER_LABEL, IDC_IMAGE_DITHER_FINE, IDC_IMAGE_DITHER_COARSE, IDC_IMAGE_PATTERN_LABEL,
+    IDC_IMAGE_PATTERN_1, IDC_IMAGE_PATTERN_2, IDC_IMAGE_PATTERN_3};
+constexpr int kHalftoneGroup[] = {IDC_IMAGE_HALFTONE_GROUP, IDC_IMAGE_HALFTONE_FINE,
+                                  IDC_IMAGE_HALFTONE_SMOOTH, IDC_IMAGE_HALFTONE_DETAIL};
+constexpr int kAdjustGroup[] = {IDC_IMAGE_ADJ_GROUP,
+                                IDC_IMAGE_ADJ_NONE,
+                                IDC_IMAGE_ADJ_FILE,
+                                IDC_IMAGE_ADJ_SETTING_LABEL,
+                                IDC_IMAGE_ADJ_SOFT,
+                                IDC_IMAGE_ADJ_USER,
+                                IDC_IMAGE_ADJ_OPT,
+                                IDC_IMAGE_USER_SETTING,
+                                IDC_IMAGE_COLOR_BRIGHT_LABEL,
+                                IDC_IMAGE_COLOR_BRIGHT_RANGE,
+                                IDC_IMAGE_COLOR_BRIGHT_EDIT,
+                                IDC_IMAGE_COLOR_BRIGHT,
+                                IDC_IMAGE_COLOR_CONTRAST_LABEL,
+                                IDC_IMAGE_COLOR_CONTRAST_EDIT,
+                                IDC_IMAGE_COLOR_CONTRAST,
+                                IDC_IMAGE_COLOR_CONTRAST_LOW,
+                                IDC_IMAGE_COLOR_CONTRAST_HIGH,
+                                IDC_IMAGE_COLOR_SPACER,
+                                IDC_IMAGE_COLOR_CONTRAST_RANGE};
+constexpr int kFinishGroup[] = {IDC_IMAGE_FINISH_GROUP, IDC_IMAGE_FINISH_1, IDC_IMAGE_FINISH_2,
+                                IDC_IMAGE_FINISH_4, IDC_IMAGE_FINISH_PICTURE};
+constexpr int kBrightPictures[] = {IDC_IMAGE_COLOR_BRIGHT_LOW, IDC_IMAGE_COLOR_BRIGHT_HIGH};
 
 // The two colour data files of the outside colour utility, looked for in
 // the system directory.
@@ -70,7 +95,9 @@ bool ColourDataFilesPresent() {
 // The black-finish controls of the model, shown with the colour groups.
 void ShowFinishGroup(HWND page, const SheetContext* c, bool show) {
   Show(page, IDC_IMAGE_FINISH_GROUP, show);
-  for (int id : {371, 372, 373, 374}) Show(page, id, show && Rozy(c));
+  for (int id :
+       {IDC_IMAGE_FINISH_1, IDC_IMAGE_FINISH_2, IDC_IMAGE_FINISH_4, IDC_IMAGE_FINISH_PICTURE})
+    Show(page, id, show && Rozy(c));
   for (int id : {IDC_IMAGE_FINISH_COMPOSITE, IDC_IMAGE_FINISH_PURE})
     Show(page, id, show && !Rozy(c));
 }
@@ -173,7 +200,8 @@ void RefreshImagePage(HWND page, SheetContext* c, bool full) {
   Show(page, IDC_IMAGE_EXT_COLOR, ColourDataFilesPresent());
   const int opt = FillComboFromStrings(page, c, IDC_IMAGE_ADJ_OPT, 5, 6500, ex.coloradjustOpt);
   SendDlgItemMessageW(page, IDC_IMAGE_ADJ_OPT, CB_SETCURSEL, WPARAM(opt), 0);
-  CheckOne(page, {331, 332, 333}, IDC_IMAGE_HALFTONE_FINE + ex.halftone);
+  CheckOne(page, {IDC_IMAGE_HALFTONE_FINE, IDC_IMAGE_HALFTONE_SMOOTH, IDC_IMAGE_HALFTONE_DETAIL},
+           IDC_IMAGE_HALFTONE_FINE + ex.halftone);
   const int adjust = ex.coloradjust == 1   ? IDC_IMAGE_ADJ_FILE
                      : ex.coloradjust == 2 ? IDC_IMAGE_ADJ_SOFT
                      : ex.coloradjust == 3 ? IDC_IMAGE_ADJ_USER

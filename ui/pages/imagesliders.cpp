@@ -132,8 +132,10 @@ void ShowSliders(HWND page, SheetContext* c) {
   const struct {
     int control;
     UINT bitmap;
-  } ends[] = {{354, 15},  {355, 16},  {361, 24}, {362, 25},
-              {2616, 15}, {2617, 16}, {359, 17}, {360, 18}};
+  } ends[] = {{IDC_IMAGE_COLOR_BRIGHT_LOW, 15},   {IDC_IMAGE_COLOR_BRIGHT_HIGH, 16},
+              {IDC_IMAGE_COLOR_CONTRAST_LOW, 24}, {IDC_IMAGE_COLOR_CONTRAST_HIGH, 25},
+              {IDC_IMAGE_MONO_BRIGHT_LOW, 15},    {IDC_IMAGE_MONO_BRIGHT_HIGH, 16},
+              {IDC_IMAGE_MONO_CONTRAST_LOW, 17},  {IDC_IMAGE_MONO_CONTRAST_HIGH, 18}};
   for (const auto& e : ends)
     if (HWND w = GetDlgItem(page, e.control)) SetMemBmpImage(w, c->dialogs, e.bitmap);
 }

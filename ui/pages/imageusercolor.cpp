@@ -96,7 +96,7 @@ void FillUserColorSettings(HWND page, SheetContext* c) {
     }
     item = 0;
     ex.coloradjust = 0;
-    for (int id : {341, 342, 344, IDC_IMAGE_ADJ_USER})
+    for (int id : {IDC_IMAGE_ADJ_NONE, IDC_IMAGE_ADJ_FILE, IDC_IMAGE_ADJ_SOFT, IDC_IMAGE_ADJ_USER})
       SendDlgItemMessageW(page, id, BM_SETCHECK,
                           id == IDC_IMAGE_ADJ_NONE ? BST_CHECKED : BST_UNCHECKED, 0);
     EnableWindow(combo, FALSE);
