@@ -33,14 +33,69 @@ struct PaperFeedSaved {
   WORD paperFeedFlags;
 };
 
-const ControlText kTexts[] = {{610, 4800}, {611, 4801},  {612, 5307},  {620, 4400},  {621, 4213},
-                              {622, 2317}, {624, 2306},  {630, 9701},  {631, 4002},  {632, 7808},
-                              {642, 2313}, {643, 10902}, {640, 10900}, {641, 10901}, {650, 10003},
-                              {1, 2210},   {2, 2211},    {50, 2209},   {20, 2207},   {-1, 0}};
+const ControlText kTexts[] = {{IDC_FEED_OUTPUT_GROUP, 4800},
+                              {IDC_FEED_FIT, 4801},
+                              {IDC_FEED_OUTPUT_SIZE_LABEL, 5307},
+                              {IDC_FEED_COVER_GROUP, 4400},
+                              {IDC_FEED_COVER, 4213},
+                              {IDC_FEED_COVER_SOURCE_LABEL, 2317},
+                              {IDC_FEED_COVER_MEDIA_LABEL, 2306},
+                              {IDC_FEED_PAPER_GROUP, 9701},
+                              {IDC_FEED_AUTO_TRAY, 4002},
+                              {IDC_FEED_SIZE_CHECK, 7808},
+                              {IDC_FEED_LONG_EDGE, 2313},
+                              {IDC_FEED_TRAY_SIZE, 10902},
+                              {IDC_FEED_TRAY_GROUP, 10900},
+                              {IDC_FEED_MANUAL, 10901},
+                              {IDC_FEED_USER_PAPERS, 10003},
+                              {IDOK, 2210},
+                              {IDCANCEL, 2211},
+                              {IDC_HELP, 2209},
+                              {IDC_DEFAULTS, 2207},
+                              {-1, 0}};
 
-const DWORD kHelp[] = {610, 5040, 611, 5040, 612, 5040, 613, 5040, 620, 5048, 621, 5048, 622, 5021,
-                       623, 5021, 624, 5022, 625, 5022, 630, 5042, 631, 5042, 632, 5043, 642, 5044,
-                       643, 5049, 640, 5045, 641, 5045, 650, 5046, 20,  5027, 50,  5047, 0,   0};
+const DWORD kHelp[] = {IDC_FEED_OUTPUT_GROUP,
+                       5040,
+                       IDC_FEED_FIT,
+                       5040,
+                       IDC_FEED_OUTPUT_SIZE_LABEL,
+                       5040,
+                       IDC_FEED_OUTPUT_SIZE,
+                       5040,
+                       IDC_FEED_COVER_GROUP,
+                       5048,
+                       IDC_FEED_COVER,
+                       5048,
+                       IDC_FEED_COVER_SOURCE_LABEL,
+                       5021,
+                       IDC_FEED_COVER_SOURCE,
+                       5021,
+                       IDC_FEED_COVER_MEDIA_LABEL,
+                       5022,
+                       IDC_FEED_COVER_MEDIA,
+                       5022,
+                       IDC_FEED_PAPER_GROUP,
+                       5042,
+                       IDC_FEED_AUTO_TRAY,
+                       5042,
+                       IDC_FEED_SIZE_CHECK,
+                       5043,
+                       IDC_FEED_LONG_EDGE,
+                       5044,
+                       IDC_FEED_TRAY_SIZE,
+                       5049,
+                       IDC_FEED_TRAY_GROUP,
+                       5045,
+                       IDC_FEED_MANUAL,
+                       5045,
+                       IDC_FEED_USER_PAPERS,
+                       5046,
+                       IDC_DEFAULTS,
+                       5027,
+                       IDC_HELP,
+                       5047,
+                       0,
+                       0};
 
 SheetContext* ContextOf(HWND dlg) {
   return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dlg, DWLP_USER));
@@ -85,7 +140,8 @@ void ShowOutputSize(HWND dlg, SheetContext* c) {
 
 void ShowCoverControls(HWND dlg, SheetContext* c) {
   const bool cover = c->current->ex.CoverPrint != 0;
-  for (int id = 622; id <= 625; ++id) ShowWindow(GetDlgItem(dlg, id), cover ? SW_SHOW : SW_HIDE);
+  for (int id = IDC_FEED_COVER_SOURCE_LABEL; id <= IDC_FEED_COVER_MEDIA; ++id)
+    ShowWindow(GetDlgItem(dlg, id), cover ? SW_SHOW : SW_HIDE);
 }
 
 void InitPaperFeedDialog(HWND dlg, SheetContext* c) {
@@ -94,9 +150,9 @@ void InitPaperFeedDialog(HWND dlg, SheetContext* c) {
   ShowOutputSize(dlg, c);
   Check(dlg, IDC_FEED_COVER, x.CoverPrint != 0);
   ShowCoverControls(dlg, c);
-  FillSourceCombo(dlg, c, 623);
+  FillSourceCombo(dlg, c, IDC_FEED_COVER_SOURCE);
   BuildMediaView(c);
-  FillMediaCombo(dlg, c, 625);
+  FillMediaCombo(dlg, c, IDC_FEED_COVER_MEDIA);
   Check(dlg, IDC_FEED_AUTO_TRAY, x.autotray != 0);
   Check(dlg, IDC_FEED_SIZE_CHECK, x.paperFeedFlags & VLFEED_SIZECHECK);
   Check(dlg, IDC_FEED_TRAY_SIZE, x.paperFeedFlags & VLFEED_INTRAYSIZE);

@@ -84,8 +84,8 @@ std::u16string CurrentPaperName(const SheetContext* c) {
 
 SHORT* SourceField(SheetContext* c, int comboId) {
   VLDEVMODE* dm = c->current;
-  if (comboId == 623) return &dm->ex.Source_Cover;
-  if (comboId == 2800) return &dm->ex.reserved876;
+  if (comboId == IDC_FEED_COVER_SOURCE) return &dm->ex.Source_Cover;
+  if (comboId == IDC_SETUP_RESERVED_SOURCE) return &dm->ex.reserved876;
   return &dm->dm.dmDefaultSource;
 }
 
@@ -135,7 +135,7 @@ int FillSourceCombo(HWND dlg, SheetContext* c, int comboId) {
     if (id == field && selected < 0) selected = at;
     if (id == VL_SOURCE_FRONT && front < 0) front = at;
   };
-  if (comboId == 114) {
+  if (comboId == IDC_SETUP_SOURCE) {
     for (int i = 0; i < int(info->source.count); ++i) {
       if (GetSourceSourceID(info, i) != 7) continue;
       WCHAR name[40] = {};
@@ -145,7 +145,7 @@ int FillSourceCombo(HWND dlg, SheetContext* c, int comboId) {
   }
   for (int i = 0; i < int(info->source.count); ++i) {
     const SHORT id = GetSourceSourceID(info, i);
-    if (comboId == 114 && id == 7) continue;
+    if (comboId == IDC_SETUP_SOURCE && id == 7) continue;
     if (id == 258 && !(option & 0x100)) continue;
     if (id >= 259 && id <= 262 && int(option & 0xFF) < id - 258) continue;
     WCHAR name[40] = {};
@@ -154,7 +154,7 @@ int FillSourceCombo(HWND dlg, SheetContext* c, int comboId) {
   }
   for (int i = 0; i < int(info->paperType.count); ++i) {
     const SHORT id = GetSourcePaperTypeID(info, 256 + i);
-    if (comboId == 2800 && id >= 513 && id <= 516) continue;
+    if (comboId == IDC_SETUP_RESERVED_SOURCE && id >= 513 && id <= 516) continue;
     WCHAR name[40] = {};
     GetPaperTypeName(info, i, name, sizeof name);
     add(name, 256 + i, id);
@@ -200,7 +200,8 @@ int FillMediaCombo(HWND dlg, SheetContext* c, int comboId) {
   if (!c || !c->current || !combo) return -1;
   const PRINFO* info = &c->printerInfo;
   const VLDEVMODE* dm = c->current;
-  const WORD word = comboId == 625 ? WORD(dm->ex.CoverPrintThick) : dm->ex.mediaTypeCode;
+  const WORD word =
+      comboId == IDC_FEED_COVER_MEDIA ? WORD(dm->ex.CoverPrintThick) : dm->ex.mediaTypeCode;
   const WORD nibble = MediaNibble(c, dm->dm.dmPaperSize, word);
   int position = MediaViewPosition(c, SearchMediatype(info, SHORT(nibble)) >= 0
                                           ? nibble

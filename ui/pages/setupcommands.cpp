@@ -136,7 +136,7 @@ void TakeSource(HWND page, SheetContext* c, SHORT id) {
     SetupPageRefresh(page, c, VL_REFRESH_NOPRESET);
     MarkPresetChanged(page, c);
   } else {
-    FillSourceCombo(page, c, 114);  // the old source selected again
+    FillSourceCombo(page, c, IDC_SETUP_SOURCE);  // the old source selected again
   }
   SetTrayPicture(page, c);
   const int index = int(SendDlgItemMessageW(page, IDC_SETUP_SOURCE, CB_GETCURSEL, 0, 0));
@@ -163,7 +163,7 @@ void OnTrayClick(HWND page, SheetContext* c, int region) {
     if (id != c->current->dm.dmDefaultSource) TakeSource(page, c, id);
   }
   SetTrayPicture(page, c);
-  FillSourceCombo(page, c, 114);
+  FillSourceCombo(page, c, IDC_SETUP_SOURCE);
   const int index = int(SendMessageW(combo, CB_GETCURSEL, 0, 0));
   SendDlgItemMessageW(page, VL_TRAY_CONTROL, RSM_SETSEL, WPARAM(index), 0);
   SetFocus(combo);
@@ -183,7 +183,7 @@ void OnMedia(HWND page, SheetContext* c) {
     MarkPresetChanged(page, c);
     Changed(page);
   } else {
-    FillMediaCombo(page, c, 116);
+    FillMediaCombo(page, c, IDC_SETUP_MEDIA);
   }
 }
 

@@ -37,18 +37,95 @@ namespace {
 
 constexpr DWORD PRINTER_ATTRIBUTE_RAW_ONLY_FLAG = 0x1000;
 
-const ControlText kTexts[] = {{110, 2300}, {111, 2319}, {113, 2317}, {115, 2306}, {117, 9700},
-                              {120, 5300}, {122, 5315}, {130, 4222}, {140, 9601}, {142, 9602},
-                              {143, 9603}, {442, 7700}, {20, 2207},  {-1, 0}};
+const ControlText kTexts[] = {{IDC_SETUP_PAPER_GROUP, 2300},
+                              {IDC_SETUP_PAPER_SIZE_LABEL, 2319},
+                              {IDC_SETUP_SOURCE_LABEL, 2317},
+                              {IDC_SETUP_MEDIA_LABEL, 2306},
+                              {IDC_SETUP_FEED, 9700},
+                              {IDC_SETUP_LAYOUT_LABEL, 5300},
+                              {IDC_SETUP_LAYOUT_OPTIONS, 5315},
+                              {IDC_SETUP_DUPLEX_LABEL, 4222},
+                              {IDC_PRESET_LABEL, 9601},
+                              {VL_PRESET_SAVE, 9602},
+                              {VL_PRESET_DELETE, 9603},
+                              {IDC_ABOUT, 7700},
+                              {IDC_DEFAULTS, 2207},
+                              {-1, 0}};
 
-const DWORD kHelp[] = {110,  5020, 111,  5020, 112,  5020, 113,  5021, 114,  5021, 115,  5022, 116,
-                       5022, 117,  5030, 120,  5032, 121,  5032, 122,  5031, 130,  5025, 131,  5025,
-                       132,  5025, 140,  5026, 141,  5026, 142,  5026, 143,  5026, 150,  5021, 30,
-                       5028, 31,   5028, 33,   5028, 60,   5010, 442,  5311, 20,   5027, 0,    0};
+const DWORD kHelp[] = {IDC_SETUP_PAPER_GROUP,
+                       5020,
+                       IDC_SETUP_PAPER_SIZE_LABEL,
+                       5020,
+                       IDC_SETUP_PAPER_SIZE,
+                       5020,
+                       IDC_SETUP_SOURCE_LABEL,
+                       5021,
+                       IDC_SETUP_SOURCE,
+                       5021,
+                       IDC_SETUP_MEDIA_LABEL,
+                       5022,
+                       IDC_SETUP_MEDIA,
+                       5022,
+                       IDC_SETUP_FEED,
+                       5030,
+                       IDC_SETUP_LAYOUT_LABEL,
+                       5032,
+                       IDC_SETUP_LAYOUT,
+                       5032,
+                       IDC_SETUP_LAYOUT_OPTIONS,
+                       5031,
+                       IDC_SETUP_DUPLEX_LABEL,
+                       5025,
+                       IDC_SETUP_DUPLEX,
+                       5025,
+                       IDC_SETUP_DUPLEX_PICTURE,
+                       5025,
+                       IDC_PRESET_LABEL,
+                       5026,
+                       VL_PRESET_COMBO,
+                       5026,
+                       VL_PRESET_SAVE,
+                       5026,
+                       VL_PRESET_DELETE,
+                       5026,
+                       IDC_SETUP_PAPER_PICTURE,
+                       5021,
+                       IDC_LAYOUT_PREVIEW,
+                       5028,
+                       IDC_PAPER_SUMMARY,
+                       5028,
+                       IDC_COVER_SUMMARY,
+                       5028,
+                       IDC_LOGO,
+                       5010,
+                       IDC_ABOUT,
+                       5311,
+                       IDC_DEFAULTS,
+                       5027,
+                       0,
+                       0};
 
 // Controls a sheet without the right to change settings disables.
-const int kLocked[] = {111, 112, 113, 114, 115, 116, 117, 121, 122, 131,
-                       132, 141, 142, 143, 150, 30,  31,  60,  20,  21};
+const int kLocked[] = {IDC_SETUP_PAPER_SIZE_LABEL,
+                       IDC_SETUP_PAPER_SIZE,
+                       IDC_SETUP_SOURCE_LABEL,
+                       IDC_SETUP_SOURCE,
+                       IDC_SETUP_MEDIA_LABEL,
+                       IDC_SETUP_MEDIA,
+                       IDC_SETUP_FEED,
+                       IDC_SETUP_LAYOUT,
+                       IDC_SETUP_LAYOUT_OPTIONS,
+                       IDC_SETUP_DUPLEX,
+                       IDC_SETUP_DUPLEX_PICTURE,
+                       VL_PRESET_COMBO,
+                       VL_PRESET_SAVE,
+                       VL_PRESET_DELETE,
+                       IDC_SETUP_PAPER_PICTURE,
+                       IDC_LAYOUT_PREVIEW,
+                       IDC_PAPER_SUMMARY,
+                       IDC_LOGO,
+                       IDC_DEFAULTS,
+                       IDC_RESTORE_ALL};
 
 SheetContext* ContextOf(HWND page) {
   return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(page, DWLP_USER));
@@ -95,7 +172,7 @@ void ShowDuplexControls(HWND page, SheetContext* c) {
   const bool shown =
       x.dwFinishingMode != 1 && x.dwFinishingMode != 2 && (c->printerInfo.flags & PI_DUPLEX) != 0;
   const bool enabled = (x.installedOptions & VLOPT_DUPLEX) != 0 && c->mayChange;
-  for (int id = 130; id <= 132; ++id) {
+  for (int id = IDC_SETUP_DUPLEX_LABEL; id <= IDC_SETUP_DUPLEX_PICTURE; ++id) {
     HWND w = GetDlgItem(page, id);
     if (!w) continue;
     ShowWindow(w, shown ? SW_SHOW : SW_HIDE);
@@ -158,12 +235,12 @@ void SetupPageRefresh(HWND page, SheetContext* c, int mode) {
   if (!c || !c->current) return;
   RefreshPresets(page, c, mode);
   FillPaperCombo(page, c);
-  const int source = FillSourceCombo(page, c, 114);
+  const int source = FillSourceCombo(page, c, IDC_SETUP_SOURCE);
   SetTrayPicture(page, c);
   if (HWND tray = GetDlgItem(page, VL_TRAY_CONTROL))
     SendMessageW(tray, RSM_SETSEL, WPARAM(source), 0);
   BuildMediaView(c);
-  FillMediaCombo(page, c, 116);
+  FillMediaCombo(page, c, IDC_SETUP_MEDIA);
   FillLayoutCombo(page, c);
   ShowDuplexControls(page, c);
   FillDuplexCombo(page, c);
