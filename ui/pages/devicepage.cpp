@@ -26,6 +26,7 @@
 #include "ui/device/traycount.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pages/pagenotify.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/pages/setupcombos.h"
@@ -42,32 +43,6 @@ namespace {
 
 using namespace vl::ui;
 
-constexpr int kTrayLabel = 411;
-constexpr int kTrayEdit = 412;
-constexpr int kTraySpin = 413;
-constexpr int kDuplex = 414;
-constexpr int kHardDisk = 415;
-constexpr int kJobSpool = 416;
-constexpr int kFinisher = 417;
-constexpr int kPicture = 420;
-constexpr int kNetLabel = 430;
-constexpr int kNetList = 431;
-constexpr int kNetRead = 432;
-constexpr int kSpoolEnv = 440;
-constexpr int kFonts = 441;
-constexpr int kAbout = 442;
-constexpr int kLowerTray = 2749;
-constexpr int kExtraTray = 2750;
-constexpr int kJobTypeLabel = 2556;
-constexpr int kJobType = 2557;
-constexpr int kJobDetails = 225;
-constexpr int kLogo = 60;
-constexpr int kGroupDefaults = 20;
-constexpr int kAllDefaults = 21;
-
-constexpr WORD kSpoolEnvTemplate = 1700;
-constexpr WORD kFontTemplate = 1600;
-constexpr WORD kAboutTemplate = 1800;
 constexpr DWORD kHelpTopic = 5312;
 constexpr UINT kColumnOption = 10004;
 constexpr UINT kColumnValue = 10005;
@@ -115,7 +90,7 @@ void Check(HWND page, int id, bool on) {
 }
 
 void ShowPicture(HWND page, SheetContext* c) {
-  HWND picture = GetDlgItem(page, kPicture);
+  HWND picture = GetDlgItem(page, IDC_DEVICE_PICTURE);
   if (!picture) return;
   SetMemBmpCheck(picture, TRUE, FALSE);
   SetMemBmpImage(
@@ -124,7 +99,7 @@ void ShowPicture(HWND page, SheetContext* c) {
 }
 
 void ShowLogo(HWND page, SheetContext* c) {
-  HWND logo = GetDlgItem(page, kLogo);
+  HWND logo = GetDlgItem(page, IDC_LOGO);
   if (!logo) return;
   SetMemBmpCheck(logo, TRUE, FALSE);
   SetMemBmpImage(logo, c->dialogs,
@@ -133,7 +108,7 @@ void ShowLogo(HWND page, SheetContext* c) {
 
 void MakeColumns(HWND page, SheetContext* c) {
   DevicePageState* s = State(c);
-  HWND list = GetDlgItem(page, kNetList);
+  HWND list = GetDlgItem(page, IDC_DEVICE_NET_LIST);
   if (!list || s->columnsMade) return;
   RECT r{};
   GetClientRect(list, &r);
@@ -155,7 +130,7 @@ void MakeColumns(HWND page, SheetContext* c) {
 }
 
 void FillJobTypes(HWND page, SheetContext* c) {
-  HWND combo = GetDlgItem(page, kJobType);
+  HWND combo = GetDlgItem(page, IDC_DEVICE_JOB_TYPE);
   if (!combo) return;
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
   for (int i = 0; i < kJobTypes; ++i) {
@@ -171,17 +146,17 @@ void ShowJobType(HWND page, SheetContext* c) {
   VLDEVMODEEX& ex = Working(c).ex;
   const bool disk = (ex.installedOptions & VLOPT_HDD) != 0;
   const int type = disk && ex.wJobType >= 0 && ex.wJobType < kJobTypes ? ex.wJobType : 0;
-  SendDlgItemMessageW(page, kJobType, CB_SETCURSEL, WPARAM(type), 0);
-  Enable(page, kJobSpool, disk);
-  Enable(page, kJobType, disk);
-  Enable(page, kJobTypeLabel, disk);
-  Enable(page, kJobDetails, disk && type != 0);
+  SendDlgItemMessageW(page, IDC_DEVICE_JOB_TYPE, CB_SETCURSEL, WPARAM(type), 0);
+  Enable(page, IDC_DEVICE_JOB_SPOOL, disk);
+  Enable(page, IDC_DEVICE_JOB_TYPE, disk);
+  Enable(page, IDC_DEVICE_JOB_TYPE_LABEL, disk);
+  Enable(page, IDC_JOB_TYPE_DETAILS, disk && type != 0);
 }
 
 void WriteTrayCount(HWND page, SheetContext* c, int count) {
   DevicePageState* s = State(c);
   s->inTrayRule = TRUE;
-  SetDlgItemInt(page, kTrayEdit, UINT(count), FALSE);
+  SetDlgItemInt(page, IDC_DEVICE_TRAYS, UINT(count), FALSE);
   s->inTrayRule = FALSE;
 }
 
@@ -190,20 +165,22 @@ void Refresh(HWND page, SheetContext* c, bool withPresets) {
   MakeColumns(page, c);
   const VLDEVMODEEX& ex = Working(c).ex;
   const DWORD flags = c->printerInfo.flags;
-  SendDlgItemMessageW(page, kTrayEdit, EM_LIMITTEXT, 1, 0);
+  SendDlgItemMessageW(page, IDC_DEVICE_TRAYS, EM_LIMITTEXT, 1, 0);
   WriteTrayCount(page, c, TrayCount(c));
-  SendDlgItemMessageW(page, kTraySpin, UDM_SETRANGE, 0, MAKELONG(0, -1));
-  Check(page, kLowerTray, ex.SouceOption & 0x1);
-  Check(page, kExtraTray, ex.SouceOption & 0x100);
+  SendDlgItemMessageW(page, IDC_DEVICE_TRAYS_SPIN, UDM_SETRANGE, 0, MAKELONG(0, -1));
+  Check(page, IDC_DEVICE_LOWER_TRAY, ex.SouceOption & 0x1);
+  Check(page, IDC_DEVICE_EXTRA_TRAY, ex.SouceOption & 0x100);
   const bool trays = (flags & PI_OPTIONTRAY) != 0;
-  for (int id : {kTrayLabel, kTrayEdit, kTraySpin, kLowerTray}) Enable(page, id, trays);
-  Check(page, kDuplex, ex.installedOptions & VLOPT_DUPLEX);
-  Enable(page, kDuplex, (flags & PI_DUPLEX) != 0);
-  Check(page, kHardDisk, ex.installedOptions & VLOPT_HDD);
-  Check(page, kJobSpool, ex.installedOptions & VLOPT_JOBSPOOL);
-  Check(page, kFinisher, ex.installedOptions & VLOPT_FINISHER);
+  for (int id :
+       {IDC_DEVICE_TRAYS_LABEL, IDC_DEVICE_TRAYS, IDC_DEVICE_TRAYS_SPIN, IDC_DEVICE_LOWER_TRAY})
+    Enable(page, id, trays);
+  Check(page, IDC_DEVICE_DUPLEX, ex.installedOptions & VLOPT_DUPLEX);
+  Enable(page, IDC_DEVICE_DUPLEX, (flags & PI_DUPLEX) != 0);
+  Check(page, IDC_DEVICE_HARD_DISK, ex.installedOptions & VLOPT_HDD);
+  Check(page, IDC_DEVICE_JOB_SPOOL, ex.installedOptions & VLOPT_JOBSPOOL);
+  Check(page, IDC_DEVICE_FINISHER, ex.installedOptions & VLOPT_FINISHER);
   ShowJobType(page, c);
-  Show(page, kSpoolEnv, Working(c).ex.EnableEnv != 0);
+  Show(page, IDC_DEVICE_SPOOL_ENV, Working(c).ex.EnableEnv != 0);
   ShowPicture(page, c);
   ShowLogo(page, c);
 }
@@ -235,9 +212,9 @@ void TrayCountEntered(HWND page, SheetContext* c) {
   DevicePageState* s = State(c);
   // An emptied field is being retyped; the filter gives it the minimum
   // when the user leaves it.
-  if (GetWindowTextLengthW(GetDlgItem(page, kTrayEdit)) == 0) return;
+  if (GetWindowTextLengthW(GetDlgItem(page, IDC_DEVICE_TRAYS)) == 0) return;
   BOOL ok = FALSE;
-  int n = int(GetDlgItemInt(page, kTrayEdit, &ok, FALSE));
+  int n = int(GetDlgItemInt(page, IDC_DEVICE_TRAYS, &ok, FALSE));
   if (!ok || n == 0) n = s->limits.minimum;
   const int previous = TrayCount(c);
   const int fixed = FixTrayCount(n, previous, s->limits, Working(c).ex.installedOptions,
@@ -271,20 +248,20 @@ void RestoreDefaults(HWND page, SheetContext* c, bool all) {
 
 void StepTrays(HWND page, SheetContext* c, bool up) {
   BOOL ok = FALSE;
-  int n = int(GetDlgItemInt(page, kTrayEdit, &ok, FALSE));
+  int n = int(GetDlgItemInt(page, IDC_DEVICE_TRAYS, &ok, FALSE));
   if (!ok) n = TrayCount(c);
   const TrayLimits& limits = State(c)->limits;
   n = std::clamp(n, limits.minimum, limits.maximum);
   // Written as the user would type it, so the tray rule runs on it.
-  SetDlgItemInt(page, kTrayEdit, UINT(StepTrayCount(n, up, limits)), FALSE);
+  SetDlgItemInt(page, IDC_DEVICE_TRAYS, UINT(StepTrayCount(n, up, limits)), FALSE);
 }
 
 void ClearList(HWND page) {
-  SendDlgItemMessageW(page, kNetList, LVM_DELETEALLITEMS, 0, 0);
+  SendDlgItemMessageW(page, IDC_DEVICE_NET_LIST, LVM_DELETEALLITEMS, 0, 0);
 }
 
 void FillList(HWND page, const OptionsFile& file) {
-  HWND list = GetDlgItem(page, kNetList);
+  HWND list = GetDlgItem(page, IDC_DEVICE_NET_LIST);
   ClearList(page);
   int row = 0;
   for (const OptionRow& r : file.rows) {
@@ -326,15 +303,19 @@ void Activate(HWND page, SheetContext* c) {
   GetPrinterNameAnsi(c->printer, c->name260, ansi);
   const bool shown = s->extension != nullptr;
   const bool serves = shown && NetworkExtensionServes(s->extension, ansi);
-  for (int id : {kNetRead, kNetLabel, kNetList}) {
+  for (int id : {IDC_DEVICE_NET_READ, IDC_DEVICE_NET_LABEL, IDC_DEVICE_NET_LIST}) {
     if (HWND w = GetDlgItem(page, id)) {
       ShowWindow(w, shown ? SW_SHOW : SW_HIDE);
       EnableWindow(w, serves ? TRUE : FALSE);
     }
   }
   if (!c->mayChange) {
-    for (int id : {411, 412, 413, 414, 415, 416, 417, 420, 430, 431, 432, 440, 441, kLogo,
-                   kGroupDefaults, kAllDefaults, kLowerTray, kExtraTray})
+    for (int id :
+         {IDC_DEVICE_TRAYS_LABEL, IDC_DEVICE_TRAYS, IDC_DEVICE_TRAYS_SPIN, IDC_DEVICE_DUPLEX,
+          IDC_DEVICE_HARD_DISK, IDC_DEVICE_JOB_SPOOL, IDC_DEVICE_FINISHER, IDC_DEVICE_PICTURE,
+          IDC_DEVICE_NET_LABEL, IDC_DEVICE_NET_LIST, IDC_DEVICE_NET_READ, IDC_DEVICE_SPOOL_ENV,
+          IDC_JOB_FONTS, IDC_LOGO, IDC_DEFAULTS, IDC_RESTORE_ALL, IDC_DEVICE_LOWER_TRAY,
+          IDC_DEVICE_EXTRA_TRAY})
       Enable(page, id, false);
   }
 }
@@ -345,7 +326,7 @@ void InitPage(HWND page, SheetContext* c) {
   s->limits = TrayLimitsFor(c->printerInfo.wModelID);
   c->dialogFont = reinterpret_cast<HFONT>(SendMessageW(GetParent(page), WM_GETFONT, 0, 0));
   if (c->dialogFont) SetDialogFont(page, c->dialogFont);
-  if (!s->limits.finisherShown) Show(page, kFinisher, false);
+  if (!s->limits.finisherShown) Show(page, IDC_DEVICE_FINISHER, false);
   FillJobTypes(page, c);
   Refresh(page, c, true);
 }
@@ -358,60 +339,60 @@ bool OpenDialog(HWND page, SheetContext* c, WORD id, DLGPROC proc) {
 void OnCommand(HWND page, SheetContext* c, WORD id, WORD code) {
   VLDEVMODEEX& ex = Working(c).ex;
   switch (id) {
-    case kTrayEdit: {
+    case IDC_DEVICE_TRAYS: {
       DevicePageState* s = State(c);
-      FilterNumberEdit(page, code, kTrayEdit, s->limits.minimum, s->limits.minimum,
+      FilterNumberEdit(page, code, IDC_DEVICE_TRAYS, s->limits.minimum, s->limits.minimum,
                        s->limits.maximum, s->savedTrays, int(std::size(s->savedTrays)), FALSE);
       if (code == EN_CHANGE && !s->inTrayRule) TrayCountEntered(page, c);
       return;
     }
-    case kLowerTray:
-    case kExtraTray:
+    case IDC_DEVICE_LOWER_TRAY:
+    case IDC_DEVICE_EXTRA_TRAY:
       if (code != BN_CLICKED) return;
-      ex.SouceOption ^= id == kLowerTray ? 0x1 : 0x100;
+      ex.SouceOption ^= id == IDC_DEVICE_LOWER_TRAY ? 0x1 : 0x100;
       ShowPicture(page, c);
       MarkPageChanged(page);
       return;
-    case kDuplex:
+    case IDC_DEVICE_DUPLEX:
       if (code == BN_CLICKED) ToggleOption(page, c, VLOPT_DUPLEX);
       return;
-    case kHardDisk:
+    case IDC_DEVICE_HARD_DISK:
       if (code == BN_CLICKED) ToggleOption(page, c, VLOPT_HDD);
       return;
-    case kJobSpool:
+    case IDC_DEVICE_JOB_SPOOL:
       if (code != BN_CLICKED) return;
       ex.installedOptions ^= VLOPT_JOBSPOOL;
       MarkPageChanged(page);
       return;
-    case kFinisher:
+    case IDC_DEVICE_FINISHER:
       if (code == BN_CLICKED) ToggleOption(page, c, VLOPT_FINISHER);
       return;
-    case kJobType:
+    case IDC_DEVICE_JOB_TYPE:
       if (code != CBN_SELCHANGE) return;
-      if (const LRESULT sel = SendDlgItemMessageW(page, kJobType, CB_GETCURSEL, 0, 0);
+      if (const LRESULT sel = SendDlgItemMessageW(page, IDC_DEVICE_JOB_TYPE, CB_GETCURSEL, 0, 0);
           sel >= 0 && sel < kJobTypes) {
         ex.wJobType = SHORT(sel);
         ShowJobType(page, c);
         MarkPageChanged(page);
       }
       return;
-    case kNetRead:
+    case IDC_DEVICE_NET_READ:
       if (code == BN_CLICKED) ReadFromPrinter(page, c);
       return;
-    case kSpoolEnv:
-      if (code == BN_CLICKED && OpenDialog(page, c, kSpoolEnvTemplate, c->calls->spoolEnv))
+    case IDC_DEVICE_SPOOL_ENV:
+      if (code == BN_CLICKED && OpenDialog(page, c, IDD_SPOOL_ENVIRONMENT, c->calls->spoolEnv))
         MarkPageChanged(page);
       return;
-    case kFonts:
-      if (code == BN_CLICKED && OpenDialog(page, c, kFontTemplate, c->calls->fonts))
+    case IDC_JOB_FONTS:
+      if (code == BN_CLICKED && OpenDialog(page, c, IDD_FONTS, c->calls->fonts))
         MarkPageChanged(page);
       return;
-    case kAbout:
-      if (code == BN_CLICKED) OpenDialog(page, c, kAboutTemplate, AboutDlgProc);
+    case IDC_ABOUT:
+      if (code == BN_CLICKED) OpenDialog(page, c, IDD_ABOUT, AboutDlgProc);
       return;
-    case kGroupDefaults:
-    case kAllDefaults:
-      if (code == BN_CLICKED) RestoreDefaults(page, c, id == kAllDefaults);
+    case IDC_DEFAULTS:
+    case IDC_RESTORE_ALL:
+      if (code == BN_CLICKED) RestoreDefaults(page, c, id == IDC_RESTORE_ALL);
       return;
     case VL_PRESET_COMBO:
     case VL_PRESET_SAVE:
@@ -427,7 +408,7 @@ void OnCommand(HWND page, SheetContext* c, WORD id, WORD code) {
 }
 
 INT_PTR OnNotify(HWND page, SheetContext* c, const NMHDR* nm) {
-  if (nm->idFrom == UINT_PTR(kTraySpin) && nm->code == UDN_DELTAPOS) {
+  if (nm->idFrom == UINT_PTR(IDC_DEVICE_TRAYS_SPIN) && nm->code == UDN_DELTAPOS) {
     // The page steps the count itself, wrapping at the row's limits; the
     // control's own position is never moved.
     const auto* ud = reinterpret_cast<const NMUPDOWN*>(nm);
@@ -463,15 +444,15 @@ INT_PTR DeviceOptionsDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
       WinHelpW(page, HelpFilePath().c_str(), HELP_CONTEXT, kHelpTopic);
       return TRUE;
     case WM_CONTEXTMENU:
-      if (reinterpret_cast<HWND>(wParam) == GetDlgItem(page, kLogo)) return FALSE;
+      if (reinterpret_cast<HWND>(wParam) == GetDlgItem(page, IDC_LOGO)) return FALSE;
       WinHelpW(page, HelpFilePath().c_str(), HELP_CONTEXT, kHelpTopic);
       return TRUE;
     case WM_NCPAINT:
       UpdateWindow(page);
-      SetMemBmpColorAdjust(GetDlgItem(page, kPicture), nullptr);
+      SetMemBmpColorAdjust(GetDlgItem(page, IDC_DEVICE_PICTURE), nullptr);
       return FALSE;
     case WM_QUERYNEWPALETTE:
-      SetMemBmpColorAdjust(GetDlgItem(page, kPicture), nullptr);
+      SetMemBmpColorAdjust(GetDlgItem(page, IDC_DEVICE_PICTURE), nullptr);
       return TRUE;
     default:
       return FALSE;
