@@ -107,7 +107,7 @@ inline constexpr int IDC_SETUP_DUPLEX = 131;
 // VYRBITMAP_CTL
 inline constexpr int IDC_SETUP_DUPLEX_PICTURE = 132;
 // VYRPAGE_REGION_CTL
-inline constexpr int IDC_SETUP_PAPER_PICTURE = 150;
+inline constexpr int IDC_SETUP_TRAY_PICTURE = 150;
 // in no template; the code asks for it all the same
 inline constexpr int IDC_SETUP_RESERVED_SOURCE = 2800;
 // button "Fine"
@@ -488,6 +488,22 @@ inline constexpr int IDC_LAYOUT_SIGNATURE_LABEL = 741;
 inline constexpr int IDC_LAYOUT_MARGIN_LABEL = 250;
 // static "Poster size:"
 inline constexpr int IDC_LAYOUT_POSTER_SIZE_LABEL = 760;
+// in no template; the code asks for it all the same
+inline constexpr int IDC_LAYOUT_NUP_SPARE = 2743;
+// in no template; the code asks for it all the same
+inline constexpr int IDC_LAYOUT_BOOKLET_SPARE_1 = 740;
+// in no template; the code asks for it all the same
+inline constexpr int IDC_LAYOUT_BOOKLET_SPARE_2 = 743;
+// in no template; the code asks for it all the same
+inline constexpr int IDC_LAYOUT_BOOKLET_SPARE_3 = 2744;
+// in no template; the code asks for it all the same
+inline constexpr int IDC_LAYOUT_BOOKLET_SPARE_4 = 2745;
+// in no template; the code asks for it all the same
+inline constexpr int IDC_LAYOUT_MARGIN_SPARE_1 = 251;
+// in no template; the code asks for it all the same
+inline constexpr int IDC_LAYOUT_MARGIN_SPARE_2 = 252;
+// in no template; the code asks for it all the same
+inline constexpr int IDC_LAYOUT_MARGIN_SPARE_3 = 253;
 // button "Tile direction"
 inline constexpr int IDC_POSTER_DIRECTION_GROUP = 810;
 // button "Choose automatically"
@@ -748,6 +764,22 @@ inline constexpr int IDC_ADVANCED_TIFF = 2796;
 inline constexpr int IDC_CUSTOM_SIZE_WIDTH_LABEL = 1910;
 // static "Length:"
 inline constexpr int IDC_CUSTOM_SIZE_LENGTH_LABEL = 1912;
+// edit
+inline constexpr int IDC_CUSTOM_SIZE_WIDTH = 1911;
+// edit
+inline constexpr int IDC_CUSTOM_SIZE_LENGTH = 1913;
+// static
+inline constexpr int IDC_CUSTOM_SIZE_LIMITS = 1920;
+// button "Millimetres"
+inline constexpr int IDC_CUSTOM_SIZE_MM = 1931;
+// button "Inches"
+inline constexpr int IDC_CUSTOM_SIZE_INCH = 1932;
+// button "Normal paper"
+inline constexpr int IDC_CUSTOM_SIZE_NORMAL = 1941;
+// button "Envelope"
+inline constexpr int IDC_CUSTOM_SIZE_ENVELOPE = 1942;
+// button "Default size"
+inline constexpr int IDC_CUSTOM_SIZE_DEFAULT = 1950;
 // button "Limits"
 inline constexpr int IDC_CUSTOM_SIZE_LIMITS_GROUP = 1919;
 // static "Longest:"
@@ -782,6 +814,32 @@ inline constexpr int IDC_USER_PAPERS_WIDEST_LABEL = 2026;
 inline constexpr int IDC_USER_PAPERS_NARROWEST_LABEL = 2027;
 // button "Unit"
 inline constexpr int IDC_USER_PAPERS_UNIT_GROUP = 2030;
+// listbox
+inline constexpr int IDC_USER_PAPERS_LIST = 2010;
+// edit
+inline constexpr int IDC_USER_PAPERS_NAME = 2012;
+// edit
+inline constexpr int IDC_USER_PAPERS_WIDTH = 2014;
+// edit
+inline constexpr int IDC_USER_PAPERS_LENGTH = 2016;
+// static
+inline constexpr int IDC_USER_PAPERS_LIMITS = 2020;
+// button "Millimetres"
+inline constexpr int IDC_USER_PAPERS_MM = 2031;
+// button "Inches"
+inline constexpr int IDC_USER_PAPERS_INCH = 2032;
+// button "Kind of paper"
+inline constexpr int IDC_USER_PAPERS_KIND_GROUP = 2040;
+// button "Normal paper"
+inline constexpr int IDC_USER_PAPERS_NORMAL = 2041;
+// button "Envelope"
+inline constexpr int IDC_USER_PAPERS_ENVELOPE = 2042;
+// button "Add"
+inline constexpr int IDC_USER_PAPERS_ADD = 2050;
+// button "Change"
+inline constexpr int IDC_USER_PAPERS_CHANGE = 2051;
+// button "Delete"
+inline constexpr int IDC_USER_PAPERS_DELETE = 2052;
 // static "Columns:"
 inline constexpr int IDC_CUSTOM_NUP_COLUMNS_LABEL = 2777;
 // static "Rows:"
@@ -790,8 +848,24 @@ inline constexpr int IDC_CUSTOM_NUP_ROWS_LABEL = 2780;
 inline constexpr int IDC_CUSTOM_NUP_PORTRAIT_LABEL = 2784;
 // static "Landscape order:"
 inline constexpr int IDC_CUSTOM_NUP_LANDSCAPE_LABEL = 2786;
+// edit
+inline constexpr int IDC_CUSTOM_NUP_COLUMNS = 2778;
+// msctls_updown32
+inline constexpr int IDC_CUSTOM_NUP_COLUMNS_SPIN = 2779;
+// edit
+inline constexpr int IDC_CUSTOM_NUP_ROWS = 2781;
+// msctls_updown32
+inline constexpr int IDC_CUSTOM_NUP_ROWS_SPIN = 2782;
+// combobox
+inline constexpr int IDC_CUSTOM_NUP_PORTRAIT_ORDER = 2785;
+// combobox
+inline constexpr int IDC_CUSTOM_NUP_LANDSCAPE_ORDER = 2787;
 
 // Texts, with their English wording
+// "Setup"
+inline constexpr unsigned IDS_SHEET_SETUP = 2014;
+// "Job options"
+inline constexpr unsigned IDS_SHEET_JOB_OPTIONS = 2015;
 // "Image"
 inline constexpr unsigned IDS_SHEET_IMAGE = 2004;
 // "Device options"
@@ -880,6 +954,10 @@ inline constexpr unsigned IDS_CONFLICT_DUPLEX = 9207;
 inline constexpr unsigned IDS_CONFLICT_BIN = 9208;
 // "Layout"
 inline constexpr unsigned IDS_CONFLICT_LAYOUT = 9209;
+// "Print quality"
+inline constexpr unsigned IDS_CONFLICT_QUALITY = 9210;
+// "Colour"
+inline constexpr unsigned IDS_CONFLICT_COLOUR = 9211;
 // "Feed direction"
 inline constexpr unsigned IDS_CONFLICT_FEED = 9212;
 // "Finishing"
