@@ -234,7 +234,7 @@ void RefreshImagePage(HWND page, SheetContext* c, bool full) {
     for (int id : {IDC_IMAGE_AUTO, IDC_IMAGE_MATCHING, IDC_IMAGE_FIXED_1}) Enable(page, id, false);
   Check(page, IDC_IMAGE_OVERPRINT, (ex.fOverPrint & 0x3) != 0);
   UpdateLayoutPreview(page, c);
-  ShowPaperSummary(page, c, 31);
+  ShowPaperSummary(page, c, IDC_PAPER_SUMMARY);
   UpdateSettingsSummary(page, c, VL_SUMMARY_ALL);
 }
 

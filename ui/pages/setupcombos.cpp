@@ -222,7 +222,7 @@ int FillLayoutCombo(HWND dlg, SheetContext* c) {
   Reset(combo);
   for (int item = 0; item <= 8; ++item) {
     if (item == 1 && !(x.installedOptions & VLOPT_DUPLEX)) continue;
-    Add(combo, LangText(c, UINT(4600 + item)).c_str(), item);
+    Add(combo, LangText(c, UINT(IDS_LAYOUT_FIRST + item)).c_str(), item);
   }
   LPARAM value = LPARAM(x.dwFinishingMode);
   if (x.dwFinishingMode == 0 && x.multipage > 0) value = x.multipage + 2;

@@ -140,7 +140,7 @@ void TakeSource(HWND page, SheetContext* c, SHORT id) {
   }
   SetTrayPicture(page, c);
   const int index = int(SendDlgItemMessageW(page, IDC_SETUP_SOURCE, CB_GETCURSEL, 0, 0));
-  SendDlgItemMessageW(page, VL_TRAY_CONTROL, RSM_SETSEL, WPARAM(index), 0);
+  SendDlgItemMessageW(page, IDC_SETUP_TRAY_PICTURE, RSM_SETSEL, WPARAM(index), 0);
   if (dm->dm.dmDefaultSource != old) {
     Changed(page);
     UpdateSetupPreview(page, c);
@@ -165,7 +165,7 @@ void OnTrayClick(HWND page, SheetContext* c, int region) {
   SetTrayPicture(page, c);
   FillSourceCombo(page, c, IDC_SETUP_SOURCE);
   const int index = int(SendMessageW(combo, CB_GETCURSEL, 0, 0));
-  SendDlgItemMessageW(page, VL_TRAY_CONTROL, RSM_SETSEL, WPARAM(index), 0);
+  SendDlgItemMessageW(page, IDC_SETUP_TRAY_PICTURE, RSM_SETSEL, WPARAM(index), 0);
   SetFocus(combo);
 }
 
@@ -357,7 +357,7 @@ bool OnSetupCommand(HWND page, SheetContext* c, int id, int code, LPARAM lParam)
     case VL_PRESET_COMBO:
       if (IsComboChange(code)) OnPresetCommand(page, c, id);
       return true;
-    case VL_TRAY_CONTROL:
+    case IDC_SETUP_TRAY_PICTURE:
       OnTrayClick(page, c, int(lParam));
       return true;
     default:

@@ -88,7 +88,7 @@ const DWORD kHelp[] = {IDC_SETUP_PAPER_GROUP,
                        5026,
                        VL_PRESET_DELETE,
                        5026,
-                       IDC_SETUP_PAPER_PICTURE,
+                       IDC_SETUP_TRAY_PICTURE,
                        5021,
                        IDC_LAYOUT_PREVIEW,
                        5028,
@@ -120,7 +120,7 @@ const int kLocked[] = {IDC_SETUP_PAPER_SIZE_LABEL,
                        VL_PRESET_COMBO,
                        VL_PRESET_SAVE,
                        VL_PRESET_DELETE,
-                       IDC_SETUP_PAPER_PICTURE,
+                       IDC_SETUP_TRAY_PICTURE,
                        IDC_LAYOUT_PREVIEW,
                        IDC_PAPER_SUMMARY,
                        IDC_LOGO,
@@ -237,7 +237,7 @@ void SetupPageRefresh(HWND page, SheetContext* c, int mode) {
   FillPaperCombo(page, c);
   const int source = FillSourceCombo(page, c, IDC_SETUP_SOURCE);
   SetTrayPicture(page, c);
-  if (HWND tray = GetDlgItem(page, VL_TRAY_CONTROL))
+  if (HWND tray = GetDlgItem(page, IDC_SETUP_TRAY_PICTURE))
     SendMessageW(tray, RSM_SETSEL, WPARAM(source), 0);
   BuildMediaView(c);
   FillMediaCombo(page, c, IDC_SETUP_MEDIA);
@@ -293,10 +293,10 @@ INT_PTR SetupDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_NCPAINT:
       UpdateWindow(page);
-      SendDlgItemMessageW(page, VL_TRAY_CONTROL, WM_QUERYNEWPALETTE, 0, 0);
+      SendDlgItemMessageW(page, IDC_SETUP_TRAY_PICTURE, WM_QUERYNEWPALETTE, 0, 0);
       return FALSE;
     case WM_QUERYNEWPALETTE: {
-      const LRESULT r = SendDlgItemMessageW(page, VL_TRAY_CONTROL, WM_QUERYNEWPALETTE, 0, 0);
+      const LRESULT r = SendDlgItemMessageW(page, IDC_SETUP_TRAY_PICTURE, WM_QUERYNEWPALETTE, 0, 0);
       SetWindowLongPtrW(page, DWLP_MSGRESULT, r);
       return TRUE;
     }

@@ -48,13 +48,13 @@ void SetTrayPicture(HWND dialog, int type, const SheetContext* c) {
   for (const TrayShape* p : shapes)
     regions.push_back(CreatePolygonRgn(p->data(), int(p->size()), WINDING));
 
-  if (!GetDlgItem(dialog, VL_TRAY_CONTROL)) {
+  if (!GetDlgItem(dialog, IDC_SETUP_TRAY_PICTURE)) {
     for (HRGN r : regions) DeleteObject(r);
     return;
   }
-  SendDlgItemMessageW(dialog, VL_TRAY_CONTROL, RSM_SETBITMAP, reinterpret_cast<WPARAM>(c->dialogs),
-                      bitmap);
+  SendDlgItemMessageW(dialog, IDC_SETUP_TRAY_PICTURE, RSM_SETBITMAP,
+                      reinterpret_cast<WPARAM>(c->dialogs), bitmap);
   // The control takes the regions over; the array is this call's own.
-  SendDlgItemMessageW(dialog, VL_TRAY_CONTROL, RSM_SETREGIONS, regions.size(),
+  SendDlgItemMessageW(dialog, IDC_SETUP_TRAY_PICTURE, RSM_SETREGIONS, regions.size(),
                       reinterpret_cast<LPARAM>(regions.data()));
 }
