@@ -19,17 +19,51 @@
 
 namespace {
 
-constexpr ControlText kTexts[] = {
-    {1210, 8200},     {1212, 8202}, {1213, 8201}, {1220, 9400}, {1221, 9402}, {1222, 9404},
-    {1223, 9405},     {1224, 7300}, {1225, 9411}, {1226, 9403}, {1227, 9412}, {1228, 9413},
-    {1234, 9416},     {1235, 2600}, {1236, 2413}, {1238, 2415}, {1239, 2416}, {IDOK, 2210},
-    {IDCANCEL, 2211}, {50, 2209},   {20, 2207},   {-1, 0}};
+constexpr ControlText kTexts[] = {{IDC_ADVANCED_THINOUT_GROUP, 8200},
+                                  {IDC_ADVANCED_THINOUT_SPEED, 8202},
+                                  {IDC_ADVANCED_THINOUT_QUALITY, 8201},
+                                  {IDC_ADVANCED_OPTIONS_GROUP, 9400},
+                                  {IDC_ADVANCED_DRIVER_EXPAND, 9402},
+                                  {IDC_ADVANCED_ROP_MULTICOLOR, 9404},
+                                  {IDC_ADVANCED_MATTE, 9405},
+                                  {IDC_ADVANCED_OVERPRINT, 7300},
+                                  {IDC_ADVANCED_ADJUST_LINES, 9411},
+                                  {IDC_ADVANCED_RAW_DATA, 9403},
+                                  {IDC_ADVANCED_PRINTER_COLLATE, 9412},
+                                  {IDC_ADVANCED_MAINTENANCE, 9413},
+                                  {IDC_ADVANCED_FINE_BRUSHES, 9416},
+                                  {IDC_ADVANCED_COLOR, 2600},
+                                  {IDC_ADVANCED_DENSITY, 2413},
+                                  {IDC_ADVANCED_DENSITY_LIGHT, 2415},
+                                  {IDC_ADVANCED_DENSITY_DARK, 2416},
+                                  {IDOK, 2210},
+                                  {IDCANCEL, 2211},
+                                  {IDC_HELP, 2209},
+                                  {IDC_DEFAULTS, 2207},
+                                  {-1, 0}};
 
-constexpr ControlHelp kHelp[] = {
-    {1210, 5260}, {1211, 5260}, {1212, 5260}, {1213, 5260}, {1220, 5262}, {1221, 5261},
-    {1222, 5262}, {1223, 5263}, {1224, 5264}, {1225, 5265}, {1226, 5267}, {1227, 5266},
-    {1228, 5268}, {1234, 5132}, {1235, 5131}, {1236, 5159}, {1237, 5159}, {1238, 5159},
-    {1239, 5159}, {50, 5047},   {20, 5027},   {0, 0}};
+constexpr ControlHelp kHelp[] = {{IDC_ADVANCED_THINOUT_GROUP, 5260},
+                                 {IDC_ADVANCED_THINOUT, 5260},
+                                 {IDC_ADVANCED_THINOUT_SPEED, 5260},
+                                 {IDC_ADVANCED_THINOUT_QUALITY, 5260},
+                                 {IDC_ADVANCED_OPTIONS_GROUP, 5262},
+                                 {IDC_ADVANCED_DRIVER_EXPAND, 5261},
+                                 {IDC_ADVANCED_ROP_MULTICOLOR, 5262},
+                                 {IDC_ADVANCED_MATTE, 5263},
+                                 {IDC_ADVANCED_OVERPRINT, 5264},
+                                 {IDC_ADVANCED_ADJUST_LINES, 5265},
+                                 {IDC_ADVANCED_RAW_DATA, 5267},
+                                 {IDC_ADVANCED_PRINTER_COLLATE, 5266},
+                                 {IDC_ADVANCED_MAINTENANCE, 5268},
+                                 {IDC_ADVANCED_FINE_BRUSHES, 5132},
+                                 {IDC_ADVANCED_COLOR, 5131},
+                                 {IDC_ADVANCED_DENSITY, 5159},
+                                 {IDC_ADVANCED_DENSITY_SLIDER, 5159},
+                                 {IDC_ADVANCED_DENSITY_LIGHT, 5159},
+                                 {IDC_ADVANCED_DENSITY_DARK, 5159},
+                                 {IDC_HELP, 5047},
+                                 {IDC_DEFAULTS, 5027},
+                                 {0, 0}};
 
 // A check box and the bit of a copy it shows.
 enum class Copy { DriverOption, DriverOption2, OverPrint, HbrMode, Color };
@@ -40,18 +74,18 @@ struct CheckBit {
   bool inverted;
 };
 constexpr CheckBit kChecks[] = {
-    {1221, Copy::DriverOption, VLDRVOPT_DRIVEREXPAND, false},
-    {1222, Copy::DriverOption2, VLDRVOPT2_ROPMULTICOLOR, false},
-    {1223, Copy::DriverOption2, VLDRVOPT2_ALMATTE, false},
-    {1224, Copy::OverPrint, 0x1, false},
-    {1225, Copy::DriverOption, VLDRVOPT_ADJLINE, false},
-    {1226, Copy::DriverOption, VLDRVOPT_SPOOLEMF, true},
-    {1227, Copy::DriverOption, VLDRVOPT_APCOLLATE, false},
-    {1228, Copy::DriverOption, VLDRVOPT_MAINTENANCECYCLE, false},
-    {1234, Copy::HbrMode, 0x1, false},
-    {1235, Copy::Color, 0x1, false},
-    {2794, Copy::DriverOption, 0x2, false},
-    {2796, Copy::DriverOption, VLDRVOPT_TIFF, false},
+    {IDC_ADVANCED_DRIVER_EXPAND, Copy::DriverOption, VLDRVOPT_DRIVEREXPAND, false},
+    {IDC_ADVANCED_ROP_MULTICOLOR, Copy::DriverOption2, VLDRVOPT2_ROPMULTICOLOR, false},
+    {IDC_ADVANCED_MATTE, Copy::DriverOption2, VLDRVOPT2_ALMATTE, false},
+    {IDC_ADVANCED_OVERPRINT, Copy::OverPrint, 0x1, false},
+    {IDC_ADVANCED_ADJUST_LINES, Copy::DriverOption, VLDRVOPT_ADJLINE, false},
+    {IDC_ADVANCED_RAW_DATA, Copy::DriverOption, VLDRVOPT_SPOOLEMF, true},
+    {IDC_ADVANCED_PRINTER_COLLATE, Copy::DriverOption, VLDRVOPT_APCOLLATE, false},
+    {IDC_ADVANCED_MAINTENANCE, Copy::DriverOption, VLDRVOPT_MAINTENANCECYCLE, false},
+    {IDC_ADVANCED_FINE_BRUSHES, Copy::HbrMode, 0x1, false},
+    {IDC_ADVANCED_COLOR, Copy::Color, 0x1, false},
+    {IDC_ADVANCED_SERVICE, Copy::DriverOption, 0x2, false},
+    {IDC_ADVANCED_TIFF, Copy::DriverOption, VLDRVOPT_TIFF, false},
 };
 
 WORD& Word(AdvancedWork* w, Copy copy) {
@@ -86,8 +120,8 @@ void Refresh(HWND dialog, SheetContext* c) {
     const bool set = (Word(w, k.copy) & k.bit) != 0;
     CheckDlgButton(dialog, k.id, set != k.inverted ? BST_CHECKED : BST_UNCHECKED);
   }
-  CheckDlgButton(dialog, 1236, w->densityPositive ? BST_CHECKED : BST_UNCHECKED);
-  SetDlgItemInt(dialog, 2791, UINT(w->reserved848), TRUE);
+  CheckDlgButton(dialog, IDC_ADVANCED_DENSITY, w->densityPositive ? BST_CHECKED : BST_UNCHECKED);
+  SetDlgItemInt(dialog, IDC_ADVANCED_RESERVED, UINT(w->reserved848), TRUE);
   RefreshAdvancedSliders(dialog, c);
 }
 
@@ -114,14 +148,14 @@ void OnInit(HWND dialog, SheetContext* c) {
   if (LoadLangString(c->strings, IDS_ADVANCED_CAPTION, title, 256) > 0)
     SetWindowTextW(dialog, title);
   TakeCopies(c);
-  ShowEnable(dialog, 1223, (c->printerInfo.flags & PI_ROZ) != 0);
-  ShowEnable(dialog, 1221, true);
-  for (int id = 2789; id <= 2793; ++id)
+  ShowEnable(dialog, IDC_ADVANCED_MATTE, (c->printerInfo.flags & PI_ROZ) != 0);
+  ShowEnable(dialog, IDC_ADVANCED_DRIVER_EXPAND, true);
+  for (int id = IDC_ADVANCED_HIDDEN_FIRST; id <= IDC_ADVANCED_HIDDEN_LAST; ++id)
     if (HWND h = GetDlgItem(dialog, id)) ShowWindow(h, SW_HIDE);
   const bool keys = GetAsyncKeyState(VK_CONTROL) < 0 && GetAsyncKeyState(VK_MENU) < 0 &&
                     GetAsyncKeyState(VK_SHIFT) < 0;
-  ShowEnable(dialog, 2794, keys);
-  ShowEnable(dialog, 2795, false);
+  ShowEnable(dialog, IDC_ADVANCED_SERVICE, keys);
+  ShowEnable(dialog, IDC_ADVANCED_SERVICE_2, false);
   Refresh(dialog, c);
 }
 
@@ -151,10 +185,10 @@ void OnDefaults(HWND dialog, SheetContext* c) {
   Refresh(dialog, c);
 }
 
-// The hidden edit 2791 as an unsigned number; false when it is not one.
+// The hidden reserved edit as an unsigned number; false when it is not one.
 bool ReadReserved(HWND dialog, SHORT* value) {
   WCHAR text[16] = {};
-  const int n = GetDlgItemTextW(dialog, 2791, text, 16);
+  const int n = GetDlgItemTextW(dialog, IDC_ADVANCED_RESERVED, text, 16);
   if (n <= 0 || n > 5) return false;
   long v = 0;
   for (int i = 0; i < n; ++i) {
@@ -196,10 +230,10 @@ void OnCancel(HWND dialog, SheetContext* c) {
 
 void OnCheck(HWND dialog, SheetContext* c, int id) {
   AdvancedWork* w = AdvancedWorkOf(c);
-  if (id == 1236) {
+  if (id == IDC_ADVANCED_DENSITY) {
     w->densityPositive = w->densityPositive ? 0 : 1;
-    CheckDlgButton(dialog, 1236, w->densityPositive ? BST_CHECKED : BST_UNCHECKED);
-    for (int s = 1237; s <= 1239; ++s)
+    CheckDlgButton(dialog, IDC_ADVANCED_DENSITY, w->densityPositive ? BST_CHECKED : BST_UNCHECKED);
+    for (int s = IDC_ADVANCED_DENSITY_SLIDER; s <= IDC_ADVANCED_DENSITY_DARK; ++s)
       if (HWND h = GetDlgItem(dialog, s)) EnableWindow(h, w->densityPositive ? TRUE : FALSE);
     return;
   }
@@ -240,9 +274,9 @@ INT_PTR AdvancedDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         OnOk(dialog, c);
       else if (id == IDCANCEL)
         OnCancel(dialog, c);
-      else if (id == 50)
+      else if (id == IDC_HELP)
         ShowHelpTopic(dialog, 5172);
-      else if (id == 20)
+      else if (id == IDC_DEFAULTS)
         OnDefaults(dialog, c);
       else
         OnCheck(dialog, c, id);

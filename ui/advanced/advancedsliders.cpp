@@ -7,6 +7,7 @@
 #include "platform/user/controls/scrollbar.h"
 #include "platform/user/dialog/dialog.h"
 #include "ui/advanced/advancedwork.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetsheet.h"
@@ -23,8 +24,9 @@ struct Slider {
   int count;
   int absent;  // the position shown for a value not in the table
 };
-constexpr Slider kSliders[] = {
-    {1237, kDensity, 5, 3}, {2575, kToner, 3, 0}, {1211, kThinOut, 4, 2}};
+constexpr Slider kSliders[] = {{IDC_ADVANCED_DENSITY_SLIDER, kDensity, 5, 3},
+                               {IDC_ADVANCED_TONER_SAVE, kToner, 3, 0},
+                               {IDC_ADVANCED_THINOUT, kThinOut, 4, 2}};
 
 bool IsTrackbar(HWND w) {
   WCHAR name[64] = {};
@@ -50,8 +52,8 @@ void Place(HWND w, int last, int pos) {
 }
 
 SHORT* Field(SheetContext* c, int id) {
-  if (id == 1237) return &AdvancedWorkOf(c)->densityMagnitude;
-  if (id == 2575) return &c->working.ex.TonerSave;
+  if (id == IDC_ADVANCED_DENSITY_SLIDER) return &AdvancedWorkOf(c)->densityMagnitude;
+  if (id == IDC_ADVANCED_TONER_SAVE) return &c->working.ex.TonerSave;
   return &c->working.ex.ImageThinOut;
 }
 
@@ -62,9 +64,9 @@ void RefreshAdvancedSliders(HWND dialog, SheetContext* c) {
     HWND w = GetDlgItem(dialog, s.id);
     if (w) Place(w, s.count - 1, PositionOf(s, *Field(c, s.id)));
   }
-  SetDlgItemInt(dialog, 2703, UINT(c->working.ex.ImageThinOut), TRUE);
+  SetDlgItemInt(dialog, IDC_ADVANCED_THINOUT_VALUE, UINT(c->working.ex.ImageThinOut), TRUE);
   const BOOL on = AdvancedWorkOf(c)->densityPositive ? TRUE : FALSE;
-  for (int id = 1237; id <= 1239; ++id)
+  for (int id = IDC_ADVANCED_DENSITY_SLIDER; id <= IDC_ADVANCED_DENSITY_DARK; ++id)
     if (HWND w = GetDlgItem(dialog, id)) EnableWindow(w, on);
 }
 
@@ -111,7 +113,8 @@ void OnAdvancedSlider(HWND dialog, SheetContext* c, WPARAM wParam, HWND slider) 
       if (owner) MarkPageChanged(owner);
     }
   }
-  if (id == 1211) SetDlgItemInt(dialog, 2703, UINT(s->values[pos]), TRUE);
+  if (id == IDC_ADVANCED_THINOUT)
+    SetDlgItemInt(dialog, IDC_ADVANCED_THINOUT_VALUE, UINT(s->values[pos]), TRUE);
   if (!track && code != SB_ENDSCROLL) SetScrollPos(slider, SB_CTL, pos, TRUE);
   if (track && code == SB_ENDSCROLL) SendMessageW(slider, TBM_SETPOS, TRUE, pos);
 }
