@@ -38,9 +38,9 @@ constexpr ControlText kTexts[] = {{IDC_FONTS_OUTLINE, 3610},
                                   {IDC_FONTS_SAMENAMED, 3616},
                                   {IDC_DEFAULTS, 10435},
                                   {IDC_RESTORE_ALL, 10436},
-                                  {1610, 3617},
-                                  {142, 10438},
-                                  {143, 10439},
+                                  {IDC_FONTS_SENT_GROUP, 3617},
+                                  {VL_PRESET_SAVE, 10438},
+                                  {VL_PRESET_DELETE, 10439},
                                   {IDOK, 10425},
                                   {IDCANCEL, 10426},
                                   {IDC_HELP, 10427},
@@ -175,7 +175,7 @@ void refresh(HWND dialog, SheetContext* c, bool presetCombo) {
   if (!c->mayChange)
     for (int id : {IDC_FONTS_OUTLINE, IDC_FONTS_BITMAP, IDC_FONTS_BITMAP2, IDC_FONTS_USESUBST,
                    IDC_FONTS_TT_LIST, IDC_FONTS_DEV_LIST, IDC_FONTS_SAMENAMED, IDC_DEFAULTS,
-                   IDC_RESTORE_ALL, 141, 142, 143})
+                   IDC_RESTORE_ALL, VL_PRESET_COMBO, VL_PRESET_SAVE, VL_PRESET_DELETE})
       EnableWindow(GetDlgItem(dialog, id), FALSE);
 }
 

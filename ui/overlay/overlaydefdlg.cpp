@@ -25,9 +25,38 @@ namespace {
 
 constexpr WORD kRowSelected = 0x1, kEdited = 0x2;
 constexpr int kMaxForms = 3;
-constexpr DWORD kHelp[] = {1410, 5224, 1411, 5224, 1412, 5241, 1413, 5243, 1414, 5242, 1420,
-                           5244, 1421, 5244, 1422, 5245, 1423, 5245, 1424, 5246, 1425, 5246,
-                           1426, 5247, 1427, 5247, 1428, 5247, 50,   5047, 0,    0};
+constexpr DWORD kHelp[] = {IDC_OVERLAY_DEF_LIST_LABEL,
+                           5224,
+                           IDC_OVERLAY_DEF_LIST,
+                           5224,
+                           IDC_OVERLAY_DEF_ADD,
+                           5241,
+                           IDC_OVERLAY_DEF_DELETE,
+                           5243,
+                           IDC_OVERLAY_DEF_MODIFY,
+                           5242,
+                           IDC_OVERLAY_DEF_NAME_LABEL,
+                           5244,
+                           IDC_OVERLAY_DEF_NAME,
+                           5244,
+                           IDC_OVERLAY_DEF_FORMS_LABEL,
+                           5245,
+                           IDC_OVERLAY_DEF_FORMS,
+                           5245,
+                           IDC_OVERLAY_DEF_CODE_LABEL,
+                           5246,
+                           IDC_OVERLAY_DEF_CODE,
+                           5246,
+                           IDC_OVERLAY_DEF_PAGES_LABEL,
+                           5247,
+                           IDC_OVERLAY_DEF_PAGES,
+                           5247,
+                           IDC_OVERLAY_DEF_PAGES_EXAMPLE,
+                           5247,
+                           IDC_HELP,
+                           5047,
+                           0,
+                           0};
 
 SheetContext* Context(HWND dlg) {
   return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dlg, DWLP_USER));
@@ -246,8 +275,8 @@ void Init(HWND dlg, SheetContext* c) {
   const bool known = key && FindOverlay(c->overlays, key, &d);
   if (!known) SetRecord(c, nullptr);
   w->filling = TRUE;
-  const int code =
-      FillComboFromStrings(dlg, c, IDC_OVERLAY_DEF_CODE, 5, 8400, known ? int(d.pageCode) : 0);
+  const int code = FillComboFromStrings(dlg, c, IDC_OVERLAY_DEF_CODE, 5, IDS_OVERLAY_PAGES_FIRST,
+                                        known ? int(d.pageCode) : 0);
   SendDlgItemMessageW(dlg, IDC_OVERLAY_DEF_CODE, CB_SETCURSEL, WPARAM(code), 0);
   w->filling = FALSE;
   FillList(dlg, c, known ? key : 0);

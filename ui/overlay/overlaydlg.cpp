@@ -26,8 +26,30 @@
 
 namespace {
 
-constexpr DWORD kHelp[] = {1310, 5220, 1311, 5221, 1312, 5221, 1313, 5222, 1314, 5223, 1320, 5224,
-                           1321, 5224, 1322, 5248, 1323, 5226, 20,   5027, 50,   5047, 0,    0};
+constexpr DWORD kHelp[] = {IDC_OVERLAYS_PRINT,
+                           5220,
+                           IDC_OVERLAYS_CHOSEN_LABEL,
+                           5221,
+                           IDC_OVERLAYS_CHOSEN,
+                           5221,
+                           IDC_OVERLAYS_ADD,
+                           5222,
+                           IDC_OVERLAYS_REMOVE,
+                           5223,
+                           IDC_OVERLAYS_DEFINED_LABEL,
+                           5224,
+                           IDC_OVERLAYS_DEFINED,
+                           5224,
+                           IDC_OVERLAYS_DEFINE,
+                           5248,
+                           IDC_OVERLAYS_TEST_PRINT,
+                           5226,
+                           IDC_DEFAULTS,
+                           5027,
+                           IDC_HELP,
+                           5047,
+                           0,
+                           0};
 
 SheetContext* Context(HWND dlg) {
   return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dlg, DWLP_USER));
@@ -254,7 +276,7 @@ INT_PTR OverlayDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case IDC_DEFAULTS:
     case IDC_RESTORE_ALL:
-      if (code == BN_CLICKED) Defaults(hDlg, c, id == 21);
+      if (code == BN_CLICKED) Defaults(hDlg, c, id == IDC_RESTORE_ALL);
       break;
     case VL_PRESET_COMBO:
       if (code == CBN_SELCHANGE) {

@@ -30,18 +30,18 @@ struct SpoolEnvSaved {
   SHORT envWarning;
 };
 
-const ControlText kTexts[] = {{1710, 10210},
-                              {1711, 10214},
-                              {1713, 10217},
-                              {1714, 10215},
-                              {1716, 10217},
-                              {1717, 10216},
-                              {1719, 10217},
-                              {1720, 10218},
+const ControlText kTexts[] = {{IDC_SPOOL_CONTENTS_GROUP, 10210},
+                              {IDC_SPOOL_DISK_FREE_LABEL, 10214},
+                              {IDC_SPOOL_DISK_FREE_UNIT, 10217},
+                              {IDC_SPOOL_PHYSICAL_FREE_LABEL, 10215},
+                              {IDC_SPOOL_PHYSICAL_FREE_UNIT, 10217},
+                              {IDC_SPOOL_PAGE_FILE_FREE_LABEL, 10216},
+                              {IDC_SPOOL_PAGE_FILE_FREE_UNIT, 10217},
+                              {IDC_SPOOL_COMPUTER_GROUP, 10218},
                               {IDC_SPOOL_GENERAL, 10211},
                               {IDC_SPOOL_DTP, 10212},
                               {IDC_SPOOL_WARN, 10213},
-                              {140, 10220},
+                              {IDC_PRESET_LABEL, 10220},
                               {IDC_DEFAULTS, 10221},
                               {IDC_RESTORE_ALL, 10222},
                               {IDOK, 10307},
@@ -97,8 +97,8 @@ void RestoreGroup(SheetContext* c) {
 // A sheet the caller may not change shows the settings without letting them change.
 void DisableWhenLocked(HWND dlg, const SheetContext* c) {
   if (c->mayChange) return;
-  for (int id : {IDC_SPOOL_GENERAL, IDC_SPOOL_DTP, IDC_SPOOL_WARN, 141, 142, 143, IDC_RESTORE_ALL,
-                 IDC_DEFAULTS})
+  for (int id : {IDC_SPOOL_GENERAL, IDC_SPOOL_DTP, IDC_SPOOL_WARN, VL_PRESET_COMBO, VL_PRESET_SAVE,
+                 VL_PRESET_DELETE, IDC_RESTORE_ALL, IDC_DEFAULTS})
     if (HWND w = GetDlgItem(dlg, id)) EnableWindow(w, FALSE);
 }
 

@@ -24,51 +24,29 @@
 
 namespace {
 
-constexpr int kRestoreGroup = 20, kRestoreAll = 21, kHelp = 50;
-
 constexpr ControlText kTexts[] = {{IDC_WM_NEW, 10430},
                                   {IDC_WM_DELETE, 10431},
                                   {IDC_WM_EDIT, 10432},
                                   {IDC_WM_PRINTFLAG, 10433},
                                   {IDC_WM_UNSAVED, 10434},
-                                  {kRestoreGroup, 10435},
-                                  {kRestoreAll, 10436},
-                                  {910, 10437},
-                                  {142, 10438},
-                                  {143, 10439},
+                                  {IDC_DEFAULTS, 10435},
+                                  {IDC_RESTORE_ALL, 10436},
+                                  {IDC_WM_LIST_LABEL, 10437},
+                                  {VL_PRESET_SAVE, 10438},
+                                  {VL_PRESET_DELETE, 10439},
                                   {IDOK, 10425},
                                   {IDCANCEL, 10426},
-                                  {kHelp, 10427},
+                                  {IDC_HELP, 10427},
                                   {-1, 0}};
 
 // Controls a sheet without permission to change shows disabled.
-constexpr int kLocked[] = {IDC_WM_LIST,
-                           IDC_WM_DELETE,
-                           IDC_WM_PRINTFLAG,
-                           IDC_WM_CENTRED,
-                           IDC_WM_SIZE,
-                           IDC_WM_ANGLE,
-                           IDC_WM_COLOR,
-                           IDC_WM_X,
-                           IDC_WM_Y,
-                           IDC_WM_TEXT,
-                           IDC_WM_FONT,
-                           IDC_WM_NEW,
-                           IDC_WM_UNSAVED,
-                           IDC_WM_SIZE_SLIDER,
-                           IDC_WM_ANGLE_SLIDER,
-                           IDC_WM_X_SLIDER,
-                           IDC_WM_Y_SLIDER,
-                           kRestoreGroup,
-                           kRestoreAll,
-                           IDC_WM_SIZE_LABEL,
-                           IDC_WM_ANGLE_LABEL,
-                           IDC_WM_X_LABEL,
-                           IDC_WM_Y_LABEL,
-                           IDC_WM_EDIT,
-                           141,
-                           142,
-                           143};
+constexpr int kLocked[] = {
+    IDC_WM_LIST,        IDC_WM_DELETE,   IDC_WM_PRINTFLAG, IDC_WM_CENTRED,     IDC_WM_SIZE,
+    IDC_WM_ANGLE,       IDC_WM_COLOR,    IDC_WM_X,         IDC_WM_Y,           IDC_WM_TEXT,
+    IDC_WM_FONT,        IDC_WM_NEW,      IDC_WM_UNSAVED,   IDC_WM_SIZE_SLIDER, IDC_WM_ANGLE_SLIDER,
+    IDC_WM_X_SLIDER,    IDC_WM_Y_SLIDER, IDC_DEFAULTS,     IDC_RESTORE_ALL,    IDC_WM_SIZE_LABEL,
+    IDC_WM_ANGLE_LABEL, IDC_WM_X_LABEL,  IDC_WM_Y_LABEL,   IDC_WM_EDIT,        VL_PRESET_COMBO,
+    VL_PRESET_SAVE,     VL_PRESET_DELETE};
 
 std::u16string langString(const SheetContext* c, UINT id) {
   WCHAR text[512] = {};
@@ -293,11 +271,11 @@ INT_PTR WatermarkDlg(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         changed(dialog, c);
       }
       return TRUE;
-    case kRestoreGroup:
-    case kRestoreAll:
-      if (code == BN_CLICKED) onRestore(dialog, c, id == kRestoreAll);
+    case IDC_DEFAULTS:
+    case IDC_RESTORE_ALL:
+      if (code == BN_CLICKED) onRestore(dialog, c, id == IDC_RESTORE_ALL);
       return TRUE;
-    case kHelp:
+    case IDC_HELP:
       WinHelpW(dialog, GetHelpFileName(c->printer), HELP_CONTEXT, 5170);
       return TRUE;
     case VL_PRESET_COMBO:
