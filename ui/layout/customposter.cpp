@@ -14,22 +14,20 @@
 
 namespace {
 
-enum : int {
-  kHelp = 50,
-  kAutomatic = 811,
-  kPortrait = 812,
-  kLandscape = 813,
-  kColumns = 822,
-  kRows = 824,
-};
-
 struct ControlString {
   int control;
   UINT string;
 };
 constexpr ControlString kTexts[] = {
-    {810, 4645}, {kAutomatic, 4640}, {kPortrait, 4641}, {kLandscape, 4642}, {821, 4643},
-    {823, 4644}, {IDOK, 4632},       {IDCANCEL, 4633},  {kHelp, 4634},
+    {IDC_POSTER_DIRECTION_GROUP, 4645},
+    {IDC_POSTER_AUTOMATIC, 4640},
+    {IDC_POSTER_PORTRAIT, 4641},
+    {IDC_POSTER_LANDSCAPE, 4642},
+    {IDC_POSTER_COLUMNS_LABEL, 4643},
+    {IDC_POSTER_ROWS_LABEL, 4644},
+    {IDOK, 4632},
+    {IDCANCEL, 4633},
+    {IDC_HELP, 4634},
 };
 
 SheetContext* ContextOf(HWND dlg) {
@@ -51,11 +49,11 @@ void FillCount(HWND dlg, int control, const SheetContext* c, LONG value) {
 void ShowDirection(HWND dlg, const SheetContext* c) {
   const DWORD flags = c->ex->posterFlags;
   const bool automatic = (flags & VLPOSTER_DIRECTIONAUTO) != 0;
-  CheckDlgButton(dlg, kAutomatic, automatic ? BST_CHECKED : BST_UNCHECKED);
-  CheckRadioButton(dlg, kPortrait, kLandscape,
-                   (flags & VLPOSTER_DIRECTIONPORT) ? kPortrait : kLandscape);
-  EnableWindow(GetDlgItem(dlg, kPortrait), !automatic);
-  EnableWindow(GetDlgItem(dlg, kLandscape), !automatic);
+  CheckDlgButton(dlg, IDC_POSTER_AUTOMATIC, automatic ? BST_CHECKED : BST_UNCHECKED);
+  CheckRadioButton(dlg, IDC_POSTER_PORTRAIT, IDC_POSTER_LANDSCAPE,
+                   (flags & VLPOSTER_DIRECTIONPORT) ? IDC_POSTER_PORTRAIT : IDC_POSTER_LANDSCAPE);
+  EnableWindow(GetDlgItem(dlg, IDC_POSTER_PORTRAIT), !automatic);
+  EnableWindow(GetDlgItem(dlg, IDC_POSTER_LANDSCAPE), !automatic);
 }
 
 void Init(HWND dlg, SheetContext* c) {
@@ -77,8 +75,8 @@ void Init(HWND dlg, SheetContext* c) {
   saved->cstmX = c->ex->CstmX;
   saved->cstmY = c->ex->CstmY;
   ShowDirection(dlg, c);
-  FillCount(dlg, kColumns, c, c->ex->CstmX);
-  FillCount(dlg, kRows, c, c->ex->CstmY);
+  FillCount(dlg, IDC_POSTER_COLUMNS, c, c->ex->CstmX);
+  FillCount(dlg, IDC_POSTER_ROWS, c, c->ex->CstmY);
   UpdateLayoutPreview(dlg, c);
 }
 
@@ -102,30 +100,30 @@ BOOL OnCommand(HWND dlg, SheetContext* c, int id, WORD code) {
       EndDialog(dlg, IDCANCEL);
       return TRUE;
     }
-    case kHelp:
+    case IDC_HELP:
       if (code == BN_CLICKED) WinHelpW(dlg, vl::ui::HelpFilePath().c_str(), HELP_CONTEXT, 5340);
       return TRUE;
-    case kAutomatic:
-    case kPortrait:
-    case kLandscape:
+    case IDC_POSTER_AUTOMATIC:
+    case IDC_POSTER_PORTRAIT:
+    case IDC_POSTER_LANDSCAPE:
       if (code != BN_CLICKED) return FALSE;
-      if (id == kAutomatic) {
-        const bool on = IsDlgButtonChecked(dlg, kAutomatic) == BST_CHECKED;
+      if (id == IDC_POSTER_AUTOMATIC) {
+        const bool on = IsDlgButtonChecked(dlg, IDC_POSTER_AUTOMATIC) == BST_CHECKED;
         x.posterFlags = on ? (x.posterFlags | VLPOSTER_DIRECTIONAUTO)
                            : (x.posterFlags & ~VLPOSTER_DIRECTIONAUTO);
-        EnableWindow(GetDlgItem(dlg, kPortrait), !on);
-        EnableWindow(GetDlgItem(dlg, kLandscape), !on);
-      } else if (id == kPortrait) {
+        EnableWindow(GetDlgItem(dlg, IDC_POSTER_PORTRAIT), !on);
+        EnableWindow(GetDlgItem(dlg, IDC_POSTER_LANDSCAPE), !on);
+      } else if (id == IDC_POSTER_PORTRAIT) {
         x.posterFlags |= VLPOSTER_DIRECTIONPORT;
       } else {
         x.posterFlags &= ~VLPOSTER_DIRECTIONPORT;
       }
       UpdateLayoutPreview(dlg, c);
       return TRUE;
-    case kColumns:
-    case kRows:
+    case IDC_POSTER_COLUMNS:
+    case IDC_POSTER_ROWS:
       if (code != CBN_SELCHANGE) return FALSE;
-      if (id == kColumns)
+      if (id == IDC_POSTER_COLUMNS)
         x.CstmX = SelectedCount(dlg, id, x.CstmX);
       else
         x.CstmY = SelectedCount(dlg, id, x.CstmY);

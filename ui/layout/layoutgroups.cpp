@@ -7,12 +7,27 @@ namespace layoutdlg {
 
 namespace {
 
-constexpr int kNupAlways[] = {2743, 720, 721, 729, 730};
-constexpr int kNupFrame[] = {722, 723};
-constexpr int kNupOrder[] = {724, 725, 726, 727, 728};
-constexpr int kBooklet[] = {740, 741, 742, 743, 744, 745, 746, 2744, 2745, 2746, 2747};
-constexpr int kPoster[] = {760, 761, 762, 763, 764, 765, 766, 767, 768};
-constexpr int kMarginControls[] = {250, 251, 252, 253, 750, 751, 752};
+constexpr int kNupAlways[] = {IDC_LAYOUT_NUP_SPARE, IDC_LAYOUT_PAGES_PER_SHEET_LABEL,
+                              IDC_LAYOUT_PAGES_PER_SHEET, IDC_LAYOUT_BINDING_LABEL,
+                              IDC_LAYOUT_BINDING};
+constexpr int kNupFrame[] = {IDC_LAYOUT_FRAME_LABEL, IDC_LAYOUT_FRAME_STYLE};
+constexpr int kNupOrder[] = {IDC_LAYOUT_ORDER_LABEL, IDC_LAYOUT_PORTRAIT_LABEL,
+                             IDC_LAYOUT_LANDSCAPE_LABEL, IDC_LAYOUT_PORTRAIT_ORDER,
+                             IDC_LAYOUT_LANDSCAPE_ORDER};
+constexpr int kBooklet[] = {
+    IDC_LAYOUT_BOOKLET_SPARE_1,  IDC_LAYOUT_SIGNATURE_LABEL, IDC_LAYOUT_SIGNATURE,
+    IDC_LAYOUT_BOOKLET_SPARE_2,  IDC_LAYOUT_FOUR_PER_SHEET,  IDC_LAYOUT_RIGHT_TO_LEFT,
+    IDC_LAYOUT_BOOKLET_BINDING,  IDC_LAYOUT_BOOKLET_SPARE_3, IDC_LAYOUT_BOOKLET_SPARE_4,
+    IDC_LAYOUT_BOOKLET_OPTION_1, IDC_LAYOUT_BOOKLET_OPTION_2};
+constexpr int kPoster[] = {IDC_LAYOUT_POSTER_SIZE_LABEL, IDC_LAYOUT_POSTER_SIZE,
+                           IDC_LAYOUT_CUSTOM_POSTER,     IDC_LAYOUT_MARKS,
+                           IDC_LAYOUT_MARK_COLOUR,       IDC_LAYOUT_OVERLAP,
+                           IDC_LAYOUT_OVERLAP_WIDTH,     IDC_LAYOUT_OVERLAP_SPIN,
+                           IDC_LAYOUT_OVERLAP_UNIT};
+constexpr int kMarginControls[] = {IDC_LAYOUT_MARGIN_LABEL,   IDC_LAYOUT_MARGIN_SPARE_1,
+                                   IDC_LAYOUT_MARGIN_SPARE_2, IDC_LAYOUT_MARGIN_SPARE_3,
+                                   IDC_LAYOUT_MARGIN,         IDC_LAYOUT_MARGIN_SPIN,
+                                   IDC_LAYOUT_MARGIN_UNIT};
 
 template <size_t N>
 void Show(HWND dlg, const int (&ids)[N], bool show) {

@@ -9,12 +9,10 @@
 #include "platform/user/dialog/dialog.h"
 #include "ui/common/context.h"
 #include "ui/controls/layout_preview.h"
+#include "ui/lang/resource_ids.h"
 
 namespace {
 
-constexpr int kPreview = 30;
-constexpr int kPosterPortrait = 812;
-constexpr int kPosterLandscape = 813;
 constexpr LONG kPaperBaseRes = 300;  // the paper table's dots per inch
 constexpr DWORD kFitToOtherSheet = 0x200;
 
@@ -175,10 +173,10 @@ WORD PosterDirection(HWND page, VLDEVMODE* dm, const PRINFO* info) {
   const int dir = PosterPaperDirection(dm, info);
   DWORD& flags = dm->ex.posterFlags;
   if ((flags & VLPOSTER_DIRECTIONPORT) && dir != 1) {
-    CheckRadioButton(page, kPosterPortrait, kPosterLandscape, kPosterLandscape);
+    CheckRadioButton(page, IDC_POSTER_PORTRAIT, IDC_POSTER_LANDSCAPE, IDC_POSTER_LANDSCAPE);
     flags &= ~VLPOSTER_DIRECTIONPORT;
   } else if (!(flags & VLPOSTER_DIRECTIONPORT) && dir == 1) {
-    CheckRadioButton(page, kPosterPortrait, kPosterLandscape, kPosterPortrait);
+    CheckRadioButton(page, IDC_POSTER_PORTRAIT, IDC_POSTER_LANDSCAPE, IDC_POSTER_PORTRAIT);
     flags |= VLPOSTER_DIRECTIONPORT;
   }
   return WORD(dir);
@@ -191,7 +189,7 @@ void UpdateLayoutPreview(HWND page, SheetContext* context) {
   VLDEVMODE& dm = *context->current;
   const VLDEVMODEEX& x = dm.ex;
   const PRINFO* info = &context->printerInfo;
-  HWND preview = GetDlgItem(page, kPreview);
+  HWND preview = GetDlgItem(page, IDC_LAYOUT_PREVIEW);
   auto send = [preview](UINT msg, WPARAM w, LPARAM l) {
     if (preview) SendMessageW(preview, msg, w, l);
   };
