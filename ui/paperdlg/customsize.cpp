@@ -21,20 +21,24 @@ using namespace vl::ui;
 
 namespace {
 
-constexpr int kWidth = 1911;
-constexpr int kLength = 1913;
-constexpr int kLimits = 1920;
-constexpr int kMm = 1931;
-constexpr int kInch = 1932;
-constexpr int kNormal = 1941;
-constexpr int kEnvelope = 1942;
-constexpr int kDefaultSize = 1950;
-
 const ControlText kTexts[] = {
-    {1910, 1960},     {1912, 1961},    {1930, 1962},      {kMm, 1963},          {kInch, 1964},
-    {1940, 1965},     {kNormal, 1966}, {kEnvelope, 1967}, {1919, 1968},         {1924, 1969},
-    {1925, 1970},     {1926, 1971},    {1927, 1972},      {kDefaultSize, 1973}, {IDOK, 1974},
-    {IDCANCEL, 1975}, {-1, 0},
+    {IDC_CUSTOM_SIZE_WIDTH_LABEL, 1960},
+    {IDC_CUSTOM_SIZE_LENGTH_LABEL, 1961},
+    {IDC_CUSTOM_SIZE_UNIT_GROUP, 1962},
+    {IDC_CUSTOM_SIZE_MM, 1963},
+    {IDC_CUSTOM_SIZE_INCH, 1964},
+    {IDC_CUSTOM_SIZE_KIND_GROUP, 1965},
+    {IDC_CUSTOM_SIZE_NORMAL, 1966},
+    {IDC_CUSTOM_SIZE_ENVELOPE, 1967},
+    {IDC_CUSTOM_SIZE_LIMITS_GROUP, 1968},
+    {IDC_CUSTOM_SIZE_LONGEST_LABEL, 1969},
+    {IDC_CUSTOM_SIZE_SHORTEST_LABEL, 1970},
+    {IDC_CUSTOM_SIZE_WIDEST_LABEL, 1971},
+    {IDC_CUSTOM_SIZE_NARROWEST_LABEL, 1972},
+    {IDC_CUSTOM_SIZE_DEFAULT, 1973},
+    {IDOK, 1974},
+    {IDCANCEL, 1975},
+    {-1, 0},
 };
 
 // One size in both units' texts.
@@ -64,11 +68,11 @@ void SetTexts(SizeTexts* t, int tenthsMm) {
 }
 
 void ShowUnit(HWND dlg, const CustomSizeState* s) {
-  SetDlgItemTextW(dlg, kWidth, s->inch ? s->width.inch : s->width.mm);
-  SetDlgItemTextW(dlg, kLength, s->inch ? s->length.inch : s->length.mm);
-  ShowSizeLimits(dlg, kLimits, s->inch, s->request->context);
-  SendDlgItemMessageW(dlg, kWidth, EM_SETMODIFY, FALSE, 0);
-  SendDlgItemMessageW(dlg, kLength, EM_SETMODIFY, FALSE, 0);
+  SetDlgItemTextW(dlg, IDC_CUSTOM_SIZE_WIDTH, s->inch ? s->width.inch : s->width.mm);
+  SetDlgItemTextW(dlg, IDC_CUSTOM_SIZE_LENGTH, s->inch ? s->length.inch : s->length.mm);
+  ShowSizeLimits(dlg, IDC_CUSTOM_SIZE_LIMITS, s->inch, s->request->context);
+  SendDlgItemMessageW(dlg, IDC_CUSTOM_SIZE_WIDTH, EM_SETMODIFY, FALSE, 0);
+  SendDlgItemMessageW(dlg, IDC_CUSTOM_SIZE_LENGTH, EM_SETMODIFY, FALSE, 0);
 }
 
 // What was typed into an edit, read in the unit shown, into both texts.
@@ -78,8 +82,8 @@ void TakeEdits(HWND dlg, CustomSizeState* s) {
     int control;
     SizeTexts* texts;
     int minimum, maximum;
-  } edits[] = {{kWidth, &s->width, l.minWidth, l.maxWidth},
-               {kLength, &s->length, l.minLength, l.maxLength}};
+  } edits[] = {{IDC_CUSTOM_SIZE_WIDTH, &s->width, l.minWidth, l.maxWidth},
+               {IDC_CUSTOM_SIZE_LENGTH, &s->length, l.minLength, l.maxLength}};
   for (const auto& e : edits) {
     if (!SendDlgItemMessageW(dlg, e.control, EM_GETMODIFY, 0, 0)) continue;
     WCHAR text[VL_SIZE_TEXT] = {};
@@ -97,17 +101,18 @@ void Init(HWND dlg, CustomSizeRequest* request) {
   if (!caption.empty()) SetWindowTextW(dlg, caption.c_str());
   if (ctx->dialogFont) SetDialogFont(dlg, ctx->dialogFont);
   SetControlTexts(dlg, kTexts, ctx->strings);
-  CheckRadioButton(dlg, kMm, kInch, kMm);
+  CheckRadioButton(dlg, IDC_CUSTOM_SIZE_MM, IDC_CUSTOM_SIZE_INCH, IDC_CUSTOM_SIZE_MM);
   SetTexts(&s->width, request->width);
   SetTexts(&s->length, request->length);
-  SendDlgItemMessageW(dlg, kWidth, EM_LIMITTEXT, 5, 0);
-  SendDlgItemMessageW(dlg, kLength, EM_LIMITTEXT, 6, 0);
+  SendDlgItemMessageW(dlg, IDC_CUSTOM_SIZE_WIDTH, EM_LIMITTEXT, 5, 0);
+  SendDlgItemMessageW(dlg, IDC_CUSTOM_SIZE_LENGTH, EM_LIMITTEXT, 6, 0);
   s->inch = FALSE;
   ShowUnit(dlg, s);
   s->kind = request->kind;
-  if (GetDlgItem(dlg, kNormal))
-    CheckRadioButton(dlg, kNormal, kEnvelope, s->kind == 1 ? kEnvelope : kNormal);
-  SetFocus(GetDlgItem(dlg, kWidth));
+  if (GetDlgItem(dlg, IDC_CUSTOM_SIZE_NORMAL))
+    CheckRadioButton(dlg, IDC_CUSTOM_SIZE_NORMAL, IDC_CUSTOM_SIZE_ENVELOPE,
+                     s->kind == 1 ? IDC_CUSTOM_SIZE_ENVELOPE : IDC_CUSTOM_SIZE_NORMAL);
+  SetFocus(GetDlgItem(dlg, IDC_CUSTOM_SIZE_WIDTH));
 }
 
 void SwitchUnit(HWND dlg, CustomSizeState* s, BOOL inch) {
@@ -136,14 +141,17 @@ void Accept(HWND dlg, CustomSizeState* s) {
   TakeEdits(dlg, s);
   // Taken edits are kept in both texts; the marks go so that a refused OK
   // does not read them a second time.
-  SendDlgItemMessageW(dlg, kWidth, EM_SETMODIFY, FALSE, 0);
-  SendDlgItemMessageW(dlg, kLength, EM_SETMODIFY, FALSE, 0);
+  SendDlgItemMessageW(dlg, IDC_CUSTOM_SIZE_WIDTH, EM_SETMODIFY, FALSE, 0);
+  SendDlgItemMessageW(dlg, IDC_CUSTOM_SIZE_LENGTH, EM_SETMODIFY, FALSE, 0);
   const SizeLimits l = SizeLimitsOf(&ctx->printerInfo);
   const int width = ReadSizeText(s->width.mm, false, l.minWidth, l.maxWidth);
   const int length = ReadSizeText(s->length.mm, false, l.minLength, l.maxLength);
-  if (width < l.minWidth || width > l.maxWidth) return Refuse(dlg, ctx, 1905, kWidth);
-  if (length < l.minLength || length > l.maxLength) return Refuse(dlg, ctx, 1906, kLength);
-  if (length < width && !l.wideAllowed) return Refuse(dlg, ctx, 1904, kWidth);
+  if (width < l.minWidth || width > l.maxWidth)
+    return Refuse(dlg, ctx, IDS_PAPER_WIDTH_RANGE, IDC_CUSTOM_SIZE_WIDTH);
+  if (length < l.minLength || length > l.maxLength)
+    return Refuse(dlg, ctx, IDS_PAPER_LENGTH_RANGE, IDC_CUSTOM_SIZE_LENGTH);
+  if (length < width && !l.wideAllowed)
+    return Refuse(dlg, ctx, IDS_PAPER_LENGTH_SHORT, IDC_CUSTOM_SIZE_WIDTH);
   s->request->width = WORD(width);
   s->request->length = WORD(length);
   s->request->kind = s->kind;
@@ -164,17 +172,17 @@ INT_PTR DialogDm_FreeSize(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
   if (!s) return FALSE;
   const WORD id = LOWORD(wParam), code = HIWORD(wParam);
   switch (id) {
-    case kMm:
-    case kInch:
+    case IDC_CUSTOM_SIZE_MM:
+    case IDC_CUSTOM_SIZE_INCH:
       if (code != BN_CLICKED) return FALSE;
-      SwitchUnit(hDlg, s, id == kInch);
+      SwitchUnit(hDlg, s, id == IDC_CUSTOM_SIZE_INCH);
       return TRUE;
-    case kNormal:
-    case kEnvelope:
+    case IDC_CUSTOM_SIZE_NORMAL:
+    case IDC_CUSTOM_SIZE_ENVELOPE:
       if (code != BN_CLICKED) return FALSE;
-      s->kind = id == kEnvelope ? 1 : 0;
+      s->kind = id == IDC_CUSTOM_SIZE_ENVELOPE ? 1 : 0;
       return TRUE;
-    case kDefaultSize:
+    case IDC_CUSTOM_SIZE_DEFAULT:
       if (code != BN_CLICKED) return FALSE;
       DefaultSize(hDlg, s);
       return TRUE;

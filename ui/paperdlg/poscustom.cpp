@@ -20,16 +20,16 @@ using namespace vl::ui;
 
 namespace {
 
-constexpr int kColumns = 2778;
-constexpr int kColumnSpin = 2779;
-constexpr int kRows = 2781;
-constexpr int kRowSpin = 2782;
-constexpr int kPortrait = 2785;
-constexpr int kLandscape = 2787;
 constexpr int kMaxGrid = 32;
 
 const ControlText kTexts[] = {
-    {2777, 7411}, {2780, 7412}, {2784, 7413}, {2786, 7414}, {IDOK, 1974}, {IDCANCEL, 1975}, {-1, 0},
+    {IDC_CUSTOM_NUP_COLUMNS_LABEL, 7411},
+    {IDC_CUSTOM_NUP_ROWS_LABEL, 7412},
+    {IDC_CUSTOM_NUP_PORTRAIT_LABEL, 7413},
+    {IDC_CUSTOM_NUP_LANDSCAPE_LABEL, 7414},
+    {IDOK, 1974},
+    {IDCANCEL, 1975},
+    {-1, 0},
 };
 
 // The dialog's working values, in the paper dialogs' work area.
@@ -58,8 +58,9 @@ void Init(HWND dlg, SheetContext* ctx) {
   if (!caption.empty()) SetWindowTextW(dlg, caption.c_str());
   if (ctx->dialogFont) SetDialogFont(dlg, ctx->dialogFont);
   SetControlTexts(dlg, kTexts, ctx->strings);
-  for (const auto& [edit, spin, value] : {std::tuple{kColumns, kColumnSpin, ex.nupColumns},
-                                          std::tuple{kRows, kRowSpin, ex.nupRows}}) {
+  for (const auto& [edit, spin, value] :
+       {std::tuple{IDC_CUSTOM_NUP_COLUMNS, IDC_CUSTOM_NUP_COLUMNS_SPIN, ex.nupColumns},
+        std::tuple{IDC_CUSTOM_NUP_ROWS, IDC_CUSTOM_NUP_ROWS_SPIN, ex.nupRows}}) {
     SendDlgItemMessageW(dlg, edit, EM_LIMITTEXT, 2, 0);
     SendDlgItemMessageW(dlg, spin, UDM_SETBUDDY, WPARAM(GetDlgItem(dlg, edit)), 0);
     SendDlgItemMessageW(dlg, spin, UDM_SETRANGE, 0, MAKELONG(kMaxGrid, 1));
@@ -67,16 +68,16 @@ void Init(HWND dlg, SheetContext* ctx) {
     SendDlgItemMessageW(dlg, spin, UDM_SETPOS, 0, v);
     SetDlgItemInt(dlg, edit, UINT(v), FALSE);
   }
-  FillListFromStrings(dlg, kPortrait, FALSE, 7400, 7403, nullptr, HighestOrderBit(s->order, 0),
-                      ctx->strings);
-  FillListFromStrings(dlg, kLandscape, FALSE, 7400, 7403, nullptr, HighestOrderBit(s->order, 16),
-                      ctx->strings);
+  FillListFromStrings(dlg, IDC_CUSTOM_NUP_PORTRAIT_ORDER, FALSE, 7400, 7403, nullptr,
+                      HighestOrderBit(s->order, 0), ctx->strings);
+  FillListFromStrings(dlg, IDC_CUSTOM_NUP_LANDSCAPE_ORDER, FALSE, 7400, 7403, nullptr,
+                      HighestOrderBit(s->order, 16), ctx->strings);
 }
 
 void Accept(HWND dlg, SheetContext* ctx) {
   const auto* s = WorkAreaAs<PosCustomState>(ctx->work.paperDialogs);
-  const int columns = GridValue(dlg, kColumns);
-  int rows = GridValue(dlg, kRows);
+  const int columns = GridValue(dlg, IDC_CUSTOM_NUP_COLUMNS);
+  int rows = GridValue(dlg, IDC_CUSTOM_NUP_ROWS);
   if (rows < columns) rows = columns;
   VLDEVMODEEX& ex = *ctx->ex;
   ex.nupColumns = columns;
@@ -101,12 +102,12 @@ INT_PTR DialogDm_POSCustom(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam
   auto* s = WorkAreaAs<PosCustomState>(ctx->work.paperDialogs);
   const WORD id = LOWORD(wParam), code = HIWORD(wParam);
   switch (id) {
-    case kPortrait:
-    case kLandscape: {
+    case IDC_CUSTOM_NUP_PORTRAIT_ORDER:
+    case IDC_CUSTOM_NUP_LANDSCAPE_ORDER: {
       if (code != CBN_SELCHANGE) return TRUE;
       const LRESULT i = SendDlgItemMessageW(hDlg, id, CB_GETCURSEL, 0, 0);
       if (i < 0 || i > 3) return TRUE;
-      if (id == kPortrait)
+      if (id == IDC_CUSTOM_NUP_PORTRAIT_ORDER)
         s->order = (s->order & 0xFFFF0000u) | (DWORD(1) << i);
       else
         s->order = (s->order & 0x0000FFFFu) | (DWORD(0x10000) << i);

@@ -31,21 +31,6 @@ using namespace vl::ui;
 
 namespace {
 
-constexpr WORD kTemplate = 2000;
-constexpr int kList = 2010;
-constexpr int kName = 2012;
-constexpr int kWidth = 2014;
-constexpr int kLength = 2016;
-constexpr int kLimits = 2020;
-constexpr int kMm = 2031;
-constexpr int kInch = 2032;
-constexpr int kKindFrame = 2040;
-constexpr int kNormal = 2041;
-constexpr int kEnvelope = 2042;
-constexpr int kAdd = 2050;
-constexpr int kChange = 2051;
-constexpr int kDelete = 2052;
-
 constexpr int kMaxPapers = 32;
 constexpr int kNameChars = 12;
 constexpr int kSizeChars = 7;
@@ -56,10 +41,26 @@ constexpr WORD kMarkWidth = 2;
 constexpr WORD kMarkLength = 4;
 
 const ControlText kTexts[] = {
-    {2009, 1976}, {2011, 1977},    {2013, 1960},       {2015, 1961},    {2030, 1962},
-    {kMm, 1963},  {kInch, 1964},   {kKindFrame, 1965}, {kNormal, 1966}, {kEnvelope, 1967},
-    {2019, 1968}, {2024, 1969},    {2025, 1970},       {2026, 1971},    {2027, 1972},
-    {kAdd, 1978}, {kChange, 1979}, {kDelete, 1980},    {IDOK, 1974},    {IDCANCEL, 1975},
+    {IDC_USER_PAPERS_LIST_LABEL, 1976},
+    {IDC_USER_PAPERS_NAME_LABEL, 1977},
+    {IDC_USER_PAPERS_WIDTH_LABEL, 1960},
+    {IDC_USER_PAPERS_LENGTH_LABEL, 1961},
+    {IDC_USER_PAPERS_UNIT_GROUP, 1962},
+    {IDC_USER_PAPERS_MM, 1963},
+    {IDC_USER_PAPERS_INCH, 1964},
+    {IDC_USER_PAPERS_KIND_GROUP, 1965},
+    {IDC_USER_PAPERS_NORMAL, 1966},
+    {IDC_USER_PAPERS_ENVELOPE, 1967},
+    {IDC_USER_PAPERS_LIMITS_GROUP, 1968},
+    {IDC_USER_PAPERS_LONGEST_LABEL, 1969},
+    {IDC_USER_PAPERS_SHORTEST_LABEL, 1970},
+    {IDC_USER_PAPERS_WIDEST_LABEL, 1971},
+    {IDC_USER_PAPERS_NARROWEST_LABEL, 1972},
+    {IDC_USER_PAPERS_ADD, 1978},
+    {IDC_USER_PAPERS_CHANGE, 1979},
+    {IDC_USER_PAPERS_DELETE, 1980},
+    {IDOK, 1974},
+    {IDCANCEL, 1975},
     {-1, 0},
 };
 
@@ -114,14 +115,14 @@ void ShowSizes(HWND dlg, UserPaperState* s, WORD which) {
       InchText(s->width, text);
     else
       MmText(s->width, text);
-    SetEdit(dlg, s, kWidth, text);
+    SetEdit(dlg, s, IDC_USER_PAPERS_WIDTH, text);
   }
   if (which & kMarkLength) {
     if (s->inch)
       InchText(s->length, text);
     else
       MmText(s->length, text);
-    SetEdit(dlg, s, kLength, text);
+    SetEdit(dlg, s, IDC_USER_PAPERS_LENGTH, text);
   }
 }
 
@@ -137,11 +138,13 @@ void ShowPaper(HWND dlg, SheetContext* ctx, const UDPINFO& r) {
   s->length = r.length;
   s->kind = r.kind ? 1 : 0;
   s->inch = r.inch == 1;
-  SetEdit(dlg, s, kName, r.name);
+  SetEdit(dlg, s, IDC_USER_PAPERS_NAME, r.name);
   ShowSizes(dlg, s, kMarkWidth | kMarkLength);
-  CheckRadioButton(dlg, kMm, kInch, s->inch ? kInch : kMm);
-  CheckRadioButton(dlg, kNormal, kEnvelope, s->kind ? kEnvelope : kNormal);
-  ShowSizeLimits(dlg, kLimits, s->inch, ctx);
+  CheckRadioButton(dlg, IDC_USER_PAPERS_MM, IDC_USER_PAPERS_INCH,
+                   s->inch ? IDC_USER_PAPERS_INCH : IDC_USER_PAPERS_MM);
+  CheckRadioButton(dlg, IDC_USER_PAPERS_NORMAL, IDC_USER_PAPERS_ENVELOPE,
+                   s->kind ? IDC_USER_PAPERS_ENVELOPE : IDC_USER_PAPERS_NORMAL);
+  ShowSizeLimits(dlg, IDC_USER_PAPERS_LIMITS, s->inch, ctx);
   s->marks = 0;
 }
 
@@ -149,8 +152,8 @@ void ClearFields(HWND dlg, SheetContext* ctx) {
   UDPINFO empty{};
   ShowPaper(dlg, ctx, empty);
   UserPaperState* s = StateOf(ctx);
-  SetEdit(dlg, s, kWidth, u"");
-  SetEdit(dlg, s, kLength, u"");
+  SetEdit(dlg, s, IDC_USER_PAPERS_WIDTH, u"");
+  SetEdit(dlg, s, IDC_USER_PAPERS_LENGTH, u"");
 }
 
 // The paper of a line: its edited entry, else the stored record.
@@ -165,16 +168,16 @@ bool PaperOf(SheetContext* ctx, SHORT id, UDPINFO* out) {
 }
 
 SHORT LineId(HWND dlg, int line) {
-  return SHORT(SendDlgItemMessageW(dlg, kList, LB_GETITEMDATA, WPARAM(line), 0));
+  return SHORT(SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_GETITEMDATA, WPARAM(line), 0));
 }
 
 void LoadLine(HWND dlg, SheetContext* ctx, int line) {
   UDPINFO r{};
   if (line < 0 || !PaperOf(ctx, LineId(dlg, line), &r)) return;
   ShowPaper(dlg, ctx, r);
-  Enable(dlg, kAdd, false);
-  Enable(dlg, kChange, false);
-  Enable(dlg, kDelete, true);
+  Enable(dlg, IDC_USER_PAPERS_ADD, false);
+  Enable(dlg, IDC_USER_PAPERS_CHANGE, false);
+  Enable(dlg, IDC_USER_PAPERS_DELETE, true);
 }
 
 void Init(HWND dlg, SheetContext* ctx) {
@@ -184,11 +187,11 @@ void Init(HWND dlg, SheetContext* ctx) {
   if (!caption.empty()) SetWindowTextW(dlg, caption.c_str());
   if (ctx->dialogFont) SetDialogFont(dlg, ctx->dialogFont);
   SetControlTexts(dlg, kTexts, ctx->strings);
-  SendDlgItemMessageW(dlg, kName, EM_LIMITTEXT, kNameChars, 0);
-  SendDlgItemMessageW(dlg, kWidth, EM_LIMITTEXT, kSizeChars, 0);
-  SendDlgItemMessageW(dlg, kLength, EM_LIMITTEXT, kSizeChars, 0);
+  SendDlgItemMessageW(dlg, IDC_USER_PAPERS_NAME, EM_LIMITTEXT, kNameChars, 0);
+  SendDlgItemMessageW(dlg, IDC_USER_PAPERS_WIDTH, EM_LIMITTEXT, kSizeChars, 0);
+  SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LENGTH, EM_LIMITTEXT, kSizeChars, 0);
   const bool envelopes = SearchPaper(&ctx->printerInfo, VL_PAPER_CUSTOM3) >= 0;
-  for (int id : {kKindFrame, kNormal, kEnvelope})
+  for (int id : {IDC_USER_PAPERS_KIND_GROUP, IDC_USER_PAPERS_NORMAL, IDC_USER_PAPERS_ENVELOPE})
     ShowWindow(GetDlgItem(dlg, id), envelopes ? SW_SHOW : SW_HIDE);
 
   WORD count = 0;
@@ -205,20 +208,21 @@ void Init(HWND dlg, SheetContext* ctx) {
     if (result & 0x8000) continue;  // outside the model's limits: not shown, kept
     WCHAR line[64];
     LineText(r, line);
-    const LRESULT at = SendDlgItemMessageW(dlg, kList, LB_ADDSTRING, 0, LPARAM(line));
-    SendDlgItemMessageW(dlg, kList, LB_SETITEMDATA, WPARAM(at), LPARAM(SHORT(id)));
+    const LRESULT at =
+        SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_ADDSTRING, 0, LPARAM(line));
+    SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_SETITEMDATA, WPARAM(at), LPARAM(SHORT(id)));
     ++s->listed;
   }
   if (s->listed > 0) {
-    SendDlgItemMessageW(dlg, kList, LB_SETCURSEL, 0, 0);
+    SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_SETCURSEL, 0, 0);
     LoadLine(dlg, ctx, 0);
   } else {
     ClearFields(dlg, ctx);
-    Enable(dlg, kDelete, false);
+    Enable(dlg, IDC_USER_PAPERS_DELETE, false);
   }
-  Enable(dlg, kAdd, false);
-  Enable(dlg, kChange, false);
-  SetFocus(GetDlgItem(dlg, kName));
+  Enable(dlg, IDC_USER_PAPERS_ADD, false);
+  Enable(dlg, IDC_USER_PAPERS_CHANGE, false);
+  SetFocus(GetDlgItem(dlg, IDC_USER_PAPERS_NAME));
 }
 
 void Warn(HWND dlg, SheetContext* ctx, UINT message, int focus) {
@@ -258,11 +262,11 @@ bool StoredPaperNamed(const PRINFO& info, const WCHAR* name, SHORT except) {
 // read in the unit shown, else the value shown.
 int TypedSize(HWND dlg, const UserPaperState* s, int control, bool inch, const SizeLimits& l) {
   if (!SendDlgItemMessageW(dlg, control, EM_GETMODIFY, 0, 0))
-    return control == kWidth ? s->width : s->length;
+    return control == IDC_USER_PAPERS_WIDTH ? s->width : s->length;
   WCHAR text[VL_SIZE_TEXT] = {};
-  GetDlgItemTextW(dlg, control, text, control == kWidth ? 7 : VL_SIZE_TEXT);
-  return control == kWidth ? ReadSizeText(text, inch, l.minWidth, l.maxWidth)
-                           : ReadSizeText(text, inch, l.minLength, l.maxLength);
+  GetDlgItemTextW(dlg, control, text, control == IDC_USER_PAPERS_WIDTH ? 7 : VL_SIZE_TEXT);
+  return control == IDC_USER_PAPERS_WIDTH ? ReadSizeText(text, inch, l.minWidth, l.maxWidth)
+                                          : ReadSizeText(text, inch, l.minLength, l.maxLength);
 }
 
 // Checks the marked fields (all for a new paper) and builds the record;
@@ -272,16 +276,16 @@ bool Validate(HWND dlg, SheetContext* ctx, bool adding, SHORT self, UDPINFO* out
   const WORD marks = adding ? WORD(kMarkName | kMarkWidth | kMarkLength) : s->marks;
   UDPINFO r = s->baseline;
   WCHAR name[40] = {};
-  GetDlgItemTextW(dlg, kName, name, adding ? kAddNameChars + 1 : 40);
+  GetDlgItemTextW(dlg, IDC_USER_PAPERS_NAME, name, adding ? kAddNameChars + 1 : 40);
   if (marks & kMarkName) {
     if (ModelPaperNamed(ctx->printerInfo, name) || EditPaperNameUsed(name, adding ? 0 : self) ||
         StoredPaperNamed(ctx->printerInfo, name, adding ? 0 : self)) {
-      Warn(dlg, ctx, IDS_PAPER_NAME_EXISTS, kName);
+      Warn(dlg, ctx, IDS_PAPER_NAME_EXISTS, IDC_USER_PAPERS_NAME);
       return false;
     }
     for (const WCHAR* p = name; *p; ++p) {
       if (*p == u',') {
-        Warn(dlg, ctx, IDS_PAPER_NAME_COMMA, kName);
+        Warn(dlg, ctx, IDS_PAPER_NAME_COMMA, IDC_USER_PAPERS_NAME);
         return false;
       }
     }
@@ -289,19 +293,19 @@ bool Validate(HWND dlg, SheetContext* ctx, bool adding, SHORT self, UDPINFO* out
   std::memset(r.name, 0, sizeof r.name);
   for (int i = 0; i < 39 && name[i]; ++i) r.name[i] = name[i];
   const SizeLimits l = SizeLimitsOf(&ctx->printerInfo);
-  const bool inch = IsDlgButtonChecked(dlg, kInch) == BST_CHECKED;
-  const int width = TypedSize(dlg, s, kWidth, inch, l);
-  const int length = TypedSize(dlg, s, kLength, inch, l);
+  const bool inch = IsDlgButtonChecked(dlg, IDC_USER_PAPERS_INCH) == BST_CHECKED;
+  const int width = TypedSize(dlg, s, IDC_USER_PAPERS_WIDTH, inch, l);
+  const int length = TypedSize(dlg, s, IDC_USER_PAPERS_LENGTH, inch, l);
   if (width < l.minWidth || width > l.maxWidth) {
-    Warn(dlg, ctx, IDS_PAPER_WIDTH_RANGE, kWidth);
+    Warn(dlg, ctx, IDS_PAPER_WIDTH_RANGE, IDC_USER_PAPERS_WIDTH);
     return false;
   }
   if (length < l.minLength || length > l.maxLength) {
-    Warn(dlg, ctx, IDS_PAPER_LENGTH_RANGE, kLength);
+    Warn(dlg, ctx, IDS_PAPER_LENGTH_RANGE, IDC_USER_PAPERS_LENGTH);
     return false;
   }
   if (length < width && !l.wideAllowed) {
-    Warn(dlg, ctx, IDS_PAPER_LENGTH_SHORT, kWidth);
+    Warn(dlg, ctx, IDS_PAPER_LENGTH_SHORT, IDC_USER_PAPERS_WIDTH);
     return false;
   }
   r.width = WORD(width);
@@ -314,15 +318,15 @@ bool Validate(HWND dlg, SheetContext* ctx, bool adding, SHORT self, UDPINFO* out
 
 void Stored(HWND dlg, SheetContext* ctx, int line, const UDPINFO& r) {
   UserPaperState* s = StateOf(ctx);
-  SendDlgItemMessageW(dlg, kList, LB_SETCURSEL, WPARAM(line), 0);
+  SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_SETCURSEL, WPARAM(line), 0);
   s->baseline = r;
   s->width = r.width;
   s->length = r.length;
   s->marks = 0;
   ShowSizes(dlg, s, kMarkWidth | kMarkLength);
-  Enable(dlg, kAdd, false);
-  Enable(dlg, kChange, false);
-  Enable(dlg, kDelete, true);
+  Enable(dlg, IDC_USER_PAPERS_ADD, false);
+  Enable(dlg, IDC_USER_PAPERS_CHANGE, false);
+  Enable(dlg, IDC_USER_PAPERS_DELETE, true);
   SetFocus(GetDlgItem(dlg, IDOK));
 }
 
@@ -331,8 +335,8 @@ void Add(HWND dlg, SheetContext* ctx) {
   if (s->listed >= kMaxPapers) return Warn(dlg, ctx, IDS_PAPER_LIST_FULL, 0);
   UDPINFO r{};
   if (!Validate(dlg, ctx, true, 0, &r)) {
-    const LRESULT line = SendDlgItemMessageW(dlg, kList, LB_GETCURSEL, 0, 0);
-    if (line >= 0) SendDlgItemMessageW(dlg, kList, LB_SETCURSEL, WPARAM(line), 0);
+    const LRESULT line = SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_GETCURSEL, 0, 0);
+    if (line >= 0) SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_SETCURSEL, WPARAM(line), 0);
     return;
   }
   const SHORT id = EditPaperStore(VL_EDITPAPER_ADD, &r);
@@ -340,20 +344,21 @@ void Add(HWND dlg, SheetContext* ctx) {
   r.paperId = WORD(id);
   WCHAR text[64];
   LineText(r, text);
-  const LRESULT line = SendDlgItemMessageW(dlg, kList, LB_ADDSTRING, 0, LPARAM(text));
-  SendDlgItemMessageW(dlg, kList, LB_SETITEMDATA, WPARAM(line), LPARAM(id));
+  const LRESULT line =
+      SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_ADDSTRING, 0, LPARAM(text));
+  SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_SETITEMDATA, WPARAM(line), LPARAM(id));
   ++s->listed;
   Stored(dlg, ctx, int(line), r);
 }
 
 void Change(HWND dlg, SheetContext* ctx) {
   UserPaperState* s = StateOf(ctx);
-  const LRESULT line = SendDlgItemMessageW(dlg, kList, LB_GETCURSEL, 0, 0);
+  const LRESULT line = SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_GETCURSEL, 0, 0);
   if (line < 0) return;
   const SHORT id = LineId(dlg, int(line));
   UDPINFO r{};
   if (!Validate(dlg, ctx, false, id, &r)) {
-    SendDlgItemMessageW(dlg, kList, LB_SETCURSEL, WPARAM(line), 0);
+    SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_SETCURSEL, WPARAM(line), 0);
     return;
   }
   r.paperId = WORD(id);
@@ -364,16 +369,16 @@ void Change(HWND dlg, SheetContext* ctx) {
     if (EditPaperStore(VL_EDITPAPER_UPDATE, &r) == 0) return;
     WCHAR text[64];
     LineText(r, text);
-    SendDlgItemMessageW(dlg, kList, LB_DELETESTRING, WPARAM(line), 0);
-    SendDlgItemMessageW(dlg, kList, LB_INSERTSTRING, WPARAM(line), LPARAM(text));
-    SendDlgItemMessageW(dlg, kList, LB_SETITEMDATA, WPARAM(line), LPARAM(id));
+    SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_DELETESTRING, WPARAM(line), 0);
+    SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_INSERTSTRING, WPARAM(line), LPARAM(text));
+    SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_SETITEMDATA, WPARAM(line), LPARAM(id));
   }
   Stored(dlg, ctx, int(line), r);
 }
 
 void Delete(HWND dlg, SheetContext* ctx) {
   UserPaperState* s = StateOf(ctx);
-  const LRESULT line = SendDlgItemMessageW(dlg, kList, LB_GETCURSEL, 0, 0);
+  const LRESULT line = SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_GETCURSEL, 0, 0);
   if (line < 0) return;
   const std::u16string question = LoadLangText(ctx->strings, IDS_DELETE_PAPER);
   if (!question.empty()) {
@@ -388,25 +393,25 @@ void Delete(HWND dlg, SheetContext* ctx) {
   // A changed stored paper's edit goes too, so that its name is free again.
   EditPaperStore(VL_EDITPAPER_DELETE, &r);
   if (id > 0) AddDeletedId(id);
-  SendDlgItemMessageW(dlg, kList, LB_DELETESTRING, WPARAM(line), 0);
+  SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_DELETESTRING, WPARAM(line), 0);
   --s->listed;
   if (s->listed <= 0) {
     s->listed = 0;
     ClearFields(dlg, ctx);
-    Enable(dlg, kDelete, false);
-    Enable(dlg, kChange, false);
+    Enable(dlg, IDC_USER_PAPERS_DELETE, false);
+    Enable(dlg, IDC_USER_PAPERS_CHANGE, false);
     SetFocus(GetDlgItem(dlg, IDOK));
   } else {
     const int next = int(line) >= s->listed ? s->listed - 1 : int(line);
-    SendDlgItemMessageW(dlg, kList, LB_SETCURSEL, WPARAM(next), 0);
+    SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_SETCURSEL, WPARAM(next), 0);
     LoadLine(dlg, ctx, next);
   }
-  Enable(dlg, kAdd, false);
+  Enable(dlg, IDC_USER_PAPERS_ADD, false);
   s->marks = 0;
 }
 
 void Accept(HWND dlg, SheetContext* ctx) {
-  const int n = int(SendDlgItemMessageW(dlg, kList, LB_GETCOUNT, 0, 0));
+  const int n = int(SendDlgItemMessageW(dlg, IDC_USER_PAPERS_LIST, LB_GETCOUNT, 0, 0));
   SHORT ids[kMaxPapers + 1] = {};
   const int count = n < kMaxPapers ? n : kMaxPapers;
   for (int i = 0; i < count; ++i) ids[i] = LineId(dlg, i);
@@ -420,32 +425,33 @@ void SwitchUnit(HWND dlg, SheetContext* ctx, bool inch) {
   if (bool(s->inch) == inch) return;
   const SizeLimits l = SizeLimitsOf(&ctx->printerInfo);
   WORD modified = 0;
-  for (const auto& [control, mark] :
-       {std::pair{kWidth, kMarkWidth}, std::pair{kLength, kMarkLength}}) {
+  for (const auto& [control, mark] : {std::pair{IDC_USER_PAPERS_WIDTH, kMarkWidth},
+                                      std::pair{IDC_USER_PAPERS_LENGTH, kMarkLength}}) {
     if (!SendDlgItemMessageW(dlg, control, EM_GETMODIFY, 0, 0)) continue;
-    (control == kWidth ? s->width : s->length) = WORD(TypedSize(dlg, s, control, s->inch, l));
+    (control == IDC_USER_PAPERS_WIDTH ? s->width : s->length) =
+        WORD(TypedSize(dlg, s, control, s->inch, l));
     modified |= mark;
   }
   s->inch = inch;
   ShowSizes(dlg, s, kMarkWidth | kMarkLength);
-  ShowSizeLimits(dlg, kLimits, s->inch, ctx);
+  ShowSizeLimits(dlg, IDC_USER_PAPERS_LIMITS, s->inch, ctx);
   // Sizes read in the old unit are taken; they count as changed.
   s->marks |= modified;
-  if (s->listed > 0) Enable(dlg, kChange, true);
+  if (s->listed > 0) Enable(dlg, IDC_USER_PAPERS_CHANGE, true);
 }
 
 void Edited(HWND dlg, SheetContext* ctx, int control) {
   UserPaperState* s = StateOf(ctx);
   if (s->filling) return;
-  if (control == kName) {
+  if (control == IDC_USER_PAPERS_NAME) {
     s->marks |= kMarkName;
-    const bool named = GetWindowTextLengthW(GetDlgItem(dlg, kName)) > 0;
-    Enable(dlg, kAdd, named);
-    Enable(dlg, kChange, named && s->listed > 0);
+    const bool named = GetWindowTextLengthW(GetDlgItem(dlg, IDC_USER_PAPERS_NAME)) > 0;
+    Enable(dlg, IDC_USER_PAPERS_ADD, named);
+    Enable(dlg, IDC_USER_PAPERS_CHANGE, named && s->listed > 0);
     return;
   }
-  s->marks |= control == kWidth ? kMarkWidth : kMarkLength;
-  if (s->listed > 0) Enable(dlg, kChange, true);
+  s->marks |= control == IDC_USER_PAPERS_WIDTH ? kMarkWidth : kMarkLength;
+  if (s->listed > 0) Enable(dlg, IDC_USER_PAPERS_CHANGE, true);
 }
 
 }  // namespace
@@ -463,32 +469,33 @@ INT_PTR DialogDm_UdefPaper(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam
   UserPaperState* s = StateOf(ctx);
   const WORD id = LOWORD(wParam), code = HIWORD(wParam);
   switch (id) {
-    case kList:
+    case IDC_USER_PAPERS_LIST:
       if (code == LBN_SELCHANGE)
-        LoadLine(hDlg, ctx, int(SendDlgItemMessageW(hDlg, kList, LB_GETCURSEL, 0, 0)));
+        LoadLine(hDlg, ctx,
+                 int(SendDlgItemMessageW(hDlg, IDC_USER_PAPERS_LIST, LB_GETCURSEL, 0, 0)));
       return TRUE;
-    case kName:
-    case kWidth:
-    case kLength:
+    case IDC_USER_PAPERS_NAME:
+    case IDC_USER_PAPERS_WIDTH:
+    case IDC_USER_PAPERS_LENGTH:
       if (code == EN_CHANGE) Edited(hDlg, ctx, id);
       return TRUE;
-    case kMm:
-    case kInch:
-      if (code == BN_CLICKED) SwitchUnit(hDlg, ctx, id == kInch);
+    case IDC_USER_PAPERS_MM:
+    case IDC_USER_PAPERS_INCH:
+      if (code == BN_CLICKED) SwitchUnit(hDlg, ctx, id == IDC_USER_PAPERS_INCH);
       return TRUE;
-    case kNormal:
-    case kEnvelope:
+    case IDC_USER_PAPERS_NORMAL:
+    case IDC_USER_PAPERS_ENVELOPE:
       if (code != BN_CLICKED) return TRUE;
-      s->kind = id == kEnvelope ? 1 : 0;
-      if (s->listed > 0) Enable(hDlg, kChange, true);
+      s->kind = id == IDC_USER_PAPERS_ENVELOPE ? 1 : 0;
+      if (s->listed > 0) Enable(hDlg, IDC_USER_PAPERS_CHANGE, true);
       return TRUE;
-    case kAdd:
+    case IDC_USER_PAPERS_ADD:
       if (code == BN_CLICKED) Add(hDlg, ctx);
       return TRUE;
-    case kChange:
+    case IDC_USER_PAPERS_CHANGE:
       if (code == BN_CLICKED) Change(hDlg, ctx);
       return TRUE;
-    case kDelete:
+    case IDC_USER_PAPERS_DELETE:
       if (code == BN_CLICKED) Delete(hDlg, ctx);
       return TRUE;
     case IDOK:
@@ -505,7 +512,7 @@ INT_PTR DialogDm_UdefPaper(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam
 INT_PTR RunUserPaperDialog(HWND owner, SheetContext* context) {
   if (!context) return 0;
   FreeEditPaperBlocks();
-  const INT_PTR result = LangDialogBox(context->instance, context->dialogs, kTemplate, owner,
+  const INT_PTR result = LangDialogBox(context->instance, context->dialogs, IDD_USER_PAPERS, owner,
                                        DialogDm_UdefPaper, LPARAM(context));
   if (result == IDOK && HasResultList()) CommitUserPapers(owner, context);
   FreeEditPaperBlocks();

@@ -19,8 +19,6 @@
 namespace {
 
 constexpr WORD kHighestCounting = 531;
-constexpr int kPaperUnitControl = 2525;
-constexpr int kPaperSummaryControl = 31;
 
 std::u16string Decimal(int v) {
   WCHAR buf[16];
@@ -67,11 +65,11 @@ void RefreshWorkingPaper(HWND owner, SheetContext* ctx) {
   dm.dm.dmPaperWidth = SHORT(landscape ? r.length : r.width);
   dm.dm.dmPaperLength = SHORT(landscape ? r.width : r.length);
   dm.ex.fUserDefPaper = r.inch == 1 ? 1 : 0;
-  if (owner && GetDlgItem(owner, kPaperUnitControl)) {
+  if (owner && GetDlgItem(owner, IDC_SETUP_PAPER_UNIT)) {
     WCHAR unit[64] = {};
     if (LoadLangString(ctx->strings, r.inch == 1 ? IDS_UNIT_INCH_SIZE : IDS_UNIT_MM_SIZE, unit,
                        64) > 0)
-      SetDlgItemTextW(owner, kPaperUnitControl, unit);
+      SetDlgItemTextW(owner, IDC_SETUP_PAPER_UNIT, unit);
   }
 }
 
@@ -228,7 +226,7 @@ void CommitUserPapers(HWND owner, SheetContext* ctx) {
   RefreshWorkingPaper(owner, ctx);
   if (owner) {
     UpdateLayoutPreview(owner, ctx);
-    ShowPaperSummary(owner, ctx, kPaperSummaryControl);
+    ShowPaperSummary(owner, ctx, IDC_PAPER_SUMMARY);
     UpdateSettingsSummary(owner, ctx, VL_SUMMARY_ALL);
     MarkPageChanged(owner);
   }
