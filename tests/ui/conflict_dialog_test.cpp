@@ -112,7 +112,7 @@ class ConflictDialogTest : public UiDialogTest {
       if (!png.empty()) snapshot(dlg, png);
       u.Click(u.Find(button));
     });
-    return DialogBoxParamW(dialogs_, MAKEINTRESOURCEW(VL_DLG_CONFLICT), nullptr, ConflictDlgProc,
+    return DialogBoxParamW(dialogs_, MAKEINTRESOURCEW(IDD_CONFLICT), nullptr, ConflictDlgProc,
                            LPARAM(&p));
   }
   VLDEVMODE dm_{};

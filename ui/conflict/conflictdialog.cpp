@@ -19,9 +19,11 @@ constexpr UINT kWarningBitmap = 294;
 
 // The string ID naming the setting of a change code.
 UINT SettingName(WORD code) {
-  static constexpr UINT kNames[] = {9204, 9205, 9206, 9207, 9208, 9209,
-                                    9210, 9211, 9212, 9213, 9209};
-  return (code >= 1 && code <= 11) ? kNames[code - 1] : 9204;
+  static constexpr UINT kNames[] = {
+      IDS_CONFLICT_PAPER_SIZE, IDS_CONFLICT_SOURCE,    IDS_CONFLICT_MEDIA,   IDS_CONFLICT_DUPLEX,
+      IDS_CONFLICT_BIN,        IDS_CONFLICT_LAYOUT,    IDS_CONFLICT_QUALITY, IDS_CONFLICT_COLOUR,
+      IDS_CONFLICT_FEED,       IDS_CONFLICT_FINISHING, IDS_CONFLICT_LAYOUT};
+  return (code >= 1 && code <= 11) ? kNames[code - 1] : IDS_CONFLICT_PAPER_SIZE;
 }
 
 std::u16string PaperName(const PRINFO* info, const VLDEVMODE* dm, SHORT id) {
@@ -70,34 +72,34 @@ std::u16string MediaText(const PRINFO* info, HMODULE strings, int index) {
 UINT BinText(SHORT bin) {
   switch (bin) {
     case 0:
-      return 4500;
+      return IDS_BIN_FIRST;
     case 17:
-      return 4502;
+      return IDS_BIN_FIRST + 2;
     case 18:
-      return 4503;
+      return IDS_BIN_STACKER;
     default:
-      return 4501;
+      return IDS_BIN_FIRST + 1;
   }
 }
 
 UINT FinishingText(DWORD fin) {
   switch (fin) {
     case 0x1:
-      return 5401;
+      return IDS_FINISHING_FIRST + 1;
     case 0x10001:
     case 0x100001:
     case 0x1000001:
-      return 5402;
+      return IDS_FINISHING_FIRST + 2;
     case 0x10000:
     case 0x100000:
     case 0x1000000:
-      return 5403;
+      return IDS_FINISHING_FIRST + 3;
     case 0x20000:
     case 0x200000:
     case 0x2000000:
-      return 5404;
+      return IDS_FINISHING_FIRST + 4;
     default:
-      return 5400;
+      return IDS_FINISHING_FIRST;
   }
 }
 
@@ -205,7 +207,9 @@ std::vector<ConflictRow> ConflictRows(const ConflictDialogParams& p) {
                     MediaText(info, s, SearchMediatype(info, SHORT(dm->ex.mediaTypeCode & 0xF))),
                     MediaText(info, s, int(info->media.defaultIndex))});
   if (a & VLCA_DUPLEX_OFF) {
-    UINT now = dm->dm.dmDuplex == 2 ? 4701 : dm->dm.dmDuplex == 3 ? 4702 : 4700;
+    UINT now = dm->dm.dmDuplex == 2   ? IDS_DUPLEX_OFF + 1
+               : dm->dm.dmDuplex == 3 ? IDS_DUPLEX_OFF + 2
+                                      : IDS_DUPLEX_OFF;
     rows.push_back({LoadLangText(s, IDS_CONFLICT_DUPLEX), LoadLangText(s, now),
                     LoadLangText(s, IDS_DUPLEX_OFF)});
   }
@@ -216,7 +220,9 @@ std::vector<ConflictRow> ConflictRows(const ConflictDialogParams& p) {
     rows.push_back({LoadLangText(s, IDS_CONFLICT_BIN), LoadLangText(s, BinText(dm->ex.OutputBin)),
                     LoadLangText(s, IDS_BIN_STACKER)});
   if (a & VLCA_LAYOUT_NORMAL) {
-    UINT now = dm->ex.dwFinishingMode == 1 ? 4601 : dm->ex.dwFinishingMode == 2 ? 4602 : 4600;
+    UINT now = dm->ex.dwFinishingMode == 1   ? IDS_LAYOUT_FIRST + 1
+               : dm->ex.dwFinishingMode == 2 ? IDS_LAYOUT_FIRST + 2
+                                             : IDS_LAYOUT_FIRST;
     rows.push_back({LoadLangText(s, IDS_CONFLICT_LAYOUT), LoadLangText(s, now),
                     LoadLangText(s, IDS_LAYOUT_FIRST)});
   }
@@ -286,7 +292,7 @@ int CheckSettingConflict(HWND page, HMODULE dialogs, HMODULE strings, const PRIN
   p.strings = strings;
   p.dialogs = dialogs;
   p.font = page ? HFONT(SendMessageW(page, WM_GETFONT, 0, 0)) : nullptr;
-  INT_PTR r = LangDialogBox(dialogs, dialogs, VL_DLG_CONFLICT, page, ConflictDlgProc, LPARAM(&p));
+  INT_PTR r = LangDialogBox(dialogs, dialogs, IDD_CONFLICT, page, ConflictDlgProc, LPARAM(&p));
   // Anything but OK (a dialog that could not be shown included) refuses the change.
   return r == IDOK ? 1 : 2;
 }

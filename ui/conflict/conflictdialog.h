@@ -9,8 +9,7 @@
 #include "model/devmode.h"
 #include "platform/user/dialog/dialog.h"
 #include "ui/conflict/conflictcheck.h"
-
-inline constexpr WORD VL_DLG_CONFLICT = 2200;
+#include "ui/lang/resource_ids.h"
 
 // lParam of the dialog.
 struct ConflictDialogParams {

@@ -26,6 +26,7 @@
 #include "ui/docevent/overlay.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/langdialog.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/printer/datitems.h"
 #include "ui/printer/printerdata.h"
 #include "ui/printer/printproc.h"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr DWORD JOB_CONTROL_CANCEL_CODE = 3;
 constexpr DWORD kAskAtPrintTime = 0x1;
-constexpr WORD kPrintTimeTemplate = 1101;
 // Document flags.
 constexpr int kDocStarted = 0x1;
 constexpr int kDialogAtStart = 0x2;
@@ -288,8 +288,8 @@ bool PrintTimeJobDialog(HDC hdc, VLDEVMODE* dm, int mode) {
     ctx->dialogFont = font;
     HGDIOBJ oldFont = font && hdc ? SelectObject(hdc, font) : nullptr;
     if (res.dialogs)
-      LangDialogBox(ctx->instance, res.dialogs, kPrintTimeTemplate, GetActiveWindow(), JobDlgProc,
-                    LPARAM(ctx));
+      LangDialogBox(ctx->instance, res.dialogs, IDD_PRIVATE_JOB_PROMPT, GetActiveWindow(),
+                    JobDlgProc, LPARAM(ctx));
     // What the dialog leaves in its copy goes to the job: the name, and the
     // PIN and job flags typed at print time too (unchanged when cancelled).
     std::memcpy(dm->ex.jobName, work.jobName, sizeof dm->ex.jobName);

@@ -116,7 +116,7 @@ void SavePresetAs(HWND page, const PresetContext& ctx) {
   params.dm = ctx.dm;
   params.strings = ctx.strings;
   params.font = ctx.font;
-  if (LangDialogBox(ctx.dialogs, ctx.dialogs, VL_DLG_PRESETNAME, page, PresetNameDlgProc,
+  if (LangDialogBox(ctx.dialogs, ctx.dialogs, IDD_SAVE_SETTINGS, page, PresetNameDlgProc,
                     LPARAM(&params)) != IDOK)
     return;
   HWND combo = GetDlgItem(page, VL_PRESET_COMBO);

@@ -4,9 +4,8 @@
 
 #include "model/devmode.h"
 #include "platform/user/dialog/dialog.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/presets/presetlist.h"
-
-inline constexpr WORD VL_DLG_PRESETNAME = 2100;
 
 // lParam of the dialog. OK stores the name in presetName and the check box
 // in DriverSetting_Pinfof of dm; Cancel changes nothing.

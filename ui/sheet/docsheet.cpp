@@ -14,6 +14,7 @@
 #include "ui/devmode/devmodebuild.h"
 #include "ui/devmode/stamp.h"
 #include "ui/fonts/residentfonts.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/overlay/overlaydefs.h"
 #include "ui/pages/pageprocs.h"
 #include "ui/pageutil/sheetresources.h"
@@ -30,9 +31,9 @@ struct DocPage {
   DLGPROC proc;
 };
 constexpr DocPage kDocPages[] = {
-    {100, 2014, SetupDlgProc},
-    {200, 2015, JobOptionDlgProc},
-    {301, 2004, ImageDlgProc},
+    {IDD_SETUP, IDS_SHEET_SETUP, SetupDlgProc},
+    {IDD_JOB_OPTIONS, IDS_SHEET_JOB_OPTIONS, JobOptionDlgProc},
+    {IDD_IMAGE, IDS_SHEET_IMAGE, ImageDlgProc},
 };
 
 // What the call may change of the caller's header: its input record and
