@@ -21,7 +21,7 @@
 #include "ui/layout/layoutdialog.h"
 #include "ui/layout/layoutsaved.h"
 #include "ui/layout/lengthtext.h"
-#include "ui/pages/setupcombos.h"
+#include "ui/pages/shared/setupcombos.h"
 #include "ui/pageutil/layoutfeed.h"
 #include "ui/pageutil/numbererror.h"
 #include "ui/pageutil/sheetresources.h"

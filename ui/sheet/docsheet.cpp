@@ -16,7 +16,7 @@
 #include "ui/fonts/residentfonts.h"
 #include "ui/lang/resource_ids.h"
 #include "ui/overlay/overlaydefs.h"
-#include "ui/pages/pageprocs.h"
+#include "ui/pages/shared/pageprocs.h"
 #include "ui/pageutil/sheetresources.h"
 #include "ui/printer/fontsubst.h"
 #include "ui/printer/printerdata.h"

@@ -9,7 +9,7 @@
 #include "ui/common/globals.h"
 #include "ui/controls/registration.h"
 #include "ui/lang/lang.h"
-#include "ui/pages/pageprocs.h"
+#include "ui/pages/shared/pageprocs.h"
 
 namespace vl::ui {
 

@@ -6,7 +6,7 @@
 #include "platform/user/controls/button.h"
 #include "platform/user/controls/combobox.h"
 #include "platform/user/wm/message.h"
-#include "ui/pages/imageparts.h"
+#include "ui/pages/image/imageparts.h"
 
 namespace vl::ui::image {
 namespace {

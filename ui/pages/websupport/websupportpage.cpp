@@ -17,7 +17,7 @@
 #include "platform/user/shell/shell.h"
 #include "platform/user/wm/paint.h"
 #include "ui/common/context.h"
-#include "ui/pages/pageprocs.h"
+#include "ui/pages/shared/pageprocs.h"
 #include "ui/pageutil/sheetresources.h"
 #include "ui/websupport/webaddress.h"
 

@@ -1,4 +1,4 @@
-#include "ui/pages/setuppaper.h"
+#include "ui/pages/shared/setuppaper.h"
 
 #include "model/paperlookup.h"
 #include "model/userpaper.h"

@@ -12,7 +12,7 @@
 #include "platform/user/wm/message.h"
 #include "platform/win/wstr.h"
 #include "ui/controls/bitmap_control.h"
-#include "ui/pages/imageparts.h"
+#include "ui/pages/image/imageparts.h"
 #include "ui/pageutil/editfilter.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/presets/presetcombo.h"

@@ -1,7 +1,7 @@
 // The Job options page: copies and collation, scale, orientation, quality,
 // toner save, job type, output bin and finishing, print mode, image
 // enhancement and blank-page skip, and the dialogs it opens.
-#include "ui/pages/jobpage.h"
+#include "ui/pages/job/jobpage.h"
 
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/propsheet/propsheet.h"
@@ -9,8 +9,8 @@
 #include "platform/user/wm/paint.h"
 #include "ui/common/sheetcontext.h"
 #include "ui/controls/bitmap_control.h"
-#include "ui/pages/pagenotify.h"
-#include "ui/pages/pageprocs.h"
+#include "ui/pages/shared/pagenotify.h"
+#include "ui/pages/shared/pageprocs.h"
 #include "ui/pageutil/pagehelp.h"
 #include "ui/pageutil/pagetext.h"
 

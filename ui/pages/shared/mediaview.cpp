@@ -1,4 +1,4 @@
-#include "ui/pages/mediaview.h"
+#include "ui/pages/shared/mediaview.h"
 
 #include "model/paperlookup.h"
 #include "platform/profile/profile.h"

@@ -1,4 +1,4 @@
-#include "ui/pages/setuppage.h"
+#include "ui/pages/setup/setuppage.h"
 
 #include <vector>
 
@@ -16,11 +16,11 @@
 #include "ui/controls/region_selector.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
-#include "ui/pages/mediaview.h"
-#include "ui/pages/pagenotify.h"
-#include "ui/pages/pageprocs.h"
-#include "ui/pages/setupcombos.h"
-#include "ui/pages/setupcommands.h"
+#include "ui/pages/setup/setupcommands.h"
+#include "ui/pages/shared/mediaview.h"
+#include "ui/pages/shared/pagenotify.h"
+#include "ui/pages/shared/pageprocs.h"
+#include "ui/pages/shared/setupcombos.h"
 #include "ui/pageutil/capability.h"
 #include "ui/pageutil/layoutfeed.h"
 #include "ui/pageutil/pagetext.h"

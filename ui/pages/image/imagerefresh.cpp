@@ -10,7 +10,7 @@
 #include "platform/user/wm/message.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/lang/resource_ids.h"
-#include "ui/pages/imageparts.h"
+#include "ui/pages/image/imageparts.h"
 #include "ui/pageutil/layoutfeed.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/pageutil/summary.h"

@@ -11,7 +11,7 @@
 #include "ui/controls/bitmap_control.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
-#include "ui/pages/jobpage.h"
+#include "ui/pages/job/jobpage.h"
 #include "ui/pageutil/capability.h"
 #include "ui/pageutil/summary.h"
 

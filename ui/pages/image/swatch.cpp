@@ -11,7 +11,7 @@
 #include "platform/win/wstr.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
-#include "ui/pages/imageparts.h"
+#include "ui/pages/image/imageparts.h"
 #include "ui/printer/datitems.h"
 
 namespace vl::ui::image {

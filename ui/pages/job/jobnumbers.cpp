@@ -8,7 +8,7 @@
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/scrollbar.h"
 #include "platform/user/dialog/dialog.h"
-#include "ui/pages/jobpage.h"
+#include "ui/pages/job/jobpage.h"
 #include "ui/pageutil/numbererror.h"
 #include "ui/presets/presetcombo.h"
 #include "ui/presets/presetdiffers.h"

@@ -1,8 +1,8 @@
-#include "ui/pages/pagecheck.h"
+#include "ui/pages/shared/pagecheck.h"
 
 #include "ui/conflict/conflictdialog.h"
 #include "ui/conflict/conflictmask.h"
-#include "ui/pages/setuppaper.h"
+#include "ui/pages/shared/setuppaper.h"
 
 ConflictProposal SheetProposal(const SheetContext* c, SHORT paperId) {
   const VLDEVMODE* dm = c->current;

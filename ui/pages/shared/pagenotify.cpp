@@ -1,4 +1,4 @@
-#include "ui/pages/pagenotify.h"
+#include "ui/pages/shared/pagenotify.h"
 
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/propsheet/propsheet.h"

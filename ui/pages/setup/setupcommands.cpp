@@ -1,4 +1,4 @@
-#include "ui/pages/setupcommands.h"
+#include "ui/pages/setup/setupcommands.h"
 
 #include <cstring>
 
@@ -13,11 +13,11 @@
 #include "ui/controls/region_selector.h"
 #include "ui/lang/langdialog.h"
 #include "ui/lang/resource_ids.h"
-#include "ui/pages/mediaview.h"
-#include "ui/pages/pagecheck.h"
-#include "ui/pages/setupcombos.h"
-#include "ui/pages/setuppage.h"
-#include "ui/pages/setuppaper.h"
+#include "ui/pages/setup/setuppage.h"
+#include "ui/pages/shared/mediaview.h"
+#include "ui/pages/shared/pagecheck.h"
+#include "ui/pages/shared/setupcombos.h"
+#include "ui/pages/shared/setuppaper.h"
 #include "ui/pageutil/pagetext.h"
 #include "ui/pageutil/traypicture.h"
 #include "ui/presets/presetapply.h"

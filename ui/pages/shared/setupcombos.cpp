@@ -1,4 +1,4 @@
-#include "ui/pages/setupcombos.h"
+#include "ui/pages/shared/setupcombos.h"
 
 #include <string>
 
@@ -10,8 +10,8 @@
 #include "platform/user/dialog/dialog.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
-#include "ui/pages/mediaview.h"
-#include "ui/pages/setuppaper.h"
+#include "ui/pages/shared/mediaview.h"
+#include "ui/pages/shared/setuppaper.h"
 
 namespace {
 
