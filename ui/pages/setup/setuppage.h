@@ -9,11 +9,11 @@ inline constexpr int VL_REFRESH_NOPRESET = 1;  // after a preset was applied
 
 // Every control of the page from the working settings.
 void SetupPageRefresh(HWND page, SheetContext* context, int mode);
-// Controls 130-132: shown for duplex models outside booklet and poster
+// The duplex label, combo and picture: shown for duplex models outside booklet and poster
 // layout, enabled with the duplex unit.
 void ShowDuplexControls(HWND page, SheetContext* context);
 // The paper combos that follow a paper, source or media change: output
-// size (613) and binding edge (730), where the dialog has them.
+// size and binding edge, where the dialog has them.
 void RefreshPaperCombos(HWND dlg, SheetContext* context);
 // The printer picture for the current source and tray options.
 void SetTrayPicture(HWND page, SheetContext* context);
@@ -26,5 +26,5 @@ int WarnDirectPrinting(HWND page, SheetContext* context);
 void MarkPresetChanged(HWND page, SheetContext* context);
 void SetCurrentPreset(HWND page, SheetContext* context);
 
-// The preview of the layout and the summaries 31 and 33.
+// The preview of the layout and the paper and cover summaries.
 void UpdateSetupPreview(HWND page, SheetContext* context);

@@ -8,13 +8,20 @@
 
 struct SheetContext;
 
-int FillPaperCombo(HWND dlg, SheetContext* context);                // 112
-int FillSourceCombo(HWND dlg, SheetContext* context, int comboId);  // 114, 623, 2800
-int FillOutputSizeCombo(HWND dlg, SheetContext* context);           // 613
-int FillMediaCombo(HWND dlg, SheetContext* context, int comboId);   // 116, 625
-int FillLayoutCombo(HWND dlg, SheetContext* context);               // 121
-int FillBindingCombo(HWND dlg, SheetContext* context);              // 730
-int FillDuplexCombo(HWND dlg, SheetContext* context);               // 131
-// Shows, enables and checks the long-edge feed box 642 for the current
-// source and paper.
+// IDC_SETUP_PAPER_SIZE
+int FillPaperCombo(HWND dlg, SheetContext* context);
+// IDC_SETUP_SOURCE, IDC_FEED_COVER_SOURCE, IDC_SETUP_RESERVED_SOURCE
+int FillSourceCombo(HWND dlg, SheetContext* context, int comboId);
+// IDC_FEED_OUTPUT_SIZE
+int FillOutputSizeCombo(HWND dlg, SheetContext* context);
+// IDC_SETUP_MEDIA, IDC_FEED_COVER_MEDIA
+int FillMediaCombo(HWND dlg, SheetContext* context, int comboId);
+// IDC_SETUP_LAYOUT
+int FillLayoutCombo(HWND dlg, SheetContext* context);
+// IDC_LAYOUT_BINDING
+int FillBindingCombo(HWND dlg, SheetContext* context);
+// IDC_SETUP_DUPLEX
+int FillDuplexCombo(HWND dlg, SheetContext* context);
+// Shows, enables and checks the long-edge feed box (IDC_FEED_LONG_EDGE) for
+// the current source and paper.
 void ShowLongEdgeFeed(HWND dlg, SheetContext* context);
