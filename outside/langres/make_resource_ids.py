@@ -370,6 +370,20 @@ CONTROLS = [
     ("IDC_CONFLICT_PICTURE", 2210, [2200]),
     ("IDC_CONFLICT_MESSAGE", 2211, [2200]),
     ("IDC_CONFLICT_LIST", 2212, [2200]),
+    # The private job dialogs, set on the Job options page and asked at
+    # print time
+    ("IDC_PRIVATE_JOB_NAME_LABEL", 1111, [1100, 1101]),
+    ("IDC_PRIVATE_JOB_NAME", 1112, [1100, 1101]),
+    ("IDC_PRIVATE_JOB_ASK", 1113, [1100]),
+    ("IDC_PRIVATE_JOB_PIN_LABEL", 1120, [1100, 1101]),
+    ("IDC_PRIVATE_JOB_PIN", 1121, [1100, 1101]),
+    ("IDC_PRIVATE_JOB_PIN_NOTE", 1122, [1100, 1101]),
+    ("IDC_PRIVATE_JOB_KEEP", 2808, [1100, 1101]),
+    # The About box
+    ("IDC_ABOUT_LOGO", 1810, [1800]),
+    ("IDC_ABOUT_MODEL", 1811, [1800]),
+    ("IDC_ABOUT_VERSION", 1812, [1800]),
+    ("IDC_ABOUT_NOTICE", 1813, [1800]),
     # The dialog that names a set of saved settings
     ("IDC_SAVE_SETTINGS_LABEL", 2110, [2100]),
     ("IDC_SAVE_SETTINGS_NAME", 2111, [2100]),
@@ -483,6 +497,8 @@ STRINGS = [
     ("IDS_SHEET_IMAGE", 2004),
     ("IDS_SHEET_DEVICE_OPTIONS", 2013),
     ("IDS_ADVANCED_CAPTION", 2005),
+    ("IDS_ABOUT_CAPTION", 2007),
+    ("IDS_ABOUT_MODEL_LINE", 2001),
     ("IDS_OVERLAYS_CAPTION", 2010),
     ("IDS_CUSTOM_SIZE_CAPTION", 2202),
     ("IDS_USER_PAPERS_CAPTION", 2204),

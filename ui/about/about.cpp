@@ -8,18 +8,12 @@
 #include "ui/common/dialogprocs.h"
 #include "ui/controls/bitmap_control.h"
 #include "ui/lang/lang.h"
+#include "ui/lang/resource_ids.h"
 #include "ui/pageutil/capability.h"
 #include "ui/pageutil/pagetext.h"
 
 namespace {
 
-constexpr int kLogo = 1810;
-constexpr int kModel = 1811;
-constexpr int kVersion = 1812;
-constexpr int kNotice = 1813;
-
-constexpr UINT kCaption = 2007;
-constexpr UINT kModelLine = 2001;
 constexpr DWORD kNoLogo = 0xFFFFFFFF;
 
 // This DLL's own texts (its own string table, not the string DLL's): its
@@ -34,7 +28,7 @@ const ControlText kTexts[] = {{IDOK, 10307}, {-1, 0}};
 // it is and a missing "%s" just leaves the model out.
 std::u16string ModelLine(HMODULE strings, const WCHAR* model, size_t modelChars) {
   WCHAR pattern[512] = {};
-  LoadLangString(strings, kModelLine, pattern, 512);
+  LoadLangString(strings, IDS_ABOUT_MODEL_LINE, pattern, 512);
   std::u16string text = pattern;
   size_t n = 0;
   while (n < modelChars && model[n]) ++n;
@@ -44,7 +38,7 @@ std::u16string ModelLine(HMODULE strings, const WCHAR* model, size_t modelChars)
 }
 
 void ShowLogo(HWND dlg, const SheetContext* c) {
-  HWND logo = GetDlgItem(dlg, kLogo);
+  HWND logo = GetDlgItem(dlg, IDC_ABOUT_LOGO);
   if (!logo) return;
   if (c->printerInfo.iLogoBmpID == kNoLogo) {
     ShowWindow(logo, SW_HIDE);
@@ -63,18 +57,18 @@ INT_PTR AboutDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
       auto* c = reinterpret_cast<SheetContext*>(lParam);
       if (!c) return TRUE;
       WCHAR caption[128] = {};
-      if (LoadLangString(c->strings, kCaption, caption, 128)) SetWindowTextW(dlg, caption);
+      if (LoadLangString(c->strings, IDS_ABOUT_CAPTION, caption, 128)) SetWindowTextW(dlg, caption);
       if (c->dialogFont) SetDialogFont(dlg, c->dialogFont);
       SetControlTexts(dlg, kTexts, c->strings);
       const VLDEVMODEEX& ex = (c->flags & SHEET_DEVICE) ? c->working.ex : c->current->ex;
       WCHAR own[512] = {};
       LoadStringW(c->instance, kVersionText, own, 512);
-      SetDlgItemTextW(dlg, kVersion, own);
-      SetDlgItemTextW(dlg, kModel,
+      SetDlgItemTextW(dlg, IDC_ABOUT_VERSION, own);
+      SetDlgItemTextW(dlg, IDC_ABOUT_MODEL,
                       ModelLine(c->strings, ex.modelName, std::size(ex.modelName)).c_str());
       own[0] = 0;
       LoadStringW(c->instance, kNoticeText, own, 512);
-      SetDlgItemTextW(dlg, kNotice, own);
+      SetDlgItemTextW(dlg, IDC_ABOUT_NOTICE, own);
       ShowLogo(dlg, c);
       return TRUE;
     }
@@ -86,10 +80,10 @@ INT_PTR AboutDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     case WM_NCPAINT:
       UpdateWindow(dlg);
-      SetMemBmpColorAdjust(GetDlgItem(dlg, kLogo), nullptr);
+      SetMemBmpColorAdjust(GetDlgItem(dlg, IDC_ABOUT_LOGO), nullptr);
       return FALSE;
     case WM_QUERYNEWPALETTE:
-      SetMemBmpColorAdjust(GetDlgItem(dlg, kLogo), nullptr);
+      SetMemBmpColorAdjust(GetDlgItem(dlg, IDC_ABOUT_LOGO), nullptr);
       return TRUE;
     default:
       return FALSE;

@@ -670,6 +670,28 @@ inline constexpr int IDC_CONFLICT_PICTURE = 2210;
 inline constexpr int IDC_CONFLICT_MESSAGE = 2211;
 // SysListView32
 inline constexpr int IDC_CONFLICT_LIST = 2212;
+// static "Job name:"
+inline constexpr int IDC_PRIVATE_JOB_NAME_LABEL = 1111;
+// edit
+inline constexpr int IDC_PRIVATE_JOB_NAME = 1112;
+// button "Ask for the name and PIN when printing"
+inline constexpr int IDC_PRIVATE_JOB_ASK = 1113;
+// static "PIN:"
+inline constexpr int IDC_PRIVATE_JOB_PIN_LABEL = 1120;
+// edit
+inline constexpr int IDC_PRIVATE_JOB_PIN = 1121;
+// static "(4 digits)"
+inline constexpr int IDC_PRIVATE_JOB_PIN_NOTE = 1122;
+// button "Keep the job on the printer"
+inline constexpr int IDC_PRIVATE_JOB_KEEP = 2808;
+// VYRBITMAP_CTL
+inline constexpr int IDC_ABOUT_LOGO = 1810;
+// static
+inline constexpr int IDC_ABOUT_MODEL = 1811;
+// static
+inline constexpr int IDC_ABOUT_VERSION = 1812;
+// static
+inline constexpr int IDC_ABOUT_NOTICE = 1813;
 // static "Name of the settings:"
 inline constexpr int IDC_SAVE_SETTINGS_LABEL = 2110;
 // edit
@@ -872,6 +894,10 @@ inline constexpr unsigned IDS_SHEET_IMAGE = 2004;
 inline constexpr unsigned IDS_SHEET_DEVICE_OPTIONS = 2013;
 // "Advanced"
 inline constexpr unsigned IDS_ADVANCED_CAPTION = 2005;
+// "About"
+inline constexpr unsigned IDS_ABOUT_CAPTION = 2007;
+// "VYR VELLORA printer driver for the %s"
+inline constexpr unsigned IDS_ABOUT_MODEL_LINE = 2001;
 // "Overlays"
 inline constexpr unsigned IDS_OVERLAYS_CAPTION = 2010;
 // "Custom paper size"

@@ -23,14 +23,6 @@ using namespace vl::ui;
 
 namespace {
 
-constexpr int kNameLabel = 1111;
-constexpr int kName = 1112;
-constexpr int kAsk = 1113;
-constexpr int kPinLabel = 1120;
-constexpr int kPin = 1121;
-constexpr int kPinNote = 1122;
-constexpr int kKeep = 2808;
-
 constexpr DWORD kAskAtPrintTime = 0x1;
 constexpr DWORD kDialogDue = 0x2;
 constexpr DWORD kKeepJob = 0x4;
@@ -46,8 +38,14 @@ struct JobDialogState {
 };
 
 const ControlText kTexts[] = {
-    {kNameLabel, 7901}, {kAsk, 7902}, {kPinLabel, 7903}, {kPinNote, 7904},
-    {kKeep, 7905},      {IDOK, 7906}, {IDCANCEL, 7907},  {-1, 0},
+    {IDC_PRIVATE_JOB_NAME_LABEL, 7901},
+    {IDC_PRIVATE_JOB_ASK, 7902},
+    {IDC_PRIVATE_JOB_PIN_LABEL, 7903},
+    {IDC_PRIVATE_JOB_PIN_NOTE, 7904},
+    {IDC_PRIVATE_JOB_KEEP, 7905},
+    {IDOK, 7906},
+    {IDCANCEL, 7907},
+    {-1, 0},
 };
 
 JobDialogState* StateOf(SheetContext* ctx) {
@@ -88,13 +86,14 @@ void Init(HWND dlg, SheetContext* ctx) {
     s->name[n] = ex.jobName[n];
     ++n;
   }
-  SendDlgItemMessageW(dlg, kName, EM_LIMITTEXT, kNameChars, 0);
-  SendDlgItemMessageW(dlg, kPin, EM_LIMITTEXT, kPinChars, 0);
-  SetDlgItemTextW(dlg, kName, s->name);
-  SetDlgItemTextW(dlg, kPin, s->pin);
+  SendDlgItemMessageW(dlg, IDC_PRIVATE_JOB_NAME, EM_LIMITTEXT, kNameChars, 0);
+  SendDlgItemMessageW(dlg, IDC_PRIVATE_JOB_PIN, EM_LIMITTEXT, kPinChars, 0);
+  SetDlgItemTextW(dlg, IDC_PRIVATE_JOB_NAME, s->name);
+  SetDlgItemTextW(dlg, IDC_PRIVATE_JOB_PIN, s->pin);
   s->flags = ex.dwJobTypeOption;
-  CheckDlgButton(dlg, kAsk, (s->flags & kAskAtPrintTime) ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(dlg, kKeep, (s->flags & kKeepJob) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dlg, IDC_PRIVATE_JOB_ASK,
+                 (s->flags & kAskAtPrintTime) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dlg, IDC_PRIVATE_JOB_KEEP, (s->flags & kKeepJob) ? BST_CHECKED : BST_UNCHECKED);
   CentreOnDesktop(dlg);
 }
 
@@ -109,14 +108,15 @@ void Accept(HWND dlg, SheetContext* ctx) {
   JobDialogState* s = StateOf(ctx);
   WCHAR name[kNameChars + 4] = {};
   WCHAR pin[kPinChars + 4] = {};
-  GetDlgItemTextW(dlg, kName, name, kNameChars + 1);
-  GetDlgItemTextW(dlg, kPin, pin, kPinChars + 1);
-  if (!name[0] && !(s->flags & kAskAtPrintTime)) return Refuse(dlg, ctx, 7600, kName);
+  GetDlgItemTextW(dlg, IDC_PRIVATE_JOB_NAME, name, kNameChars + 1);
+  GetDlgItemTextW(dlg, IDC_PRIVATE_JOB_PIN, pin, kPinChars + 1);
+  if (!name[0] && !(s->flags & kAskAtPrintTime))
+    return Refuse(dlg, ctx, 7600, IDC_PRIVATE_JOB_NAME);
   int pinLength = 0;
   while (pin[pinLength]) ++pinLength;
   if (pinLength < kPinChars) {
     std::memset(pin, 0, sizeof pin);
-    return Refuse(dlg, ctx, 7601, kPin);
+    return Refuse(dlg, ctx, 7601, IDC_PRIVATE_JOB_PIN);
   }
   LONG value = 0;
   for (int i = 0; i < pinLength; ++i) {
@@ -144,7 +144,7 @@ INT_PTR JobDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* ctx = reinterpret_cast<SheetContext*>(lParam);
     if (!KeepDialogParam(hDlg, ctx, ctx && ctx->ex)) return TRUE;
     Init(hDlg, ctx);
-    SetFocus(GetDlgItem(hDlg, kName));
+    SetFocus(GetDlgItem(hDlg, IDC_PRIVATE_JOB_NAME));
     return FALSE;
   }
   if (message != WM_COMMAND) return FALSE;
@@ -153,21 +153,22 @@ INT_PTR JobDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
   JobDialogState* s = StateOf(ctx);
   const WORD id = LOWORD(wParam), code = HIWORD(wParam);
   switch (id) {
-    case kName:
-      FilterTextEdit(hDlg, code, kName, u"", 32, 126, kNameChars, FALSE, s->name, kNameChars + 1,
-                     VL_TEXT_NOQUOTE);
+    case IDC_PRIVATE_JOB_NAME:
+      FilterTextEdit(hDlg, code, IDC_PRIVATE_JOB_NAME, u"", 32, 126, kNameChars, FALSE, s->name,
+                     kNameChars + 1, VL_TEXT_NOQUOTE);
       return TRUE;
-    case kPin:
-      FilterTextEdit(hDlg, code, kPin, u"", u'0', u'9', kPinChars, FALSE, s->pin, kPinChars + 1,
-                     VL_TEXT_PLAIN);
+    case IDC_PRIVATE_JOB_PIN:
+      FilterTextEdit(hDlg, code, IDC_PRIVATE_JOB_PIN, u"", u'0', u'9', kPinChars, FALSE, s->pin,
+                     kPinChars + 1, VL_TEXT_PLAIN);
       return TRUE;
-    case kAsk:
-    case kKeep:
+    case IDC_PRIVATE_JOB_ASK:
+    case IDC_PRIVATE_JOB_KEEP:
       if (code != BN_CLICKED) return FALSE;
-      s->flags ^= id == kAsk ? kAskAtPrintTime : kKeepJob;
-      CheckDlgButton(
-          hDlg, id,
-          (s->flags & (id == kAsk ? kAskAtPrintTime : kKeepJob)) ? BST_CHECKED : BST_UNCHECKED);
+      s->flags ^= id == IDC_PRIVATE_JOB_ASK ? kAskAtPrintTime : kKeepJob;
+      CheckDlgButton(hDlg, id,
+                     (s->flags & (id == IDC_PRIVATE_JOB_ASK ? kAskAtPrintTime : kKeepJob))
+                         ? BST_CHECKED
+                         : BST_UNCHECKED);
       MarkPageChanged(hDlg);
       return TRUE;
     case IDOK:
