@@ -24,7 +24,7 @@ inline AdvancedWork* AdvancedWorkOf(SheetContext* c) {
   return WorkAreaAs<AdvancedWork>(c->work.advanced);
 }
 
-// The three sliders: density 1237, toner save 2575, thin-out 1211.
+// The three sliders: density, toner save and thin-out.
 void RefreshAdvancedSliders(HWND dialog, SheetContext* c);
 // WM_HSCROLL from one of them.
 void OnAdvancedSlider(HWND dialog, SheetContext* c, WPARAM wParam, HWND slider);

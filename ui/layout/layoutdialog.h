@@ -33,9 +33,9 @@ LPARAM SelectedData(HWND dlg, int control, LPARAM fallback);
 // The two length edits and their spins.
 void ShowLength(HWND dlg, int edit, int unitLabel, int tenthsMm, const SheetContext* c);
 void SetUpSpin(HWND dlg, int spin);
-// EN_SETFOCUS, EN_KILLFOCUS and EN_UPDATE of edit 750 or 766.
+// EN_SETFOCUS, EN_KILLFOCUS and EN_UPDATE of IDC_LAYOUT_MARGIN or IDC_LAYOUT_OVERLAP_WIDTH.
 void OnLengthEdit(HWND dlg, SheetContext* c, int edit, WORD code);
-// One step of spin 751 or 767: up is +1 or -1.
+// One step of IDC_LAYOUT_MARGIN_SPIN or IDC_LAYOUT_OVERLAP_SPIN: up is +1 or -1.
 void OnLengthSpin(HWND dlg, SheetContext* c, int spin, int up);
 
 // WM_DRAWITEM of the frame-style and page-order combos; FALSE for other controls.

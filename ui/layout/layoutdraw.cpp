@@ -1,5 +1,6 @@
 // The owner-drawn combo boxes of the layout options dialog: frame line
-// styles (723) and the page-order arrows (727 portrait, 728 landscape).
+// styles (IDC_LAYOUT_FRAME_STYLE) and the page-order arrows
+// (IDC_LAYOUT_PORTRAIT_ORDER, IDC_LAYOUT_LANDSCAPE_ORDER).
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/screen.h"
 #include "platform/user/controls/combobox.h"

@@ -1,4 +1,4 @@
-// The binding margin (750) and overlap width (766) edits of the layout
+// The binding margin and overlap width edits of the layout
 // options dialog and their spin controls: lengths of 0.1 mm shown in the
 // sheet's unit.
 #include <cstring>

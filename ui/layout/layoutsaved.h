@@ -24,7 +24,7 @@ struct LayoutSaved {
   SHORT drawScaleMode;
   SHORT presetIndex;
   WCHAR presetName[32];
-  // The text of edit 750 and of edit 766 when they got the focus.
+  // The texts of the margin and overlap edits when they got the focus.
   WCHAR marginText[VL_LAYOUT_EDIT_CHARS + 1];
   WCHAR overlapText[VL_LAYOUT_EDIT_CHARS + 1];
   // Set while the dialog fills its controls, so that filling changes nothing.

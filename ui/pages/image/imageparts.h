@@ -24,14 +24,16 @@ int ShownPatternRadio(const SheetContext* c);
 void SetSamplePicture(HWND page, SheetContext* c, int brightness, int contrast, UINT bitmap);
 // The sample for the working settings as the sliders show them.
 void ShowSampleForSettings(HWND page, SheetContext* c);
-// 346 enabled for colour matching by file, 347 for a user setting; 345 and
-// 347 hidden without user settings (a checked 345 falls back to 341).
+// IDC_IMAGE_ADJ_OPT enabled for colour matching by file,
+// IDC_IMAGE_USER_SETTING for a user setting; IDC_IMAGE_ADJ_USER and
+// IDC_IMAGE_USER_SETTING hidden without user settings (a checked
+// IDC_IMAGE_ADJ_USER falls back to IDC_IMAGE_ADJ_NONE).
 void UpdateMatchingControls(HWND page, SheetContext* c);
 
-// Combo 347 from the model's CCM info file; the process-wide flag and IDs.
+// IDC_IMAGE_USER_SETTING from the model's CCM info file; the process-wide flag and IDs.
 void FillUserColorSettings(HWND page, SheetContext* c);
 bool ModelHasUserColorSettings();
-// Item data of combo 347 into the group and ID; true when either changed.
+// Item data of IDC_IMAGE_USER_SETTING into the group and ID; true when either changed.
 bool SelectUserColorSetting(SheetContext* c, LPARAM item);
 
 // Sliders: ranges, positions and edits from the working DEVMODE.

@@ -1,5 +1,6 @@
-// The user colour settings of the model's CCM info file in combo 347: the
-// [Color] settings first, then the [Gamma] settings, at most 100 of each.
+// The user colour settings of the model's CCM info file in the combo
+// IDC_IMAGE_USER_SETTING: the [Color] settings first, then the [Gamma]
+// settings, at most 100 of each.
 #include <algorithm>
 
 #include "model/ccmtables.h"
