@@ -22,85 +22,85 @@ inline BYTE FieldValue(DWORD px, const Field& f) {
   return BYTE(f.bits > 8 ? v >> (f.bits - 8) : v << (8 - f.bits));
 }
 
-// Calls read(x, out) for source columns [c0, c1] of the normalised rectangle,
-// x being the image column; a mirrored source fills the span right to left.
-template <typename Read>
-inline void ForSpan(LONG left, LONG sw, bool mirror, LONG c0, LONG c1, BYTE* out, Read read) {
-  if (mirror)
-    for (LONG c = c0; c <= c1; ++c) read(ULONG(left + sw - 1 - c), out + 4 * (c - c0));
-  else
-    for (LONG c = c0; c <= c1; ++c) read(ULONG(left + c), out + 4 * (c - c0));
+inline void Masked(const Source& s, DWORD px, BYTE* q) {
+  q[0] = FieldValue(px, s.field[0]);
+  q[1] = FieldValue(px, s.field[1]);
+  q[2] = FieldValue(px, s.field[2]);
+  q[3] = 0;
 }
+
+// The pixel forms a span reader knows.
+enum class Form { Index1, Index4, Index8, Rgb555, Masked16, Bgr24, Rgb24, Xrgb32, Masked32 };
+
+// Reads image column x of the line into the 4-byte pixel q.
+template <Form F>
+inline void ReadPixel(const Source& s, const BYTE* line, ULONG x, BYTE* q) {
+  if constexpr (F == Form::Index1) {
+    std::memcpy(q, s.table + 4 * ((line[x / 8] >> (7 - x % 8)) & 1), 4);
+  } else if constexpr (F == Form::Index4) {
+    std::memcpy(q, s.table + 4 * ((line[x / 2] >> (x % 2 ? 0 : 4)) & 0xF), 4);
+  } else if constexpr (F == Form::Index8) {
+    std::memcpy(q, s.table + 4 * line[x], 4);
+  } else if constexpr (F == Form::Rgb555) {
+    const DWORD px = DWORD(line[2 * x]) | DWORD(line[2 * x + 1]) << 8;
+    q[0] = BYTE((px & 0x7C00) >> 7);
+    q[1] = BYTE((px & 0x3E0) >> 2);
+    q[2] = BYTE((px & 0x1F) << 3);
+    q[3] = 0;
+  } else if constexpr (F == Form::Masked16) {
+    Masked(s, DWORD(line[2 * x]) | DWORD(line[2 * x + 1]) << 8, q);
+  } else if constexpr (F == Form::Bgr24) {
+    const BYTE* p = line + 3 * x;
+    q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = 0;
+  } else if constexpr (F == Form::Rgb24) {
+    const BYTE* p = line + 3 * x;
+    q[0] = p[0], q[1] = p[1], q[2] = p[2], q[3] = 0;
+  } else if constexpr (F == Form::Xrgb32) {
+    DWORD px;
+    std::memcpy(&px, line + 4 * x, 4);
+    q[0] = BYTE(px >> 16), q[1] = BYTE(px >> 8), q[2] = BYTE(px), q[3] = 0;
+  } else {
+    DWORD px;
+    std::memcpy(&px, line + 4 * x, 4);
+    Masked(s, px, q);
+  }
+}
+
+template <Form F>
+void ReadSpan(const Source& s, const BYTE* line, LONG left, LONG sw, bool mirror, LONG c0, LONG c1,
+              BYTE* out) {
+  if (mirror)
+    for (LONG c = c0; c <= c1; ++c)
+      ReadPixel<F>(s, line, ULONG(left + sw - 1 - c), out + 4 * (c - c0));
+  else
+    for (LONG c = c0; c <= c1; ++c) ReadPixel<F>(s, line, ULONG(left + c), out + 4 * (c - c0));
+}
+
+struct ReaderEntry {
+  ULONG bitCount;
+  DWORD compression;  // kAnyCompression: every compression of the depth
+  SpanReader read;
+};
+
+constexpr DWORD kAnyCompression = 0xFFFFFFFFu;
+
+// The first entry of the depth whose compression matches.
+constexpr ReaderEntry kReaders[] = {
+    {1, kAnyCompression, ReadSpan<Form::Index1>},  {4, kAnyCompression, ReadSpan<Form::Index4>},
+    {8, kAnyCompression, ReadSpan<Form::Index8>},  {16, BI_BITFIELDS, ReadSpan<Form::Masked16>},
+    {16, kAnyCompression, ReadSpan<Form::Rgb555>}, {24, BI_BGR, ReadSpan<Form::Rgb24>},
+    {24, kAnyCompression, ReadSpan<Form::Bgr24>},  {32, BI_BITFIELDS, ReadSpan<Form::Masked32>},
+    {32, kAnyCompression, ReadSpan<Form::Xrgb32>},
+};
 
 }  // namespace
 
-void ReadSpan(const Source& s, const BYTE* line, LONG left, LONG sw, bool mirror, LONG c0, LONG c1,
-              BYTE* out) {
-  auto span = [&](auto read) { ForSpan(left, sw, mirror, c0, c1, out, read); };
-  const bool fields = s.compression == BI_BITFIELDS;
-  auto masked = [&s](DWORD px, BYTE* q) {
-    q[0] = FieldValue(px, s.field[0]);
-    q[1] = FieldValue(px, s.field[1]);
-    q[2] = FieldValue(px, s.field[2]);
-    q[3] = 0;
-  };
-  switch (s.bitCount) {
-    case 1:
-      span([&](ULONG x, BYTE* q) {
-        std::memcpy(q, s.table + 4 * ((line[x / 8] >> (7 - x % 8)) & 1), 4);
-      });
-      break;
-    case 4:
-      span([&](ULONG x, BYTE* q) {
-        std::memcpy(q, s.table + 4 * ((line[x / 2] >> (x % 2 ? 0 : 4)) & 0xF), 4);
-      });
-      break;
-    case 8:
-      span([&](ULONG x, BYTE* q) { std::memcpy(q, s.table + 4 * line[x], 4); });
-      break;
-    case 16:
-      if (fields) {
-        span(
-            [&](ULONG x, BYTE* q) { masked(DWORD(line[2 * x]) | DWORD(line[2 * x + 1]) << 8, q); });
-      } else {
-        span([&](ULONG x, BYTE* q) {
-          const DWORD px = DWORD(line[2 * x]) | DWORD(line[2 * x + 1]) << 8;
-          q[0] = BYTE((px & 0x7C00) >> 7);
-          q[1] = BYTE((px & 0x3E0) >> 2);
-          q[2] = BYTE((px & 0x1F) << 3);
-          q[3] = 0;
-        });
-      }
-      break;
-    case 24:
-      if (s.compression == BI_BGR) {
-        span([&](ULONG x, BYTE* q) {
-          const BYTE* p = line + 3 * x;
-          q[0] = p[0], q[1] = p[1], q[2] = p[2], q[3] = 0;
-        });
-      } else {
-        span([&](ULONG x, BYTE* q) {
-          const BYTE* p = line + 3 * x;
-          q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = 0;
-        });
-      }
-      break;
-    default:  // 32
-      if (fields) {
-        span([&](ULONG x, BYTE* q) {
-          DWORD px;
-          std::memcpy(&px, line + 4 * x, 4);
-          masked(px, q);
-        });
-      } else {
-        span([&](ULONG x, BYTE* q) {
-          DWORD px;
-          std::memcpy(&px, line + 4 * x, 4);
-          q[0] = BYTE(px >> 16), q[1] = BYTE(px >> 8), q[2] = BYTE(px), q[3] = 0;
-        });
-      }
-      break;
-  }
+SpanReader PickSpanReader(ULONG bitCount, DWORD compression) {
+  for (const ReaderEntry& e : kReaders)
+    if (e.bitCount == bitCount &&
+        (e.compression == kAnyCompression || e.compression == compression))
+      return e.read;
+  return compression == BI_BITFIELDS ? ReadSpan<Form::Masked32> : ReadSpan<Form::Xrgb32>;
 }
 
 }  // namespace stretch

@@ -92,6 +92,7 @@ ULONG StretchHalftone(HCOLORXFORM x, const BYTE* bits, const BITMAPINFOHEADER* h
   Source s;
   s.bitCount = bitCount;
   s.compression = h->biCompression;
+  s.read = stretch::PickSpanReader(bitCount, s.compression);
   s.bits = bits;
   const BYTE* after = reinterpret_cast<const BYTE*>(h) + h->biSize;
   if (bitCount <= 8) {

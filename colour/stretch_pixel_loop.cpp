@@ -54,7 +54,7 @@ void GeneralRows(Rows& w, BYTE* span, LONG* column) {
     const LONG y = w.OutRow(k);
     const LONGLONG r = w.SourceRow(y);
     if (r != fetched) {
-      ReadSpan(*w.s, w.ImageLine(r), w.src.left, LONG(w.sw), w.mirrorX, w.c0, w.c1, span);
+      w.s->read(*w.s, w.ImageLine(r), w.src.left, LONG(w.sw), w.mirrorX, w.c0, w.c1, span);
       if (w.s->bitCount > 8 && !w.device)
         ConvertPixels(w.x, SIG_RGB, span, ULONG(spanW), SIG_CMYK, w.convFlags);
       fetched = r;

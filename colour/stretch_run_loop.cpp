@@ -107,7 +107,7 @@ void FastRows(Rows& w, BYTE* vals, LONG* ends, BYTE* planeRows) {
         });
       if (w.mirrorX) ReverseRuns(vals, ends, runs, n);
     } else {
-      ReadSpan(*w.s, line, w.src.left, LONG(w.sw), w.mirrorX, w.c0, w.c1, vals);
+      w.s->read(*w.s, line, w.src.left, LONG(w.sw), w.mirrorX, w.c0, w.c1, vals);
       if (oneToOne) {
         runs = straight ? n
                         : BuildRuns(n, vals, ends, [vals](LONG i) { return Load32(vals + 4 * i); });
