@@ -52,8 +52,3 @@ ULONG StretchHalftone(HCOLORXFORM xform, const BYTE* bits, const BITMAPINFOHEADE
                       const RECTL* src, const RECTL* dst, const CMYKPlaneDesc* planes,
                       const RECTL* clip, const ColorDither* dither, ULONG flags, bool gray,
                       bool checkOnly);
-
-// Makes StretchHalftone take its per-pixel loop (every pixel read through its
-// column, converted and thresholded on its own) instead of the run loop; for
-// comparing the two.
-void ForceGeneralStretch(bool on);

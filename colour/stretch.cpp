@@ -9,6 +9,7 @@
 #include "colour/exports.h"
 #include "colour/halftone.h"
 #include "colour/stretch_rows.h"
+#include "platform/eng/reference_path.h"
 
 using stretch::Rows;
 using stretch::Source;
@@ -34,13 +35,7 @@ ULONGLONG DibRowBytes(ULONG bits, ULONG w) {
   }
 }
 
-bool g_generalOnly = false;
-
 }  // namespace
-
-void ForceGeneralStretch(bool on) {
-  g_generalOnly = on;
-}
 
 ULONG StretchHalftone(HCOLORXFORM x, const BYTE* bits, const BITMAPINFOHEADER* h, const RECTL* srcR,
                       const RECTL* dstR, const CMYKPlaneDesc* desc, const RECTL* clipR,
@@ -145,7 +140,7 @@ ULONG StretchHalftone(HCOLORXFORM x, const BYTE* bits, const BITMAPINFOHEADER* h
   // and which the loop refills after every conversion.
   const bool fits = ULONG(spanW) <= COLOR_ROW_PIXELS && ULONG(n) <= COLOR_ROW_PIXELS;
   BYTE* temp = nullptr;
-  if (g_generalOnly) {
+  if (eng::UseReferencePath(eng::FastPath::StretchRuns)) {
     BYTE* span = x->rowBuffer1;
     LONG* column = reinterpret_cast<LONG*>(x->rowBuffer2);
     if (!fits) {

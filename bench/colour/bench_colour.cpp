@@ -27,6 +27,7 @@
 #include "colour/pipeline.h"
 #include "outside/colourcache/image_builder.h"
 #include "outside/colourcache/printer_model.h"
+#include "platform/eng/reference_path.h"
 
 // After the platform types: it defines TRUE and FALSE as macros.
 #include <lcms2.h>
@@ -286,7 +287,7 @@ void RunLoopVsPixelLoop(benchmark::State& state, int kind, bool gray) {
                      stripes.data() + 2 * size_t(stripeBytes),
                      stripes.data() + 3 * size_t(stripeBytes)};
   auto run = [&](bool general) {
-    ForceGeneralStretch(general);
+    eng::ScopedReferencePath loop(eng::FastPath::StretchRuns, general);
     for (int y0 = 0; y0 < kBand; y0 += kPiece) {
       const int rows = std::min(kPiece, kBand - y0);
       BITMAPINFOHEADER bh = {40, kWidth, -rows, 1, 24, BI_BGR, 0, 0, 0, 0, 0};
@@ -299,7 +300,6 @@ void RunLoopVsPixelLoop(benchmark::State& state, int kind, bool gray) {
         TranslateStretchRGBBitmapToBinary(w.model.get(), bits, &bh, &r, &r, &desc, &r,
                                           &w.dither.set, 0);
     }
-    ForceGeneralStretch(false);
   };
   vlbench::RunPairs(
       state, double(kWidth) * kBand / 1e6, "Mpixel/s", [&] { run(false); }, [&] { run(true); });

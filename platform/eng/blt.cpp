@@ -6,7 +6,6 @@
 #include "platform/eng/blt.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "platform/eng/memory.h"
 #include "platform/eng/objects.h"
 #include "platform/eng/pixels.h"
+#include "platform/eng/reference_path.h"
 #include "platform/eng/shuffle_gather.h"
 #include "platform/eng/spans.h"
 
@@ -130,8 +130,6 @@ struct Blt {
   ULONG fg = 0xCC, bg = 0xCC;
   RECTL trg{};
 };
-
-std::atomic<bool> gGeneralOnly{false};
 
 // The mask bits of row y from x for n pixels, aligned to bit 7 of out[0].
 void maskRow(const Blt& b, LONG x, LONG y, LONG n, BYTE* out) {
@@ -365,7 +363,7 @@ bool fastBlt(const Blt& b, const std::vector<RECTL>& rects) {
 }
 
 void runBlt(const Blt& b, const std::vector<RECTL>& rects) {
-  if (!gGeneralOnly.load(std::memory_order_relaxed) && fastBlt(b, rects)) return;
+  if (!UseReferencePath(FastPath::BltRuns) && fastBlt(b, rects)) return;
   bool masked = b.fg != b.bg;
   bool needS = RopUsesSource(b.fg) || RopUsesSource(b.bg);
   bool needP = RopUsesPattern(b.fg) || RopUsesPattern(b.bg);
@@ -515,14 +513,6 @@ BOOL bitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XL
 
 }  // namespace
 
-void ForceGeneralBlt(bool on) {
-  gGeneralOnly.store(on, std::memory_order_relaxed);
-}
-
-bool GeneralBltForced() {
-  return gGeneralOnly.load(std::memory_order_relaxed);
-}
-
 BOOL FillRects(SURFOBJ* pso, CLIPOBJ* pco, const std::vector<RECTL>& rects, BRUSHOBJ* pbo,
                POINTL org, ROP4 rop4) {
   if (rects.empty()) return TRUE;
@@ -659,7 +649,7 @@ BOOL EngStretchBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* 
   const bool rowCopy = !psoMask && dstBits >= 8 && dstBits % 8 == 0;
   // Whole-byte targets read each source row once, through a translation made once.
   const bool fast =
-      dstBits >= 8 && dstBits % 8 == 0 && !eng::gGeneralOnly.load(std::memory_order_relaxed);
+      dstBits >= 8 && dstBits % 8 == 0 && !eng::UseReferencePath(eng::FastPath::BltRuns);
   const unsigned px = unsigned(dstBits / 8);
   std::optional<eng::PixelReader> reader;
   if (fast) reader.emplace(src, pxlo, px);

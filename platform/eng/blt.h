@@ -53,9 +53,4 @@ BOOL FillRects(SURFOBJ* pso, CLIPOBJ* pco, const std::vector<RECTL>& rects, BRUS
 BOOL MaskFill(SURFOBJ* pso, CLIPOBJ* pco, const RECTL& rcl, SURFOBJ* mask, POINTL maskAt,
               BRUSHOBJ* pbo, POINTL org, ROP4 rop4);
 
-// Sends every blit down the per-pixel path instead of the run kernels (and
-// text glyph by glyph), so tests can compare the two.
-void ForceGeneralBlt(bool on);
-bool GeneralBltForced();
-
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include "platform/eng/blt.h"
 #include "platform/eng/clip.h"
 #include "platform/eng/pixels.h"
+#include "platform/eng/reference_path.h"
 
 namespace eng {
 namespace {
@@ -78,7 +79,7 @@ constexpr size_t kMaxMaskBytes = size_t(16) << 20;
 BOOL DrawGlyphs(SURFOBJ* pso, CLIPOBJ* pco, const std::vector<PlacedGlyph>& glyphs, BRUSHOBJ* pbo,
                 POINTL org, ROP4 rop4) {
   if (glyphs.empty()) return TRUE;
-  if (glyphs.size() > 1 && !GeneralBltForced() && ((rop4 >> 8) & 0xFF) == 0xAA &&
+  if (glyphs.size() > 1 && !UseReferencePath(FastPath::BltRuns) && ((rop4 >> 8) & 0xFF) == 0xAA &&
       sameWhenRepeated(rop4 & 0xFF)) {
     RECTL box = glyphRect(glyphs[0]);
     for (const PlacedGlyph& g : glyphs) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/eng/reference_path.h"
 #include "render/draw/realized_brush.h"
 #include "render/draw/rop.h"
 #include "render/draw/rotate.h"
@@ -13,9 +14,6 @@
 #include "render/pool.h"
 
 namespace {
-
-// Test control: every byte through the reference evaluation.
-bool gReferenceOnly = false;
 
 LONG Mod(LONG v, LONG m) {
   LONG r = v % m;
@@ -158,9 +156,9 @@ void StringRun(BYTE* d, LONG n, const MaskRows* mask, LONG maskRow, LONG q0, con
 }
 
 // One plane: the reference evaluation of every byte, the middle of
-// unmasked rows through FillRun.
+// unmasked rows through FillRun (unless reference, for every byte).
 void FillPlane(PDEV* pdev, int p, const ColorDither& set, LONG times, const RECTL& r,
-               const RealizedBrush* rb, ULONG pair, const MaskRows* mask) {
+               const RealizedBrush* rb, ULONG pair, const MaskRows* mask, bool reference) {
   BYTE* base = pdev->sheet.plane[p];
   if (!base) return;
   const DitherPlane& dp = set.plane[p];
@@ -174,7 +172,7 @@ void FillPlane(PDEV* pdev, int p, const ColorDither& set, LONG times, const RECT
   if ((n == 1 ? (lm & rm) : lm) == 0) return;
   const ULONG lo = pair & 0xFF, hi = (pair >> 8) & 0xFF;
   // Text ORed under the mask (0xA00A) leaves a plane without ink as it is.
-  if (!gReferenceOnly && !ink && pair == 0xA00A) return;
+  if (!reference && !ink && pair == 0xA00A) return;
   const LONG phase0 = ink ? Mod(((r.left + pdev->band.bandPos.x) >> 3), patBytes) : 0;
   const bool half = Is600x1200(pdev);
   static const BYTE kZero[1] = {0};
@@ -198,7 +196,7 @@ void FillPlane(PDEV* pdev, int p, const ColorDither& set, LONG times, const RECT
       continue;
     }
     one(0, lm);
-    if (gReferenceOnly) {
+    if (reference) {
       for (LONG i = 1; i < n - 1; ++i) one(i, 0xFF);
       if (rm) one(n - 1, rm);
       continue;
@@ -254,13 +252,14 @@ BOOL Fill(PDEV* pdev, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prcl, RealizedB
     mask.y = mpt.y;
   }
   const MaskRows* pm = psoMask ? &mask : nullptr;
+  const bool reference = eng::UseReferencePath(eng::FastPath::FillKernels);
   if (mono) {
     const LONG times = pdev->dither.pDitherTimesMono ? pdev->dither.pDitherTimesMono[3] : 1;
-    FillPlane(pdev, 3, pdev->dither.ditherMono, times, r, rb, pair, pm);
+    FillPlane(pdev, 3, pdev->dither.ditherMono, times, r, rb, pair, pm, reference);
   } else {
     for (int p = 0; p < 4; ++p) {
       const LONG times = pdev->dither.pDitherTimesColor ? pdev->dither.pDitherTimesColor[p] : 1;
-      FillPlane(pdev, p, pdev->dither.ditherColor, times, r, rb, pair, pm);
+      FillPlane(pdev, p, pdev->dither.ditherColor, times, r, rb, pair, pm, reference);
     }
   }
   EngFreeMem(own);
@@ -268,10 +267,6 @@ BOOL Fill(PDEV* pdev, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prcl, RealizedB
 }
 
 }  // namespace
-
-void ForceReferenceFill(bool on) {
-  gReferenceOnly = on;
-}
 
 // The mask point is the page's (the mask is not turned yet), while the clip
 // cut the device rectangle: each cut edge moves the mask point along the

@@ -28,10 +28,6 @@ BOOL PnBrushBltByte_Mono(PDEV* pdev, RECTL* prcl, RealizedBrush* rb, ULONG ropPa
 BOOL PnBrushBltByteMask_Mono(PDEV* pdev, SURFOBJ* psoMask, POINTL* pptlMask, RECTL* prcl,
                              RealizedBrush* rb, ULONG ropPair, ULONG reserved);
 
-// Test control: every byte through the reference evaluation of the codes,
-// none through the dedicated loops (copy, set, clear, OR, XOR, text words).
-void ForceReferenceFill(bool on);
-
 // Moves the page's mask point by the edges the clip cut off the device
 // rectangle whole (cut is what is left), each along the page axis that edge
 // comes from under turn kind `kind` (PageTurnKind). Both rectangles are in

@@ -52,6 +52,3 @@ BOOL RasPnStretchBlt_Mono(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XL
 // conversion holds (0 restores the default of about two million). Stretches
 // that need temporary planes are drawn in pieces of whole page rows under it.
 void SetStretchPiecePixels(LONG pixels);
-// Test control: pieces combine with the page byte by byte, the reference for
-// the whole-byte path unmasked pieces on the page's byte edges take.
-void ForceByteCombine(bool on);

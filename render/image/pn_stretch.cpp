@@ -8,6 +8,7 @@
 
 #include "colour/colour.h"
 #include "platform/eng/pixels.h"
+#include "platform/eng/reference_path.h"
 #include "render/dither/color_dither.h"
 #include "render/draw/bitmap_turn.h"
 #include "render/draw/depth_convert.h"
@@ -46,9 +47,6 @@ ULONG PixelAt(const SourceView& v, LONG x, LONG y) {
 void SetBit(BYTE* row, LONG x) {
   row[x >> 3] |= BYTE(0x80 >> (x & 7));
 }
-
-// Set by tests: every piece byte goes through the byte-by-byte combine.
-bool gByteCombine = false;
 
 // Eight bits of a row starting at bit pos (MSB first); bits before 0 or at
 // and past nBits read as 0.
@@ -158,7 +156,8 @@ void Combine(PDEV* pdev, const RECTL& dev, LONG cols, LONG rows, const Placed& t
   const LONG bytes = LONG(pdev->device.planeBytes);
   // Unmasked, with the piece's columns on the page's byte edges: whole bytes
   // at once, a plain copy as one block.
-  const bool wholeBytes = !mask && (t.origin.x & 7) == 0 && !gByteCombine;
+  const bool wholeBytes =
+      !mask && (t.origin.x & 7) == 0 && !eng::UseReferencePath(eng::FastPath::WholeByteCombine);
   const bool copies = (hi & (OURROP_INVERT_OPERAND | OURROP_NO_OPERAND | 0x30 | 0x01)) == 0;
   for (int p = 0; p < nPlanes; ++p) {
     BYTE* page = pdev->sheet.plane[firstPlane + p];
@@ -644,10 +643,6 @@ BOOL PnStretch(bool color, SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, X
 
 void SetStretchPiecePixels(LONG pixels) {
   gPiecePixels = pixels > 0 ? pixels : kPiecePixels;
-}
-
-void ForceByteCombine(bool on) {
-  gByteCombine = on;
 }
 
 BOOL RasPnStretchBlt_Color(SURFOBJ* psoDst, SURFOBJ* psoSrc, SURFOBJ* psoMask, XLATEOBJ* pxlo,

@@ -10,6 +10,7 @@
 #include "colour/halftone.h"
 #include "colour/widen24.h"
 #include "outside/colourcache/printer_model.h"
+#include "platform/eng/reference_path.h"
 #include "platform/win/cpu.h"
 #include "tests/colour/dither_fixture.h"
 #include "tests/colour/fixtures.h"
@@ -160,12 +161,11 @@ Run Halftone(bool general, HCOLORXFORM x, const Dib& d, const Geometry& g, const
              const Dither& dith, ULONG flags, bool gray) {
   Run r{0, start};
   CMYKPlaneDesc desc = r.planes.Desc();
-  ForceGeneralStretch(general);
+  eng::ScopedReferencePath loop(eng::FastPath::StretchRuns, general);
   r.result = gray ? TranslateStretchRGBBitmapToGrayBinary(x, d.bits.data(), d.h(), &g.src, &g.dst,
                                                           &desc, &g.clip, &dith.set, flags)
                   : TranslateStretchRGBBitmapToBinary(x, d.bits.data(), d.h(), &g.src, &g.dst,
                                                       &desc, &g.clip, &dith.set, flags);
-  ForceGeneralStretch(false);
   return r;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/eng/brush.h"
 #include "platform/eng/clip.h"
 #include "platform/eng/font.h"
+#include "platform/eng/reference_path.h"
 #include "platform/eng/xlate.h"
 
 namespace {
@@ -36,9 +37,11 @@ void expectSameAsGeneral(LONG w, LONG h, ULONG format, std::uint64_t seed,
     std::memcpy(eng::RowPointer(slow.so, y), eng::RowPointer(fast.so, y),
                 size_t(eng::RowBytes(format, w)));
   BOOL okFast = draw(fast.so);
-  eng::ForceGeneralBlt(true);
-  BOOL okSlow = draw(slow.so);
-  eng::ForceGeneralBlt(false);
+  BOOL okSlow;
+  {
+    eng::ScopedReferencePath general(eng::FastPath::BltRuns);
+    okSlow = draw(slow.so);
+  }
   ASSERT_EQ(okFast, okSlow) << what;
   for (LONG y = 0; y < h; ++y) {
     // Rows of equal bytes hold equal pixels; others are compared pixel by pixel.

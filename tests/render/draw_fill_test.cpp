@@ -1,6 +1,7 @@
 // Solid-brush fill kernels against a bit-per-pixel model of the planes.
 #include <vector>
 
+#include "platform/eng/reference_path.h"
 #include "render/draw/fill_kernels.h"
 #include "render/draw/rop.h"
 #include "tests/render/draw_fixture.h"
@@ -214,9 +215,10 @@ TEST_F(FillTest, DedicatedLoopsGiveTheReferenceBytes) {
       std::vector<BYTE> fast[4];
       for (int p = 0; p < 4; ++p) fast[p] = Snapshot(p);
       Scramble(unsigned(round));
-      ForceReferenceFill(true);
-      Call(r, rop, mask, mpt, mono, rb);
-      ForceReferenceFill(false);
+      {
+        eng::ScopedReferencePath reference(eng::FastPath::FillKernels);
+        Call(r, rop, mask, mpt, mono, rb);
+      }
       for (int p = 0; p < 4; ++p) ASSERT_EQ(fast[p], Snapshot(p)) << "plane " << p;
     }
   }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <random>
 
+#include "platform/eng/reference_path.h"
 #include "render/driver/ddi_entry.h"
 #include "tests/render/image_fixture.h"
 
@@ -28,7 +29,6 @@ class ImagePiecesTest : public ImageTest {
   }
   void TearDown() override {
     SetStretchPiecePixels(0);
-    ForceByteCombine(false);
     ImageTest::TearDown();
     random_.reset();
   }
@@ -164,9 +164,11 @@ TEST_F(ImagePiecesTest, WholeBytePiecesMatchTheByteLoop) {
               return DrvBitBlt(&surf_, &img.so, nullptr, nullptr, Default(BMF_24BPP), &d, &at,
                                nullptr, nullptr, nullptr, rop);
             };
-            ForceByteCombine(true);
-            const Result bytes = Draw(INT_MAX, draw);
-            ForceByteCombine(false);
+            Result bytes;
+            {
+              eng::ScopedReferencePath byteByByte(eng::FastPath::WholeByteCombine);
+              bytes = Draw(INT_MAX, draw);
+            }
             ASSERT_TRUE(Draw(INT_MAX, draw) == bytes);
             ASSERT_TRUE(Draw(500, draw) == bytes) << "in pieces";
           }
