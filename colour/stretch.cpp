@@ -10,32 +10,10 @@
 #include "colour/halftone.h"
 #include "colour/stretch_rows.h"
 #include "platform/eng/reference_path.h"
+#include "platform/win/dib_header.h"
 
 using stretch::Rows;
 using stretch::Source;
-
-namespace {
-
-ULONGLONG DibRowBytes(ULONG bits, ULONG w) {
-  switch (bits) {
-    case 1:
-      return (ULONGLONG(w) + 31) / 32 * 4;
-    case 4:
-      return (ULONGLONG(w) + 7) / 8 * 4;
-    case 8:
-      return (ULONGLONG(w) + 3) / 4 * 4;
-    case 16:
-      return (2ull * w + 3) / 4 * 4;
-    case 24:
-      return (3ull * w + 3) / 4 * 4;
-    case 32:
-      return 4ull * w;
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
 
 ULONG StretchHalftone(HCOLORXFORM x, const BYTE* bits, const BITMAPINFOHEADER* h, const RECTL* srcR,
                       const RECTL* dstR, const CMYKPlaneDesc* desc, const RECTL* clipR,
@@ -51,9 +29,10 @@ ULONG StretchHalftone(HCOLORXFORM x, const BYTE* bits, const BITMAPINFOHEADER* h
   for (BYTE* p : plane)
     if (!p) return 0;
   if (!DitherUsable(&set)) return 0;
-  if (h->biWidth <= 0 || h->biHeight == 0 || h->biSize < sizeof(BITMAPINFOHEADER)) return 0;
+  dib::Header pic;
+  if (!dib::ReadHeader(h, &pic) || h->biWidth <= 0) return 0;
   if (desc->width <= 0 || desc->lines == 0) return 0;
-  const LONGLONG imgH = h->biHeight < 0 ? -LONGLONG(h->biHeight) : h->biHeight;
+  const LONGLONG imgH = pic.height;
   const LONGLONG planeH = desc->lines < 0 ? -LONGLONG(desc->lines) : desc->lines;
   if (LONGLONG(desc->bytesPerLine) < (LONGLONG(desc->width) + 7) / 8) return 0;
 
@@ -73,11 +52,10 @@ ULONG StretchHalftone(HCOLORXFORM x, const BYTE* bits, const BITMAPINFOHEADER* h
     return 0;
   if (clip.left < 0 || clip.top < 0 || clip.right > desc->width || clip.bottom > planeH) return 0;
   if (!x) return 0;
-  const ULONG bitCount = h->biBitCount;
-  const ULONGLONG rowBytes = DibRowBytes(bitCount, ULONG(h->biWidth));
-  if (!rowBytes) return 0;
+  const ULONG bitCount = pic.bitCount;
+  const ULONGLONG rowBytes = pic.rowBytes;
   // The image must lie within the size its header gives.
-  if (h->biSizeImage && rowBytes * ULONGLONG(imgH) > h->biSizeImage) return 0;
+  if (!pic.SizeCoversRows()) return 0;
   const bool device = !gray && (flags & COLOR_FLAG_DEVICE);
   const ULONG convFlags = flags & (COLOR_FLAG_BYPASS | COLOR_FLAG_GRAY);
   if (!device && !gray && !CanConvertToCmyk(x, convFlags)) return 0;
@@ -86,23 +64,21 @@ ULONG StretchHalftone(HCOLORXFORM x, const BYTE* bits, const BITMAPINFOHEADER* h
   SelectEvaluator(x);
   Source s;
   s.bitCount = bitCount;
-  s.compression = h->biCompression;
+  s.compression = pic.compression;
   s.read = stretch::PickSpanReader(bitCount, s.compression);
   s.bits = bits;
-  const BYTE* after = reinterpret_cast<const BYTE*>(h) + h->biSize;
   if (bitCount <= 8) {
     // Only the entries the header says are there; the others read as 0.
     const ULONG max = 1u << bitCount;
-    const ULONG n = h->biClrUsed && h->biClrUsed < max ? h->biClrUsed : max;
     std::memset(s.table, 0, sizeof s.table);
-    std::memcpy(s.table, after, SIZE_T(n) * 4);
+    std::memcpy(s.table, reinterpret_cast<const BYTE*>(h) + pic.headerSize, pic.tableBytes);
     if (!device) ConvertPixels(x, SIG_RGB, s.table, max, SIG_CMYK, convFlags);
   } else if (s.compression == BI_BITFIELDS) {
     DWORD masks[3];
-    std::memcpy(masks, reinterpret_cast<const BYTE*>(h) + sizeof(BITMAPINFOHEADER), 12);
+    dib::ReadMasks(h, masks);
     for (int c = 0; c < 3; ++c) s.field[c] = stretch::MakeField(masks[c]);
   }
-  if (h->biHeight > 0) {
+  if (pic.bottomUp) {
     s.row0 = bits + LONGLONG(rowBytes) * (imgH - 1);
     s.rowStep = -LONGLONG(rowBytes);
   } else {

@@ -3,20 +3,13 @@
 #include <cstring>
 
 #include "enhance/memory.h"
+#include "platform/win/dib_header.h"
 
 namespace enh {
 
 namespace {
 
 constexpr std::uint64_t kMaxBlock = 0xFFFFFFFFu;
-
-std::uint64_t abs64(LONG v) {
-  return v < 0 ? std::uint64_t(-std::int64_t(v)) : std::uint64_t(v);
-}
-
-std::uint64_t row_stride(std::uint64_t width, WORD bits) {
-  return bits == 24 ? (3 * width + 3) / 4 * 4 : 4 * width;
-}
 
 DWORD load32(const BYTE* p) {
   return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
@@ -49,7 +42,8 @@ int input_data_check(const BITMAPINFOHEADER* hdr, const void* bits, const void* 
                      CheckForm form) {
   if (!hdr || !bits) return 1;
   if (form == CheckForm::Ex && !outBits) return 1;
-  if (hdr->biSize < sizeof(BITMAPINFOHEADER)) return 1;
+  dib::Header d;
+  if (!dib::ReadHeader(hdr, &d)) return 1;
   if (hdr->biPlanes != 1) return 1;
   if (!form_accepted(hdr, form)) return 1;
   if (hdr->biCompression == BI_BITFIELDS) {
@@ -60,27 +54,26 @@ int input_data_check(const BITMAPINFOHEADER* hdr, const void* bits, const void* 
   }
   // The largest working block is a padded plane of floats; every block must
   // fit the engine's 32-bit size.
-  const std::uint64_t w = abs64(hdr->biWidth), h = abs64(hdr->biHeight);
-  if (w == 0 || h == 0) return 1;
+  const std::uint64_t w = d.width, h = d.height;
   if ((w + 8) * (h + 8) * 4 > kMaxBlock) return 1;
-  const std::uint64_t rows = row_stride(w, hdr->biBitCount) * h;
-  if (rows > kMaxBlock) return 1;
-  if (hdr->biSizeImage != 0 && hdr->biSizeImage < rows) return 1;
+  if (d.imageBytes > kMaxBlock) return 1;
+  if (!d.SizeCoversRows()) return 1;
   return 0;
 }
 
 ImageGeometry image_geometry(const BITMAPINFOHEADER* hdr) {
+  dib::Header d{};
+  dib::ReadHeader(hdr, &d);
   ImageGeometry g;
-  g.width = ULONG(abs64(hdr->biWidth));
-  g.height = ULONG(abs64(hdr->biHeight));
-  g.stride = ULONG(row_stride(g.width, hdr->biBitCount));
-  g.bottomUp = hdr->biHeight > 0;
+  g.width = d.width;
+  g.height = d.height;
+  g.stride = ULONG(d.rowBytes);
+  g.bottomUp = d.bottomUp;
   return g;
 }
 
 void read_masks(const BITMAPINFOHEADER* hdr, DWORD masks[3]) {
-  std::memcpy(masks, reinterpret_cast<const BYTE*>(hdr) + sizeof(BITMAPINFOHEADER),
-              3 * sizeof(DWORD));
+  dib::ReadMasks(hdr, masks);
 }
 
 bool make_colors_param(const DWORD masks[3], BMIColorsParam* param) {
