@@ -6,6 +6,7 @@
 #include "colour/halftone.h"
 #include "platform/eng/eng.h"
 #include "platform/eng/pixels.h"
+#include "platform/win/dib_header.h"
 
 namespace {
 
@@ -16,22 +17,6 @@ const BITMAPINFOHEADER* Header(const BYTE* p) {
   return reinterpret_cast<const BITMAPINFOHEADER*>(p);
 }
 
-ULONGLONG RowBytes(ULONG bits, ULONGLONG w) {
-  switch (bits) {
-    case 1:
-      return ((w + 31) >> 5) * 4;
-    case 4:
-      return ((w + 7) >> 3) * 4;
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-      return (((w * bits) >> 3) + 3) & ~3ull;
-    default:
-      return 0;
-  }
-}
-
 ULONGLONG Abs(LONG v) {
   return v < 0 ? ULONGLONG(-LONGLONG(v)) : ULONGLONG(v);
 }
@@ -39,23 +24,16 @@ ULONGLONG Abs(LONG v) {
 }  // namespace
 
 ULONG HeaderAndTableSize(const BITMAPINFOHEADER* h) {
-  if (h->biSize < sizeof(BITMAPINFOHEADER) || h->biSize > kEnhanceHeaderBytes) return 0;
-  ULONG table = 0;
-  if (h->biCompression == BI_BITFIELDS)
-    table = 12;
-  else if (h->biBitCount == 1)
-    table = 8;
-  else if (h->biBitCount == 4)
-    table = 64;
-  else if (h->biBitCount == 8)
-    table = 1024;
-  const ULONG n = h->biSize + table;
-  return n <= kEnhanceHeaderBytes ? n : 0;
+  dib::Header d;
+  if (!dib::ReadHeader(h, &d)) return 0;
+  const ULONGLONG n = d.HeaderAndTableBytes();
+  return n <= kEnhanceHeaderBytes ? ULONG(n) : 0;
 }
 
 ULONG ImageBytes(const BITMAPINFOHEADER* h) {
-  const ULONGLONG n = RowBytes(h->biBitCount, Abs(h->biWidth)) * Abs(h->biHeight);
-  return n <= 0xFFFFFFFFull ? ULONG(n) : 0;
+  dib::Header d;
+  if (!dib::ReadHeader(h, &d)) return 0;
+  return d.imageBytes <= 0xFFFFFFFFull ? ULONG(d.imageBytes) : 0;
 }
 
 BOOL CopySourceHeader(EnhancementCache* cache, const BITMAPINFOHEADER* h) {

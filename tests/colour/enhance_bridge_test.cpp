@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "colour/halftone.h"
 #include "platform/eng/eng.h"
@@ -246,17 +247,60 @@ TEST(BridgeHeaders, HeaderAndTableSizes) {
     DWORD biSize;
     WORD bits;
     DWORD compression;
+    DWORD clrUsed;
     ULONG want;
   };
   const Case cases[] = {
-      {40, 32, BI_BITFIELDS, 52}, {40, 1, BI_RGB, 48},  {40, 4, BI_RGB, 104},
-      {40, 8, BI_RGB, 1064},      {40, 24, BI_BGR, 40}, {108, 32, BI_BITFIELDS, 120},
-      {108, 8, BI_RGB, 0},  // past the 1064-byte header room
-      {12, 24, BI_RGB, 0},
+      {40, 32, BI_BITFIELDS, 0, 52},
+      {40, 16, BI_BITFIELDS, 0, 52},
+      {40, 1, BI_RGB, 0, 48},
+      {40, 4, BI_RGB, 0, 104},
+      {40, 8, BI_RGB, 0, 1064},
+      {40, 24, BI_BGR, 0, 40},
+      {40, 24, BI_RGB, 7, 40},  // a table of deeper pixels is not the picture's
+      {40, 8, BI_RGB, 2, 48},   // only the entries the header declares
+      {40, 4, BI_RGB, 300, 104},
+      {108, 32, BI_BITFIELDS, 0, 108},  // the masks lie inside the larger header
+      {108, 8, BI_RGB, 0, 0},           // past the 1064-byte header room
+      {108, 8, BI_RGB, 16, 172},
+      {12, 24, BI_RGB, 0, 0},
+      {40, 2, BI_RGB, 0, 0},  // no such depth
   };
   for (const Case& c : cases) {
-    BITMAPINFOHEADER h{c.biSize, 1, 1, 1, c.bits, c.compression, 0, 0, 0, 0, 0};
-    EXPECT_EQ(HeaderAndTableSize(&h), c.want) << c.biSize << "/" << c.bits;
+    BITMAPINFOHEADER h{c.biSize, 1, 1, 1, c.bits, c.compression, 0, 0, 0, c.clrUsed, 0};
+    EXPECT_EQ(HeaderAndTableSize(&h), c.want) << c.biSize << "/" << c.bits << "/" << c.clrUsed;
+  }
+}
+
+// The copy for the enhancement takes the header and what the header says
+// follows it, from a block of exactly that size, and nothing more.
+TEST(BridgeHeaders, SourceHeaderCopiesOnlyTheDeclaredTable) {
+  struct Case {
+    DWORD biSize;
+    WORD bits;
+    DWORD compression;
+    DWORD clrUsed;
+    size_t block;
+  };
+  const Case cases[] = {
+      {40, 8, BI_RGB, 2, 48},
+      {40, 1, BI_RGB, 0, 48},
+      {108, 32, BI_BITFIELDS, 0, 108},
+      {40, 32, BI_BITFIELDS, 0, 52},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> block(c.block);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = BYTE(i * 7 + 1);
+    const BITMAPINFOHEADER h{c.biSize, 4, -2, 1, c.bits, c.compression, 0, 0, 0, c.clrUsed, 0};
+    std::memcpy(block.data(), &h, sizeof h);
+    std::vector<BYTE> scratch(kEnhanceHeaderBytes, 0xA5), last(kEnhanceHeaderBytes);
+    EnhancementCache cache{scratch.data(), last.data(), nullptr, nullptr, nullptr, nullptr};
+    const auto* from = reinterpret_cast<const BITMAPINFOHEADER*>(block.data());
+    ASSERT_TRUE(CopySourceHeader(&cache, from)) << c.bits;
+    EXPECT_EQ(HeaderAndTableSize(from), c.block) << c.bits;
+    EXPECT_EQ(std::memcmp(scratch.data() + 40, block.data() + 40, c.block - 40), 0) << c.bits;
+    for (size_t i = c.block; i < scratch.size(); ++i)
+      ASSERT_EQ(scratch[i], 0xA5) << c.bits << " byte " << i;
   }
 }
 
