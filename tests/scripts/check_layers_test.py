@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""scripts/check-layers --objects on small trees: each case writes a few ui/
-sources, compiles them where a build folder keeps them
+"""scripts/check-layers on small trees: each case writes a few ui/ or
+platform/user sources, compiles them where a build folder keeps them
 (BUILD/ui/CMakeFiles/t.dir/<folder>/<file>.cpp.o) and runs the check.
    check_layers_test.py CHECK_LAYERS CXX"""
 import os
@@ -33,18 +33,18 @@ CASES = [
       "ui/sheet/high.cpp": "int High() { return 1; }\n"},
      {}, False, True, []),
     ("a call to another folder of the same layer fails",
-     {"ui/pages/page.cpp": "int Mark(int);\nint Page() { return Mark(2); }\n",
+     {"ui/pages/shared/page.cpp": "int Mark(int);\nint Page() { return Mark(2); }\n",
       "ui/watermark/mark.cpp": "int Mark(int x) { return x; }\n"},
      {}, True, False,
-     ["ui/pages/page.cpp uses Mark(int), defined in ui/watermark/mark.cpp"]),
+     ["ui/pages/shared/page.cpp uses Mark(int), defined in ui/watermark/mark.cpp"]),
     ("a variable of a folder above fails like a call",
      {"ui/caps/caps.cpp": "extern int g_level;\nint Caps() { return g_level; }\n",
       "ui/dll/entry.cpp": "int g_level = 4;\n"},
      {}, True, False, ["ui/caps/caps.cpp uses g_level, defined in ui/dll/entry.cpp"]),
     ("an exported C function of a folder above fails",
-     {"ui/pages/page.cpp": 'extern "C" long Commit(void*);\nlong Page() { return Commit(0); }\n',
+     {"ui/pages/setup/page.cpp": 'extern "C" long Commit(void*);\nlong Page() { return Commit(0); }\n',
       "ui/sheet/commit.cpp": 'extern "C" long Commit(void*) { return 1; }\n'},
-     {}, True, False, ["ui/pages/page.cpp uses Commit, defined in ui/sheet/commit.cpp"]),
+     {}, True, False, ["ui/pages/setup/page.cpp uses Commit, defined in ui/sheet/commit.cpp"]),
     ("inline functions both folders define are no call across",
      {"ui/printer/low.cpp": SHARED + "int Low(int x) { return Shared(x); }\n",
       "ui/sheet/high.cpp": SHARED + "int High(int x) { return Shared(x) + 1; }\n"},
@@ -57,6 +57,21 @@ CASES = [
     ("an object whose source is gone is left out",
      {"ui/printer/low.cpp": "int High();\nint Low() { return High() + 1; }\n"},
      {"ui/sheet/high.cpp": "int High() { return 1; }\n"}, True, True, []),
+    ("a platform/user call up its order fails",
+     {"platform/user/wm/window.cpp": "int Click();\nint Window() { return Click(); }\n",
+      "platform/user/controls/button.cpp": "int Click() { return 1; }\n"},
+     {}, True, False,
+     ["platform/user/wm/window.cpp uses Click(), defined in platform/user/controls/button.cpp"]),
+    ("a platform/user include up its order fails",
+     {"platform/user/controls/button.h": "#pragma once\n",
+      "platform/user/wm/window.cpp": '#include "platform/user/controls/button.h"\nint W() { return 1; }\n'},
+     {}, False, False,
+     ["platform/user/wm/window.cpp:1 includes platform/user/controls/button.h, a platform/user layer above its own"]),
+    ("a call from a page to another page's folder fails",
+     {"ui/pages/job/job.cpp": "int Setup();\nint Job() { return Setup(); }\n",
+      "ui/pages/setup/setup.cpp": "int Setup() { return 1; }\n"},
+     {}, True, False,
+     ["ui/pages/job/job.cpp uses Setup(), defined in ui/pages/setup/setup.cpp"]),
     ("a folder with no place in the order fails, whatever it includes",
      {"ui/printer/low.cpp": "int Low() { return 1; }\n",
       "ui/newpart/part.cpp": '#include "platform/win/types.h"\nint Part() { return 2; }\n'},
@@ -81,7 +96,10 @@ def write(root, path, text):
 
 def compile_into(build, root, path, text):
     src = write(root, path, text)
-    obj = os.path.join(build, "ui", "CMakeFiles", "t.dir", path.removeprefix("ui/") + ".o")
+    if not path.endswith(".cpp"):
+        return
+    prefix = next(p for p in ("platform/user", "platform", "ui") if path.startswith(p + "/"))
+    obj = os.path.join(build, prefix, "CMakeFiles", "t.dir", path.removeprefix(prefix + "/") + ".o")
     os.makedirs(os.path.dirname(obj), exist_ok=True)
     subprocess.run([CXX, "-std=c++20", "-O1", "-I", root, "-c", src, "-o", obj], check=True)
 
