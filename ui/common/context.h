@@ -48,10 +48,11 @@ struct SheetContext;
 // context it makes at it, with no entry left null.
 struct SheetCalls {
   LONG (*commit)(SheetContext* context, BOOL saveWorking);  // CommitSheet
-  // The dialogs, by their templates: the Setup page's layout options (700);
-  // the Job options page's Advanced (1201), watermarks (901) and overlays
-  // (1300); TrueType fonts (1600) from the Job options and device pages; the
-  // device page's spool environment (1700).
+  // The dialogs, by their templates: the Setup page's layout options
+  // (IDD_LAYOUT_OPTIONS); the Job options page's Advanced (IDD_ADVANCED),
+  // watermarks (IDD_WATERMARKS) and overlays (IDD_OVERLAYS); TrueType fonts
+  // (IDD_FONTS) from the Job options and device pages; the device page's
+  // spool environment (IDD_SPOOL_ENVIRONMENT).
   DLGPROC layoutOptions;
   DLGPROC advanced;
   DLGPROC watermarks;

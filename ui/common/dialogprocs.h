@@ -16,13 +16,16 @@ struct CustomSizeRequest {
   SheetContext* context;
 };
 
-// Setup page: paper feed (600), layout options (700), custom poster grid.
+// Setup page: paper feed (IDD_PAPER_FEED), layout options
+// (IDD_LAYOUT_OPTIONS), custom poster grid (IDD_CUSTOM_POSTER).
 INT_PTR PaperFeedDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR LayoutOptionsDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CustomPosterDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Job options page: advanced (1201), watermarks (901, 1000), overlays
-// (1300, 1400), TrueType fonts (1600), private job (1100; 1101 at print time).
+// Job options page: advanced (IDD_ADVANCED), watermarks (IDD_WATERMARKS,
+// IDD_WATERMARK_EDIT), overlays (IDD_OVERLAYS, IDD_OVERLAY_DEFINITIONS),
+// TrueType fonts (IDD_FONTS), private job (IDD_PRIVATE_JOB;
+// IDD_PRIVATE_JOB_PROMPT at print time).
 INT_PTR AdvancedDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 VL_PROP_EXPORT INT_PTR WatermarkDlg(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR WatermarkEditDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
@@ -31,8 +34,9 @@ INT_PTR OverlayDefinitionDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM 
 VL_PROP_EXPORT INT_PTR FontDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR JobDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Paper dialogs: custom size (1900, 1901), user-defined papers (2000),
-// custom pages per sheet.
+// Paper dialogs: custom size (IDD_CUSTOM_SIZE, IDD_CUSTOM_SIZE_ENVELOPE),
+// user-defined papers (IDD_USER_PAPERS), custom pages per sheet
+// (IDD_CUSTOM_NUP).
 VL_PROP_EXPORT INT_PTR DialogDm_FreeSize(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 VL_PROP_EXPORT INT_PTR DialogDm_UdefPaper(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 VL_PROP_EXPORT INT_PTR DialogDm_POSCustom(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
@@ -41,6 +45,7 @@ VL_PROP_EXPORT INT_PTR DialogDm_POSCustom(HWND hDlg, UINT message, WPARAM wParam
 // list and updates the owner's paper fields; the dialog's result.
 INT_PTR RunUserPaperDialog(HWND owner, SheetContext* context);
 
-// Device options page: About (1800), spool environment (1700).
+// Device options page: About (IDD_ABOUT), spool environment
+// (IDD_SPOOL_ENVIRONMENT).
 VL_PROP_EXPORT INT_PTR AboutDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR SpoolEnvDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
