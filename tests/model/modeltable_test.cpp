@@ -11,7 +11,7 @@
 #include "model/userpaper.h"
 #include "model_table_fixture.h"
 #include "platform/res/res.h"
-#include "tests/platform/child_processes.h"
+#include "tests/support/child_processes.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "model_table_fixture.h"
 #include "platform/profile/profile.h"
 #include "platform/win/wstr.h"
-#include "tests/platform/child_processes.h"
+#include "tests/support/child_processes.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <set>
 
-#include "child_processes.h"
 #include "platform/files/host_lock.h"
 #include "platform/files/temp_files.h"
+#include "tests/support/child_processes.h"
 #include "tests/support/machine_root.h"
 
 namespace {

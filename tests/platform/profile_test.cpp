@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "child_processes.h"
 #include "platform/files/files.h"
 #include "platform/win/wstr.h"
+#include "tests/support/child_processes.h"
 #include "tests/support/machine_root.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "child_processes.h"
 #include "platform/win/wstr.h"
+#include "tests/support/child_processes.h"
 #include "tests/support/machine_root.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <set>
 #include <vector>
 
-#include "child_processes.h"
 #include "platform/eng/eng.h"
 #include "platform/win/wstr.h"
+#include "tests/support/child_processes.h"
 #include "tests/support/machine_root.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // model on the stand-in spooler, a device context on the rendering driver,
 // the job set-up escapes, pages, resets; the spooled job file read back by
 // the job-file parser. Expected PJL is written out line by line.
-#include "tests/platform/printed_job.h"
+#include "tests/support/printed_job.h"
 
 #include <gtest/gtest.h>
 

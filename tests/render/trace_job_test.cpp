@@ -13,8 +13,8 @@
 #include "platform/eng/eng.h"
 #include "platform/gdi/gdi.h"
 #include "platform/spool/spool.h"
-#include "tests/platform/printed_job.h"
 #include "tests/support/machine_root.h"
+#include "tests/support/printed_job.h"
 #include "tools/print/settings.h"
 #include "tools/printsetup/printer_setup.h"
 

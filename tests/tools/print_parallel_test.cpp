@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/platform/child_processes.h"
+#include "tests/support/child_processes.h"
 #include "tests/tools/print_command_fixture.h"
 #include "tools/jobfile/job.h"
 
