@@ -2,17 +2,9 @@
 #include "model/paperlookup.h"
 #include "platform/user/dialog/dialog.h"
 #include "ui/pages/setup/setuppage.h"
+#include "ui/pages/shared/setupcombos.h"
 #include "ui/pages/shared/setuppaper.h"
-#include "ui/presets/presetcombo.h"
 #include "ui/presets/presetdiffers.h"
-#include "ui/presets/presetsheet.h"
-
-void SetCurrentPreset(HWND page, SheetContext* c) {
-  if (GetDlgItem(page, VL_PRESET_COMBO))
-    SelectCurrentSettingsPreset(page, PresetContextOf(c));
-  else
-    c->current->ex.presetIndex = 1;
-}
 
 void MarkPresetChanged(HWND page, SheetContext* c) {
   const VLDEVMODE* dm = c->current;

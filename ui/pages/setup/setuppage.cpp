@@ -180,11 +180,6 @@ void ShowDuplexControls(HWND page, SheetContext* c) {
   }
 }
 
-void RefreshPaperCombos(HWND dlg, SheetContext* c) {
-  if (GetDlgItem(dlg, IDC_FEED_OUTPUT_SIZE)) FillOutputSizeCombo(dlg, c);
-  if (GetDlgItem(dlg, IDC_LAYOUT_BINDING)) FillBindingCombo(dlg, c);
-}
-
 void SetTrayPicture(HWND page, SheetContext* c) {
   const VLDEVMODE* dm = c->current;
   const WORD option = dm->ex.SouceOption;

@@ -12,6 +12,8 @@
 #include "ui/lang/resource_ids.h"
 #include "ui/pages/shared/mediaview.h"
 #include "ui/pages/shared/setuppaper.h"
+#include "ui/presets/presetcombo.h"
+#include "ui/presets/presetsheet.h"
 
 namespace {
 
@@ -284,4 +286,16 @@ void ShowLongEdgeFeed(HWND dlg, SheetContext* c) {
   EnableWindow(box, offered);
   CheckDlgButton(dlg, IDC_FEED_LONG_EDGE,
                  (dm->ex.paperFeedFlags & VLFEED_LONGEDGE) ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void RefreshPaperCombos(HWND dlg, SheetContext* c) {
+  if (GetDlgItem(dlg, IDC_FEED_OUTPUT_SIZE)) FillOutputSizeCombo(dlg, c);
+  if (GetDlgItem(dlg, IDC_LAYOUT_BINDING)) FillBindingCombo(dlg, c);
+}
+
+void SetCurrentPreset(HWND dlg, SheetContext* c) {
+  if (GetDlgItem(dlg, VL_PRESET_COMBO))
+    SelectCurrentSettingsPreset(dlg, PresetContextOf(c));
+  else
+    c->current->ex.presetIndex = 1;
 }

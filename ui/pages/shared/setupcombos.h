@@ -25,3 +25,11 @@ int FillDuplexCombo(HWND dlg, SheetContext* context);
 // Shows, enables and checks the long-edge feed box (IDC_FEED_LONG_EDGE) for
 // the current source and paper.
 void ShowLongEdgeFeed(HWND dlg, SheetContext* context);
+
+// The paper combos that follow a paper, source or media change: output
+// size and binding edge, where dialog dlg has them.
+void RefreshPaperCombos(HWND dlg, SheetContext* context);
+// The preset entry set to entry 1 (current settings): selected in the
+// preset combo where dialog dlg has one, else recorded in the working
+// DEVMODE.
+void SetCurrentPreset(HWND dlg, SheetContext* context);
