@@ -8,7 +8,6 @@
 #include "ui/conflict/conflictmask.h"
 #include "ui/lang/lang.h"
 #include "ui/lang/resource_ids.h"
-#include "ui/pages/setup/setuppage.h"
 #include "ui/pages/shared/mediaview.h"
 #include "ui/pages/shared/pagecheck.h"
 #include "ui/pages/shared/setupcombos.h"
