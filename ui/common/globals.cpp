@@ -11,8 +11,9 @@
 namespace vl::ui {
 
 namespace {
-// The DLL's instance and string 2115 of its own table, as the entry point
-// records them at DLL_PROCESS_ATTACH.
+// The DLL's instance and the family name of its own table
+// (IDS_OWN_FAMILY_NAME), as the entry point records them at
+// DLL_PROCESS_ATTACH.
 HINSTANCE instance = nullptr;
 WCHAR familyName[kFamilyNameChars] = {};
 

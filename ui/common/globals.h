@@ -26,7 +26,7 @@ namespace vl::ui {
 // DLL_PROCESS_ATTACH; the parts only read them (ui/common/globals.cpp).
 void SetInstance(HINSTANCE instance);
 HINSTANCE Instance();
-// The printer family's display name (string 2115 of the DLL's own table),
+// The printer family's display name (IDS_OWN_FAMILY_NAME of the DLL's own table),
 // empty until the DLL is attached. SetFamilyDisplayName keeps at most
 // kFamilyNameChars - 1 characters.
 inline constexpr int kFamilyNameChars = 32;
