@@ -1,4 +1,4 @@
-// The conflict dialog (template 2200): lists what will be changed so that
+// The conflict dialog (IDD_CONFLICT): lists what will be changed so that
 // the user's choice can be printed; OK applies it to the working DEVMODE,
 // Cancel leaves the DEVMODE as it was.
 #pragma once

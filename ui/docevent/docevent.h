@@ -31,7 +31,7 @@ VL_PROP_EXPORT BOOL DrvQueryJobAttributes(HANDLE printer, DEVMODEW* devmode, DWO
 namespace vl::ui {
 
 // The print-time job prompt: clears "ask at print time", runs the private
-// job dialog (template 1101) on a copy of the settings, owned by the active
+// job dialog (IDD_PRIVATE_JOB_PROMPT) on a copy of the settings, owned by the active
 // window, and takes the job name, PIN and job flags the dialog leaves in
 // the copy. true when that changed the settings.
 bool PrintTimeJobDialog(HDC__* hdc, VLDEVMODE* dm, int mode);

@@ -1,4 +1,4 @@
-// The TrueType font dialog (template 1600): how TrueType fonts are sent
+// The TrueType font dialog (IDD_FONTS): how TrueType fonts are sent
 // (outlines or bitmaps), whether they may be replaced by the printer's
 // resident fonts, and which family is replaced by which font. OK writes the
 // substitution table to the settings INI.

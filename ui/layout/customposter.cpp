@@ -1,4 +1,4 @@
-// The custom poster dialog (template 800): the tile grid and the tile
+// The custom poster dialog (IDD_CUSTOM_POSTER): the tile grid and the tile
 // direction of a custom poster, with its own preview. Cancel puts back the
 // grid and direction it started with.
 #include "platform/user/controls/button.h"

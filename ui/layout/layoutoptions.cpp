@@ -1,4 +1,4 @@
-// The layout options dialog (template 700): N-up, booklet or poster
+// The layout options dialog (IDD_LAYOUT_OPTIONS): N-up, booklet or poster
 // settings of the working DEVMODE, whichever layout the Setup page chose,
 // with a live preview. Cancel puts back every field it changed.
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The custom paper size dialog: width and length of a custom paper in
-// millimetres or inches within the model's limits, and for template 1901
+// millimetres or inches within the model's limits, and for IDD_CUSTOM_SIZE_ENVELOPE
 // whether the paper is an envelope.
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-// The save-name dialog (template 2100): the name of the settings to save
+// The save-name dialog (IDD_SAVE_SETTINGS): the name of the settings to save
 // and whether they carry paper, orientation and trays.
 #pragma once
 

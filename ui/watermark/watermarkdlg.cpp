@@ -1,4 +1,4 @@
-// The Watermark dialog (template 901): the user's watermark list with the
+// The Watermark dialog (IDD_WATERMARKS): the user's watermark list with the
 // none entry first, a preview of the chosen one, and New, Edit and Delete.
 // The chosen entry goes into the DEVMODE; OK writes the list to the
 // settings INI, Cancel reads it back and puts the opening choice back.

@@ -1,4 +1,4 @@
-// The watermark edit dialog (template 1000): edits the working record in
+// The watermark edit dialog (IDD_WATERMARK_EDIT): edits the working record in
 // place; OK takes the fields as they stand, Cancel leaves the edits in the
 // working record for the Watermark dialog to put back.
 #include <algorithm>

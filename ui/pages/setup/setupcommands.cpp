@@ -64,7 +64,9 @@ void ChooseCustomPaper(HWND page, SheetContext* c, SHORT id) {
   const SHORT width = x.customPaperWidth, length = x.customPaperLength;
   const SHORT userDef = x.fUserDefPaper, kind = x.fPaperKind;
   const WORD templateId =
-      id == VL_PAPER_CUSTOM && SearchPaper(&c->printerInfo, VL_PAPER_CUSTOM3) >= 0 ? 1901 : 1900;
+      id == VL_PAPER_CUSTOM && SearchPaper(&c->printerInfo, VL_PAPER_CUSTOM3) >= 0
+          ? IDD_CUSTOM_SIZE_ENVELOPE
+          : IDD_CUSTOM_SIZE;
   CustomSizeRequest request{WORD(x.customPaperWidth), WORD(x.customPaperLength), WORD(x.fPaperKind),
                             c};
   // A confirmed size of nothing is not taken; the dialog checks the model's limits.
