@@ -48,17 +48,7 @@ struct SheetContext;
 // context it makes at it, with no entry left null.
 struct SheetCalls {
   LONG (*commit)(SheetContext* context, BOOL saveWorking);  // CommitSheet
-  // The dialogs, by their templates: the Setup page's layout options
-  // (IDD_LAYOUT_OPTIONS); the Job options page's Advanced (IDD_ADVANCED),
-  // watermarks (IDD_WATERMARKS) and overlays (IDD_OVERLAYS); TrueType fonts
-  // (IDD_FONTS) from the Job options and device pages; the device page's
-  // spool environment (IDD_SPOOL_ENVIRONMENT).
-  DLGPROC layoutOptions;
-  DLGPROC advanced;
-  DLGPROC watermarks;
-  DLGPROC overlays;
-  DLGPROC fonts;
-  DLGPROC spoolEnv;
+  DLGPROC layoutOptions;  // the Setup page's layout options (IDD_LAYOUT_OPTIONS)
 };
 
 struct SheetContext {

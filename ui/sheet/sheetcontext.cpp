@@ -13,13 +13,7 @@
 namespace {
 
 // What the pages reach above their own layer (SheetCalls), for every sheet.
-constexpr SheetCalls kSheetCalls = {.commit = CommitSheet,
-                                    .layoutOptions = LayoutOptionsDlgProc,
-                                    .advanced = AdvancedDlgProc,
-                                    .watermarks = WatermarkDlg,
-                                    .overlays = OverlayDlgProc,
-                                    .fonts = FontDlgProc,
-                                    .spoolEnv = SpoolEnvDlgProc};
+constexpr SheetCalls kSheetCalls = {.commit = CommitSheet, .layoutOptions = LayoutOptionsDlgProc};
 
 std::mutex g_liveLock;
 std::set<const SheetContext*> g_live;

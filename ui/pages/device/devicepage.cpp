@@ -380,12 +380,11 @@ void OnCommand(HWND page, SheetContext* c, WORD id, WORD code) {
       if (code == BN_CLICKED) ReadFromPrinter(page, c);
       return;
     case IDC_DEVICE_SPOOL_ENV:
-      if (code == BN_CLICKED && OpenDialog(page, c, IDD_SPOOL_ENVIRONMENT, c->calls->spoolEnv))
+      if (code == BN_CLICKED && OpenDialog(page, c, IDD_SPOOL_ENVIRONMENT, SpoolEnvDlgProc))
         MarkPageChanged(page);
       return;
     case IDC_JOB_FONTS:
-      if (code == BN_CLICKED && OpenDialog(page, c, IDD_FONTS, c->calls->fonts))
-        MarkPageChanged(page);
+      if (code == BN_CLICKED && OpenDialog(page, c, IDD_FONTS, FontDlgProc)) MarkPageChanged(page);
       return;
     case IDC_ABOUT:
       if (code == BN_CLICKED) OpenDialog(page, c, IDD_ABOUT, AboutDlgProc);

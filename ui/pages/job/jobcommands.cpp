@@ -329,13 +329,12 @@ BOOL OnJobCommand(HWND page, SheetContext* c, WORD id, WORD code, HWND) {
         WORD templateId;
         DLGPROC proc;
       };
-      const SheetCalls& calls = *c->calls;
-      const Opens opens[] = {{IDC_JOB_TYPE_DETAILS, IDD_PRIVATE_JOB, JobDlgProc},
-                             {IDC_JOB_WATERMARK, IDD_WATERMARKS, calls.watermarks},
-                             {IDC_JOB_OVERLAY, IDD_OVERLAYS, calls.overlays},
-                             {IDC_JOB_ADVANCED, IDD_ADVANCED, calls.advanced},
-                             {IDC_JOB_FONTS, IDD_FONTS, calls.fonts}};
-      for (const Opens& o : opens) {
+      static const Opens kOpens[] = {{IDC_JOB_TYPE_DETAILS, IDD_PRIVATE_JOB, JobDlgProc},
+                                     {IDC_JOB_WATERMARK, IDD_WATERMARKS, WatermarkDlg},
+                                     {IDC_JOB_OVERLAY, IDD_OVERLAYS, OverlayDlgProc},
+                                     {IDC_JOB_ADVANCED, IDD_ADVANCED, AdvancedDlgProc},
+                                     {IDC_JOB_FONTS, IDD_FONTS, FontDlgProc}};
+      for (const Opens& o : kOpens) {
         if (o.button != id) continue;
         const VLDEVMODE before = *c->current;
         if (RunDialog(page, c, o.templateId, o.proc) == IDOK) {
